@@ -1,0 +1,48 @@
+#pragma once
+// The window's HTML rendering control. It loads a document on a worker
+// thread so that the window keeps repainting during a long load, and it never
+// lets a reader see an earlier or incomplete document.
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace morvane::platform {
+
+class WebBrowser final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int ReadyStateUninitialized = 0;
+    static constexpr int ReadyStateLoading = 1;
+    static constexpr int ReadyStateComplete = 4;
+
+    explicit WebBrowser(QObject* parent = nullptr);
+    ~WebBrowser() override;
+    WebBrowser(const WebBrowser&) = delete;
+    WebBrowser& operator=(const WebBrowser&) = delete;
+
+    // Silent: the control never shows a dialog of its own. The engine never
+    // does; the flag is kept because the window sets it at start-up.
+    void setSilent(bool silent) { silent_ = silent; }
+    bool Silent() const { return silent_; }
+
+    // Starts loading a local file path or "about:blank". From here until the
+    // load ends, ReadyState() is below 4 and the body text cannot be read.
+    void Navigate(const QString& address);
+
+    // 4 once the document last navigated to has finished loading (or failed to).
+    int ReadyState() const;
+
+    // The body's innerText of the current document. Throws std::runtime_error
+    // with a message for the user when the document could not be loaded or
+    // has not finished loading.
+    QString BodyInnerText() const;
+
+private:
+    struct Load;
+    std::shared_ptr<Load> load_;
+    bool silent_ = false;
+};
+
+}  // namespace morvane::platform
