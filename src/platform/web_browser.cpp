@@ -17,7 +17,7 @@ struct WebBrowser::Load {
     render::PageText result;  // written by the worker before `done` is set
 };
 
-WebBrowser::WebBrowser(QObject* parent) : QObject(parent) {}
+WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent) {}
 
 WebBrowser::~WebBrowser() = default;
 

@@ -1,23 +1,24 @@
 #pragma once
-// The window's HTML rendering control. It loads a document on a worker
+// The window's HTML rendering control (a widget the window places out of
+// sight). It loads a document on a worker
 // thread so that the window keeps repainting during a long load, and it never
 // lets a reader see an earlier or incomplete document.
 
-#include <QObject>
+#include <QWidget>
 #include <QString>
 
 #include <memory>
 
 namespace morvane::platform {
 
-class WebBrowser final : public QObject {
+class WebBrowser final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int ReadyStateUninitialized = 0;
     static constexpr int ReadyStateLoading = 1;
     static constexpr int ReadyStateComplete = 4;
 
-    explicit WebBrowser(QObject* parent = nullptr);
+    explicit WebBrowser(QWidget* parent = nullptr);
     ~WebBrowser() override;
     WebBrowser(const WebBrowser&) = delete;
     WebBrowser& operator=(const WebBrowser&) = delete;

@@ -1,0 +1,2 @@
+// FIXME: not built yet.
+namespace morvane::filelist {}

@@ -1,0 +1,36 @@
+#pragma once
+// Computes each element's style from the user-agent sheet, the document's
+// own sheets and its style attributes (the cascade), for a 1024x768 screen.
+
+#include "render/css/computed_style.h"
+
+#include <memory>
+#include <string>
+
+struct GumboInternalNode;
+
+namespace morvane::render::css {
+
+class StyleResolver {
+public:
+    // Collects the sheets of the parsed `document`, in document order: the
+    // user-agent sheet, <style> elements, <link rel=stylesheet> to local files
+    // (relative to `documentPath`, with their @imports; never the network).
+    // `documentEncoding` decodes linked sheets that declare none.
+    StyleResolver(const GumboInternalNode* document, const std::string& documentPath,
+                  const std::string& documentEncoding);
+    ~StyleResolver();
+    StyleResolver(const StyleResolver&) = delete;
+    StyleResolver& operator=(const StyleResolver&) = delete;
+
+    // The computed style of `element` (a GUMBO_NODE_ELEMENT), given the computed
+    // style of its parent element (nullptr for the root element). Callers walk
+    // the tree top-down, so every parent is computed before its children.
+    ComputedStyle computeStyle(const GumboInternalNode* element, const ComputedStyle* parentStyle) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace morvane::render::css

@@ -1,0 +1,27 @@
+#pragma once
+// Turning a resource's bytes into UTF-8 as a browser does (WHATWG Encoding
+// standard, and the HTML standard's "determining the character encoding").
+
+#include <string>
+#include <string_view>
+
+namespace morvane::render::encoding {
+
+struct DecodedText {
+    std::string utf8;      // the decoded text; malformed input decoded exactly as browsers do
+    std::string encoding;  // the encoding's WHATWG name, such as "UTF-8" or "windows-1252"
+};
+
+// An HTML document: BOM, then the <meta> prescan, then detection of
+// undeclared encodings, then windows-1252. The BOM is not part of the text.
+DecodedText decodeHtmlDocument(std::string_view bytes);
+
+// A plain-text document (text/plain opened from disk): BOM, then detection,
+// then windows-1252.
+DecodedText decodePlainTextDocument(std::string_view bytes);
+
+// A style sheet (CSS Syntax, "decode bytes"): BOM, then @charset, then the
+// encoding of the document that refers to it.
+std::string decodeStyleSheet(std::string_view bytes, std::string_view documentEncoding);
+
+}  // namespace morvane::render::encoding

@@ -1,0 +1,8 @@
+#include "shell/form1.h"
+
+namespace morvane::shell {
+
+// FIXME: not built yet.
+void Form1::PushButton4_Click() {}
+
+}  // namespace morvane::shell

@@ -1,0 +1,92 @@
+#pragma once
+// Numbered statements under the error report.
+//
+// A reporting procedure runs each of its statements through one Statements
+// object. A failure (any exception) inside a statement, however deep in the
+// procedures it calls, abandons the rest of that statement, is reported with
+// the procedure's location and the statement's number, and execution resumes
+// with the next statement. A failing test counts as true, so the part it
+// guards runs.
+//
+//     Statements s(dialogs, "in Example.Form1.Button1_Click ");
+//     s(100, [&] { doSomething(); });
+//     if (s.test(102, [&] { return isReady(); }))
+//         s(104, [&] { useIt(); });
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace morvane::platform { class Dialogs; }
+
+namespace morvane::shell {
+
+// A failure with a description for the user, thrown where the platform gives
+// no exception of its own (a settings store that cannot be written, say).
+class Failure : public std::runtime_error {
+public:
+    explicit Failure(const QString& description) : std::runtime_error(description.toStdString()) {}
+};
+
+class Statements {
+public:
+    Statements(platform::Dialogs& dialogs, QString location)
+        : dialogs_(dialogs), location_(std::move(location)) {}
+    Statements(const Statements&) = delete;
+    Statements& operator=(const Statements&) = delete;
+
+    // Runs statement `number`; a failure is reported and swallowed.
+    template <class Statement>
+    void operator()(int number, Statement&& statement)
+    {
+        current_ = number;
+        try {
+            std::forward<Statement>(statement)();
+        } catch (const std::exception& failure) {
+            report(failure);
+        }
+    }
+
+    // Runs the test of a conditional statement: its value, or true when the
+    // test itself failed (the guarded part then runs, as if it had held).
+    template <class Test>
+    bool test(int number, Test&& condition)
+    {
+        current_ = number;
+        try {
+            return std::forward<Test>(condition)();
+        } catch (const std::exception& failure) {
+            report(failure);
+            return true;
+        }
+    }
+
+    // Runs a statement that yields a value; nullopt when it failed (reported).
+    template <class Statement>
+    auto value(int number, Statement&& statement) -> std::optional<decltype(statement())>
+    {
+        current_ = number;
+        try {
+            return std::forward<Statement>(statement)();
+        } catch (const std::exception& failure) {
+            report(failure);
+            return std::nullopt;
+        }
+    }
+
+    int current() const { return current_; }
+    const QString& location() const { return location_; }
+
+private:
+    void report(const std::exception& failure);
+
+    platform::Dialogs& dialogs_;
+    QString location_;
+    int current_ = 0;
+};
+
+}  // namespace morvane::shell
