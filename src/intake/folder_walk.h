@@ -1,0 +1,27 @@
+#pragma once
+// Walking folder trees and listing the files in them.
+
+#include <QString>
+#include <QStringList>
+
+namespace morvane::platform { class Dialogs; }
+
+namespace morvane::intake {
+
+// Extends `folders` (paths ending in "/") in place, breadth-first, with their
+// sub-folders (all levels when `recurse`), leaving out folders that cannot or
+// should not be walked. Reports unexpected failures through `dialogs`.
+void GetSubDirectories2016(QStringList& folders, bool recurse, platform::Dialogs& dialogs);
+
+// The names (no folder part) of the files directly in `folder` whose names
+// match the wildcard `pattern`, hidden files included, folders never, and only
+// those that can be opened.
+QStringList ListFilesInFolder(const QString& folder, const QString& pattern);
+
+// True when `path` names a file (not a folder) that can be opened.
+bool IsExistingFile(const QString& path);
+
+// True when `name` holds a character the walk refuses.
+bool HasUnsafeChars(const QString& name);
+
+}  // namespace morvane::intake

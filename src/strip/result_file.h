@@ -1,0 +1,23 @@
+#pragma once
+// Writing result files, shared by the window's batch run and the command-line tool.
+
+#include <QByteArray>
+#include <QString>
+
+namespace morvane::strip {
+
+// The result file's name for an input file name: everything after the last
+// "." (and that ".") replaced by ".txt"; a name without a "." gets ".txt"
+// appended.
+QString resultFileName(const QString& inputFileName);
+
+// Writes `utf8` to `path` whole or not at all: the bytes go to a temporary file
+// in the same folder, which then replaces `path`. An earlier file of that name
+// is never truncated or left half-written. Throws shell::Failure with a
+// message for the user when the file cannot be written.
+void writeResultFile(const QByteArray& utf8, const QString& path);
+
+// `text` as UTF-8 without byte-order mark, through writeResultFile.
+void WriteTextFile(const QString& text, const QString& path);
+
+}  // namespace morvane::strip

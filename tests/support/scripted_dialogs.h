@@ -1,0 +1,83 @@
+#pragma once
+// Dialogs, launcher and random draw that tests script: every call is recorded,
+// and answers are taken from queues the test fills beforehand.
+
+#include "platform/desktop.h"
+#include "platform/dialogs.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace morvane::testing {
+
+struct ShownMessage {
+    QString text;
+    QString title;
+    platform::MessageButtons buttons;
+    platform::MessageIcon icon;
+};
+
+struct AskedInput {
+    QString prompt;
+    QString title;
+    QString preset;
+};
+
+struct AskedFolder {
+    QString title;
+    QString startFolder;
+};
+
+class ScriptedDialogs final : public platform::Dialogs {
+public:
+    // Answers, consumed in order. An empty queue answers OK/No, "" (cancel),
+    // no files, no folder.
+    QQueue<platform::MessageAnswer> messageAnswers;
+    QQueue<QString> inputAnswers;
+    QQueue<QStringList> fileAnswers;
+    QQueue<QString> folderAnswers;
+
+    // What was asked.
+    QList<ShownMessage> messages;
+    QList<AskedInput> inputs;
+    QStringList fileDialogTitles;
+    QStringList fileDialogFilters;
+    QList<AskedFolder> folders;
+
+    platform::MessageAnswer messageBox(const QString& text, const QString& title,
+                                       platform::MessageButtons buttons, platform::MessageIcon icon) override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& preset) override;
+    QStringList openFiles(const QString& title, const QString& filters) override;
+    QString chooseFolder(const QString& title, const QString& startFolder) override;
+
+    // The texts of the messages shown so far.
+    QStringList messageTexts() const;
+};
+
+class ScriptedLauncher final : public platform::Launcher {
+public:
+    bool succeed = true;
+    QList<QUrl> opened;
+    bool openUrl(const QUrl& url) override
+    {
+        opened.append(url);
+        return succeed;
+    }
+};
+
+class FixedRandom final : public platform::RandomSource {
+public:
+    explicit FixedRandom(int value = 50) : value(value) {}
+    int value;
+    int draws = 0;
+    int draw1To100() override
+    {
+        ++draws;
+        return value;
+    }
+};
+
+}  // namespace morvane::testing
