@@ -1,0 +1,33 @@
+#pragma once
+// The file list's entries and the path repairs the adding handlers use.
+//
+// The list is read and filled through its item model (column 0, one row per
+// entry, the entry's text is a path and nothing else), so these work on the
+// window's list and on any model a test builds.
+
+#include <QString>
+
+class QAbstractItemModel;
+
+namespace morvane::filelist {
+
+// Adds an entry with `path` as its text at the end of the list. No test of
+// any kind: the same path may be listed any number of times.
+void AppendPath(QAbstractItemModel& list, const QString& path);
+
+// Number of entries.
+qsizetype PathCount(const QAbstractItemModel& list);
+
+// Text of the entry at `position`, 1 to PathCount.
+QString PathAt(const QAbstractItemModel& list, qsizetype position);
+
+// True when at least one entry's text equals `path` exactly (case-sensitive).
+bool IsPathListed(const QAbstractItemModel& list, const QString& path);
+
+// Repairs doubled separators in a path joined from a folder and a name: each
+// "//" becomes "/", scanning once from the left without overlap (so "///"
+// becomes "//"), and a leading run of separators of any length becomes one
+// "/" (Linux has no network prefix).
+QString CollapseDoubleBackslashes(const QString& path);
+
+}  // namespace morvane::filelist

@@ -1,0 +1,45 @@
+#include "strip/path_utilities.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <chrono>
+#include <thread>
+
+namespace morvane::strip {
+
+QString GetFileName(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool IsFolder(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+void DoEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void Pause(double seconds)
+{
+    if (!(seconds > 0))
+        return;
+    const auto length = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::duration<double>(seconds));
+    if (!QCoreApplication::instance()) {
+        std::this_thread::sleep_for(length);
+        return;
+    }
+    // A local event loop serves the window until the timer ends it; unlike a
+    // loop that keeps asking for events it sleeps while nothing happens.
+    QEventLoop loop;
+    QTimer::singleShot(length, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace morvane::strip

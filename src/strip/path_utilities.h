@@ -1,0 +1,25 @@
+#pragma once
+// Small path and timing utilities of the batch run.
+
+#include <QString>
+
+namespace morvane::strip {
+
+// The part of `path` after its last "/": the whole path when it has none, ""
+// when it ends with one.
+QString GetFileName(const QString& path);
+
+// True for an existing folder (with or without a trailing "/"); false for a
+// file, a missing or empty path, or anything that cannot be examined.
+bool IsFolder(const QString& path);
+
+// Lets the application process its pending events once: the one place where
+// long operations hand control back to the window.
+void DoEvents();
+
+// Waits `seconds` (whole or fractional) while the application keeps
+// processing events. Measured on a monotonic clock, so midnight or a change
+// of the system clock does not lengthen or shorten it.
+void Pause(double seconds);
+
+}  // namespace morvane::strip

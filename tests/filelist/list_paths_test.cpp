@@ -1,0 +1,62 @@
+#include "filelist/list_paths.h"
+
+#include <QStandardItemModel>
+
+#include <gtest/gtest.h>
+
+namespace morvane::filelist {
+namespace {
+
+TEST(CollapseDoubleBackslashes, RepairsDoubledSeparators)
+{
+    const struct {
+        const char* path;
+        const char* expected;
+    } rows[] = {
+        {"/home/u//a.htm", "/home/u/a.htm"},
+        {"/home/a///b.htm", "/home/a//b.htm"},  // one pass without overlap
+        {"/home/a////b.htm", "/home/a//b.htm"},
+        {"//a.htm", "/a.htm"},                    // root folder joined with a name
+        {"////srv//a.htm", "/srv/a.htm"},         // a leading run becomes one
+        {"/home/u/a.htm", "/home/u/a.htm"},
+        {"rel//a.htm", "rel/a.htm"},
+        {"a.htm//", "a.htm/"},
+        {"/", "/"},
+        {"//", "/"},
+        {"", ""},
+        {"/d\xC3\xA9j\xC3\xA0//\xE2\x82\xAC.htm", "/d\xC3\xA9j\xC3\xA0/\xE2\x82\xAC.htm"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(CollapseDoubleBackslashes(QString::fromUtf8(row.path)), QString::fromUtf8(row.expected))
+            << row.path;
+}
+
+TEST(FileListEntries, AppendKeepsOrderAndDuplicates)
+{
+    QStandardItemModel list;
+    AppendPath(list, "/b/second.htm");
+    AppendPath(list, " /a/first.htm ");
+    AppendPath(list, "/b/second.htm");
+    ASSERT_EQ(PathCount(list), 3);
+    EXPECT_EQ(PathAt(list, 1), "/b/second.htm");
+    EXPECT_EQ(PathAt(list, 2), " /a/first.htm ");  // no trimming
+    EXPECT_EQ(PathAt(list, 3), "/b/second.htm");
+    EXPECT_THROW(PathAt(list, 0), std::exception);
+    EXPECT_THROW(PathAt(list, 4), std::exception);
+}
+
+TEST(IsPathListed, ComparesExactly)
+{
+    QStandardItemModel list;
+    EXPECT_FALSE(IsPathListed(list, "/a/page.htm"));
+    EXPECT_FALSE(IsPathListed(list, ""));
+    AppendPath(list, "/a/other.htm");
+    AppendPath(list, "/a/page.htm");
+    EXPECT_TRUE(IsPathListed(list, "/a/page.htm"));
+    EXPECT_FALSE(IsPathListed(list, "/a/Page.htm"));
+    EXPECT_FALSE(IsPathListed(list, "/a/page.htm "));
+    EXPECT_FALSE(IsPathListed(list, "/a//page.htm"));
+}
+
+}  // namespace
+}  // namespace morvane::filelist
