@@ -1,19 +1,64 @@
 #include "render/encoding/decode_document.h"
 
+#include "render/encoding/decode.h"
+#include "render/encoding/detect.h"
+#include "render/encoding/meta_prescan.h"
+
 namespace morvane::render::encoding {
 
-// FIXME: temporary UTF-8-only decoding, replaced by the WHATWG decoders and sniffing.
 namespace {
-std::string_view withoutUtf8Bom(std::string_view bytes)
+
+DecodedText decodeAs(std::string_view bytes, Encoding encoding)
 {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
-    return bytes;
+    return {decodeWithoutBom(bytes, encoding), std::string(encodingName(encoding))};
 }
+
+// The encoding @charset names at the very start of a style sheet, spelled
+// exactly `@charset "label";` within the first 1024 bytes (CSS Syntax 3, 3.2).
+std::optional<Encoding> charsetRuleEncoding(std::string_view bytes)
+{
+    constexpr std::string_view opening = "@charset \"";
+    constexpr std::size_t limit = 1024;
+    if (!bytes.starts_with(opening))
+        return std::nullopt;
+    const std::size_t close = bytes.find('"', opening.size());
+    if (close == std::string_view::npos || close + 1 >= bytes.size() || close + 2 > limit || bytes[close + 1] != ';')
+        return std::nullopt;
+    const auto encoding = encodingForLabel(bytes.substr(opening.size(), close - opening.size()));
+    if (encoding == Encoding::Utf16Be || encoding == Encoding::Utf16Le)
+        return Encoding::Utf8;
+    return encoding;
+}
+
 }  // namespace
 
-DecodedText decodeHtmlDocument(std::string_view bytes) { return {std::string(withoutUtf8Bom(bytes)), "UTF-8"}; }
-DecodedText decodePlainTextDocument(std::string_view bytes) { return {std::string(withoutUtf8Bom(bytes)), "UTF-8"}; }
-std::string decodeStyleSheet(std::string_view bytes, std::string_view) { return std::string(withoutUtf8Bom(bytes)); }
+// https://html.spec.whatwg.org/multipage/parsing.html#determining-the-character-encoding
+DecodedText decodeHtmlDocument(std::string_view bytes)
+{
+    if (const auto bom = sniffBom(bytes))
+        return decodeAs(bytes.substr(bom->length), bom->encoding);
+    if (const auto declared = prescanForEncoding(bytes))
+        return decodeAs(bytes, *declared);
+    return decodeAs(bytes, detectUndeclaredEncoding(bytes));
+}
+
+// Chromium decodes a text file from disk like an HTML file without the <meta> prescan.
+DecodedText decodePlainTextDocument(std::string_view bytes)
+{
+    if (const auto bom = sniffBom(bytes))
+        return decodeAs(bytes.substr(bom->length), bom->encoding);
+    return decodeAs(bytes, detectUndeclaredEncoding(bytes));
+}
+
+// https://drafts.csswg.org/css-syntax/#input-byte-stream
+std::string decodeStyleSheet(std::string_view bytes, std::string_view documentEncoding)
+{
+    Encoding fallback = Encoding::Utf8;
+    if (const auto declared = charsetRuleEncoding(bytes))
+        fallback = *declared;
+    else if (const auto environment = encodingForLabel(documentEncoding))
+        fallback = *environment;
+    return decode(bytes, fallback).utf8;
+}
 
 }  // namespace morvane::render::encoding

@@ -1,0 +1,40 @@
+// https://encoding.spec.whatwg.org/#euc-kr-decoder
+#include "render/encoding/decoders.h"
+#include "render/encoding/tables/indexes.h"
+#include "render/encoding/utf8_writer.h"
+
+namespace morvane::render::encoding::decoders {
+
+void decodeEucKr(std::string_view bytes, std::string& out)
+{
+    out.reserve(out.size() + bytes.size() * 3 / 2 + 4);
+    unsigned char lead = 0;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (lead) {
+            const std::size_t l = lead;
+            lead = 0;
+            char32_t codePoint = 0;
+            if (byte >= 0x41 && byte <= 0xFE)
+                codePoint = indexCodePoint(tables::kEucKr, (l - 0x81) * 190 + (byte - 0x41));
+            if (codePoint) {
+                appendUtf8(out, codePoint);
+                continue;
+            }
+            appendUtf8(out, kReplacementCharacter);
+            if (byte < 0x80)
+                out.push_back(static_cast<char>(byte));  // an ASCII trail byte is taken again
+            continue;
+        }
+        if (byte < 0x80)
+            out.push_back(static_cast<char>(byte));
+        else if (byte >= 0x81 && byte <= 0xFE)
+            lead = byte;
+        else
+            appendUtf8(out, kReplacementCharacter);
+    }
+    if (lead)
+        appendUtf8(out, kReplacementCharacter);
+}
+
+}  // namespace morvane::render::encoding::decoders

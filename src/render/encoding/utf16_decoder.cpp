@@ -1,0 +1,38 @@
+// https://encoding.spec.whatwg.org/#shared-utf-16-decoder
+#include "render/encoding/decoders.h"
+#include "render/encoding/utf8_writer.h"
+
+namespace morvane::render::encoding::decoders {
+
+void decodeUtf16(std::string_view bytes, bool bigEndian, std::string& out)
+{
+    out.reserve(out.size() + bytes.size() * 3 / 2 + 4);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    char32_t leadSurrogate = 0;
+    std::size_t i = 0;
+    for (; i + 1 < size; i += 2) {
+        const char32_t codeUnit = bigEndian ? (p[i] << 8 | p[i + 1]) : (p[i + 1] << 8 | p[i]);
+        if (leadSurrogate) {
+            const char32_t lead = leadSurrogate;
+            leadSurrogate = 0;
+            if (codeUnit >= 0xDC00 && codeUnit <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((lead - 0xD800) << 10) + (codeUnit - 0xDC00));
+                continue;
+            }
+            // An unpaired lead surrogate is an error; the code unit after it is looked at again.
+            appendUtf8(out, kReplacementCharacter);
+        }
+        if (codeUnit >= 0xD800 && codeUnit <= 0xDBFF)
+            leadSurrogate = codeUnit;
+        else if (codeUnit >= 0xDC00 && codeUnit <= 0xDFFF)
+            appendUtf8(out, kReplacementCharacter);
+        else
+            appendUtf8(out, codeUnit);
+    }
+    // End of input with a lone byte or lead surrogate pending: one error.
+    if (leadSurrogate || i < size)
+        appendUtf8(out, kReplacementCharacter);
+}
+
+}  // namespace morvane::render::encoding::decoders
