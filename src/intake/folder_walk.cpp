@@ -1,2 +1,141 @@
-// FIXME: not built yet.
-namespace morvane::intake {}
+#include "intake/folder_walk.h"
+
+#include "intake/directory.h"
+#include "intake/event_pump.h"
+#include "platform/file_attributes.h"
+#include "shell/statements.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
+#include <climits>
+#include <optional>
+#include <set>
+
+namespace morvane::intake {
+
+namespace {
+
+constexpr char WalkLocation[] = "in Tessaly2021/08/31.AddFolder.GetSubDirectories2016 ";
+
+// Folders with exactly these attribute values (directory + system + hidden,
+// the same plus reparse point) are the system's own and are never walked.
+bool isRefusedAttributeValue(int attributes)
+{
+    return attributes == 22 || attributes == 1046;
+}
+
+bool exceedsPathLimit(const QString& folder)
+{
+    return folder.toUtf8().size() >= PATH_MAX;
+}
+
+// Listing failures after which the folder is left out of the list: access
+// denied, or the folder is gone.
+bool dropsFolder(int error)
+{
+    return error == EACCES || error == EPERM || error == ENOENT || error == ENOTDIR;
+}
+
+class Walk {
+public:
+    Walk(platform::Dialogs& dialogs, Directory& directory)
+        : statements_(dialogs, WalkLocation), directory_(directory) {}
+
+    // The outcome of looking at one folder of the list before walking it.
+    enum class Verdict { Walk, KeepUnwalked, Refuse };
+
+    Verdict inspect(const QString& folder, bool givenByCaller);
+
+    // The sub-folders of `folder` (paths ending in "/"); false when the
+    // listing failed in a way that drops the folder from the list.
+    bool listSubFolders(const QString& folder, QStringList& subFolders);
+
+private:
+    shell::Statements statements_;
+    Directory& directory_;
+    std::set<FolderIdentity> walked_;
+};
+
+Walk::Verdict Walk::inspect(const QString& folder, bool givenByCaller)
+{
+    auto& s = statements_;
+    if (s.test(108, [&] { return !directory_.isFolder(folder); }))
+        return Verdict::Refuse;
+    const bool tooLong = s.test(110, [&] { return exceedsPathLimit(folder); });
+    const std::optional<FolderFacts> facts = s.value(112, [&] { return directory_.folder(folder); });
+    s(114, [] { ProcessPendingEvents(); });
+    if (s.test(116, [&] {
+            if (!facts)
+                throw shell::Failure(QCoreApplication::translate("FolderWalk", "The folder could not be read."));
+            return !facts->isRoot && isRefusedAttributeValue(facts->attributes);
+        }))
+        return Verdict::Refuse;
+
+    // A folder reached a second time (through a symbolic link) is left out,
+    // so that no walk loops; the caller's own folders are always kept.
+    if (facts && facts->identity && !walked_.insert(*facts->identity).second && !givenByCaller)
+        return Verdict::Refuse;
+    return tooLong ? Verdict::KeepUnwalked : Verdict::Walk;
+}
+
+bool Walk::listSubFolders(const QString& folder, QStringList& subFolders)
+{
+    // Failures from here on are no one's business but the walk's: the folder
+    // is dropped when it cannot be read, and the walk goes on.
+    try {
+        directory_.forEachSubFolder(folder, [&](const QString& name) {
+            ProcessPendingEvents();
+            if (!HasUnsafeChars(name) && name != u"." && name != u"..")
+                subFolders.append(folder + name + u'/');
+        });
+    } catch (const platform::FileSystemError& failure) {
+        return !dropsFolder(failure.error());
+    } catch (const std::exception&) {
+    }
+    return true;
+}
+
+}  // namespace
+
+void GetSubDirectories2016(QStringList& folders, bool recurse, platform::Dialogs& dialogs, Directory& directory)
+{
+    Walk walk(dialogs, directory);
+
+    // The caller's folders: refused ones stay in the list, unwalked.
+    QStringList level;
+    for (qsizetype i = 0; i < folders.size();) {
+        if (walk.inspect(folders[i], true) == Walk::Verdict::Walk && !walk.listSubFolders(folders[i], level)) {
+            folders.removeAt(i);
+            continue;
+        }
+        ++i;
+    }
+
+    // Level by level (no recursion, so no depth is too deep): a sub-folder
+    // that is refused, or whose listing fails, is left out together with
+    // everything below it.
+    while (!level.isEmpty()) {
+        QStringList deeper;
+        for (qsizetype i = 0; i < level.size();) {
+            const Walk::Verdict verdict = walk.inspect(level[i], false);
+            const bool keep = verdict == Walk::Verdict::KeepUnwalked ||
+                              (verdict == Walk::Verdict::Walk &&
+                               (!recurse || walk.listSubFolders(level[i], deeper)));
+            if (keep)
+                ++i;
+            else
+                level.removeAt(i);
+        }
+        folders.append(level);
+        level = recurse ? std::move(deeper) : QStringList();
+    }
+}
+
+void GetSubDirectories2016(QStringList& folders, bool recurse, platform::Dialogs& dialogs)
+{
+    SystemDirectory directory;
+    GetSubDirectories2016(folders, recurse, dialogs, directory);
+}
+
+}  // namespace morvane::intake

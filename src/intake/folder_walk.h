@@ -8,10 +8,15 @@ namespace morvane::platform { class Dialogs; }
 
 namespace morvane::intake {
 
+class Directory;
+
 // Extends `folders` (paths ending in "/") in place, breadth-first, with their
 // sub-folders (all levels when `recurse`), leaving out folders that cannot or
 // should not be walked. Reports unexpected failures through `dialogs`.
 void GetSubDirectories2016(QStringList& folders, bool recurse, platform::Dialogs& dialogs);
+
+// The same over any directory (tests give folders Linux cannot make).
+void GetSubDirectories2016(QStringList& folders, bool recurse, platform::Dialogs& dialogs, Directory& directory);
 
 // The names (no folder part) of the files directly in `folder` whose names
 // match the wildcard `pattern`, hidden files included, folders never, and only

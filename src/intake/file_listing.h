@@ -1,0 +1,34 @@
+#pragma once
+// The files of one folder, as the ways of adding a folder's files see them.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace morvane::intake {
+
+struct FoundFile {
+    QString name;    // bare name, no folder part
+    int attributes;  // see platform/file_attributes.h
+};
+
+// The regular files directly in `folder` (with or without a trailing "/")
+// whose names match `pattern` and that can be opened for reading, in the
+// directory's own order, hidden files included. A symbolic link to such a
+// file counts as a file. Names that are not valid UTF-8 are left out, since
+// no path built from them would find the file again. A folder that is
+// missing or cannot be read has no files; other failures throw.
+std::vector<FoundFile> ListFoundFiles(const QString& folder, const QString& pattern);
+
+// The full paths of the files of `folder` that adding a folder takes: those
+// of ListFoundFiles less names starting with "~" and files that are exactly
+// hidden + archive (a writable dot-file). `folder` has no trailing "/", and
+// "" stands for the root.
+QStringList FilesToAdd(const QString& folder, const QString& pattern);
+
+// `folder` with exactly one trailing "/" (the root stays "/"): the form of a
+// folder-list entry.
+QString FolderEntry(QString folder);
+
+}  // namespace morvane::intake

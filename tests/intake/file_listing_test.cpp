@@ -1,0 +1,179 @@
+// Listing the files of one folder: wildcard patterns, what counts as a file,
+// and the file test.
+
+#include "intake/file_listing.h"
+#include "intake/file_name_pattern.h"
+#include "intake/folder_walk.h"
+#include "platform/file_attributes.h"
+#include "temp_tree.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+using namespace morvane;
+using morvane::testing::TempTree;
+
+namespace {
+
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+}  // namespace
+
+TEST(FileNamePatternTest, MatchesAsUsersOfDosPatternsExpect)
+{
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"*.*", "page.htm", true},
+        {"*.*", "README", true},  // "*.*" takes names without a dot too
+        {"*.*", ".hidden", true},
+        {"*.htm", "page.htm", true},
+        {"*.htm", "PAGE.HTM", true},
+        {"*.HTM", "page.htm", true},
+        {"*.htm", "page.html", true},  // the short name's extension is "HTM"
+        {"*.htm", "page.htmlx", true},
+        {"*.htm", "page.ht", false},
+        {"*.htm", "page.txt", false},
+        {"*.htm", "htm", false},
+        {"*.html", "page.htm", false},
+        {"*.txt", "notes.txt", true},
+        {"*.txt", "notes.txt.bak", false},
+        {"*.txt", "a.htm", false},
+        {"*.t?t", "a.txt", true},
+        {"*.t?t", "a.tt", false},
+        {"*.", "README", true},
+        {"*.", "a.txt", false},
+        {"a*.*", "abc", true},
+        {"*..htm", "page.htm", false},  // a leading dot of the answer is kept
+        {"*.htm ", "page.htm", false},  // and so are spaces
+        {"*.ÄÖ", "bild.äö", true},
+        {"*.*", "😀.htm", true},
+        {"?.htm", "😀.htm", true},  // "?" is one character, not one UTF-16 unit
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(intake::FileNamePattern(QString::fromUtf8(c.pattern)).matches(QString::fromUtf8(c.name)), c.matches)
+            << c.pattern << " / " << c.name;
+    }
+}
+
+TEST(ListFilesInFolderTest, GivesMatchingFilesHiddenOnesIncludedFoldersNever)
+{
+    TempTree tree;
+    tree.file("a.htm");
+    tree.file("b.HTML");
+    tree.file(".hidden.htm");
+    tree.file("c.txt");
+    tree.file("noext");
+    tree.folder("folder.htm");
+    tree.link("link.htm", tree.path("a.htm"));
+    tree.link("dangling.htm", tree.path("missing.htm"));
+    tree.link("linked-folder.htm", tree.path("folder.htm"));
+
+    EXPECT_EQ(sorted(intake::ListFilesInFolder(tree.path(), "*.htm")),
+              QStringList({".hidden.htm", "a.htm", "b.HTML", "link.htm"}));
+    EXPECT_EQ(sorted(intake::ListFilesInFolder(tree.path() + u'/', "*.*")),
+              QStringList({".hidden.htm", "a.htm", "b.HTML", "c.txt", "link.htm", "noext"}));
+    EXPECT_EQ(intake::ListFilesInFolder(tree.path(), "*.doc"), QStringList());
+    EXPECT_EQ(intake::ListFilesInFolder(tree.path("missing"), "*.*"), QStringList());
+}
+
+TEST(ListFilesInFolderTest, LeavesOutFilesThatCannotBeOpened)
+{
+    if (!morvane::testing::permissionsApply())
+        GTEST_SKIP() << "running as root: file permissions do not stop root";
+    TempTree tree;
+    tree.file("open.htm");
+    const QString locked = tree.file("locked.htm");
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+
+    EXPECT_EQ(intake::ListFilesInFolder(tree.path(), "*.htm"), QStringList({"open.htm"}));
+    EXPECT_FALSE(intake::IsExistingFile(locked));
+}
+
+TEST(ListFilesInFolderTest, LeavesOutNamesThatAreNotUtf8)
+{
+    TempTree tree;
+    const QByteArray latin1Name = QFile::encodeName(tree.path()) + "/caf\xe9.htm";
+    FILE* out = std::fopen(latin1Name.constData(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fclose(out);
+    tree.file("cafe.htm");
+
+    EXPECT_EQ(intake::ListFilesInFolder(tree.path(), "*.*"), QStringList({"cafe.htm"}));
+    ::unlink(latin1Name.constData());  // QTemporaryDir cannot remove what it cannot name
+}
+
+TEST(ListFoundFilesTest, GivesTheAttributeValues)
+{
+    TempTree tree;
+    tree.file("plain.htm");
+    tree.file(".writable");
+    const QString readOnly = tree.file(".readonly");
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    tree.link("link.htm", tree.path("plain.htm"));
+
+    std::vector<intake::FoundFile> found = intake::ListFoundFiles(tree.path(), "*.*");
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[0].name, ".readonly");
+    EXPECT_EQ(found[0].attributes, 35);
+    EXPECT_EQ(found[1].name, ".writable");
+    EXPECT_EQ(found[1].attributes, 34);
+    EXPECT_EQ(found[2].name, "link.htm");
+    EXPECT_EQ(found[2].attributes, 1024 + 32);
+    EXPECT_EQ(found[3].name, "plain.htm");
+    EXPECT_EQ(found[3].attributes, 32);
+}
+
+TEST(IsExistingFileTest, IsTrueForFilesThatOpenOnly)
+{
+    TempTree tree;
+    const QString file = tree.file("a.htm");
+    const QString folder = tree.folder("sub");
+    const QString link = tree.link("link.htm", file);
+    const QString fifo = tree.path("pipe.htm");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+
+    EXPECT_TRUE(intake::IsExistingFile(file));
+    EXPECT_TRUE(intake::IsExistingFile(link));
+    EXPECT_FALSE(intake::IsExistingFile(folder));
+    EXPECT_FALSE(intake::IsExistingFile(folder + u'/'));
+    EXPECT_FALSE(intake::IsExistingFile(tree.path("missing.htm")));
+    EXPECT_FALSE(intake::IsExistingFile(fifo));
+    EXPECT_FALSE(intake::IsExistingFile(QString()));
+}
+
+TEST(HasUnsafeCharsTest, RefusesControlCodesAndQuestionMarks)
+{
+    struct Case {
+        QString name;
+        bool unsafe;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"Documents", false},
+        {"~ a b ~!#", false},
+        {QString::fromUtf8("\u00a0non-break"), false},  // 160 passes
+        {QString::fromUtf8("日本語"), false},
+        {QString::fromUtf8("😀"), false},
+        {"what?", true},
+        {"tab\there", true},
+        {QString(QChar(31)), true},
+        {QString(QChar(127)), true},
+        {QString::fromUtf8("\u0085"), true},  // 133, in 127..159
+        {QString::fromUtf8("\u009f"), true},  // 159
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(intake::HasUnsafeChars(c.name), c.unsafe) << c.name.toStdString();
+}
