@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QGroupBox;
@@ -31,7 +32,13 @@ struct Form1Services {
     platform::Launcher* launcher = nullptr;
     platform::RandomSource* random = nullptr;
     QString programFolder;  // folder of the executable, no trailing separator
+    // The desktop folder's path, "" when it cannot be determined; unset: the
+    // real (XDG) lookup.
+    std::function<QString()> desktopPath;
 };
+
+// The maker's site, opened now and then at start-up.
+inline constexpr char HomePageUrl[] = "https://morvane.org";
 
 class Form1 final : public QWidget {
     Q_OBJECT
@@ -66,6 +73,7 @@ public:
     // Start-up and the bare window.
     void Form_Load();
     void Form_MouseMove();
+    void Form_Unload();
 
     // File list.
     void ListView1_MouseDown();
@@ -100,18 +108,33 @@ protected:
 private:
     void createControls();
     void connectHandlers();
+    void ApplySkin();
+    void OpenHomePageByChance();
+    QString desktopFolder() const;
+    // Runs a handler from an event; a failure it does not report itself must
+    // not reach the event loop.
+    template <class Handler>
+    void runHandler(Handler&& handler);
 
     Form1Services services_;
     int mousePointer_ = PointerDefault;
     std::optional<QCursor> customPointer_;  // from HAND-M.CUR, when it loaded
 
-    // File-list drag state.
+    // File-list drag state. The removing handlers clear dragItem_ when they
+    // remove its entry.
     bool listMouseDown_ = false;
     QTreeWidgetItem* dragItem_ = nullptr;
+    void removeSelectedEntry();
+
+    // Set while the batch run goes on; a second press of its button is ignored.
+    bool runInProgress_ = false;
 
     // Folders remembered for the life of the window.
     QString lastFolderDot_;
     QString lastAddFolder_;
+
+    // Set while saving the output folder fails, so the user is told once.
+    bool outputFolderUnsaved_ = false;
 };
 
 }  // namespace morvane::shell

@@ -1,0 +1,13 @@
+#include "platform/event_pump.h"
+
+#include <QCoreApplication>
+
+namespace morvane::platform {
+
+void ProcessPendingEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+}  // namespace morvane::platform

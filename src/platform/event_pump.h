@@ -1,0 +1,10 @@
+#pragma once
+// The one place where long operations hand control back to the window's event
+// loop between their steps, so the window repaints and other handlers can run.
+
+namespace morvane::platform {
+
+// Processes the events now pending; a no-op when there is no application object.
+void ProcessPendingEvents();
+
+}  // namespace morvane::platform

@@ -1,0 +1,55 @@
+#include "platform/qt_dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace morvane::platform {
+
+namespace {
+
+QMessageBox::Icon boxIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::None: return QMessageBox::NoIcon;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+MessageAnswer QtDialogs::messageBox(const QString& text, const QString& title, MessageButtons buttons,
+                                    MessageIcon icon)
+{
+    const bool yesNo = buttons == MessageButtons::YesNo;
+    QMessageBox box(boxIcon(icon), title, text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+                    owner_);
+    box.setTextFormat(Qt::PlainText);
+    const int answer = box.exec();
+    if (!yesNo)
+        return MessageAnswer::Ok;
+    return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+QString QtDialogs::inputBox(const QString& prompt, const QString& title, const QString& preset)
+{
+    bool confirmed = false;
+    const QString answer = QInputDialog::getText(owner_, title, prompt, QLineEdit::Normal, preset, &confirmed);
+    return confirmed ? answer : QString();
+}
+
+QStringList QtDialogs::openFiles(const QString& title, const QString& filters)
+{
+    return QFileDialog::getOpenFileNames(owner_, title, QString(), filters);
+}
+
+QString QtDialogs::chooseFolder(const QString& title, const QString& startFolder)
+{
+    const QString start = !startFolder.isEmpty() && QDir(startFolder).exists() ? startFolder : QString();
+    return QFileDialog::getExistingDirectory(owner_, title, start);
+}
+
+}  // namespace morvane::platform

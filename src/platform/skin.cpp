@@ -1,0 +1,60 @@
+#include "platform/skin.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+#include <stdexcept>
+
+namespace morvane::platform {
+
+namespace {
+
+// Qt reports a style sheet it cannot parse only as a warning, when a widget
+// using it is polished. Catch that warning while a probe widget is polished.
+bool parseFailed = false;
+QtMessageHandler previousHandler = nullptr;
+
+void catchParseWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("Could not parse")))
+        parseFailed = true;
+    else if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+}  // namespace
+
+bool SkinFilePresent(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && !info.fileName().startsWith(QLatin1Char('.'));
+}
+
+bool StyleSheetParses(const QString& styleSheet)
+{
+    parseFailed = false;
+    previousHandler = qInstallMessageHandler(catchParseWarning);
+    {
+        QWidget probe;
+        probe.setStyleSheet(styleSheet);
+        probe.ensurePolished();
+    }
+    qInstallMessageHandler(previousHandler);
+    previousHandler = nullptr;
+    return !parseFailed;
+}
+
+QString LoadSkin(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("The skin %1 cannot be read: %2").arg(path, file.errorString()).toStdString());
+    const QString styleSheet = QString::fromUtf8(file.readAll());
+    if (!StyleSheetParses(styleSheet))
+        throw std::runtime_error(QStringLiteral("The skin %1 is not a valid style sheet.").arg(path).toStdString());
+    return styleSheet;
+}
+
+}  // namespace morvane::platform

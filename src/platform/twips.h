@@ -1,0 +1,15 @@
+#pragma once
+// Window measures are given in twips; on screen 15 twips are one pixel (96 dpi).
+
+#include <cmath>
+
+namespace morvane::platform {
+
+constexpr int TwipsPerPixel = 15;
+
+constexpr int TwipsToPixels(int twips)
+{
+    return (twips * 2 + TwipsPerPixel) / (TwipsPerPixel * 2);  // rounded to the nearest pixel
+}
+
+}  // namespace morvane::platform

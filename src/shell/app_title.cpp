@@ -1,0 +1,34 @@
+#include "shell/app_title.h"
+
+namespace morvane::shell {
+
+namespace {
+
+constexpr int MaxTitleLength = 40;
+
+QString& applicationTitle()
+{
+    static QString title = QString::fromLatin1(ProductName);
+    return title;
+}
+
+}  // namespace
+
+QString AppTitleFor(const QString& productName)
+{
+    QString title = productName;
+    // The cut comes before the length test: even a short name loses its last word.
+    do {
+        const qsizetype lastSpace = title.lastIndexOf(QLatin1Char(' '));
+        if (lastSpace < 0)
+            break;
+        title.truncate(lastSpace);
+    } while (title.size() > MaxTitleLength);
+    return title;
+}
+
+void SetAppTitle() { applicationTitle() = AppTitleFor(QString::fromLatin1(ProductName)); }
+
+QString AppTitle() { return applicationTitle(); }
+
+}  // namespace morvane::shell

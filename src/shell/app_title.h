@@ -1,0 +1,22 @@
+#pragma once
+// The product name and the application title: the title every message box and
+// input box shows when it is given no title of its own.
+
+#include <QString>
+
+namespace morvane::shell {
+
+inline constexpr char ProductName[] = "Morvane";
+
+// The title made from a product name: its last word is dropped, then further
+// words from the end until it is at most 40 characters long. A name without a
+// space (or what is left once no space remains) is kept whole.
+QString AppTitleFor(const QString& productName);
+
+// Sets the application title from the product name.
+void SetAppTitle();
+
+// The application title (the product name until SetAppTitle runs).
+QString AppTitle();
+
+}  // namespace morvane::shell

@@ -1,0 +1,16 @@
+#pragma once
+// The user's desktop folder, the default output folder.
+
+#include <QString>
+
+namespace morvane::shell {
+
+// `desktopPath` with exactly one trailing "/". Throws Failure when it is empty
+// (the desktop folder could not be determined).
+QString DesktopFolderFrom(const QString& desktopPath);
+
+// The desktop folder (XDG) followed by exactly one "/". Throws Failure when the
+// desktop folder cannot be determined.
+QString GetDesktopFolder();
+
+}  // namespace morvane::shell

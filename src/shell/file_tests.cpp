@@ -1,0 +1,21 @@
+#include "shell/file_tests.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace morvane::shell {
+
+bool FileExistsByDate(const QString& path) noexcept
+{
+    try {
+        if (path.isEmpty() || path.contains(QChar(u'\0')))
+            return false;
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace morvane::shell

@@ -1,0 +1,12 @@
+#pragma once
+// Small file tests that never fail: any problem gives false.
+
+#include <QString>
+
+namespace morvane::shell {
+
+// True when the file system can tell the last-modification time of `path`
+// (it exists and can be examined).
+bool FileExistsByDate(const QString& path) noexcept;
+
+}  // namespace morvane::shell
