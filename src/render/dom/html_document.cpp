@@ -1,0 +1,114 @@
+#include "render/dom/html_document.h"
+
+#include "render/dom/node_names.h"
+
+#include <cstdlib>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace morvane::render::dom {
+
+namespace {
+
+GumboOptions parserOptions()
+{
+    GumboOptions options = kGumboDefaultOptions;
+    // gumbo keeps a copy of the open-element stack for every parse error it
+    // records; unclosed tags by the hundred thousand would exhaust memory.
+    options.max_errors = 0;
+    return options;
+}
+
+GumboVector* childrenOf(GumboNode* node)
+{
+    if (node->type == GUMBO_NODE_DOCUMENT)
+        return &node->v.document.children;
+    if (isElement(node))
+        return &node->v.element.children;
+    return nullptr;
+}
+
+// Re-attaches every descendant of `element` directly to it, in document
+// order, as Chromium's parser does once the open-element stack is too deep.
+void flattenDescendants(GumboNode* element)
+{
+    std::vector<GumboNode*> descendants;
+    std::vector<std::pair<GumboNode*, unsigned>> stack{{element, 0}};
+    while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        GumboVector* children = childrenOf(node);
+        if (!children || next >= children->length) {
+            if (children && node != element)
+                children->length = 0;  // its array is still freed with the tree
+            stack.pop_back();
+            continue;
+        }
+        auto* child = static_cast<GumboNode*>(children->data[next++]);
+        descendants.push_back(child);
+        stack.emplace_back(child, 0);
+    }
+    GumboVector* children = childrenOf(element);
+    void** data = static_cast<void**>(std::malloc(sizeof(void*) * (descendants.empty() ? 1 : descendants.size())));
+    if (!data)
+        throw std::bad_alloc();
+    for (std::size_t i = 0; i < descendants.size(); ++i) {
+        descendants[i]->parent = element;
+        descendants[i]->index_within_parent = i;
+        data[i] = descendants[i];
+    }
+    std::free(children->data);
+    children->data = data;
+    children->length = static_cast<unsigned>(descendants.size());
+    children->capacity = children->length;
+}
+
+// Chromium caps the tree depth; gumbo does not, and gumbo frees its tree
+// recursively, so the cap also keeps that recursion shallow.
+void limitTreeDepth(GumboNode* document)
+{
+    std::vector<std::pair<GumboNode*, int>> stack{{document, 0}};
+    while (!stack.empty()) {
+        auto [node, depth] = stack.back();
+        stack.pop_back();
+        GumboVector* children = childrenOf(node);
+        if (!children)
+            continue;
+        if (depth == kMaximumTreeDepth) {
+            flattenDescendants(node);
+            continue;
+        }
+        for (unsigned i = 0; i < children->length; ++i)
+            stack.emplace_back(static_cast<GumboNode*>(children->data[i]), depth + 1);
+    }
+}
+
+}  // namespace
+
+HtmlDocument::HtmlDocument(std::string_view utf8)
+{
+    const GumboOptions options = parserOptions();
+    output_ = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
+    if (!output_)
+        throw std::bad_alloc();
+    limitTreeDepth(output_->document);
+}
+
+HtmlDocument::~HtmlDocument()
+{
+    const GumboOptions options = parserOptions();
+    gumbo_destroy_output(&options, output_);
+}
+
+const GumboNode* HtmlDocument::body() const
+{
+    const GumboVector& children = output_->root->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(children.data[i]);
+        if (isHtmlElement(child, GUMBO_TAG_BODY) || isHtmlElement(child, GUMBO_TAG_FRAMESET))
+            return child;
+    }
+    return nullptr;
+}
+
+}  // namespace morvane::render::dom

@@ -1,0 +1,34 @@
+#pragma once
+// An HTML document parsed by gumbo (HTML standard tree construction, scripting
+// disabled), owned for its lifetime.
+
+#include <gumbo.h>
+
+#include <string_view>
+
+namespace morvane::render::dom {
+
+// Chromium stops nesting the tree here: deeper content is attached to the
+// element at this depth (HTMLConstructionSite's maximum DOM tree depth).
+inline constexpr int kMaximumTreeDepth = 512;
+
+class HtmlDocument {
+public:
+    // Parses UTF-8 text without byte-order mark.
+    explicit HtmlDocument(std::string_view utf8);
+    ~HtmlDocument();
+    HtmlDocument(const HtmlDocument&) = delete;
+    HtmlDocument& operator=(const HtmlDocument&) = delete;
+
+    const GumboNode* document() const { return output_->document; }
+    const GumboNode* root() const { return output_->root; }
+
+    // What `document.body` gives: the first <body> or <frameset> child of the
+    // root element, or nullptr.
+    const GumboNode* body() const;
+
+private:
+    GumboOutput* output_ = nullptr;
+};
+
+}  // namespace morvane::render::dom

@@ -1,0 +1,192 @@
+#include "render/loader/document_file.h"
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace morvane::render::loader {
+
+namespace {
+
+std::string lowerExtension(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos)
+        return {};
+    std::string extension;
+    for (char c : name.substr(dot + 1))
+        extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// The MIME Sniffing standard's "HTML" patterns: a tag name after leading
+// whitespace, followed by a space or ">".
+bool looksLikeHtml(std::string_view bytes)
+{
+    static constexpr std::array<std::string_view, 17> kTags = {
+        "<!doctype html", "<html", "<head", "<script", "<iframe", "<h1", "<div", "<font", "<table",
+        "<a", "<style", "<title", "<b", "<body", "<br", "<p", "<!--"};
+    const std::size_t start = bytes.find_first_not_of(" \t\n\f\r");
+    if (start == std::string_view::npos)
+        return false;
+    const std::string_view rest = bytes.substr(start);
+    for (std::string_view tag : kTags) {
+        if (!startsWithIgnoringCase(rest, tag))
+            continue;
+        if (tag == "<!--")
+            return true;
+        if (rest.size() > tag.size() && (rest[tag.size()] == ' ' || rest[tag.size()] == '>'))
+            return true;
+    }
+    return false;
+}
+
+bool looksLikeImage(std::string_view bytes)
+{
+    return bytes.starts_with("\x89PNG\r\n\x1A\n") || bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")
+        || bytes.starts_with("\xFF\xD8\xFF") || bytes.starts_with("BM")
+        || (bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WEBP") || bytes.starts_with(std::string_view("\0\0\1\0", 4));
+}
+
+std::string describeErrno(int error)
+{
+    return std::strerror(error);
+}
+
+// Reads the whole file, or says why it cannot.
+DocumentFile readFile(const std::string& path)
+{
+    DocumentFile file;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        file.error = errno == ENOENT || errno == ENOTDIR ? "The file does not exist: " + path
+                                                         : "The file cannot be opened (" + describeErrno(errno) + "): " + path;
+        return file;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        file.error = "This is a folder, not a file: " + path;
+        return file;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        file.error = "This is not a regular file: " + path;
+        return file;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        file.error = errno == EACCES ? "The file cannot be read (permission denied): " + path
+                                     : "The file cannot be read (" + describeErrno(errno) + "): " + path;
+        return file;
+    }
+    file.bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            file.error = "The file cannot be read (" + describeErrno(errno) + "): " + path;
+            file.bytes.clear();
+            ::close(fd);
+            return file;
+        }
+        file.bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    file.loaded = true;
+    return file;
+}
+
+}  // namespace
+
+std::optional<DocumentType> documentTypeFromExtension(std::string_view path)
+{
+    const std::string extension = lowerExtension(path);
+    if (extension == "html" || extension == "htm" || extension == "shtml" || extension == "shtm")
+        return DocumentType::Html;
+    if (extension == "xhtml" || extension == "xht" || extension == "xml")
+        return DocumentType::Xml;
+    if (extension == "png" || extension == "jpg" || extension == "jpeg" || extension == "gif" || extension == "bmp"
+        || extension == "webp" || extension == "ico" || extension == "avif" || extension == "svg")
+        return DocumentType::Image;
+    static constexpr std::array<std::string_view, 16> kText = {
+        "txt", "text", "csv", "tsv", "md", "log", "css", "js", "mjs", "json", "ini", "conf", "c", "h", "cpp", "py"};
+    for (std::string_view text : kText) {
+        if (extension == text)
+            return DocumentType::PlainText;
+    }
+    return std::nullopt;
+}
+
+bool looksBinary(std::string_view bytes)
+{
+    // Byte-order marks of UTF-16 and UTF-8 announce text.
+    if (bytes.starts_with("\xFE\xFF") || bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xEF\xBB\xBF"))
+        return false;
+    const std::string_view head = bytes.substr(0, 512);
+    for (unsigned char c : head) {
+        if (c <= 0x08 || c == 0x0B || (c >= 0x0E && c <= 0x1A) || (c >= 0x1C && c <= 0x1F))
+            return true;
+    }
+    return false;
+}
+
+std::optional<DocumentType> sniffDocumentType(std::string_view bytes)
+{
+    if (looksLikeImage(bytes))
+        return DocumentType::Image;
+    if (looksBinary(bytes))
+        return std::nullopt;
+    return looksLikeHtml(bytes.substr(0, 512)) ? DocumentType::Html : DocumentType::PlainText;
+}
+
+DocumentFile loadDocumentFile(const std::string& path)
+{
+    try {
+        DocumentFile file = readFile(path);
+        if (!file.loaded)
+            return file;
+        const std::optional<DocumentType> byName = documentTypeFromExtension(path);
+        if (byName == DocumentType::Html || byName == DocumentType::Xml || byName == DocumentType::Image) {
+            file.type = *byName;
+            return file;
+        }
+        // A text type is still sniffed: binary data in it is not shown.
+        const std::optional<DocumentType> sniffed = sniffDocumentType(file.bytes);
+        if (!sniffed) {
+            file = DocumentFile{};
+            file.error = "The file holds binary data, not a document: " + path;
+            return file;
+        }
+        file.type = byName.value_or(*sniffed);
+        if (byName && *sniffed == DocumentType::Image)
+            file.type = DocumentType::Image;
+        return file;
+    } catch (const std::exception& e) {
+        DocumentFile file;
+        file.error = std::string("The file cannot be loaded (") + e.what() + "): " + path;
+        return file;
+    }
+}
+
+}  // namespace morvane::render::loader

@@ -1,0 +1,459 @@
+#include "render/text/inner_text.h"
+
+#include "render/css/style_resolver.h"
+#include "render/dom/node_names.h"
+#include "render/text/text_builder.h"
+#include "render/text/text_transform.h"
+#include "render/text/white_space.h"
+
+#include <string_view>
+#include <vector>
+
+namespace morvane::render::text {
+
+namespace {
+
+using css::ComputedStyle;
+using css::Display;
+
+// Which children of an element have boxes (and so text).
+enum class ChildContent : std::uint8_t {
+    Normal,
+    Nothing,        // replaced elements: their children are never rendered
+    OptionsOnly,    // <select>, <optgroup>: only option (and optgroup) boxes
+    SummaryOnly,    // a closed <details>: only its first <summary>
+    SvgGraphics,    // SVG outside <text>: elements yes, text no
+    SvgText,        // inside SVG <text>: text is rendered
+    MathLayout,     // MathML layout elements: text directly inside is not rendered
+};
+
+// How an element's own box takes part in the text around it.
+enum class OuterBox : std::uint8_t {
+    None,           // display:contents, no box of its own
+    Inline,         // inline content, transparent to collapsing
+    AtomicInline,   // inline-block, image, form control: keeps spaces on both sides
+    BlockLevel,     // block boundary: required line break
+    TableInternal,  // rows, cells, row groups: their own separators
+};
+
+struct Frame {
+    const GumboNode* node;
+    ComputedStyle style;
+    unsigned nextChild = 0;
+    OuterBox outer = OuterBox::Inline;
+    ChildContent content = ChildContent::Normal;
+    int requiredBreaks = 0;          // on entering and leaving, when visible
+    bool opensTable = false;         // pushed a TableState
+    bool tableStructure = false;     // whitespace-only text inside has no box
+    bool sawSummary = false;         // SummaryOnly: the first summary was rendered
+    CaseLanguage language = CaseLanguage::Default;
+};
+
+// Separators between table cells and rows, for the nearest table.
+struct TableState {
+    bool firstRow = true;
+    bool firstCellInRow = true;
+};
+
+// Everything the walk carries from one node to the next: the output, the
+// collapsible-space state of the current line, the capitalize word state, and
+// the tables open around the current node (the bottom entry stands for an
+// anonymous table around rows and cells outside any table).
+struct CollectionState {
+    TextBuilder builder;
+    WhiteSpaceCollapser spaces;
+    TransformContext transform;
+    std::vector<TableState> tables{TableState{}};
+    std::string scratch;
+};
+
+bool isVisible(const ComputedStyle& style) { return style.visibility == css::Visibility::Visible; }
+
+bool isBlockLevel(Display display)
+{
+    switch (display) {
+    case Display::Block: case Display::ListItem: case Display::FlowRoot: case Display::Table:
+    case Display::Flex: case Display::Grid: case Display::TableCaption:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isAtomicInlineDisplay(Display display)
+{
+    return display == Display::InlineBlock || display == Display::InlineTable || display == Display::InlineFlex
+        || display == Display::InlineGrid;
+}
+
+bool isTableStructure(Display display)
+{
+    return display == Display::Table || display == Display::InlineTable || display == Display::TableRowGroup
+        || display == Display::TableHeaderGroup || display == Display::TableFooterGroup
+        || display == Display::TableRow;
+}
+
+bool isFlexOrGrid(Display display)
+{
+    return display == Display::Flex || display == Display::InlineFlex || display == Display::Grid
+        || display == Display::InlineGrid;
+}
+
+// CSS Display 3 blockification: floats, absolutely positioned boxes and the
+// children of flex and grid containers become block-level.
+Display blockified(Display display)
+{
+    switch (display) {
+    case Display::Inline: case Display::InlineBlock: case Display::Ruby: case Display::RubyText:
+        return Display::Block;
+    case Display::InlineTable: return Display::Table;
+    case Display::InlineFlex: return Display::Flex;
+    case Display::InlineGrid: return Display::Grid;
+    default: return display;
+    }
+}
+
+bool isBeingRendered(const ComputedStyle& style) { return style.display != Display::None; }
+
+// Elements whose contents are never rendered: a replaced box or a form
+// control that draws its own value.
+bool isReplaced(const GumboNode* element)
+{
+    if (element->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
+        return false;
+    switch (element->v.element.tag) {
+    case GUMBO_TAG_IMG: case GUMBO_TAG_INPUT: case GUMBO_TAG_TEXTAREA: case GUMBO_TAG_VIDEO:
+    case GUMBO_TAG_AUDIO: case GUMBO_TAG_IFRAME: case GUMBO_TAG_EMBED: case GUMBO_TAG_FRAME:
+    case GUMBO_TAG_METER: case GUMBO_TAG_PROGRESS: case GUMBO_TAG_KEYGEN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isMathToken(const std::string& name)
+{
+    return name == "mi" || name == "mn" || name == "mo" || name == "ms" || name == "mtext";
+}
+
+// Whether `child` has a box at all inside a parent whose contents are
+// restricted to certain element kinds.
+bool isAllowedChild(Frame& parent, const GumboNode* child)
+{
+    switch (parent.content) {
+    case ChildContent::Nothing:
+        return false;
+    case ChildContent::OptionsOnly:
+        return dom::isHtmlElement(child, GUMBO_TAG_OPTION)
+            || (dom::isHtmlElement(parent.node, GUMBO_TAG_SELECT)
+                && (dom::isHtmlElement(child, GUMBO_TAG_OPTGROUP) || dom::isHtmlElement(child, GUMBO_TAG_HR)));
+    case ChildContent::SummaryOnly:
+        if (parent.sawSummary || !dom::isHtmlElement(child, GUMBO_TAG_SUMMARY))
+            return false;
+        parent.sawSummary = true;
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool rendersTextChildren(const Frame& parent)
+{
+    switch (parent.content) {
+    case ChildContent::Normal: case ChildContent::SvgText:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isWhitespaceOnly(std::string_view text)
+{
+    return text.find_first_not_of(" \t\n\r\f") == std::string_view::npos;
+}
+
+// Decides how `element` (with its computed style, not display:none) renders.
+Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Frame* parent)
+{
+    Frame frame{element, style};
+    frame.language = parent ? parent->language : CaseLanguage::Default;
+    if (const char* lang = dom::attributeValue(element, "lang"))
+        frame.language = caseLanguageOf(lang);
+
+    Display display = style.display;
+    const bool outOfFlow = style.floating != css::Float::None || style.position == css::Position::Absolute
+        || style.position == css::Position::Fixed;
+    if (outOfFlow || (parent && isFlexOrGrid(parent->style.display) && display != Display::Contents))
+        display = blockified(display);
+    frame.style.display = display;
+
+    const GumboNamespaceEnum ns = element->v.element.tag_namespace;
+    const GumboTag tag = element->v.element.tag;
+    const ChildContent parentContent = parent ? parent->content : ChildContent::Normal;
+
+    if (ns == GUMBO_NAMESPACE_SVG) {
+        const std::string name = dom::localName(element);
+        if (name == "svg" && parentContent != ChildContent::SvgGraphics && parentContent != ChildContent::SvgText) {
+            frame.outer = isBlockLevel(display) ? OuterBox::BlockLevel : OuterBox::AtomicInline;
+            frame.content = ChildContent::SvgGraphics;
+        } else if (name == "text") {
+            frame.outer = OuterBox::BlockLevel;
+            frame.content = ChildContent::SvgText;
+        } else if (name == "foreignobject") {
+            frame.outer = OuterBox::AtomicInline;
+        } else {
+            frame.outer = OuterBox::Inline;
+            frame.content = parentContent == ChildContent::SvgText ? ChildContent::SvgText : ChildContent::SvgGraphics;
+        }
+        frame.requiredBreaks = frame.outer == OuterBox::BlockLevel ? 1 : 0;
+        return frame;
+    }
+    if (ns == GUMBO_NAMESPACE_MATHML) {
+        frame.outer = isBlockLevel(display) ? OuterBox::BlockLevel : OuterBox::Inline;
+        frame.requiredBreaks = frame.outer == OuterBox::BlockLevel ? 1 : 0;
+        frame.content = isMathToken(dom::localName(element)) ? ChildContent::Normal : ChildContent::MathLayout;
+        return frame;
+    }
+
+    if (display == Display::Contents) {
+        frame.outer = OuterBox::None;
+    } else if (isBlockLevel(display)) {
+        frame.outer = OuterBox::BlockLevel;
+    } else if (isAtomicInlineDisplay(display)) {
+        frame.outer = OuterBox::AtomicInline;
+    } else if (display == Display::TableRowGroup || display == Display::TableHeaderGroup
+               || display == Display::TableFooterGroup || display == Display::TableRow
+               || display == Display::TableCell) {
+        frame.outer = OuterBox::TableInternal;
+    } else {
+        frame.outer = OuterBox::Inline;
+    }
+    frame.tableStructure = isTableStructure(display);
+    frame.opensTable = display == Display::Table || display == Display::InlineTable;
+    if (frame.outer == OuterBox::BlockLevel)
+        frame.requiredBreaks = 1;
+
+    switch (tag) {
+    case GUMBO_TAG_P:
+        // The standard's two required line breaks apply whatever the display.
+        frame.requiredBreaks = 2;
+        break;
+    case GUMBO_TAG_SELECT:
+        // Chromium: a <select> is an inline-block whose only boxes are its options (cases 0116-0123).
+        frame.content = ChildContent::OptionsOnly;
+        if (frame.outer == OuterBox::Inline)
+            frame.outer = OuterBox::AtomicInline;
+        break;
+    case GUMBO_TAG_OPTGROUP:
+    case GUMBO_TAG_OPTION:
+        // Both are block-level boxes, in a <select> or outside one (cases 0121-0127).
+        if (frame.outer != OuterBox::None) {
+            frame.outer = OuterBox::BlockLevel;
+            frame.requiredBreaks = 1;
+        }
+        if (tag == GUMBO_TAG_OPTGROUP)
+            frame.content = ChildContent::OptionsOnly;
+        break;
+    case GUMBO_TAG_DETAILS:
+        if (!dom::attributeValue(element, "open"))
+            frame.content = ChildContent::SummaryOnly;
+        break;
+    default:
+        break;
+    }
+    if (isReplaced(element)) {
+        frame.content = ChildContent::Nothing;
+        if (frame.outer == OuterBox::Inline || frame.outer == OuterBox::None)
+            frame.outer = OuterBox::AtomicInline;
+    }
+    if (style.contentVisibility == css::ContentVisibility::Hidden)
+        frame.content = ChildContent::Nothing;
+    return frame;
+}
+
+void emitFlushedSpace(CollectionState& state)
+{
+    if (!state.scratch.empty())
+        state.builder.emitText(state.scratch);
+    state.scratch.clear();
+}
+
+// Leading breaks and separators of an element's box.
+void enterElement(const Frame& frame, CollectionState& state)
+{
+    const bool visible = isVisible(frame.style);
+    if (frame.opensTable)
+        state.tables.push_back(TableState{});
+    switch (frame.outer) {
+    case OuterBox::None:
+    case OuterBox::Inline:
+        break;
+    case OuterBox::AtomicInline:
+        state.scratch.clear();
+        state.spaces.appendAtomicInline(state.scratch);
+        emitFlushedSpace(state);
+        state.spaces.breakLine();
+        state.transform.afterLetter = false;
+        break;
+    case OuterBox::BlockLevel:
+    case OuterBox::TableInternal:
+        state.spaces.breakLine();
+        state.transform.afterLetter = false;
+        break;
+    }
+    if (visible && frame.requiredBreaks > 0)
+        state.builder.requireLineBreaks(frame.requiredBreaks);
+
+    TableState& table = state.tables.back();
+    if (frame.style.display == Display::TableRow) {
+        table.firstCellInRow = true;
+        if (visible) {
+            if (!table.firstRow)
+                state.builder.emitNewline();
+            table.firstRow = false;
+        }
+    } else if (frame.style.display == Display::TableCell && visible) {
+        if (!table.firstCellInRow)
+            state.builder.emitTab();
+        table.firstCellInRow = false;
+    }
+}
+
+// Trailing breaks of an element's box.
+void leaveElement(const Frame& frame, CollectionState& state)
+{
+    switch (frame.outer) {
+    case OuterBox::None:
+    case OuterBox::Inline:
+        break;
+    case OuterBox::AtomicInline:
+        state.spaces.breakLine();
+        state.spaces.appendAtomicInline(state.scratch);  // nothing is pending after breakLine
+        state.scratch.clear();
+        break;
+    case OuterBox::BlockLevel:
+    case OuterBox::TableInternal:
+        state.spaces.breakLine();
+        state.transform.afterLetter = false;
+        break;
+    }
+    if (isVisible(frame.style) && frame.requiredBreaks > 0)
+        state.builder.requireLineBreaks(frame.requiredBreaks);
+    if (frame.opensTable && state.tables.size() > 1)
+        state.tables.pop_back();
+}
+
+void collectText(const Frame& parent, std::string_view text, CollectionState& state)
+{
+    if (parent.tableStructure && isWhitespaceOnly(text))
+        return;  // whitespace between table parts has no box
+    state.scratch.clear();
+    state.spaces.appendText(text, parent.style.whiteSpaceCollapse, state.scratch);
+    if (isVisible(parent.style) && !state.scratch.empty()) {
+        std::string transformed;
+        applyTextTransform(state.scratch, parent.style.textTransform, parent.language, state.transform, transformed);
+        state.builder.emitText(transformed);
+    }
+    state.scratch.clear();
+}
+
+void collectBreak(const Frame& frame, CollectionState& state)
+{
+    if (isVisible(frame.style))
+        state.builder.emitNewline();
+    state.spaces.breakLine();
+    state.transform.afterLetter = false;
+}
+
+std::string_view textOf(const GumboNode* node)
+{
+    return std::string_view(node->v.text.text);
+}
+
+bool isTextNode(const GumboNode* node)
+{
+    return node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA;
+}
+
+// The computed style of `element`, from its ancestors' styles computed top-down.
+ComputedStyle styleWithAncestors(const GumboNode* element, const css::StyleResolver& styles)
+{
+    std::vector<const GumboNode*> chain;
+    for (const GumboNode* node = element; node && dom::isElement(node); node = node->parent)
+        chain.push_back(node);
+    ComputedStyle style;
+    const ComputedStyle* parent = nullptr;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        style = styles.computeStyle(*it, parent);
+        if (!isBeingRendered(style))
+            return style;
+        parent = &style;
+    }
+    return style;
+}
+
+}  // namespace
+
+std::string textContent(const GumboNode* node)
+{
+    std::string out;
+    std::vector<const GumboNode*> stack{node};
+    while (!stack.empty()) {
+        const GumboNode* current = stack.back();
+        stack.pop_back();
+        if (isTextNode(current)) {
+            out.append(textOf(current));
+        } else if (dom::isElement(current)) {
+            const GumboVector& children = current->v.element.children;
+            for (unsigned i = children.length; i > 0; --i)
+                stack.push_back(static_cast<const GumboNode*>(children.data[i - 1]));
+        }
+    }
+    return out;
+}
+
+// The rendered text collection steps run over the subtree of `element`, as
+// one iterative walk: entering an element writes its leading breaks and
+// separators, leaving it writes its trailing breaks.
+std::string innerText(const GumboNode* element, const css::StyleResolver& styles)
+{
+    const ComputedStyle elementStyle = styleWithAncestors(element, styles);
+    // Step 1 of the getter: an element without a box gives its text content.
+    if (!isBeingRendered(elementStyle))
+        return textContent(element);
+
+    CollectionState state;
+    std::vector<Frame> stack;
+    stack.push_back(makeFrame(element, elementStyle, nullptr));
+    enterElement(stack.back(), state);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        const GumboVector& children = top.node->v.element.children;
+        if (top.nextChild >= children.length || top.node->type == GUMBO_NODE_TEMPLATE) {
+            leaveElement(top, state);
+            stack.pop_back();
+            continue;
+        }
+        const auto* child = static_cast<const GumboNode*>(children.data[top.nextChild++]);
+        if (isTextNode(child)) {
+            if (rendersTextChildren(top))
+                collectText(top, textOf(child), state);
+            continue;
+        }
+        if (child->type != GUMBO_NODE_ELEMENT || !isAllowedChild(top, child))
+            continue;
+        const ComputedStyle childStyle = styles.computeStyle(child, &top.style);
+        if (!isBeingRendered(childStyle))
+            continue;
+        Frame frame = makeFrame(child, childStyle, &top);
+        if (dom::isHtmlElement(child, GUMBO_TAG_BR)) {
+            collectBreak(frame, state);
+            continue;
+        }
+        enterElement(frame, state);
+        stack.push_back(std::move(frame));
+    }
+    return state.builder.finish();
+}
+
+}  // namespace morvane::render::text

@@ -1,0 +1,22 @@
+#pragma once
+// The innerText getter of the HTML standard, over a gumbo tree with computed
+// styles, following Chromium where it departs from the standard.
+// https://html.spec.whatwg.org/multipage/dom.html#the-innertext-idl-attribute
+
+#include <gumbo.h>
+
+#include <string>
+
+namespace morvane::render::css {
+class StyleResolver;
+}
+
+namespace morvane::render::text {
+
+// innerText of `element` (normally the body), with styles from `styles`.
+std::string innerText(const GumboNode* element, const css::StyleResolver& styles);
+
+// The concatenated text of every Text node below `node` (DOM textContent).
+std::string textContent(const GumboNode* node);
+
+}  // namespace morvane::render::text

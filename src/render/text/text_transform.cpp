@@ -1,0 +1,168 @@
+#include "render/text/text_transform.h"
+
+#include "render/text/utf8.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace morvane::render::text {
+
+namespace {
+
+struct CaseMapping {
+    char32_t from;
+    std::array<char32_t, 3> to;
+};
+
+#include "render/text/case_tables.inc"
+
+template <std::size_t N>
+const CaseMapping* findMapping(const CaseMapping (&table)[N], char32_t cp)
+{
+    const auto* end = table + N;
+    const auto* it = std::lower_bound(table, end, cp, [](const CaseMapping& m, char32_t c) { return m.from < c; });
+    return it != end && it->from == cp ? it : nullptr;
+}
+
+template <std::size_t N>
+void appendMapped(const CaseMapping (&table)[N], char32_t cp, std::string& out)
+{
+    const CaseMapping* mapping = findMapping(table, cp);
+    if (!mapping) {
+        appendCodePoint(out, cp);
+        return;
+    }
+    for (char32_t to : mapping->to) {
+        if (to != 0)
+            appendCodePoint(out, to);
+    }
+}
+
+// Letters, digits and combining marks continue a word for capitalize; so does
+// an apostrophe ("don't" is one word).
+bool continuesWord(char32_t cp)
+{
+    if (cp < 0x80)
+        return std::isalnum(static_cast<int>(cp)) || cp == '\'';
+    if (cp == 0xA0 || cp == 0xAD || (cp >= 0x2000 && cp <= 0x2018) || (cp >= 0x201A && cp <= 0x206F))
+        return false;
+    if ((cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF00 && cp <= 0xFF0F) || (cp >= 0xA1 && cp <= 0xBF))
+        return false;
+    return cp != 0xD7 && cp != 0xF7;
+}
+
+bool isCased(char32_t cp)
+{
+    return findMapping(kUppercase, cp) || findMapping(kLowercase, cp);
+}
+
+void appendUppercase(char32_t cp, CaseLanguage language, std::string& out)
+{
+    if (language == CaseLanguage::Turkic && cp == 'i')
+        appendCodePoint(out, 0x130);
+    else
+        appendMapped(kUppercase, cp, out);
+}
+
+void appendTitlecase(char32_t cp, CaseLanguage language, std::string& out)
+{
+    if (language == CaseLanguage::Turkic && cp == 'i')
+        appendCodePoint(out, 0x130);
+    else
+        appendMapped(kTitlecase, cp, out);
+}
+
+void appendLowercase(std::string_view utf8, std::size_t next, char32_t cp, bool afterCased, CaseLanguage language,
+                     std::string& out)
+{
+    if (language == CaseLanguage::Turkic && cp == 'I') {
+        appendCodePoint(out, 0x131);
+        return;
+    }
+    if (language == CaseLanguage::Turkic && cp == 0x130) {
+        appendCodePoint(out, 'i');
+        return;
+    }
+    // Unicode's Final_Sigma: a capital sigma that ends a word becomes final sigma.
+    if (cp == 0x3A3 && afterCased) {
+        bool followedByCased = false;
+        if (next < utf8.size()) {
+            std::size_t i = next;
+            followedByCased = isCased(nextCodePoint(utf8, i));
+        }
+        appendCodePoint(out, followedByCased ? 0x3C3 : 0x3C2);
+        return;
+    }
+    appendMapped(kLowercase, cp, out);
+}
+
+char32_t fullWidth(char32_t cp)
+{
+    if (cp == ' ')
+        return 0x3000;
+    if (cp >= 0x21 && cp <= 0x7E)
+        return cp - 0x21 + 0xFF01;
+    return cp;
+}
+
+}  // namespace
+
+CaseLanguage caseLanguageOf(std::string_view tag)
+{
+    std::string primary;
+    for (char c : tag) {
+        if (c == '-' || c == '_')
+            break;
+        primary += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (primary == "tr" || primary == "az" || primary == "crh" || primary == "tt" || primary == "ba")
+        return CaseLanguage::Turkic;
+    if (primary == "lt")
+        return CaseLanguage::Lithuanian;
+    return CaseLanguage::Default;
+}
+
+void applyTextTransform(std::string_view utf8, css::TextTransform transform, CaseLanguage language,
+                        TransformContext& context, std::string& out)
+{
+    if (transform == css::TextTransform::None || transform == css::TextTransform::FullSizeKana) {
+        // FIXME: full-size-kana leaves small kana as they are (no page uses it yet).
+        out.append(utf8);
+        if (!utf8.empty()) {
+            std::size_t last = utf8.size() - 1;
+            while (last > 0 && (static_cast<unsigned char>(utf8[last]) & 0xC0) == 0x80)
+                --last;
+            context.afterLetter = continuesWord(nextCodePoint(utf8, last));
+        }
+        return;
+    }
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const char32_t cp = nextCodePoint(utf8, i);
+        switch (transform) {
+        case css::TextTransform::Uppercase:
+            appendUppercase(cp, language, out);
+            break;
+        case css::TextTransform::Lowercase:
+            appendLowercase(utf8, i, cp, context.afterLetter, language, out);
+            break;
+        case css::TextTransform::Capitalize:
+            if (context.afterLetter)
+                appendCodePoint(out, cp);
+            else
+                appendTitlecase(cp, language, out);
+            break;
+        case css::TextTransform::FullWidth:
+            appendCodePoint(out, fullWidth(cp));
+            break;
+        case css::TextTransform::None:
+        case css::TextTransform::FullSizeKana:
+            appendCodePoint(out, cp);
+            break;
+        }
+        context.afterLetter = continuesWord(cp);
+    }
+}
+
+}  // namespace morvane::render::text

@@ -1,0 +1,28 @@
+#pragma once
+// CSS Text 3 "text-transform": full Unicode case mappings (one code point may
+// become several, as ß becomes SS), with the language rules browsers apply.
+// https://drafts.csswg.org/css-text-3/#text-transform-property
+
+#include "render/css/computed_style.h"
+
+#include <string>
+#include <string_view>
+
+namespace morvane::render::text {
+
+enum class CaseLanguage { Default, Turkic, Lithuanian };
+
+// The case rules of a BCP 47 language tag such as "tr" or "az-Latn".
+CaseLanguage caseLanguageOf(std::string_view languageTag);
+
+// Carries what a transform needs to know about the text before the current
+// piece, since an element boundary does not start a new word.
+struct TransformContext {
+    bool afterLetter = false;  // capitalize: the previous character continues a word
+};
+
+// Appends `utf8` transformed to `out`.
+void applyTextTransform(std::string_view utf8, css::TextTransform transform, CaseLanguage language,
+                        TransformContext& context, std::string& out);
+
+}  // namespace morvane::render::text

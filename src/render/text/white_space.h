@@ -1,0 +1,46 @@
+#pragma once
+// CSS white-space processing (CSS Text 3, section 4) over an inline formatting
+// context, one text node at a time: collapsible spaces collapse across element
+// boundaries, are removed at the start and end of lines, and segment breaks
+// become spaces (or vanish between East Asian wide characters).
+// https://drafts.csswg.org/css-text-3/#white-space-processing
+
+#include "render/css/computed_style.h"
+
+#include <string>
+#include <string_view>
+
+namespace morvane::render::text {
+
+class WhiteSpaceCollapser {
+public:
+    // Appends the rendered form of one text node's `utf8` to `out`. A space
+    // held back from earlier text is written first when this text continues
+    // the line with something visible.
+    void appendText(std::string_view utf8, css::WhiteSpaceCollapse mode, std::string& out);
+
+    // The line ends here (a block boundary, <br>, a forced break): a held-back
+    // space is dropped and leading spaces of the next line will be too.
+    void breakLine();
+
+    // An atomic inline (image, form control, inline-block) sits here: it keeps
+    // the spaces on both sides.
+    void appendAtomicInline(std::string& out);
+
+    // The last character written on the current line (0 at a line start).
+    char32_t lastCharacter() const { return last_; }
+
+private:
+    void flushPendingSpace(char32_t next, std::string& out);
+
+    bool atLineStart_ = true;
+    bool pendingSpace_ = false;        // a collapsed run of spaces not yet written
+    bool pendingSegmentBreak_ = false; // that run held a line feed
+    char32_t last_ = 0;
+};
+
+// Whether a collapsed segment break between `before` and `after` disappears
+// instead of becoming a space.
+bool removesSegmentBreak(char32_t before, char32_t after);
+
+}  // namespace morvane::render::text
