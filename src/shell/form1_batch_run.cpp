@@ -1,8 +1,130 @@
 #include "shell/form1.h"
 
+#include "filelist/list_paths.h"
+#include "platform/dialogs.h"
+#include "platform/web_browser.h"
+#include "shell/app_title.h"
+#include "shell/statements.h"
+#include "strip/path_utilities.h"
+#include "strip/result_file.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScopedValueRollback>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
+
 namespace morvane::shell {
 
-// FIXME: not built yet.
-void Form1::PushButton2_Click() {}
+namespace {
+
+constexpr qint32 WaitPassLimit = 10'000'000;
+constexpr double ClosingPauseSeconds = 1;
+const QString IdleProgressText = QStringLiteral("Progress Bar");
+
+// The bar's whole-number percentage for entry `counter` of `count`, exact in
+// integers (in floating point 29 / 100 * 100 comes out below 29).
+int progressPercent(qsizetype counter, qsizetype count)
+{
+    if (count <= 0)
+        return 100;
+    return int(std::clamp<qsizetype>(counter * 100 / count, 0, 100));
+}
+
+// The bar shows its text through a format in which "%p", "%v" and "%m" stand
+// for numbers; a word joiner after every "%" keeps a file name as it is.
+QString progressFormat(const QString& text)
+{
+    QString format = text;
+    return format.replace(QLatin1Char('%'), QStringLiteral("%\u2060"));
+}
+
+// One pass of the wait for a document: the window gets its events, and the
+// loading thread gets the processor. Early passes only yield, so a quick
+// load is picked up at once; later ones sleep a little, so that a long load
+// costs no processor time and stays far within the pass limit.
+void waitForDocumentPass(qint32 pass)
+{
+    constexpr qint32 YieldingPasses = 2000;
+    strip::DoEvents();
+    if (pass < YieldingPasses)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+}  // namespace
+
+void Form1::PushButton2_Click()
+{
+    // A second press while a run goes on would start a second run inside the
+    // first one's event processing; it is ignored instead.
+    if (runInProgress_)
+        return;
+    const QScopedValueRollback running(runInProgress_, true);
+
+    platform::Dialogs& dialogs = *services_.dialogs;
+    const auto showMessage = [&](const QString& text) {
+        dialogs.messageBox(text, AppTitle(), platform::MessageButtons::Ok, platform::MessageIcon::None);
+    };
+    Statements s(dialogs, QStringLiteral("in Brellix2021/08/31.Form1.PushButton2_Click "));
+    const QAbstractItemModel& list = *ListView1->model();
+
+    if (s.test(100, [&] { return filelist::PathCount(list) == 0; })) {
+        s(170, [&] { showMessage(QStringLiteral("No files added.")); });
+        return;
+    }
+    if (s.test(102, [&] { return !strip::IsFolder(Text1->text()); })) {
+        s(168, [&] { showMessage(QStringLiteral("Folder does not exist. Please select another folder.")); });
+        return;
+    }
+
+    qsizetype fileCount = 0;
+    s(104, [&] { fileCount = filelist::PathCount(list); });
+    for (qsizetype fileCounter = 1; fileCounter <= fileCount; ++fileCounter) {
+        // Entries removed by the user during the run are not converted.
+        if (fileCounter > filelist::PathCount(list))
+            break;
+        QString inputPath;
+        s(106, [&] { inputPath = filelist::PathAt(list, fileCounter); });
+        s(108, [&] { ProgressBar1->setValue(progressPercent(fileCounter, filelist::PathCount(list))); });
+        s(110, [&] { ProgressBar1->setFormat(progressFormat(QStringLiteral("Processing: ") + strip::GetFileName(inputPath))); });
+        s(112, [&] { strip::DoEvents(); });
+        s(114, [&] { setMousePointer(PointerHourglass); });
+        s(116, [&] { WebBrowser1->Navigate(inputPath); });
+        qint32 waitCounter = 0;
+        s(118, [&] { waitCounter = 0; });
+        while (s.test(120, [&] {
+            return WebBrowser1->ReadyState() != platform::WebBrowser::ReadyStateComplete
+                && waitCounter < WaitPassLimit;
+        })) {
+            s(122, [&] { waitForDocumentPass(waitCounter); });
+            s(124, [&] { ++waitCounter; });
+            s(126, [&] { setMousePointer(PointerHourglass); });
+        }
+        s(130, [&] { setMousePointer(PointerHourglass); });
+        // A document that could not be loaded is reported once and gets no
+        // result file: there is no text of its own to write.
+        const std::optional<QString> bodyText = s.value(132, [&] { return WebBrowser1->BodyInnerText(); });
+        if (!bodyText)
+            continue;
+        s(134, [&] { setMousePointer(PointerHourglass); });
+        QString resultName;
+        s(138, [&] { resultName = strip::GetFileName(inputPath); });
+        s(150, [&] { resultName = strip::resultFileName(resultName); });
+        QString resultPath;
+        s(152, [&] { resultPath = Text1->text() + QLatin1Char('/') + resultName; });
+        s(154, [&] { strip::WriteTextFile(*bodyText, resultPath); });
+    }
+    s(158, [&] { strip::Pause(ClosingPauseSeconds); });
+    s(160, [&] { setMousePointer(PointerDefault); });
+    s(162, [&] { ProgressBar1->setValue(0); });
+    s(164, [&] { ProgressBar1->setFormat(IdleProgressText); });
+    s(166, [&] { showMessage(QStringLiteral("Done.")); });
+}
 
 }  // namespace morvane::shell

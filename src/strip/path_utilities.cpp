@@ -1,5 +1,7 @@
 #include "strip/path_utilities.h"
 
+#include "platform/event_pump.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -22,7 +24,7 @@ bool IsFolder(const QString& path)
 
 void DoEvents()
 {
-    QCoreApplication::processEvents();
+    platform::ProcessPendingEvents();
 }
 
 void Pause(double seconds)

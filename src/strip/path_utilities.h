@@ -13,8 +13,8 @@ QString GetFileName(const QString& path);
 // file, a missing or empty path, or anything that cannot be examined.
 bool IsFolder(const QString& path);
 
-// Lets the application process its pending events once: the one place where
-// long operations hand control back to the window.
+// Lets the window process its pending events once, through the one event
+// pump of the platform layer.
 void DoEvents();
 
 // Waits `seconds` (whole or fractional) while the application keeps
