@@ -13,6 +13,15 @@ DecodedText decodeAs(std::string_view bytes, Encoding encoding)
     return {decodeWithoutBom(bytes, encoding), std::string(encodingName(encoding))};
 }
 
+DecodedText decodeUndeclared(std::string_view bytes)
+{
+    const Encoding encoding = detectUndeclaredEncoding(bytes);
+    // OPTIMIZATION: detection says UTF-8 only for well-formed UTF-8, which needs no second check.
+    if (encoding == Encoding::Utf8)
+        return {std::string(bytes), std::string(encodingName(encoding))};
+    return decodeAs(bytes, encoding);
+}
+
 // The encoding @charset names at the very start of a style sheet, spelled
 // exactly `@charset "label";` within the first 1024 bytes (CSS Syntax 3, 3.2).
 std::optional<Encoding> charsetRuleEncoding(std::string_view bytes)
@@ -39,7 +48,7 @@ DecodedText decodeHtmlDocument(std::string_view bytes)
         return decodeAs(bytes.substr(bom->length), bom->encoding);
     if (const auto declared = prescanForEncoding(bytes))
         return decodeAs(bytes, *declared);
-    return decodeAs(bytes, detectUndeclaredEncoding(bytes));
+    return decodeUndeclared(bytes);
 }
 
 // Chromium decodes a text file from disk like an HTML file without the <meta> prescan.
@@ -47,7 +56,7 @@ DecodedText decodePlainTextDocument(std::string_view bytes)
 {
     if (const auto bom = sniffBom(bytes))
         return decodeAs(bytes.substr(bom->length), bom->encoding);
-    return decodeAs(bytes, detectUndeclaredEncoding(bytes));
+    return decodeUndeclared(bytes);
 }
 
 // https://drafts.csswg.org/css-syntax/#input-byte-stream

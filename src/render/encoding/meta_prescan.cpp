@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "render/encoding/ascii.h"
 
@@ -23,6 +24,16 @@ bool startsWithIgnoringCase(std::string_view text, std::size_t position, std::st
 {
     return text.size() - position >= lowerPrefix.size() &&
            equalsIgnoringAsciiCase(text.substr(position, lowerPrefix.size()), lowerPrefix);
+}
+
+// "<" and a letter, or "</" and a letter.
+bool startsTag(std::string_view text)
+{
+    if (text.size() < 2 || text[0] != '<')
+        return false;
+    if (text[1] == '/')
+        return text.size() > 2 && isAsciiAlpha(text[2]);
+    return isAsciiAlpha(text[1]);
 }
 
 class Prescan {
@@ -63,8 +74,7 @@ std::optional<Encoding> Prescan::run()
             position_ += 6;
             if (const auto encoding = processMeta())
                 return encoding;
-        } else if (rest.size() > 1 && (isAsciiAlpha(rest[1]) || (rest[1] == '/' && rest.size() > 2 && isAsciiAlpha(rest[2]))) &&
-                   rest[0] == '<') {
+        } else if (startsTag(rest)) {
             skipTag(rest[1] == '/');
         } else if (rest.starts_with("<!") || rest.starts_with("</") || rest.starts_with("<?")) {
             const std::size_t close = bytes_.find('>', position_);
@@ -72,7 +82,9 @@ std::optional<Encoding> Prescan::run()
                 return std::nullopt;
             position_ = close + 1;
         } else {
-            ++position_;
+            // OPTIMIZATION: only a '<' starts anything the prescan looks at.
+            const std::size_t next = bytes_.find('<', position_ + 1);
+            position_ = next == std::string_view::npos ? bytes_.size() : next;
         }
     }
     return std::nullopt;
@@ -81,32 +93,25 @@ std::optional<Encoding> Prescan::run()
 // A <meta> tag, from just after "<meta" and the space or slash behind it.
 std::optional<Encoding> Prescan::processMeta()
 {
-    std::array<std::string, 8> seenNames;
-    std::size_t seenCount = 0;
+    // Only the first of repeated attributes counts; only these three matter.
+    bool seenHttpEquiv = false;
+    bool seenContent = false;
+    bool seenCharset = false;
     bool gotPragma = false;
     std::optional<bool> needPragma;
     std::optional<std::optional<Encoding>> charset;  // outer: none seen yet; inner: failure
 
-    while (auto attribute = getAnAttribute()) {
-        // A repeated attribute is ignored.
-        bool seen = false;
-        for (std::size_t i = 0; i < seenCount; ++i)
-            seen = seen || seenNames[i] == attribute->name;
-        if (seen)
-            continue;
-        if (seenCount < seenNames.size())
-            seenNames[seenCount++] = attribute->name;
-
-        if (attribute->name == "http-equiv") {
-            gotPragma = gotPragma || attribute->value == "content-type";
-        } else if (attribute->name == "content") {
+    while (const auto attribute = getAnAttribute()) {
+        if (attribute->name == "http-equiv" && !std::exchange(seenHttpEquiv, true)) {
+            gotPragma = attribute->value == "content-type";
+        } else if (attribute->name == "content" && !std::exchange(seenContent, true)) {
             if (!charset) {
                 if (const auto label = extractEncodingFromMetaContent(attribute->value)) {
                     charset = encodingForLabel(*label);
                     needPragma = true;
                 }
             }
-        } else if (attribute->name == "charset") {
+        } else if (attribute->name == "charset" && !std::exchange(seenCharset, true)) {
             charset = encodingForLabel(attribute->value);
             needPragma = false;
         }
@@ -128,8 +133,8 @@ void Prescan::skipTag(bool endTag)
 {
     position_ += endTag ? 2 : 1;
     std::string name;
-    while (!atEnd() && !isAsciiWhitespace(current()) && current() != '>' && current() != '/')
-        name.push_back(toAsciiLower(current())), ++position_;
+    for (; !atEnd() && !isAsciiWhitespace(current()) && current() != '>' && current() != '/'; ++position_)
+        name.push_back(toAsciiLower(current()));
     // Skip to the next space or '>' as the standard says (this also covers a '/' in the name).
     while (!atEnd() && !isAsciiWhitespace(current()) && current() != '>')
         ++position_;
@@ -237,8 +242,8 @@ std::optional<Attribute> Prescan::getAnAttribute()
     if (first == '>')
         return attribute;
     // 9. An unquoted value, up to a space or '>'.
-    while (!atEnd() && !isAsciiWhitespace(current()) && current() != '>')
-        attribute.value.push_back(toAsciiLower(current())), ++position_;
+    for (; !atEnd() && !isAsciiWhitespace(current()) && current() != '>'; ++position_)
+        attribute.value.push_back(toAsciiLower(current()));
     return attribute;
 }
 

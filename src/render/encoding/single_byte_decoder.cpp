@@ -13,8 +13,8 @@ namespace {
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
 // Every byte of these encodings is one code point: ASCII as itself, the rest
-// through `map`. The output is sized once for the worst case (three bytes for
-// each byte at or above 0x80) and trimmed at the end.
+// through `map`. The output is sized once, one byte for each ASCII byte and
+// up to three for each other, and trimmed at the end.
 template <typename Map>
 void decodeByteByByte(std::string_view bytes, std::string& out, Map map)
 {
@@ -30,6 +30,10 @@ void decodeByteByByte(std::string_view bytes, std::string& out, Map map)
     }
     for (; q < end; ++q)
         highBytes += *q >> 7;
+    if (highBytes == 0) {
+        out.append(bytes);
+        return;
+    }
 
     const std::size_t start = out.size();
     out.resize(start + bytes.size() + 2 * highBytes);
