@@ -5,8 +5,9 @@
 #include <QFile>
 
 #include <atomic>
+#include <exception>
 #include <stdexcept>
-#include <thread>
+#include <system_error>
 
 namespace morvane::platform {
 
@@ -15,23 +16,56 @@ namespace morvane::platform {
 struct WebBrowser::Load {
     std::atomic<bool> done{false};
     render::PageText result;  // written by the worker before `done` is set
+
+    void run(const std::string& path) noexcept
+    {
+        try {
+            result = render::renderBodyText(path);
+        } catch (const std::exception& e) {
+            result = {false, {}, std::string("The document could not be loaded: ") + e.what()};
+        } catch (...) {
+            result = {false, {}, "The document could not be loaded."};
+        }
+        done.store(true, std::memory_order_release);
+    }
 };
 
 WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent) {}
 
-WebBrowser::~WebBrowser() = default;
+WebBrowser::~WebBrowser()
+{
+    for (auto& [worker, load] : workers_)
+        worker.join();
+}
+
+void WebBrowser::joinFinishedWorkers()
+{
+    for (auto it = workers_.begin(); it != workers_.end();) {
+        if (it->second->done.load(std::memory_order_acquire)) {
+            it->first.join();
+            it = workers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
 
 void WebBrowser::Navigate(const QString& address)
 {
+    joinFinishedWorkers();
     auto load = std::make_shared<Load>();
     load_ = load;
     const std::string path = address == QLatin1String("about:blank")
         ? std::string("about:blank")
         : QFile::encodeName(address).toStdString();
-    std::thread([load, path] {
-        load->result = render::renderBodyText(path);
-        load->done.store(true, std::memory_order_release);
-    }).detach();
+    workers_.reserve(workers_.size() + 1);  // so that storing the thread cannot throw
+    try {
+        std::thread worker([load, path] { load->run(path); });
+        workers_.emplace_back(std::move(worker), load);
+    } catch (const std::system_error&) {
+        // No thread to be had: load here rather than leave the state at loading forever.
+        load->run(path);
+    }
 }
 
 int WebBrowser::ReadyState() const

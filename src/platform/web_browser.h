@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace morvane::platform {
 
@@ -42,7 +44,13 @@ public:
 
 private:
     struct Load;
+    void joinFinishedWorkers();
+
     std::shared_ptr<Load> load_;
+    // Every load still running, the replaced ones included: the destructor
+    // waits for them, so no load outlives the control (or the process's
+    // static data) and exiting with a load in flight is safe.
+    std::vector<std::pair<std::thread, std::shared_ptr<Load>>> workers_;
     bool silent_ = false;
 };
 

@@ -251,7 +251,7 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
             frame.outer = OuterBox::BlockLevel;
             frame.requiredBreaks = 1;
         }
-        if (tag == GUMBO_TAG_OPTGROUP)
+        if (tag == GUMBO_TAG_OPTGROUP && parentContent == ChildContent::OptionsOnly)
             frame.content = ChildContent::OptionsOnly;
         break;
     case GUMBO_TAG_DETAILS:

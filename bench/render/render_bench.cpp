@@ -1,0 +1,131 @@
+// Throughput of the engine over the corpus pages: gumbo's parse alone against
+// the whole pipeline (load, decode, parse, styles, innerText) on the same files.
+//
+//   render_bench [CORPUS_FOLDER] [benchmark flags]   corpus from $MORVANE_CORPUS by default
+//   render_bench --peak-memory FILE                  peak resident memory of one page's run
+
+#include "render/page_text.h"
+
+#include <benchmark/benchmark.h>
+#include <gumbo.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Page {
+    std::string path;
+    std::string bytes;
+};
+
+std::vector<Page>& pages()
+{
+    static std::vector<Page> loaded;
+    return loaded;
+}
+
+std::int64_t totalBytes()
+{
+    std::int64_t total = 0;
+    for (const Page& page : pages())
+        total += static_cast<std::int64_t>(page.bytes.size());
+    return total;
+}
+
+void loadPages(const fs::path& corpus)
+{
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(corpus / "pages", error)) {
+        const fs::path source = entry.path() / "source.html";
+        if (!fs::is_regular_file(source))
+            continue;
+        std::ifstream in(source, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        pages().push_back({source.string(), bytes.str()});
+    }
+    std::sort(pages().begin(), pages().end(), [](const Page& a, const Page& b) { return a.path < b.path; });
+}
+
+void GumboParseOnly(benchmark::State& state)
+{
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    for (auto _ : state) {
+        for (const Page& page : pages()) {
+            GumboOutput* output = gumbo_parse_with_options(&options, page.bytes.data(), page.bytes.size());
+            benchmark::DoNotOptimize(output->root);
+            gumbo_destroy_output(&options, output);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * totalBytes());
+}
+
+void WholePipeline(benchmark::State& state)
+{
+    for (auto _ : state) {
+        for (const Page& page : pages()) {
+            const morvane::render::PageText text = morvane::render::renderBodyText(page.path);
+            benchmark::DoNotOptimize(text.text.data());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * totalBytes());
+}
+
+long peakResidentKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+int reportPeakMemory(const char* path)
+{
+    const long before = peakResidentKilobytes();
+    const auto size = fs::file_size(path);
+    const morvane::render::PageText page = morvane::render::renderBodyText(path);
+    const long after = peakResidentKilobytes();
+    std::printf("%s: %ju bytes, loaded %s, peak resident %ld KB before, %ld KB after: +%ld KB (%.1fx the file)\n",
+                path, static_cast<std::uintmax_t>(size), page.loaded ? "yes" : "no", before, after, after - before,
+                (after - before) * 1024.0 / static_cast<double>(std::max<std::uintmax_t>(size, 1)));
+    return page.loaded ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--peak-memory") == 0)
+        return reportPeakMemory(argv[2]);
+
+    fs::path corpus;
+    if (const char* fromEnvironment = std::getenv("MORVANE_CORPUS"))
+        corpus = fromEnvironment;
+    if (argc > 1 && argv[1][0] != '-') {
+        corpus = argv[1];
+        std::copy(argv + 2, argv + argc, argv + 1);
+        --argc;
+    }
+    if (corpus.empty() || !fs::is_directory(corpus / "pages")) {
+        std::fprintf(stderr, "render_bench: no corpus (give its folder or set MORVANE_CORPUS); nothing measured\n");
+        return 0;
+    }
+    loadPages(corpus);
+    benchmark::RegisterBenchmark("GumboParseOnly", GumboParseOnly)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WholePipeline", WholePipeline)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,111 @@
+// The rendering control: loads real files on a worker thread; a reader sees
+// only the document last navigated to, and only once it is complete.
+
+#include "platform/web_browser.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace {
+
+using morvane::platform::WebBrowser;
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "platform_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QApplication(argc, argv);
+    return *qApp;
+}
+
+QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+void waitUntilComplete(const WebBrowser& browser)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (browser.ReadyState() != WebBrowser::ReadyStateComplete && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_EQ(browser.ReadyState(), WebBrowser::ReadyStateComplete);
+}
+
+class WebBrowserTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        application();
+        ASSERT_TRUE(folder_.isValid());
+    }
+    QTemporaryDir folder_;
+};
+
+TEST_F(WebBrowserTest, LoadsTheBodyText)
+{
+    WebBrowser browser;
+    EXPECT_EQ(browser.ReadyState(), WebBrowser::ReadyStateUninitialized);
+    EXPECT_THROW(browser.BodyInnerText(), std::runtime_error);
+
+    browser.Navigate(writeFile(folder_, "page.html", "<title>t</title><p>Gr\xC3\xBC\xC3\x9F" "e</p><p>zwei</p>"));
+    waitUntilComplete(browser);
+    EXPECT_EQ(browser.BodyInnerText(), QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e\n\nzwei"));
+
+    browser.Navigate("about:blank");
+    waitUntilComplete(browser);
+    EXPECT_EQ(browser.BodyInnerText(), QString());
+}
+
+TEST_F(WebBrowserTest, AFailedLoadThrowsItsMessage)
+{
+    WebBrowser browser;
+    browser.Navigate(folder_.filePath("missing.html"));
+    waitUntilComplete(browser);
+    try {
+        browser.BodyInnerText();
+        FAIL() << "a missing file gave a text";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("does not exist"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(WebBrowserTest, NeverShowsAnEarlierOrIncompleteDocument)
+{
+    QByteArray big = "<body>";
+    while (big.size() < 8 * 1024 * 1024)
+        big += "<div>earlier <b>page</b></div>\n";
+    const QString slow = writeFile(folder_, "slow.html", big);
+    const QString quick = writeFile(folder_, "quick.html", "<p>later page</p>");
+
+    WebBrowser browser;
+    browser.Navigate(slow);
+    browser.Navigate(quick);  // replaces the slow load while it runs
+    try {
+        EXPECT_EQ(browser.BodyInnerText(), QStringLiteral("later page"));  // never the slow page's text
+    } catch (const std::runtime_error&) {
+        // still loading: the reader is told so
+    }
+    waitUntilComplete(browser);
+    EXPECT_EQ(browser.BodyInnerText(), QStringLiteral("later page"));
+
+    browser.Navigate(slow);
+    EXPECT_EQ(browser.ReadyState(), WebBrowser::ReadyStateLoading);
+    EXPECT_THROW(browser.BodyInnerText(), std::runtime_error);
+    // The control goes away with the load in flight: it must wait, not crash.
+}
+
+}  // namespace

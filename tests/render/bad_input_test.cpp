@@ -1,0 +1,128 @@
+// Bad input never crashes and never hangs: a clear message or a sensible text.
+
+#include "render/loader/document_file.h"
+#include "render/page_text.h"
+
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using morvane::render::PageText;
+using morvane::render::renderBodyText;
+
+void expectFailureMentioning(const PageText& page, const std::string& words)
+{
+    EXPECT_FALSE(page.loaded);
+    EXPECT_NE(page.error.find(words), std::string::npos) << page.error;
+}
+
+TEST(BadInput, FilesThatCannotBeRead)
+{
+    TempFolder folder;
+    expectFailureMentioning(renderBodyText((folder.path() / "missing.html").string()), "does not exist");
+    expectFailureMentioning(renderBodyText(folder.path().string()), "folder");
+    expectFailureMentioning(renderBodyText(folder.write("data.bin", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10))),
+                            "binary");
+    expectFailureMentioning(renderBodyText(folder.write("data.txt", std::string("text\0\x01\x02", 7))), "binary");
+}
+
+TEST(BadInput, UnreadableFile)
+{
+    TempFolder folder;
+    const std::string path = folder.write("secret.html", "<p>secret</p>");
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    if (::access(path.c_str(), R_OK) == 0)
+        GTEST_SKIP() << "running with privileges that read any file (root): chmod 000 does not stop reading";
+    expectFailureMentioning(renderBodyText(path), "permission denied");
+}
+
+TEST(BadInput, EmptyAndMalformedText)
+{
+    TempFolder folder;
+    const PageText empty = renderBodyText(folder.write("empty.html", ""));
+    EXPECT_TRUE(empty.loaded);
+    EXPECT_EQ(empty.text, "");
+    // Invalid UTF-8 bytes become replacement characters, never a crash.
+    const PageText invalid =
+        renderBodyText(folder.write("invalid.html", "<meta charset=utf-8><p>a\xFF\xC3(b\xED\xA0\x80</p>"));
+    EXPECT_TRUE(invalid.loaded);
+    EXPECT_EQ(invalid.text.substr(0, 1), "a");
+    EXPECT_NE(invalid.text.find("\xEF\xBF\xBD"), std::string::npos);
+}
+
+TEST(BadInput, FiftyMegabytePage)
+{
+    TempFolder folder;
+    std::string html = "<!DOCTYPE html><body>";
+    const std::string row = "<div class=row><span>cell</span> <a href='#'>link</a></div>\n";
+    while (html.size() < 50u * 1024 * 1024)
+        html += row;
+    const PageText page = renderBodyText(folder.write("big.html", html));
+    ASSERT_TRUE(page.loaded) << page.error;
+    EXPECT_EQ(page.text.substr(0, 15), "cell link\ncell ");
+}
+
+TEST(BadInput, DeepNestingKeepsTheTextAndTheStack)
+{
+    TempFolder folder;
+    // Inline elements: gumbo's scope checks, quadratic in depth for
+    // block-level start tags, do not run for them.
+    std::string html;
+    for (int i = 0; i < 100000; ++i)
+        html += "<span>";
+    html += "deep";
+    const PageText spans = renderBodyText(folder.write("spans.html", html));
+    ASSERT_TRUE(spans.loaded) << spans.error;
+    EXPECT_EQ(spans.text, "deep");
+
+    // Past the depth cap, elements become siblings: each <div> still breaks the line.
+    std::string divs;
+    for (int i = 0; i < 2000; ++i)
+        divs += "<div>" + std::to_string(i);
+    const PageText page = renderBodyText(folder.write("divs.html", divs));
+    ASSERT_TRUE(page.loaded) << page.error;
+    EXPECT_EQ(page.text.substr(0, 6), "0\n1\n2\n");
+    EXPECT_EQ(page.text.substr(page.text.size() - 5), "\n1999");
+}
+
+TEST(BadInput, HostileStyleSheets)
+{
+    TempFolder folder;
+    folder.write("self.css", "@import 'self.css'; p { color: red }");
+    static const char garbage[] = "}}{{;;@media ((( \0\xFF p{display:";
+    folder.write("garbage.css", std::string(garbage, sizeof garbage - 1));
+    const PageText page = renderBodyText(folder.write(
+        "page.html",
+        "<link rel=stylesheet href=self.css><link rel=stylesheet href=garbage.css>"
+        "<link rel=stylesheet href='http://192.0.2.1/never-fetched.css'>"
+        "<style>@import url(http://192.0.2.1/x.css); div{{{ ]] display: ;</style><p>still here</p>"));
+    ASSERT_TRUE(page.loaded) << page.error;
+    EXPECT_EQ(page.text, "still here");
+}
+
+TEST(DocumentTypes, ByExtensionAndContent)
+{
+    using morvane::render::loader::DocumentType;
+    using morvane::render::loader::documentTypeFromExtension;
+    using morvane::render::loader::sniffDocumentType;
+    EXPECT_EQ(documentTypeFromExtension("/a/page.HTM"), DocumentType::Html);
+    EXPECT_EQ(documentTypeFromExtension("/a/page.xhtml"), DocumentType::Xml);
+    EXPECT_EQ(documentTypeFromExtension("notes.txt"), DocumentType::PlainText);
+    EXPECT_EQ(documentTypeFromExtension("photo.jpeg"), DocumentType::Image);
+    EXPECT_EQ(documentTypeFromExtension("/a.b/README"), std::nullopt);
+    EXPECT_EQ(sniffDocumentType("  <!-- x --><p>"), DocumentType::Html);
+    EXPECT_EQ(sniffDocumentType("<html>"), DocumentType::Html);
+    EXPECT_EQ(sniffDocumentType("<htmlx"), DocumentType::PlainText);
+    EXPECT_EQ(sniffDocumentType("GIF89a...."), DocumentType::Image);
+    EXPECT_EQ(sniffDocumentType(std::string("\x1F\x8B\x08", 3)), std::nullopt);
+    EXPECT_EQ(sniffDocumentType("\xFF\xFE<\0h\0"), DocumentType::PlainText);
+}
+
+}  // namespace

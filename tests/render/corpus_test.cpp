@@ -1,0 +1,139 @@
+// One test per corpus item: the engine's text must equal Chromium's byte for
+// byte. Items listed in corpus_known_failures.tsv are skipped with their
+// reason; a listed item that passes fails, so the list only shrinks.
+
+#include "render/page_text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSourceFolder = fs::path(__FILE__).parent_path();
+
+// $MORVANE_CORPUS, else the corpus beside the source tree (test discovery
+// runs without the test environment).
+fs::path corpusFolder()
+{
+    if (const char* corpus = std::getenv("MORVANE_CORPUS"); corpus && *corpus)
+        return corpus;
+    return kSourceFolder / "../../../shared/corpus";
+}
+
+std::string readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// "cases/0069" -> reason
+std::map<std::string, std::string> knownFailures()
+{
+    std::map<std::string, std::string> failures;
+    std::istringstream lines(readBytes(kSourceFolder / "corpus_known_failures.tsv"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::size_t tab = line.find('\t');
+        failures[line.substr(0, tab)] = tab == std::string::npos ? "" : line.substr(tab + 1);
+    }
+    return failures;
+}
+
+std::string testNameFor(std::string id)
+{
+    std::replace_if(id.begin(), id.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
+    return "item_" + id;
+}
+
+class CorpusItem : public testing::Test {
+public:
+    CorpusItem(fs::path input, fs::path expected, std::optional<std::string> knownFailure)
+        : input_(std::move(input)), expected_(std::move(expected)), knownFailure_(std::move(knownFailure)) {}
+
+    void TestBody() override
+    {
+        const morvane::render::PageText page = morvane::render::renderBodyText(input_.string());
+        const bool matches = page.loaded && page.text == readBytes(expected_);
+        if (knownFailure_) {
+            if (matches)
+                FAIL() << input_ << " now matches: remove it from corpus_known_failures.tsv";
+            GTEST_SKIP() << "known failure: " << *knownFailure_;
+        }
+        ASSERT_TRUE(page.loaded) << page.error;
+        EXPECT_EQ(page.text, readBytes(expected_)) << input_;
+    }
+
+private:
+    fs::path input_;
+    fs::path expected_;
+    std::optional<std::string> knownFailure_;
+};
+
+void registerItem(const char* suite, const std::string& id, const fs::path& input, const fs::path& expected,
+                  const std::map<std::string, std::string>& failures)
+{
+    const auto known = failures.find(std::string(suite == std::string("CorpusCases") ? "cases/" : "pages/") + id);
+    std::optional<std::string> reason;
+    if (known != failures.end())
+        reason = known->second;
+    testing::RegisterTest(suite, testNameFor(id).c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                          [=]() -> testing::Test* { return new CorpusItem(input, expected, reason); });
+}
+
+std::vector<fs::path> sortedEntries(const fs::path& folder)
+{
+    std::vector<fs::path> entries;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        entries.push_back(entry.path());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+bool registerCorpusTests()
+{
+    const fs::path corpus = corpusFolder();
+    if (!fs::is_directory(corpus)) {
+        testing::RegisterTest("Corpus", "absent", nullptr, nullptr, __FILE__, __LINE__, [corpus]() -> testing::Test* {
+            struct Absent : testing::Test {
+                fs::path folder;
+                void TestBody() override { GTEST_SKIP() << "no corpus at " << folder << " (set MORVANE_CORPUS)"; }
+            };
+            auto* test = new Absent;
+            test->folder = corpus;
+            return test;
+        });
+        return false;
+    }
+    const auto failures = knownFailures();
+    for (const fs::path& path : sortedEntries(corpus / "cases")) {
+        if (path.extension() == ".html")
+            registerItem("CorpusCases", path.stem().string(), path,
+                         corpus / "cases" / (path.stem().string() + ".expected.txt"), failures);
+    }
+    for (const fs::path& folder : sortedEntries(corpus / "pages")) {
+        if (fs::is_regular_file(folder / "source.html"))
+            registerItem("CorpusPages", folder.filename().string(), folder / "source.html", folder / "expected.txt",
+                         failures);
+    }
+    return true;
+}
+
+[[maybe_unused]] const bool registered = registerCorpusTests();
+
+}  // namespace

@@ -1,0 +1,108 @@
+// innerText behaviours through the whole engine: markup in a real file,
+// Chromium's text out.
+
+#include "render/page_text.h"
+
+#include <gtest/gtest.h>
+
+#include "temp_folder.h"
+
+#include <string>
+
+namespace {
+
+struct Case {
+    const char* name;
+    const char* html;
+    const char* expected;
+};
+
+std::string bodyTextOf(const TempFolder& folder, std::string_view html, const char* fileName = "page.html")
+{
+    const std::string path = folder.write(fileName, html);
+    const morvane::render::PageText page = morvane::render::renderBodyText(path);
+    EXPECT_TRUE(page.loaded) << page.error;
+    return page.text;
+}
+
+void expectCases(std::initializer_list<Case> cases)
+{
+    TempFolder folder;
+    for (const Case& c : cases)
+        EXPECT_EQ(bodyTextOf(folder, std::string("<!DOCTYPE html><body>") + c.html), c.expected) << c.name;
+}
+
+TEST(InnerText, CollapsesWhiteSpaceAcrossElements)
+{
+    expectCases({
+        {"leading and trailing", "<div> \n abc \t</div>", "abc"},
+        {"across spans", "<div><span>abc </span> <b> </b> def</div>", "abc def"},
+        {"before a line break", "<div>abc <br> def</div>", "abc\ndef"},
+        {"around an image", "<div>abc <img> def</div>", "abc  def"},
+        {"inline-block edges", "<div>a <span style='display:inline-block'> b </span> c</div>", "a b c"},
+        {"pre keeps everything", "<pre>\n  a\tb  \n</pre>", "  a\tb  \n"},
+        {"pre-line keeps breaks only", "<div style='white-space:pre-line'> a  \n  b </div>", "a\nb"},
+        {"no space between wide characters", "<div>\xE6\x97\xA5\n\xE6\x9C\xAC</div>", "\xE6\x97\xA5\xE6\x9C\xAC"},
+        {"non-breaking space kept", "<div>a&nbsp;&nbsp;b</div>", "a\xC2\xA0\xC2\xA0" "b"},
+    });
+}
+
+TEST(InnerText, RequiredLineBreaks)
+{
+    expectCases({
+        {"block boundaries", "a<div>b</div>c", "a\nb\nc"},
+        {"paragraphs", "a<p>b</p><p></p><p>c</p>d", "a\n\nb\n\nc\n\nd"},
+        {"nothing at the ends", "<p>a</p>", "a"},
+        {"br at the end stays", "a<br>", "a\n"},
+        {"block in inline", "<span>a<div>b</div>c</span>", "a\nb\nc"},
+        {"list items", "<ul><li>a</li><li>b</li></ul>", "a\nb"},
+        {"headings", "<h1>a</h1>b", "a\nb"},
+    });
+}
+
+TEST(InnerText, Tables)
+{
+    expectCases({
+        {"cells and rows", "<table><tr><td>a<td>b<tr><td>c<td>d</table>", "a\tb\nc\td"},
+        {"empty cells", "<table><tr><td>a<td><td></table>", "a\t\t"},
+        {"nested table", "<table><tr><td><table><tr><td>a<td>b</table><td>c</table>", "a\tb\tc"},
+        {"caption", "<table><caption>t</caption><tr><td>a</table>", "t\na"},
+    });
+}
+
+TEST(InnerText, HiddenAndReplacedContent)
+{
+    expectCases({
+        {"head, script, style", "<script>x</script><style>p{}</style>a", "a"},
+        {"hidden attribute", "a<div hidden>b</div>", "a"},
+        {"textarea and input", "a<textarea>b</textarea><input value=c>", "a"},
+        {"template", "a<template>b</template>", "a"},
+        {"noscript renders without scripting", "<noscript>a</noscript>", "a"},
+        {"select options", "<select><option>a<option>b</select>", "a\nb"},
+        {"closed details shows its summary", "<details><summary>s</summary>body</details>", "s"},
+        {"svg text", "<svg><title>t</title><text>a</text></svg>", "a"},
+    });
+}
+
+TEST(InnerText, TextTransform)
+{
+    expectCases({
+        {"uppercase", "<div style='text-transform:uppercase'>stra\xC3\x9F" "e</div>", "STRASSE"},
+        {"turkish", "<div lang=tr style='text-transform:uppercase'>i</div>", "\xC4\xB0"},
+        {"capitalize", "<div style='text-transform:capitalize'>hello wide-world</div>", "Hello Wide-World"},
+    });
+}
+
+TEST(InnerText, DocumentTypes)
+{
+    TempFolder folder;
+    EXPECT_EQ(bodyTextOf(folder, "a\r\nb\rc<b>d</b>\n", "notes.txt"), "a\nb\nc<b>d</b>\n");
+    EXPECT_EQ(bodyTextOf(folder, "<!DOCTYPE html><p>a</p>", "no-extension"), "a");
+    EXPECT_EQ(bodyTextOf(folder, "plain words", "README"), "plain words");
+    EXPECT_EQ(bodyTextOf(folder, std::string_view("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "picture.png"), "");
+    EXPECT_EQ(bodyTextOf(folder, "<frameset><frame src=a.html></frameset>"), "");
+    EXPECT_TRUE(morvane::render::renderBodyText("about:blank").loaded);
+    EXPECT_EQ(morvane::render::renderBodyText("about:blank").text, "");
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// text-transform at its own level: full case mappings and language rules.
+
+#include "render/text/text_transform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using morvane::render::css::TextTransform;
+using namespace morvane::render::text;
+
+std::string transform(const char* utf8, TextTransform how, CaseLanguage language = CaseLanguage::Default)
+{
+    TransformContext context;
+    std::string out;
+    applyTextTransform(utf8, how, language, context, out);
+    return out;
+}
+
+TEST(TextTransform, CaseMappingTable)
+{
+    const struct {
+        const char* name;
+        const char* input;
+        TextTransform how;
+        CaseLanguage language;
+        const char* expected;
+    } cases[] = {
+        {"ascii upper", "abc xyz", TextTransform::Uppercase, CaseLanguage::Default, "ABC XYZ"},
+        {"sharp s expands", "Ma\xC3\x9F", TextTransform::Uppercase, CaseLanguage::Default, "MASS"},
+        {"ligature expands", "\xEF\xAC\x81", TextTransform::Uppercase, CaseLanguage::Default, "FI"},
+        {"greek", "\xCE\xB1\xCE\xB2", TextTransform::Uppercase, CaseLanguage::Default, "\xCE\x91\xCE\x92"},
+        {"turkish dotted capital", "i \xC4\xB1", TextTransform::Uppercase, CaseLanguage::Turkic, "\xC4\xB0 I"},
+        {"turkish dotless small", "I\xC4\xB0", TextTransform::Lowercase, CaseLanguage::Turkic, "\xC4\xB1i"},
+        {"dotted capital lower", "\xC4\xB0", TextTransform::Lowercase, CaseLanguage::Default, "i\xCC\x87"},
+        {"final sigma", "\xCE\x9F\xCE\xA3 \xCE\xA3\xCE\x9F", TextTransform::Lowercase, CaseLanguage::Default,
+         "\xCE\xBF\xCF\x82 \xCF\x83\xCE\xBF"},
+        {"capitalize words", "hello wo-rld don't", TextTransform::Capitalize, CaseLanguage::Default,
+         "Hello Wo-Rld Don't"},
+        {"capitalize titlecase digraph", "\xC7\x86" "a", TextTransform::Capitalize, CaseLanguage::Default,
+         "\xC7\x85" "a"},
+        {"full width", "a 1", TextTransform::FullWidth, CaseLanguage::Default, "\xEF\xBD\x81\xE3\x80\x80\xEF\xBC\x91"},
+        {"none", "aB", TextTransform::None, CaseLanguage::Default, "aB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(transform(c.input, c.how, c.language), c.expected) << c.name;
+}
+
+TEST(TextTransform, CapitalizeContinuesAWordAcrossPieces)
+{
+    TransformContext context;
+    std::string out;
+    applyTextTransform("hel", TextTransform::Capitalize, CaseLanguage::Default, context, out);
+    applyTextTransform("lo world", TextTransform::Capitalize, CaseLanguage::Default, context, out);
+    EXPECT_EQ(out, "Hello World");
+}
+
+TEST(TextTransform, LanguageTags)
+{
+    EXPECT_EQ(caseLanguageOf("tr"), CaseLanguage::Turkic);
+    EXPECT_EQ(caseLanguageOf("AZ-latn"), CaseLanguage::Turkic);
+    EXPECT_EQ(caseLanguageOf("en-US"), CaseLanguage::Default);
+    EXPECT_EQ(caseLanguageOf(""), CaseLanguage::Default);
+}
+
+}  // namespace

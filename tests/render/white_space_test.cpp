@@ -1,0 +1,67 @@
+// CSS white-space processing at its own level: text pieces of one line, as
+// separate text nodes, with line breaks and atomic inlines between them.
+
+#include "render/text/white_space.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using morvane::render::css::WhiteSpaceCollapse;
+using morvane::render::text::WhiteSpaceCollapser;
+
+// A piece: text in a mode, or "|" for a line break, or "*" for an atomic inline.
+struct Piece {
+    const char* text;
+    WhiteSpaceCollapse mode = WhiteSpaceCollapse::Collapse;
+};
+
+std::string collapse(const std::vector<Piece>& pieces)
+{
+    WhiteSpaceCollapser collapser;
+    std::string out;
+    for (const Piece& piece : pieces) {
+        if (std::string(piece.text) == "|") {
+            collapser.breakLine();
+            out += '|';
+        } else if (std::string(piece.text) == "*") {
+            collapser.appendAtomicInline(out);
+            out += '*';
+        } else {
+            collapser.appendText(piece.text, piece.mode, out);
+        }
+    }
+    return out;
+}
+
+TEST(WhiteSpaceProcessing, CollapsingTable)
+{
+    constexpr auto pre = WhiteSpaceCollapse::Preserve;
+    constexpr auto preLine = WhiteSpaceCollapse::PreserveBreaks;
+    const struct {
+        const char* name;
+        std::vector<Piece> pieces;
+        const char* expected;
+    } cases[] = {
+        {"runs collapse to one space", {{" a \t\n b "}}, "a b"},
+        {"across pieces", {{"a "}, {" "}, {" b"}}, "a b"},
+        {"dropped before a break", {{"a  "}, {"|"}, {"  b"}}, "a|b"},
+        {"kept around atomic inlines", {{"a "}, {"*"}, {" b"}}, "a * b"},
+        {"kept after a leading atomic", {{"*"}, {" b "}}, "* b"},
+        {"preserved text", {{" a  b\t\n", pre}}, " a  b\t\n"},
+        {"collapsible after preserved space", {{"a ", pre}, {" b"}}, "a  b"},
+        {"line start after preserved break", {{"a\n", pre}, {"  b"}}, "a\nb"},
+        {"pre-line breaks eat spaces", {{" a  \n  b ", preLine}}, "a\nb"},
+        {"zero width space removes a break", {{"a\xE2\x80\x8B\nb"}}, "a\xE2\x80\x8B" "b"},
+        {"wide characters across pieces", {{"\xE4\xB8\x80\n"}, {"\xE4\xBA\x8C"}}, "\xE4\xB8\x80\xE4\xBA\x8C"},
+        {"hangul keeps the space", {{"\xEA\xB0\x80\n\xEA\xB0\x80"}}, "\xEA\xB0\x80 \xEA\xB0\x80"},
+        {"only spaces", {{"   "}, {"|"}, {" \n "}}, "|"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(collapse(c.pieces), c.expected) << c.name;
+}
+
+}  // namespace
