@@ -12,11 +12,40 @@ namespace {
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
-// Every byte of these encodings is one code point: ASCII as itself, the rest
-// through `map`. The output is sized once, one byte for each ASCII byte and
-// up to three for each other, and trimmed at the end.
+// The UTF-8 form of each byte from 0x80 to 0xFF, padded to four bytes so
+// that it is copied in one move.
+struct UpperHalf {
+    std::uint32_t utf8[128];
+    std::uint8_t length[128];
+};
+
 template <typename Map>
-void decodeByteByByte(std::string_view bytes, std::string& out, Map map)
+UpperHalf upperHalfOf(Map map)
+{
+    UpperHalf half{};
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+        char buffer[4] = {};
+        half.length[byte - 0x80] = static_cast<std::uint8_t>(writeUtf8(buffer, map(byte)) - buffer);
+        std::memcpy(&half.utf8[byte - 0x80], buffer, 4);
+    }
+    return half;
+}
+
+inline char* writeByte(char* w, unsigned char byte, const UpperHalf& half)
+{
+    if (byte < 0x80) {
+        *w = static_cast<char>(byte);
+        return w + 1;
+    }
+    std::memcpy(w, &half.utf8[byte - 0x80], 4);
+    return w + half.length[byte - 0x80];
+}
+
+// Every byte of these encodings is one code point: ASCII as itself, the rest
+// through a table. The output is sized once, one byte for each ASCII byte and
+// up to three for each other (plus room for the last four-byte move), and
+// trimmed at the end.
+void decodeByteByByte(std::string_view bytes, std::string& out, const UpperHalf& half)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
@@ -36,26 +65,22 @@ void decodeByteByByte(std::string_view bytes, std::string& out, Map map)
     }
 
     const std::size_t start = out.size();
-    out.resize(start + bytes.size() + 2 * highBytes);
+    out.resize(start + bytes.size() + 2 * highBytes + 1);
     char* w = out.data() + start;
-    while (p < end) {
-        // OPTIMIZATION: copy ASCII eight bytes at a time.
-        if (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            if (!(word & kHighBits)) {
-                std::memcpy(w, p, 8);
-                p += 8;
-                w += 8;
-                continue;
-            }
+    // OPTIMIZATION: eight bytes at a time; a word of ASCII is copied whole.
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (!(word & kHighBits)) {
+            std::memcpy(w, p, 8);
+            w += 8;
+            continue;
         }
-        const unsigned char byte = *p++;
-        if (byte < 0x80)
-            *w++ = static_cast<char>(byte);
-        else
-            w = writeUtf8(w, map(byte));
+        for (int i = 0; i < 8; ++i)
+            w = writeByte(w, p[i], half);
     }
+    for (; p < end; ++p)
+        w = writeByte(w, *p, half);
     out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
@@ -63,15 +88,17 @@ void decodeByteByByte(std::string_view bytes, std::string& out, Map map)
 
 void decodeSingleByte(std::string_view bytes, const std::uint16_t (&index)[128], std::string& out)
 {
-    decodeByteByByte(bytes, out, [&index](unsigned char byte) -> char32_t {
+    const UpperHalf half = upperHalfOf([&index](unsigned byte) -> char32_t {
         const std::uint16_t codePoint = index[byte - 0x80];
         return codePoint ? codePoint : kReplacementCharacter;  // 0 marks an unmapped byte
     });
+    decodeByteByByte(bytes, out, half);
 }
 
 void decodeXUserDefined(std::string_view bytes, std::string& out)
 {
-    decodeByteByByte(bytes, out, [](unsigned char byte) -> char32_t { return 0xF780 + byte - 0x80; });
+    static const UpperHalf half = upperHalfOf([](unsigned byte) -> char32_t { return 0xF780 + byte - 0x80; });
+    decodeByteByByte(bytes, out, half);
 }
 
 }  // namespace morvane::render::encoding::decoders
