@@ -1,11 +1,10 @@
 #include "intake/folder_walk.h"
 
 #include "intake/directory.h"
-#include "intake/event_pump.h"
+#include "platform/event_pump.h"
+#include "strip/path_utilities.h"
 #include "platform/file_attributes.h"
 #include "shell/statements.h"
-
-#include <QCoreApplication>
 
 #include <cerrno>
 #include <climits>
@@ -64,12 +63,9 @@ Walk::Verdict Walk::inspect(const QString& folder, bool givenByCaller)
         return Verdict::Refuse;
     const bool tooLong = s.test(110, [&] { return exceedsPathLimit(folder); });
     const std::optional<FolderFacts> facts = s.value(112, [&] { return directory_.folder(folder); });
-    s(114, [] { ProcessPendingEvents(); });
-    if (s.test(116, [&] {
-            if (!facts)
-                throw shell::Failure(QCoreApplication::translate("FolderWalk", "The folder could not be read."));
-            return !facts->isRoot && isRefusedAttributeValue(facts->attributes);
-        }))
+    s(114, [] { platform::ProcessPendingEvents(); });
+    // A folder whose facts could not be read was reported once, and is refused.
+    if (!facts || s.test(116, [&] { return !facts->isRoot && isRefusedAttributeValue(facts->attributes); }))
         return Verdict::Refuse;
 
     // A folder reached a second time (through a symbolic link) is left out,
@@ -85,7 +81,7 @@ bool Walk::listSubFolders(const QString& folder, QStringList& subFolders)
     // is dropped when it cannot be read, and the walk goes on.
     try {
         directory_.forEachSubFolder(folder, [&](const QString& name) {
-            ProcessPendingEvents();
+            platform::ProcessPendingEvents();
             if (!HasUnsafeChars(name) && name != u"." && name != u"..")
                 subFolders.append(folder + name + u'/');
         });

@@ -2,6 +2,7 @@
 
 #include "intake/utf8_name.h"
 #include "platform/file_attributes.h"
+#include "strip/path_utilities.h"
 
 #include <QFile>
 
@@ -29,9 +30,7 @@ bool isRootPath(const QByteArray& path)
 
 bool SystemDirectory::isFolder(const QString& path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
-    struct stat target {};
-    return !encoded.isEmpty() && ::stat(encoded.constData(), &target) == 0 && S_ISDIR(target.st_mode);
+    return strip::IsFolder(path);
 }
 
 FolderFacts SystemDirectory::folder(const QString& path)

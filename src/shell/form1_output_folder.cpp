@@ -1,8 +1,10 @@
 #include "shell/form1.h"
 
+#include "intake/browse_for_folder.h"
 #include "platform/dialogs.h"
 #include "shell/app_title.h"
 #include "shell/settings_store.h"
+#include "shell/statements.h"
 
 #include <QLineEdit>
 
@@ -10,8 +12,29 @@
 
 namespace morvane::shell {
 
-// FIXME: not built yet.
-void Form1::PushButton7_Click() {}
+void Form1::PushButton7_Click()
+{
+    platform::Dialogs& dialogs = *services_.dialogs;
+    Statements s(dialogs, QStringLiteral("in Brellix2021/08/31.Form1.PushButton7_Click "));
+
+    // The dialog opens at the folder last chosen here, not at the box's folder.
+    QString chosen;
+    s(100, [&] {
+        lastFolderDot_ = ReadSetting(QStringLiteral("LastFolderDot"), QString());
+        chosen = intake::BrowseForFolder(dialogs, QStringLiteral("Please select folder:"), lastFolderDot_);
+    });
+    if (s.test(102, [&] { return chosen.isEmpty(); }))
+        return;
+    s(104, [&] {
+        lastFolderDot_ = chosen;
+        WriteSetting(QStringLiteral("LastFolderDot"), chosen);
+    });
+    // Setting the box saves it under "Output Folder" (Text1_Change).
+    if (s.test(104, [&] { return !chosen.endsWith(u'/'); }))
+        s(106, [&] { Text1->setText(chosen + u'/'); });
+    else
+        s(108, [&] { Text1->setText(chosen); });
+}
 
 void Form1::Text1_Change()
 {
