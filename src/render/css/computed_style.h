@@ -2,6 +2,10 @@
 // The computed values of the properties that innerText depends on.
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace morvane::render::css {
 
@@ -43,6 +47,10 @@ enum class Float : std::uint8_t { None, Left, Right };
 enum class Position : std::uint8_t { Static, Relative, Absolute, Fixed, Sticky };
 enum class ContentVisibility : std::uint8_t { Visible, Auto, Hidden };
 
+// Custom properties (--name) and their computed values, sorted by name.
+// Added for the resolver: var() in the properties above reads them.
+using CustomPropertyMap = std::vector<std::pair<std::string, std::string>>;
+
 struct ComputedStyle {
     Display display = Display::Inline;
     Visibility visibility = Visibility::Visible;                    // inherited
@@ -52,6 +60,12 @@ struct ComputedStyle {
     Float floating = Float::None;
     Position position = Position::Static;
     ContentVisibility contentVisibility = ContentVisibility::Visible;
+
+    // Added for the resolver's own use when it computes the children:
+    // whether children are blockified (a flex or grid container, or display:
+    // contents inside one), and the inherited custom properties (null: none).
+    bool blockifiesChildren = false;
+    std::shared_ptr<const CustomPropertyMap> customProperties;
 };
 
 }  // namespace morvane::render::css

@@ -1,37 +1,203 @@
 #include "render/css/style_resolver.h"
 
+#include "render/css/cascade.h"
+#include "render/css/element.h"
+#include "render/css/media_query.h"
+#include "render/css/parser.h"
+#include "render/css/rule_set.h"
+#include "render/css/selector_match.h"
+#include "render/css/sheet_compiler.h"
+#include "render/css/sheet_loader.h"
+#include "render/css/style_adjuster.h"
+#include "render/css/ua_stylesheet.h"
+
 #include <gumbo.h>
 
 namespace morvane::render::css {
 
-// FIXME: temporary tag-based defaults, replaced by the real cascade.
-struct StyleResolver::Impl {};
+namespace {
 
-StyleResolver::StyleResolver(const GumboNode*, const std::string&, const std::string&) : impl_(std::make_unique<Impl>()) {}
+std::string textContent(const GumboNode* element)
+{
+    std::string text;
+    const GumboVector& children = element->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(children.data[i]);
+        if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE || child->type == GUMBO_NODE_CDATA)
+            text += child->v.text.text;
+    }
+    return text;
+}
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && isAsciiWhitespace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isAsciiWhitespace(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The `type` of a <style> or <link>: absent, empty or text/css.
+bool isCssType(const GumboNode* element)
+{
+    const GumboAttribute* type = findAttribute(element, "type");
+    return !type || type->value[0] == '\0' || equalsIgnoringCase(trimmed(type->value), "text/css");
+}
+
+bool mediaMatches(const GumboNode* element)
+{
+    const GumboAttribute* media = findAttribute(element, "media");
+    return !media || evaluateMediaQueryList(media->value);
+}
+
+// Calls `visit` for every element in tree order, without recursion and
+// without entering <template> contents.
+template <typename Visit>
+void forEachElement(const GumboNode* document, Visit&& visit)
+{
+    std::vector<std::pair<const GumboNode*, unsigned>> stack{{document, 0}};
+    while (!stack.empty()) {
+        auto& [node, index] = stack.back();
+        const GumboVector& children = node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
+        if (index >= children.length) {
+            stack.pop_back();
+            continue;
+        }
+        const auto* child = static_cast<const GumboNode*>(children.data[index++]);
+        if (child->type != GUMBO_NODE_ELEMENT)
+            continue;
+        visit(child);
+        stack.push_back({child, 0});
+    }
+}
+
+}  // namespace
+
+struct StyleResolver::Impl {
+    RuleSet rules;
+    MatchContext matchContext;
+    bool computeCustomProperties = false;
+    mutable CascadeInput input;  // reused between calls to spare allocations
+};
+
+StyleResolver::StyleResolver(const GumboNode* document, const std::string& documentPath, const std::string& documentEncoding)
+    : impl_(std::make_unique<Impl>())
+{
+    Impl& impl = *impl_;
+    const bool quirks = document && document->type == GUMBO_NODE_DOCUMENT
+        && document->v.document.doc_type_quirks_mode == GUMBO_DOCTYPE_QUIRKS;
+    impl.matchContext.quirksMode = quirks;
+    impl.rules.setCaseInsensitiveKeys(quirks);
+
+    SheetCompiler userAgent(impl.rules, Origin::UserAgent, documentEncoding);
+    userAgent.addStyleSheet(userAgentStyleSheet(), {});
+    if (quirks)
+        userAgent.addStyleSheet(quirksModeStyleSheet(), {});
+
+    SheetCompiler author(impl.rules, Origin::Author, documentEncoding);
+    if (document) {
+        SheetLocation base{documentPath, false};
+        bool baseFound = false;
+        // The preferred style sheet set: titled sheets apply only when their
+        // title is the first one seen (https://html.spec.whatwg.org/multipage/semantics.html#the-link-element).
+        std::optional<std::string> preferredTitle;
+        bool styleAttributeUsesVar = false;
+        auto titleAllows = [&](const GumboNode* element) {
+            const std::string_view title = attributeValue(element, "title");
+            if (title.empty())
+                return true;
+            if (!preferredTitle)
+                preferredTitle = std::string(title);
+            return *preferredTitle == title;
+        };
+        forEachElement(document, [&](const GumboNode* element) {
+            const GumboElement& e = element->v.element;
+            if (!styleAttributeUsesVar) {
+                const std::string_view style = attributeValue(element, "style");
+                styleAttributeUsesVar = style.find("var(") != std::string_view::npos || style.find("VAR(") != std::string_view::npos;
+            }
+            const bool html = e.tag_namespace == GUMBO_NAMESPACE_HTML;
+            if (e.tag == GUMBO_TAG_BASE && html && !baseFound && hasAttribute(element, "href")) {
+                baseFound = true;
+                base = resolveBase({documentPath, false}, attributeValue(element, "href"));
+                return;
+            }
+            if (e.tag == GUMBO_TAG_META && html && !preferredTitle && equalsIgnoringCase(attributeValue(element, "http-equiv"), "default-style")) {
+                const std::string_view content = attributeValue(element, "content");
+                if (!content.empty())
+                    preferredTitle = std::string(content);
+                return;
+            }
+            if (e.tag == GUMBO_TAG_STYLE && (html || e.tag_namespace == GUMBO_NAMESPACE_SVG)) {
+                if (isCssType(element) && mediaMatches(element) && titleAllows(element))
+                    author.addStyleSheet(textContent(element), base);
+                return;
+            }
+            if (e.tag == GUMBO_TAG_LINK && html) {
+                const std::string_view rel = attributeValue(element, "rel");
+                if (!containsToken(rel, "stylesheet", true) || containsToken(rel, "alternate", true))
+                    return;
+                if (hasAttribute(element, "disabled") || !isCssType(element) || !mediaMatches(element) || !titleAllows(element))
+                    return;
+                const auto path = resolveLocalUrl(base, attributeValue(element, "href"));
+                if (!path)
+                    return;  // remote sheets are never fetched
+                if (const auto css = loadStyleSheetFile(*path, documentEncoding))
+                    author.addStyleSheet(*css, {*path, false});
+            }
+        });
+        impl.computeCustomProperties = author.usesVariables() || styleAttributeUsesVar;
+    }
+    impl.rules.finish();
+}
+
 StyleResolver::~StyleResolver() = default;
 
 ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const ComputedStyle* parentStyle) const
 {
-    ComputedStyle style;
-    if (parentStyle) {
-        style.visibility = parentStyle->visibility;
-        style.whiteSpaceCollapse = parentStyle->whiteSpaceCollapse;
-        style.textWrapMode = parentStyle->textWrapMode;
-        style.textTransform = parentStyle->textTransform;
+    Impl& impl = *impl_;
+    CascadeInput& input = impl.input;
+    input.clear();
+
+    const GumboAttribute* id = nullptr;
+    const GumboAttribute* classes = nullptr;
+    const GumboAttribute* style = nullptr;
+    const GumboVector& attributes = element->v.element.attributes;
+    for (unsigned i = 0; i < attributes.length; ++i) {
+        const auto* a = static_cast<const GumboAttribute*>(attributes.data[i]);
+        if (!id && equalsIgnoringCase(a->name, "id"))
+            id = a;
+        else if (!classes && equalsIgnoringCase(a->name, "class"))
+            classes = a;
+        else if (!style && equalsIgnoringCase(a->name, "style"))
+            style = a;
     }
-    switch (element->v.element.tag) {
-    case GUMBO_TAG_HEAD: case GUMBO_TAG_SCRIPT: case GUMBO_TAG_STYLE: case GUMBO_TAG_TITLE:
-    case GUMBO_TAG_META: case GUMBO_TAG_LINK: case GUMBO_TAG_TEMPLATE:
-        style.display = Display::None; break;
-    case GUMBO_TAG_HTML: case GUMBO_TAG_BODY: case GUMBO_TAG_DIV: case GUMBO_TAG_P: case GUMBO_TAG_UL:
-    case GUMBO_TAG_OL: case GUMBO_TAG_H1: case GUMBO_TAG_H2: case GUMBO_TAG_H3: case GUMBO_TAG_PRE:
-        style.display = Display::Block; break;
-    case GUMBO_TAG_LI: style.display = Display::ListItem; break;
-    default: break;
+
+    // Collect the declarations of every rule that matches.
+    const GumboTag tag = element->v.element.tag;
+    impl.rules.forCandidates(tag, tag == GUMBO_TAG_UNKNOWN ? tagName(element) : std::string_view(),
+        id ? std::string_view(id->value) : std::string_view(), classes ? std::string_view(classes->value) : std::string_view(),
+        [&](const RuleData& rule) {
+            if (!matchesSelector(*rule.selector, element, impl.matchContext))
+                return;
+            CascadeSource source{rule.origin, false, rule.layer, impl.rules.layerRank(rule.layer), rule.specificity, rule.order};
+            input.add(*rule.block, source, impl.computeCustomProperties);
+        });
+
+    // The style attribute: author origin, above every rule.
+    DeclarationBlock inlineBlock;
+    if (style && style->value[0] != '\0') {
+        const TokenList tokens(style->value);
+        for (const auto& d : parseDeclarationList(tokens, {0, tokens.endIndex()}))
+            addDeclaration(tokens, d, inlineBlock);
+        CascadeSource source{Origin::Author, true, 0, impl.rules.layerRank(0), 0, static_cast<std::uint32_t>(impl.rules.size())};
+        input.add(inlineBlock, source, impl.computeCustomProperties);
     }
-    if (element->v.element.tag == GUMBO_TAG_PRE)
-        style.whiteSpaceCollapse = WhiteSpaceCollapse::Preserve;
-    return style;
+
+    ComputedStyle computed = cascadeStyle(input, parentStyle, impl.computeCustomProperties);
+    adjustComputedStyle(computed, element, parentStyle);
+    return computed;
 }
 
 }  // namespace morvane::render::css

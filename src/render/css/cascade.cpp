@@ -1,0 +1,233 @@
+// https://www.w3.org/TR/css-cascade-5/#cascade-sort and #defaulting
+
+#include "render/css/cascade.h"
+
+#include "render/css/custom_properties.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+namespace morvane::render::css {
+
+namespace {
+
+// Origin and importance, lowest first (https://www.w3.org/TR/css-cascade-5/#cascade-origin).
+std::uint64_t originImportanceRank(Origin origin, bool important)
+{
+    if (origin == Origin::UserAgent)
+        return important ? 3 : 0;
+    return important ? 2 : 1;
+}
+
+std::uint64_t priorityOf(const CascadeSource& source, bool important)
+{
+    // Layers: for important declarations earlier layers win and unlayered styles lose.
+    const std::uint64_t layer = important ? 0xFFFFu - source.layerRank : source.layerRank;
+    return (originImportanceRank(source.origin, important) << 50) | (std::uint64_t(source.elementAttached) << 48)
+        | (layer << 32) | source.specificity;
+}
+
+bool later(std::uint64_t priorityA, std::uint64_t orderA, std::uint64_t priorityB, std::uint64_t orderB)
+{
+    return priorityA != priorityB ? priorityA > priorityB : orderA > orderB;
+}
+
+// What "revert" and "revert-layer" have ruled out so far for one property.
+struct Exclusions {
+    bool author = false;
+    bool userAgent = false;
+    std::vector<std::pair<std::uint64_t, LayerId>> layers;  // (priority without specificity, layer)
+
+    bool excludes(const MatchedDeclaration& m) const
+    {
+        if ((m.origin == Origin::Author && author) || (m.origin == Origin::UserAgent && userAgent))
+            return true;
+        const std::uint64_t key = m.priority >> 32;
+        return std::any_of(layers.begin(), layers.end(), [&](const auto& l) { return l.first == key && l.second == m.layer; });
+    }
+};
+
+// The winning declaration for `property`; nullptr when nothing is left (the property is then unset).
+const MatchedDeclaration* winner(const CascadeInput& input, PropertyId property)
+{
+    Exclusions exclusions;
+    for (;;) {
+        const MatchedDeclaration* best = nullptr;
+        for (const auto& m : input.declarations) {
+            if (m.declaration->property != property || exclusions.excludes(m))
+                continue;
+            if (!best || later(m.priority, m.order, best->priority, best->order))
+                best = &m;
+        }
+        if (!best)
+            return nullptr;
+        switch (best->declaration->kind) {
+        case ValueKind::Revert:
+            // Roll back to the previous origin; there is no user origin.
+            if (best->origin == Origin::Author)
+                exclusions.author = true;
+            else
+                exclusions.userAgent = true;
+            continue;
+        case ValueKind::RevertLayer:
+            exclusions.layers.emplace_back(best->priority >> 32, best->layer);
+            continue;
+        default:
+            return best;
+        }
+    }
+}
+
+class CustomPropertyComputer {
+public:
+    CustomPropertyComputer(const CascadeInput& input, const CustomPropertyMap* inherited) : inherited_(inherited)
+    {
+        for (const auto& m : input.customs) {
+            auto [it, inserted] = winners_.try_emplace(m.declaration->name, &m);
+            if (!inserted && later(m.priority, m.order, it->second->priority, it->second->order))
+                it->second = &m;
+        }
+    }
+
+    std::shared_ptr<const CustomPropertyMap> compute(const std::shared_ptr<const CustomPropertyMap>& parent)
+    {
+        if (winners_.empty())
+            return parent;
+        for (const auto& [name, m] : winners_)
+            resolve(name);
+        CustomPropertyMap map = inherited_ ? *inherited_ : CustomPropertyMap{};
+        for (const auto& [name, value] : resolved_) {
+            auto it = std::lower_bound(map.begin(), map.end(), name, [](const auto& e, const std::string& n) { return e.first < n; });
+            const bool present = it != map.end() && it->first == name;
+            if (!value) {
+                if (present)
+                    map.erase(it);
+            } else if (present) {
+                it->second = *value;
+            } else {
+                map.insert(it, {name, *value});
+            }
+        }
+        return std::make_shared<const CustomPropertyMap>(std::move(map));
+    }
+
+private:
+    std::optional<std::string> inheritedValue(std::string_view name) const
+    {
+        if (!inherited_)
+            return std::nullopt;
+        const std::string* v = findCustomProperty(*inherited_, name);
+        return v ? std::optional<std::string>(*v) : std::nullopt;
+    }
+
+    // The computed value of a custom property declared on this element;
+    // nothing is the guaranteed-invalid value (also for reference cycles).
+    std::optional<std::string> resolve(const std::string& name)
+    {
+        if (auto done = resolved_.find(name); done != resolved_.end())
+            return done->second;
+        if (std::find(resolving_.begin(), resolving_.end(), name) != resolving_.end())
+            return std::nullopt;
+        const auto w = winners_.find(name);
+        if (w == winners_.end())
+            return inheritedValue(name);
+        resolving_.push_back(name);
+        std::optional<std::string> value;
+        const std::string& text = w->second->declaration->value;
+        std::string keyword = text;
+        keyword.erase(0, keyword.find_first_not_of(' '));
+        keyword.erase(keyword.find_last_not_of(' ') + 1);
+        const std::string lower = asciiLowercase(keyword);
+        if (lower == "initial") {
+            value = std::nullopt;
+        } else if (lower == "inherit" || lower == "unset" || lower == "revert" || lower == "revert-layer") {
+            value = inheritedValue(name);
+        } else {
+            value = substituteVariables(text, [this](std::string_view n) { return resolve(std::string(n)); });
+        }
+        resolving_.pop_back();
+        resolved_[name] = value;
+        return value;
+    }
+
+    const CustomPropertyMap* inherited_;
+    std::unordered_map<std::string, const MatchedCustom*> winners_;
+    std::unordered_map<std::string, std::optional<std::string>> resolved_;
+    std::vector<std::string> resolving_;
+};
+
+}  // namespace
+
+void CascadeInput::add(const DeclarationBlock& block, const CascadeSource& source, bool withCustoms)
+{
+    const std::uint64_t base = std::uint64_t(source.order) << 20;
+    std::uint64_t index = 0;
+    for (const Declaration& d : block.declarations)
+        declarations.push_back({&d, priorityOf(source, d.important), base | std::min<std::uint64_t>(index++, 0xFFFFF), source.layer, source.origin});
+    if (withCustoms)
+        for (const CustomDeclaration& c : block.customs)
+            customs.push_back({&c, priorityOf(source, c.important), base | std::min<std::uint64_t>(index++, 0xFFFFF)});
+}
+
+ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* parent, bool computeCustomProperties)
+{
+    ComputedStyle style;
+    if (computeCustomProperties) {
+        const auto inherited = parent ? parent->customProperties : nullptr;
+        style.customProperties = CustomPropertyComputer(input, inherited.get()).compute(inherited);
+    }
+    const ComputedStyle initial;
+    std::array<const MatchedDeclaration*, kPropertyCount> winners{};
+    // One pass for the common case; revert and revert-layer take the slower path.
+    for (const auto& m : input.declarations) {
+        auto& best = winners[static_cast<std::size_t>(m.declaration->property)];
+        if (!best || later(m.priority, m.order, best->priority, best->order))
+            best = &m;
+    }
+    for (int i = 0; i < kPropertyCount; ++i) {
+        const auto property = static_cast<PropertyId>(i);
+        const MatchedDeclaration* w = winners[i];
+        if (w && (w->declaration->kind == ValueKind::Revert || w->declaration->kind == ValueKind::RevertLayer)) {
+            w = winner(input, property);
+        }
+        // https://www.w3.org/TR/css-cascade-5/#defaulting-keywords, all in one place.
+        ValueKind kind = w ? w->declaration->kind : ValueKind::Unset;
+        std::uint8_t keyword = w ? w->declaration->keyword : 0;
+        if (kind == ValueKind::PendingSubstitution) {
+            // Invalid at computed-value time: the property behaves as unset.
+            kind = ValueKind::Unset;
+            const PendingValue& pending = *w->declaration->pending;
+            const CustomPropertyMap* map = style.customProperties.get();
+            auto text = substituteVariables(pending.text, [map](std::string_view name) -> std::optional<std::string> {
+                const std::string* v = map ? findCustomProperty(*map, name) : nullptr;
+                return v ? std::optional<std::string>(*v) : std::nullopt;
+            });
+            std::vector<Declaration> parsed;
+            if (text && parseSubstitutedValue(pending.property, *text, parsed)) {
+                for (const auto& d : parsed) {
+                    if (d.property == property) {
+                        kind = d.kind == ValueKind::Revert || d.kind == ValueKind::RevertLayer ? ValueKind::Unset : d.kind;
+                        keyword = d.keyword;
+                    }
+                }
+            }
+        }
+        if (kind == ValueKind::Unset || kind == ValueKind::Revert || kind == ValueKind::RevertLayer)
+            kind = isInherited(property) ? ValueKind::Inherit : ValueKind::Initial;
+        switch (kind) {
+        case ValueKind::Keyword:
+            applyKeyword(style, property, keyword);
+            break;
+        case ValueKind::Inherit:
+            applyKeyword(style, property, keywordOf(parent ? *parent : initial, property));
+            break;
+        default:
+            applyKeyword(style, property, keywordOf(initial, property));
+            break;
+        }
+    }
+    return style;
+}
+
+}  // namespace morvane::render::css

@@ -1,0 +1,57 @@
+#pragma once
+// The cascade (https://www.w3.org/TR/css-cascade-5/#cascading): from the
+// declarations that apply to one element to its computed style.
+
+#include "render/css/property.h"
+#include "render/css/rule_set.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace morvane::render::css {
+
+// One declaration that applies to the element, with its place in the cascade.
+struct MatchedDeclaration {
+    const Declaration* declaration = nullptr;
+    std::uint64_t priority = 0;  // origin and importance, element-attached, layer, specificity
+    std::uint64_t order = 0;     // order of appearance
+    LayerId layer = 0;
+    Origin origin = Origin::Author;
+};
+
+struct MatchedCustom {
+    const CustomDeclaration* declaration = nullptr;
+    std::uint64_t priority = 0;
+    std::uint64_t order = 0;
+};
+
+// The declarations of a matched rule (or the style attribute when
+// `elementAttached`), ready for the cascade.
+struct CascadeSource {
+    Origin origin = Origin::Author;
+    bool elementAttached = false;
+    LayerId layer = 0;
+    std::uint16_t layerRank = 0;
+    std::uint32_t specificity = 0;
+    std::uint32_t order = 0;
+};
+
+class CascadeInput {
+public:
+    void clear()
+    {
+        declarations.clear();
+        customs.clear();
+    }
+    void add(const DeclarationBlock& block, const CascadeSource& source, bool withCustoms);
+
+    std::vector<MatchedDeclaration> declarations;
+    std::vector<MatchedCustom> customs;
+};
+
+// The cascaded and computed values: the winning declaration per property,
+// with initial, inherit, unset, revert and revert-layer, var() substituted.
+// Only the cascade's own results; the fix-ups of CSS Display come after.
+ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* parent, bool computeCustomProperties);
+
+}  // namespace morvane::render::css

@@ -1,0 +1,70 @@
+#include "render/css/custom_properties.h"
+
+#include "render/css/parser.h"
+
+#include <algorithm>
+
+namespace morvane::render::css {
+
+namespace {
+
+constexpr int kMaxDepth = 32;
+
+bool substituteRange(const TokenList& tokens, TokenRange range, const CustomPropertyLookup& lookup, std::string& out, int depth)
+{
+    if (depth > kMaxDepth)
+        return false;
+    for (auto i = range.begin; i < range.end; ++i) {
+        const Token& t = tokens.tokens[i];
+        if (!t.isFunction("var")) {
+            t.appendCss(out);
+            continue;
+        }
+        const auto close = std::min(tokens.closer[i], range.end);
+        TokenStream args(tokens, {i + 1, close});
+        i = close;  // continue after the ")"
+        args.discardWhitespace();
+        const Token& name = args.consume();
+        if (name.type != TokenType::Ident || name.value.rfind("--", 0) != 0)
+            return false;
+        args.discardWhitespace();
+        std::optional<TokenRange> fallback;
+        if (!args.atEnd()) {
+            if (args.next().type != TokenType::Comma)
+                return false;
+            args.consume();
+            fallback = TokenRange{args.position(), close};
+        }
+        // Spaces keep the substituted tokens from running into their neighbours.
+        out += ' ';
+        if (auto value = lookup(name.value)) {
+            out += *value;
+        } else if (fallback) {
+            if (!substituteRange(tokens, *fallback, lookup, out, depth + 1))
+                return false;
+        } else {
+            return false;
+        }
+        out += ' ';
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> substituteVariables(std::string_view text, const CustomPropertyLookup& lookup)
+{
+    const TokenList tokens(text);
+    std::string out;
+    if (!substituteRange(tokens, {0, tokens.endIndex()}, lookup, out, 0))
+        return std::nullopt;
+    return out;
+}
+
+const std::string* findCustomProperty(const CustomPropertyMap& map, std::string_view name)
+{
+    const auto it = std::lower_bound(map.begin(), map.end(), name, [](const auto& entry, std::string_view n) { return entry.first < n; });
+    return it != map.end() && it->first == name ? &it->second : nullptr;
+}
+
+}  // namespace morvane::render::css

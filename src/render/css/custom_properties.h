@@ -1,0 +1,22 @@
+#pragma once
+// var() substitution (https://www.w3.org/TR/css-variables-1/#substitute-a-var).
+
+#include "render/css/computed_style.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morvane::render::css {
+
+// The value of custom property `name`, or nothing when it has none.
+using CustomPropertyLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
+// `text` with every var() replaced; nothing when a reference has neither a
+// value nor a fallback (the declaration is then invalid at computed-value time).
+std::optional<std::string> substituteVariables(std::string_view text, const CustomPropertyLookup& lookup);
+
+const std::string* findCustomProperty(const CustomPropertyMap& map, std::string_view name);
+
+}  // namespace morvane::render::css

@@ -1,0 +1,345 @@
+// CSS Syntax Level 3, section 5.4: parser algorithms, including the block
+// contents algorithm of CSS Nesting (declarations and nested rules interleaved).
+// https://www.w3.org/TR/css-syntax-3/#parser-algorithms
+
+#include "render/css/parser.h"
+
+#include <optional>
+
+namespace morvane::render::css {
+
+namespace {
+
+enum class Nesting : bool { TopLevel, Nested };
+
+class Parser {
+public:
+    explicit Parser(const TokenList& list) : list_(list) {}
+
+    // https://www.w3.org/TR/css-syntax-3/#consume-stylesheet-contents
+    std::vector<SyntaxRule> consumeStyleSheetContents(TokenStream& in)
+    {
+        std::vector<SyntaxRule> rules;
+        for (;;) {
+            const Token& t = in.next();
+            if (in.atEnd())
+                return rules;
+            switch (t.type) {
+            case TokenType::Whitespace:
+            case TokenType::CDO:
+            case TokenType::CDC:
+                in.consume();
+                break;
+            case TokenType::AtKeyword:
+                if (auto rule = consumeAtRule(in, Nesting::TopLevel))
+                    rules.push_back(std::move(*rule));
+                break;
+            default:
+                if (auto rule = consumeQualifiedRule(in, Nesting::TopLevel, false))
+                    rules.push_back(std::move(*rule));
+                break;
+            }
+        }
+    }
+
+    // https://www.w3.org/TR/css-syntax-3/#consume-block-contents
+    // The first run of declarations goes to `declarations`; later runs become
+    // nested-declarations rules so that their order among the rules is kept.
+    void consumeBlockContents(TokenStream& in, std::vector<SyntaxDeclaration>& declarations, std::vector<SyntaxRule>& rules)
+    {
+        std::vector<SyntaxDeclaration> run;
+        bool firstRun = true;
+        auto flushRun = [&] {
+            if (run.empty())
+                return;
+            if (firstRun && rules.empty()) {
+                declarations = std::move(run);
+            } else {
+                SyntaxRule nested;
+                nested.kind = SyntaxRule::Kind::NestedDeclarations;
+                nested.declarations = std::move(run);
+                rules.push_back(std::move(nested));
+            }
+            run.clear();
+            firstRun = false;
+        };
+        for (;;) {
+            if (in.atEnd()) {
+                flushRun();
+                return;
+            }
+            const Token& t = in.next();
+            switch (t.type) {
+            case TokenType::Whitespace:
+            case TokenType::Semicolon:
+                in.consume();
+                break;
+            case TokenType::AtKeyword:
+                flushRun();
+                firstRun = false;
+                if (auto rule = consumeAtRule(in, Nesting::Nested))
+                    rules.push_back(std::move(*rule));
+                break;
+            default: {
+                const auto mark = in.position();
+                if (auto decl = consumeDeclaration(in, Nesting::Nested)) {
+                    run.push_back(std::move(*decl));
+                    break;
+                }
+                in.restore(mark);
+                if (auto rule = consumeQualifiedRule(in, Nesting::Nested, true)) {
+                    flushRun();
+                    firstRun = false;
+                    rules.push_back(std::move(*rule));
+                }
+                break;
+            }
+            }
+        }
+    }
+
+private:
+    // https://www.w3.org/TR/css-syntax-3/#consume-at-rule
+    std::optional<SyntaxRule> consumeAtRule(TokenStream& in, Nesting /*the range ends a nested rule*/)
+    {
+        SyntaxRule rule;
+        rule.kind = SyntaxRule::Kind::At;
+        rule.atName = asciiLowercase(in.consume().value);
+        rule.prelude.begin = in.position();
+        for (;;) {
+            if (in.atEnd()) {
+                // A nested rule ends at its parent's "}", which is the end of this range.
+                rule.prelude.end = in.position();
+                return rule;
+            }
+            const Token& t = in.next();
+            if (t.type == TokenType::Semicolon) {
+                rule.prelude.end = in.position();
+                in.consume();
+                return rule;
+            }
+            if (t.type == TokenType::CloseCurly) {
+                // Only reachable at the top level: a stray "}" is part of the prelude.
+                in.consume();
+                continue;
+            }
+            if (t.type == TokenType::OpenCurly) {
+                rule.prelude.end = in.position();
+                consumeBlock(in, rule);
+                return rule;
+            }
+            in.consumeComponentValue();
+        }
+    }
+
+    // https://www.w3.org/TR/css-syntax-3/#consume-qualified-rule
+    std::optional<SyntaxRule> consumeQualifiedRule(TokenStream& in, Nesting nesting, bool semicolonStops)
+    {
+        SyntaxRule rule;
+        rule.prelude.begin = in.position();
+        for (;;) {
+            if (in.atEnd())
+                return std::nullopt;  // parse error: no block
+            const Token& t = in.next();
+            if (semicolonStops && t.type == TokenType::Semicolon)
+                return std::nullopt;  // parse error; the caller discards the ";"
+            if (t.type == TokenType::CloseCurly && nesting == Nesting::TopLevel) {
+                in.consume();
+                continue;
+            }
+            if (t.type == TokenType::OpenCurly) {
+                rule.prelude.end = in.position();
+                if (startsLikeCustomProperty(rule.prelude)) {
+                    if (nesting == Nesting::Nested) {
+                        consumeBadDeclarationRemnants(in, nesting);
+                    } else {
+                        in.consumeComponentValue();
+                    }
+                    return std::nullopt;
+                }
+                consumeBlock(in, rule);
+                return rule;
+            }
+            in.consumeComponentValue();
+        }
+    }
+
+    // https://www.w3.org/TR/css-syntax-3/#consume-block
+    void consumeBlock(TokenStream& in, SyntaxRule& rule)
+    {
+        const auto opener = in.position();
+        TokenStream block(list_, in.contentsOf(opener));
+        in.consumeComponentValue();
+        rule.hasBlock = true;
+        // Blocks nested deeper than any real sheet goes are skipped whole, so
+        // that hostile input cannot exhaust the stack.
+        if (depth_ >= kMaxBlockDepth)
+            return;
+        ++depth_;
+        consumeBlockContents(block, rule.declarations, rule.rules);
+        --depth_;
+    }
+
+    bool startsLikeCustomProperty(TokenRange prelude) const
+    {
+        TokenStream s(list_, prelude);
+        s.discardWhitespace();
+        const Token& first = s.consume();
+        if (first.type != TokenType::Ident || first.value.rfind("--", 0) != 0)
+            return false;
+        s.discardWhitespace();
+        return s.next().type == TokenType::Colon && !s.atEnd();
+    }
+
+    // https://www.w3.org/TR/css-syntax-3/#consume-the-remnants-of-a-bad-declaration
+    static void consumeBadDeclarationRemnants(TokenStream& in, Nesting /*always nested here*/)
+    {
+        while (!in.atEnd()) {
+            if (in.next().type == TokenType::Semicolon) {
+                in.consume();
+                return;
+            }
+            in.consumeComponentValue();
+        }
+    }
+
+    // https://www.w3.org/TR/css-syntax-3/#consume-declaration
+    std::optional<SyntaxDeclaration> consumeDeclaration(TokenStream& in, Nesting nesting)
+    {
+        SyntaxDeclaration decl;
+        // Steps 2-5: a name, optional whitespace, a colon, optional whitespace.
+        if (in.next().type != TokenType::Ident) {
+            consumeBadDeclarationRemnants(in, nesting);
+            return std::nullopt;
+        }
+        decl.name = in.consume().value;
+        in.discardWhitespace();
+        if (in.next().type != TokenType::Colon || in.atEnd()) {
+            consumeBadDeclarationRemnants(in, nesting);
+            return std::nullopt;
+        }
+        in.consume();
+        in.discardWhitespace();
+        // Step 6: the value runs to the next top-level ";" or the end of the block.
+        decl.value.begin = in.position();
+        while (!in.atEnd() && in.next().type != TokenType::Semicolon)
+            in.consumeComponentValue();
+        decl.value.end = in.position();
+        // Step 7: a trailing "! important".
+        std::vector<std::uint32_t> significant;
+        {
+            TokenStream s(list_, decl.value);
+            while (!s.atEnd()) {
+                if (s.next().type != TokenType::Whitespace)
+                    significant.push_back(s.position());
+                s.consumeComponentValue();
+            }
+        }
+        const auto& toks = list_.tokens;
+        if (significant.size() >= 2 && toks[significant[significant.size() - 2]].isDelim('!')
+            && toks[significant.back()].isIdent("important")) {
+            decl.important = true;
+            decl.value.end = significant[significant.size() - 2];
+            significant.resize(significant.size() - 2);
+        }
+        // Step 8: trailing whitespace is not part of the value.
+        decl.value = trimWhitespace(list_, decl.value);
+        // Step 9: a {}-block together with anything else means this was a rule.
+        if (decl.name.rfind("--", 0) != 0) {
+            bool hasCurly = false;
+            for (const auto index : significant)
+                hasCurly = hasCurly || toks[index].type == TokenType::OpenCurly;
+            if (hasCurly && significant.size() > 1)
+                return std::nullopt;
+        }
+        return decl;
+    }
+
+    static constexpr int kMaxBlockDepth = 128;
+    const TokenList& list_;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+TokenList::TokenList(std::string_view css) : tokens(tokenize(css)), closer(tokens.size(), 0)
+{
+    // Each opening token is closed by the first matching closing token at its
+    // own level; other closing tokens inside it are ordinary tokens.
+    std::vector<std::uint32_t> open;
+    const auto last = endIndex();
+    for (std::uint32_t i = 0; i < last; ++i) {
+        const TokenType t = tokens[i].type;
+        if (TokenStream::opensBlock(t)) {
+            open.push_back(i);
+            continue;
+        }
+        if (open.empty())
+            continue;
+        const TokenType opener = tokens[open.back()].type;
+        const bool closes = (t == TokenType::CloseParen && (opener == TokenType::OpenParen || opener == TokenType::Function))
+            || (t == TokenType::CloseSquare && opener == TokenType::OpenSquare)
+            || (t == TokenType::CloseCurly && opener == TokenType::OpenCurly);
+        if (closes) {
+            closer[open.back()] = i;
+            open.pop_back();
+        }
+    }
+    for (const auto index : open)
+        closer[index] = last;
+}
+
+ParsedStyleSheet::ParsedStyleSheet(std::string_view css) : tokens(css)
+{
+    Parser parser(tokens);
+    TokenStream in(tokens, {0, tokens.endIndex()});
+    rules = parser.consumeStyleSheetContents(in);
+}
+
+ParsedStyleSheet parseStyleSheet(std::string_view css)
+{
+    return ParsedStyleSheet(css);
+}
+
+std::vector<SyntaxDeclaration> parseDeclarationList(const TokenList& tokens, TokenRange range)
+{
+    Parser parser(tokens);
+    TokenStream in(tokens, range);
+    std::vector<SyntaxDeclaration> declarations;
+    std::vector<SyntaxRule> rules;
+    parser.consumeBlockContents(in, declarations, rules);
+    for (auto& rule : rules)
+        if (rule.kind == SyntaxRule::Kind::NestedDeclarations)
+            for (auto& d : rule.declarations)
+                declarations.push_back(std::move(d));
+    return declarations;
+}
+
+std::vector<TokenRange> splitAtCommas(const TokenList& tokens, TokenRange range)
+{
+    std::vector<TokenRange> parts;
+    TokenStream in(tokens, range);
+    std::uint32_t start = range.begin;
+    while (!in.atEnd()) {
+        if (in.next().type == TokenType::Comma) {
+            parts.push_back({start, in.position()});
+            in.consume();
+            start = in.position();
+            continue;
+        }
+        in.consumeComponentValue();
+    }
+    parts.push_back({start, range.end});
+    return parts;
+}
+
+TokenRange trimWhitespace(const TokenList& tokens, TokenRange range)
+{
+    while (range.begin < range.end && tokens.tokens[range.begin].type == TokenType::Whitespace)
+        ++range.begin;
+    while (range.end > range.begin && tokens.tokens[range.end - 1].type == TokenType::Whitespace)
+        --range.end;
+    return range;
+}
+
+}  // namespace morvane::render::css

@@ -1,0 +1,413 @@
+// Parsing the values of the properties we compute (CSS Display 3, CSS Text 4,
+// CSS 2.1 visual formatting, CSS Contain 2), their shorthands, the CSS-wide
+// keywords (CSS Cascade 5) and values that need var() substitution
+// (CSS Variables 1).
+
+#include "render/css/property.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace morvane::render::css {
+
+namespace {
+
+using Keywords = std::vector<std::string_view>;
+
+// The value's top-level tokens other than whitespace; nothing when there is
+// anything but identifiers.
+std::optional<Keywords> identifiers(const TokenList& tokens, TokenRange value)
+{
+    Keywords words;
+    TokenStream in(tokens, value);
+    while (!in.atEnd()) {
+        const Token& t = in.next();
+        if (t.type == TokenType::Whitespace) {
+            in.consume();
+            continue;
+        }
+        if (t.type != TokenType::Ident)
+            return std::nullopt;
+        words.push_back(t.value);
+        in.consume();
+    }
+    return words;
+}
+
+bool containsVar(const TokenList& tokens, TokenRange value)
+{
+    for (auto i = value.begin; i < value.end; ++i)
+        if (tokens.tokens[i].isFunction("var"))
+            return true;
+    return false;
+}
+
+std::optional<ValueKind> cssWideKeyword(std::string_view w)
+{
+    if (equalsIgnoringAsciiCase(w, "initial")) return ValueKind::Initial;
+    if (equalsIgnoringAsciiCase(w, "inherit")) return ValueKind::Inherit;
+    if (equalsIgnoringAsciiCase(w, "unset")) return ValueKind::Unset;
+    if (equalsIgnoringAsciiCase(w, "revert")) return ValueKind::Revert;
+    if (equalsIgnoringAsciiCase(w, "revert-layer")) return ValueKind::RevertLayer;
+    return std::nullopt;
+}
+
+template <typename E>
+struct Named {
+    std::string_view name;
+    E value;
+};
+
+template <typename E, std::size_t N>
+std::optional<E> lookup(const std::array<Named<E>, N>& table, std::string_view word)
+{
+    for (const auto& entry : table)
+        if (equalsIgnoringAsciiCase(word, entry.name))
+            return entry.value;
+    return std::nullopt;
+}
+
+constexpr std::array<Named<Display>, 26> kSingleDisplay = {{
+    {"none", Display::None}, {"contents", Display::Contents}, {"inline", Display::Inline}, {"block", Display::Block},
+    {"inline-block", Display::InlineBlock}, {"list-item", Display::ListItem}, {"flow-root", Display::FlowRoot},
+    {"flow", Display::Block}, {"table", Display::Table}, {"inline-table", Display::InlineTable},
+    {"table-row-group", Display::TableRowGroup}, {"table-header-group", Display::TableHeaderGroup},
+    {"table-footer-group", Display::TableFooterGroup}, {"table-row", Display::TableRow},
+    {"table-cell", Display::TableCell}, {"table-column-group", Display::TableColumnGroup},
+    {"table-column", Display::TableColumn}, {"table-caption", Display::TableCaption}, {"flex", Display::Flex},
+    {"inline-flex", Display::InlineFlex}, {"grid", Display::Grid}, {"inline-grid", Display::InlineGrid},
+    {"ruby", Display::Ruby}, {"ruby-text", Display::RubyText},
+    // Chromium: the legacy flexbox keywords lay out as flex containers.
+    {"-webkit-box", Display::Flex}, {"-webkit-inline-box", Display::InlineFlex},
+}};
+
+// https://www.w3.org/TR/css-display-3/#the-display-properties: the multi-keyword forms.
+std::optional<Display> parseDisplay(const Keywords& words)
+{
+    if (words.size() == 1) {
+        if (equalsIgnoringAsciiCase(words[0], "-webkit-flex"))
+            return Display::Flex;
+        if (equalsIgnoringAsciiCase(words[0], "-webkit-inline-flex"))
+            return Display::InlineFlex;
+        if (equalsIgnoringAsciiCase(words[0], "math"))
+            return Display::Inline;  // MathML's inline math box
+        if (auto d = lookup(kSingleDisplay, words[0]))
+            return d;
+        return std::nullopt;
+    }
+    if (words.size() > 3)
+        return std::nullopt;
+    std::optional<std::string> outer, inner;
+    bool listItem = false;
+    for (const auto w : words) {
+        const std::string lw = asciiLowercase(w);
+        if (lw == "block" || lw == "inline") {
+            if (outer) return std::nullopt;
+            outer = lw;
+        } else if (lw == "flow" || lw == "flow-root" || lw == "table" || lw == "flex" || lw == "grid" || lw == "ruby" || lw == "math") {
+            if (inner) return std::nullopt;
+            inner = lw;
+        } else if (lw == "list-item") {
+            if (listItem) return std::nullopt;
+            listItem = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    const bool isInline = outer && *outer == "inline";
+    if (listItem) {
+        if (inner && *inner != "flow" && *inner != "flow-root")
+            return std::nullopt;
+        // FIXME: "inline list-item" has no value of its own here; it is inline-level.
+        return isInline ? (inner && *inner == "flow-root" ? Display::InlineBlock : Display::Inline) : Display::ListItem;
+    }
+    const std::string in = inner.value_or("flow");
+    if (in == "flow") return isInline ? Display::Inline : Display::Block;
+    if (in == "flow-root") return isInline ? Display::InlineBlock : Display::FlowRoot;
+    if (in == "table") return isInline ? Display::InlineTable : Display::Table;
+    if (in == "flex") return isInline ? Display::InlineFlex : Display::Flex;
+    if (in == "grid") return isInline ? Display::InlineGrid : Display::Grid;
+    if (in == "ruby") return isInline || !outer ? Display::Ruby : Display::Block;
+    if (in == "math") return isInline || !outer ? Display::Inline : Display::Block;
+    return std::nullopt;
+}
+
+constexpr std::array<Named<Visibility>, 3> kVisibility = {{
+    {"visible", Visibility::Visible}, {"hidden", Visibility::Hidden}, {"collapse", Visibility::Collapse},
+}};
+constexpr std::array<Named<WhiteSpaceCollapse>, 5> kCollapse = {{
+    {"collapse", WhiteSpaceCollapse::Collapse}, {"preserve", WhiteSpaceCollapse::Preserve},
+    {"preserve-breaks", WhiteSpaceCollapse::PreserveBreaks}, {"preserve-spaces", WhiteSpaceCollapse::PreserveSpaces},
+    {"break-spaces", WhiteSpaceCollapse::BreakSpaces},
+}};
+constexpr std::array<Named<TextWrapMode>, 2> kWrapMode = {{{"wrap", TextWrapMode::Wrap}, {"nowrap", TextWrapMode::NoWrap}}};
+constexpr std::array<std::string_view, 4> kWrapStyle = {"auto", "balance", "stable", "pretty"};
+constexpr std::array<Named<Float>, 5> kFloat = {{
+    {"none", Float::None}, {"left", Float::Left}, {"right", Float::Right},
+    {"inline-start", Float::Left}, {"inline-end", Float::Right},  // the document is left-to-right
+}};
+constexpr std::array<Named<Position>, 6> kPosition = {{
+    {"static", Position::Static}, {"relative", Position::Relative}, {"absolute", Position::Absolute},
+    {"fixed", Position::Fixed}, {"sticky", Position::Sticky}, {"-webkit-sticky", Position::Sticky},
+}};
+constexpr std::array<Named<ContentVisibility>, 3> kContentVisibility = {{
+    {"visible", ContentVisibility::Visible}, {"auto", ContentVisibility::Auto}, {"hidden", ContentVisibility::Hidden},
+}};
+
+// white-space: a legacy keyword, or <white-space-collapse> || <text-wrap-mode> || <white-space-trim>.
+bool parseWhiteSpace(const Keywords& words, WhiteSpaceCollapse& collapse, TextWrapMode& wrap)
+{
+    if (words.size() == 1) {
+        const std::string w = asciiLowercase(words[0]);
+        struct Legacy { std::string_view name; WhiteSpaceCollapse c; TextWrapMode m; };
+        static constexpr std::array<Legacy, 6> kLegacy = {{
+            {"normal", WhiteSpaceCollapse::Collapse, TextWrapMode::Wrap},
+            {"pre", WhiteSpaceCollapse::Preserve, TextWrapMode::NoWrap},
+            {"nowrap", WhiteSpaceCollapse::Collapse, TextWrapMode::NoWrap},
+            {"pre-wrap", WhiteSpaceCollapse::Preserve, TextWrapMode::Wrap},
+            {"pre-line", WhiteSpaceCollapse::PreserveBreaks, TextWrapMode::Wrap},
+            {"break-spaces", WhiteSpaceCollapse::BreakSpaces, TextWrapMode::Wrap},
+        }};
+        for (const auto& l : kLegacy) {
+            if (w == l.name) {
+                collapse = l.c;
+                wrap = l.m;
+                return true;
+            }
+        }
+    }
+    bool haveCollapse = false, haveWrap = false, haveTrim = false;
+    collapse = WhiteSpaceCollapse::Collapse;
+    wrap = TextWrapMode::Wrap;
+    for (const auto w : words) {
+        if (auto c = lookup(kCollapse, w); c && !haveCollapse) {
+            collapse = *c;
+            haveCollapse = true;
+        } else if (auto m = lookup(kWrapMode, w); m && !haveWrap) {
+            wrap = *m;
+            haveWrap = true;
+        } else if ((equalsIgnoringAsciiCase(w, "discard-before") || equalsIgnoringAsciiCase(w, "discard-after")
+                       || equalsIgnoringAsciiCase(w, "discard-inner")) && !haveTrim) {
+            haveTrim = true;  // FIXME: white-space-trim is not computed
+        } else {
+            return false;
+        }
+    }
+    return !words.empty();
+}
+
+void push(DeclarationBlock& block, PropertyId p, std::uint8_t keyword, bool important)
+{
+    block.declarations.push_back({p, ValueKind::Keyword, keyword, important, nullptr});
+}
+
+template <typename E>
+std::uint8_t u8(E e) { return static_cast<std::uint8_t>(e); }
+
+// The longhands a property name sets; empty when we do not compute it.
+std::vector<PropertyId> longhandsOf(std::string_view name)
+{
+    if (name == "display") return {PropertyId::Display};
+    if (name == "visibility") return {PropertyId::Visibility};
+    if (name == "white-space") return {PropertyId::WhiteSpaceCollapse, PropertyId::TextWrapMode};
+    if (name == "white-space-collapse") return {PropertyId::WhiteSpaceCollapse};
+    if (name == "text-wrap-mode") return {PropertyId::TextWrapMode};
+    if (name == "text-wrap") return {PropertyId::TextWrapMode};
+    if (name == "text-transform") return {PropertyId::TextTransform};
+    if (name == "float") return {PropertyId::Float};
+    if (name == "position") return {PropertyId::Position};
+    if (name == "content-visibility") return {PropertyId::ContentVisibility};
+    if (name == "all")
+        return {PropertyId::Display, PropertyId::Visibility, PropertyId::WhiteSpaceCollapse, PropertyId::TextWrapMode,
+                PropertyId::TextTransform, PropertyId::Float, PropertyId::Position, PropertyId::ContentVisibility};
+    return {};
+}
+
+// Parses the keywords of property `name` into `block`; false when invalid.
+bool parseKeywords(std::string_view name, const Keywords& words, bool important, DeclarationBlock& block)
+{
+    if (words.empty())
+        return false;
+    if (words.size() == 1) {
+        if (auto wide = cssWideKeyword(words[0])) {
+            for (const auto p : longhandsOf(name))
+                block.declarations.push_back({p, *wide, 0, important, nullptr});
+            return true;
+        }
+    }
+    if (name == "display") {
+        auto d = parseDisplay(words);
+        if (!d) return false;
+        push(block, PropertyId::Display, u8(*d), important);
+        return true;
+    }
+    if (name == "white-space") {
+        WhiteSpaceCollapse c;
+        TextWrapMode m;
+        if (!parseWhiteSpace(words, c, m)) return false;
+        push(block, PropertyId::WhiteSpaceCollapse, u8(c), important);
+        push(block, PropertyId::TextWrapMode, u8(m), important);
+        return true;
+    }
+    if (name == "text-wrap") {
+        // <text-wrap-mode> || <text-wrap-style>; an omitted mode is reset to wrap.
+        std::optional<TextWrapMode> mode;
+        bool style = false;
+        for (const auto w : words) {
+            if (auto m = lookup(kWrapMode, w); m && !mode) {
+                mode = m;
+            } else if (!style && std::any_of(kWrapStyle.begin(), kWrapStyle.end(), [&](std::string_view s) { return equalsIgnoringAsciiCase(w, s); })) {
+                style = true;
+            } else {
+                return false;
+            }
+        }
+        push(block, PropertyId::TextWrapMode, u8(mode.value_or(TextWrapMode::Wrap)), important);
+        return true;
+    }
+    if (name == "text-transform") {
+        // none | [capitalize | uppercase | lowercase] || full-width || full-size-kana
+        if (words.size() == 1 && equalsIgnoringAsciiCase(words[0], "none")) {
+            push(block, PropertyId::TextTransform, u8(TextTransform::None), important);
+            return true;
+        }
+        std::optional<TextTransform> casing;
+        bool fullWidth = false, kana = false;
+        for (const auto w : words) {
+            if (!casing && equalsIgnoringAsciiCase(w, "capitalize")) casing = TextTransform::Capitalize;
+            else if (!casing && equalsIgnoringAsciiCase(w, "uppercase")) casing = TextTransform::Uppercase;
+            else if (!casing && equalsIgnoringAsciiCase(w, "lowercase")) casing = TextTransform::Lowercase;
+            else if (!fullWidth && equalsIgnoringAsciiCase(w, "full-width")) fullWidth = true;
+            else if (!kana && equalsIgnoringAsciiCase(w, "full-size-kana")) kana = true;
+            else return false;
+        }
+        // FIXME: combinations keep only the case transform.
+        const TextTransform t = casing ? *casing : fullWidth ? TextTransform::FullWidth : TextTransform::FullSizeKana;
+        push(block, PropertyId::TextTransform, u8(t), important);
+        return true;
+    }
+    if (words.size() != 1)
+        return false;
+    const std::string_view w = words[0];
+    std::optional<std::uint8_t> keyword;
+    PropertyId p{};
+    if (name == "visibility") { p = PropertyId::Visibility; if (auto v = lookup(kVisibility, w)) keyword = u8(*v); }
+    else if (name == "white-space-collapse") { p = PropertyId::WhiteSpaceCollapse; if (auto v = lookup(kCollapse, w)) keyword = u8(*v); }
+    else if (name == "text-wrap-mode") { p = PropertyId::TextWrapMode; if (auto v = lookup(kWrapMode, w)) keyword = u8(*v); }
+    else if (name == "float") { p = PropertyId::Float; if (auto v = lookup(kFloat, w)) keyword = u8(*v); }
+    else if (name == "position") { p = PropertyId::Position; if (auto v = lookup(kPosition, w)) keyword = u8(*v); }
+    else if (name == "content-visibility") { p = PropertyId::ContentVisibility; if (auto v = lookup(kContentVisibility, w)) keyword = u8(*v); }
+    if (!keyword)
+        return false;
+    push(block, p, *keyword, important);
+    return true;
+}
+
+std::string serialize(const TokenList& tokens, TokenRange range)
+{
+    std::string text;
+    for (auto i = range.begin; i < range.end; ++i)
+        tokens.tokens[i].appendCss(text);
+    return text;
+}
+
+// Properties Chromium knows beyond ours, for @supports tests. A name not
+// listed is taken as known unless it carries another engine's prefix.
+bool isForeignPrefixed(std::string_view name)
+{
+    return name.rfind("-moz-", 0) == 0 || name.rfind("-ms-", 0) == 0 || name.rfind("-o-", 0) == 0;
+}
+
+}  // namespace
+
+void addDeclaration(const TokenList& tokens, const SyntaxDeclaration& declaration, DeclarationBlock& block)
+{
+    if (declaration.name.rfind("--", 0) == 0) {
+        block.customs.push_back({declaration.name, serialize(tokens, declaration.value), declaration.important});
+        return;
+    }
+    const std::string name = asciiLowercase(declaration.name);
+    const auto longhands = longhandsOf(name);
+    if (longhands.empty())
+        return;
+    if (containsVar(tokens, declaration.value)) {
+        auto pending = std::make_shared<const PendingValue>(PendingValue{name, serialize(tokens, declaration.value)});
+        for (const auto p : longhands)
+            block.declarations.push_back({p, ValueKind::PendingSubstitution, 0, declaration.important, pending});
+        return;
+    }
+    const auto words = identifiers(tokens, declaration.value);
+    if (!words)
+        return;
+    if (name == "all" && !(words->size() == 1 && cssWideKeyword((*words)[0])))
+        return;
+    parseKeywords(name, *words, declaration.important, block);
+}
+
+bool supportsDeclaration(const TokenList& tokens, std::string_view lowerName, TokenRange value)
+{
+    value = trimWhitespace(tokens, value);
+    if (lowerName.rfind("--", 0) == 0)
+        return true;
+    if (value.empty())
+        return false;
+    if (longhandsOf(lowerName).empty())
+        return !isForeignPrefixed(lowerName);
+    if (containsVar(tokens, value))
+        return true;
+    const auto words = identifiers(tokens, value);
+    if (!words)
+        return false;
+    DeclarationBlock scratch;
+    if (lowerName == "all")
+        return words->size() == 1 && cssWideKeyword((*words)[0]);
+    return parseKeywords(lowerName, *words, false, scratch);
+}
+
+bool parseSubstitutedValue(std::string_view property, std::string_view text, std::vector<Declaration>& out)
+{
+    const TokenList tokens(text);
+    const auto words = identifiers(tokens, {0, tokens.endIndex()});
+    if (!words)
+        return false;
+    if (property == "all" && !(words->size() == 1 && cssWideKeyword((*words)[0])))
+        return false;
+    DeclarationBlock block;
+    if (!parseKeywords(property, *words, false, block))
+        return false;
+    out = std::move(block.declarations);
+    return true;
+}
+
+void applyKeyword(ComputedStyle& style, PropertyId property, std::uint8_t keyword)
+{
+    switch (property) {
+    case PropertyId::Display: style.display = static_cast<Display>(keyword); break;
+    case PropertyId::Visibility: style.visibility = static_cast<Visibility>(keyword); break;
+    case PropertyId::WhiteSpaceCollapse: style.whiteSpaceCollapse = static_cast<WhiteSpaceCollapse>(keyword); break;
+    case PropertyId::TextWrapMode: style.textWrapMode = static_cast<TextWrapMode>(keyword); break;
+    case PropertyId::TextTransform: style.textTransform = static_cast<TextTransform>(keyword); break;
+    case PropertyId::Float: style.floating = static_cast<Float>(keyword); break;
+    case PropertyId::Position: style.position = static_cast<Position>(keyword); break;
+    case PropertyId::ContentVisibility: style.contentVisibility = static_cast<ContentVisibility>(keyword); break;
+    }
+}
+
+std::uint8_t keywordOf(const ComputedStyle& style, PropertyId property)
+{
+    switch (property) {
+    case PropertyId::Display: return u8(style.display);
+    case PropertyId::Visibility: return u8(style.visibility);
+    case PropertyId::WhiteSpaceCollapse: return u8(style.whiteSpaceCollapse);
+    case PropertyId::TextWrapMode: return u8(style.textWrapMode);
+    case PropertyId::TextTransform: return u8(style.textTransform);
+    case PropertyId::Float: return u8(style.floating);
+    case PropertyId::Position: return u8(style.position);
+    case PropertyId::ContentVisibility: return u8(style.contentVisibility);
+    }
+    return 0;
+}
+
+}  // namespace morvane::render::css

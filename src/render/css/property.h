@@ -1,0 +1,79 @@
+#pragma once
+// The properties the cascade computes, and their declared values.
+
+#include "render/css/computed_style.h"
+#include "render/css/parser.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace morvane::render::css {
+
+// Longhands, in the order of ComputedStyle's fields.
+enum class PropertyId : std::uint8_t {
+    Display,
+    Visibility,
+    WhiteSpaceCollapse,
+    TextWrapMode,
+    TextTransform,
+    Float,
+    Position,
+    ContentVisibility,
+};
+inline constexpr int kPropertyCount = 8;
+
+inline bool isInherited(PropertyId p)
+{
+    return p == PropertyId::Visibility || p == PropertyId::WhiteSpaceCollapse || p == PropertyId::TextWrapMode
+        || p == PropertyId::TextTransform;
+}
+
+// What a declaration says: a keyword of the property, a CSS-wide keyword, or
+// a value with var() that is known only once custom properties are computed.
+enum class ValueKind : std::uint8_t { Keyword, Initial, Inherit, Unset, Revert, RevertLayer, PendingSubstitution };
+
+// A value with var(): the property as written (maybe a shorthand) and its text.
+struct PendingValue {
+    std::string property;  // lowercase
+    std::string text;
+};
+
+struct Declaration {
+    PropertyId property = PropertyId::Display;
+    ValueKind kind = ValueKind::Keyword;
+    std::uint8_t keyword = 0;  // the enum value of the property's computed type
+    bool important = false;
+    std::shared_ptr<const PendingValue> pending;
+};
+
+struct CustomDeclaration {
+    std::string name;  // with "--", case-sensitive
+    std::string value; // the tokens as CSS text, trimmed
+    bool important = false;
+};
+
+struct DeclarationBlock {
+    std::vector<Declaration> declarations;
+    std::vector<CustomDeclaration> customs;
+    bool empty() const { return declarations.empty() && customs.empty(); }
+};
+
+// Adds the longhand declarations that `declaration` stands for; nothing when
+// the property is not one we compute or its value is invalid.
+void addDeclaration(const TokenList& tokens, const SyntaxDeclaration& declaration, DeclarationBlock& block);
+
+// Whether the value is valid for `lowerName` (for @supports); names we do not
+// compute are judged by a list of properties Chromium knows.
+bool supportsDeclaration(const TokenList& tokens, std::string_view lowerName, TokenRange value);
+
+// Parses `text` as the value of `property` (after var() substitution);
+// false when it is invalid.
+bool parseSubstitutedValue(std::string_view property, std::string_view text, std::vector<Declaration>& out);
+
+// The keyword as a ComputedStyle field value.
+void applyKeyword(ComputedStyle& style, PropertyId property, std::uint8_t keyword);
+std::uint8_t keywordOf(const ComputedStyle& style, PropertyId property);
+
+}  // namespace morvane::render::css

@@ -1,0 +1,146 @@
+#pragma once
+// All style rules that apply to a document, indexed by the rightmost compound
+// of their selectors (id, class, tag, or the rest), as engines do, so that an
+// element is only tested against rules that can match it.
+
+#include "render/css/property.h"
+#include "render/css/selector.h"
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace morvane::render::css {
+
+enum class Origin : std::uint8_t { UserAgent, Author };
+
+// A cascade layer (https://www.w3.org/TR/css-cascade-5/#layering). Layer 0
+// of each origin is its unlayered styles.
+using LayerId = std::uint16_t;
+
+struct RuleData {
+    const ComplexSelector* selector = nullptr;
+    const DeclarationBlock* block = nullptr;
+    std::uint32_t specificity = 0;
+    std::uint32_t order = 0;   // source order over all sheets
+    LayerId layer = 0;
+    Origin origin = Origin::Author;
+};
+
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+class RuleSet {
+public:
+    RuleSet();
+
+    // Storage that rules point into; stable addresses.
+    const SelectorList& keepSelectors(SelectorList list);
+    const DeclarationBlock& keepBlock(DeclarationBlock block);
+
+    void addRule(const ComplexSelector& selector, const DeclarationBlock& block, LayerId layer, Origin origin);
+
+    // Layers: the child named `name` of `parent` (created on first use), or a new anonymous one.
+    LayerId namedLayer(LayerId parent, const std::string& name);
+    LayerId anonymousLayer(LayerId parent);
+    // The layer's place in the cascade: earlier-declared layers are lower,
+    // a layer's sub-layers come before it, and unlayered styles come last.
+    std::uint16_t layerRank(LayerId layer) const { return layerRank_[layer]; }
+    // Call once every sheet is added.
+    void finish();
+
+    // Calls `visit` for every rule whose rightmost compound may match an
+    // element with this tag, id and classes. `caseFolded` keys are lowercase (quirks mode).
+    template <typename Visit>
+    void forCandidates(GumboTag tag, std::string_view unknownTagName, std::string_view id, std::string_view classes, Visit&& visit) const;
+
+    void setCaseInsensitiveKeys(bool value) { caseFolded_ = value; }
+    bool caseInsensitiveKeys() const { return caseFolded_; }
+    std::uint32_t nextOrder() { return order_; }
+    std::size_t size() const { return order_; }
+
+private:
+    using Bucket = std::vector<RuleData>;
+    std::unordered_map<std::string, Bucket, StringHash, std::equal_to<>> byId_, byClass_, byUnknownTag_;
+    std::array<Bucket, GUMBO_TAG_LAST + 1> byTag_;
+    Bucket universal_;
+    std::deque<SelectorList> selectors_;
+    std::deque<DeclarationBlock> blocks_;
+    std::uint32_t order_ = 0;
+    bool caseFolded_ = false;
+
+    struct Layer {
+        LayerId parent = 0;
+        std::string name;  // empty for anonymous layers
+        std::vector<LayerId> children;
+    };
+    std::vector<Layer> layers_;
+    std::vector<std::uint16_t> layerRank_;
+};
+
+template <typename Visit>
+void RuleSet::forCandidates(GumboTag tag, std::string_view unknownTagName, std::string_view id, std::string_view classes, Visit&& visit) const
+{
+    auto visitBucket = [&](const Bucket& bucket) {
+        for (const RuleData& rule : bucket)
+            visit(rule);
+    };
+    auto lookup = [&](const auto& map, std::string_view key) {
+        if (map.empty() || key.empty())
+            return;
+        if (caseFolded_) {
+            std::string folded(key);
+            for (char& c : folded)
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c + 32);
+            if (auto it = map.find(std::string_view(folded)); it != map.end())
+                visitBucket(it->second);
+            return;
+        }
+        if (auto it = map.find(key); it != map.end())
+            visitBucket(it->second);
+    };
+    lookup(byId_, id);
+    // Each distinct class once.
+    std::size_t i = 0;
+    std::array<std::string_view, 16> seen;
+    std::size_t seenCount = 0;
+    while (i < classes.size()) {
+        while (i < classes.size() && (classes[i] == ' ' || classes[i] == '\t' || classes[i] == '\n' || classes[i] == '\f' || classes[i] == '\r'))
+            ++i;
+        std::size_t j = i;
+        while (j < classes.size() && !(classes[j] == ' ' || classes[j] == '\t' || classes[j] == '\n' || classes[j] == '\f' || classes[j] == '\r'))
+            ++j;
+        if (j > i) {
+            const std::string_view name = classes.substr(i, j - i);
+            bool duplicate = false;
+            for (std::size_t k = 0; k < seenCount; ++k)
+                duplicate = duplicate || seen[k] == name;
+            if (!duplicate) {
+                if (seenCount < seen.size())
+                    seen[seenCount++] = name;
+                lookup(byClass_, name);
+            }
+        }
+        i = j;
+    }
+    if (tag != GUMBO_TAG_UNKNOWN) {
+        visitBucket(byTag_[tag]);
+    } else if (!byUnknownTag_.empty() && !unknownTagName.empty()) {
+        std::string lower(unknownTagName);
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + 32);
+        if (auto it = byUnknownTag_.find(std::string_view(lower)); it != byUnknownTag_.end())
+            visitBucket(it->second);
+    }
+    visitBucket(universal_);
+}
+
+}  // namespace morvane::render::css

@@ -1,0 +1,65 @@
+#pragma once
+// Selectors Level 4 as parsed from a sheet (https://www.w3.org/TR/selectors-4/).
+// A complex selector keeps its compounds from right (the subject) to left,
+// the order in which they are matched.
+
+#include <gumbo.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace morvane::render::css {
+
+struct ComplexSelector;
+using SelectorList = std::vector<ComplexSelector>;
+
+// The relation between a compound and the compound to its left.
+enum class Combinator : std::uint8_t { Descendant, Child, NextSibling, SubsequentSibling };
+
+enum class AttributeMatch : std::uint8_t { Exists, Equals, Includes, DashMatch, Prefix, Suffix, Substring };
+enum class AttributeCase : std::uint8_t { Default, Insensitive, Sensitive };
+
+enum class PseudoClass : std::uint8_t {
+    Root, Empty, Scope,
+    FirstChild, LastChild, OnlyChild, FirstOfType, LastOfType, OnlyOfType,
+    NthChild, NthLastChild, NthOfType, NthLastOfType,
+    Not, Is, Where, Has,
+    AnyLink, Link, Visited,
+    Checked, Disabled, Enabled, Required, Optional, ReadOnly, ReadWrite, PlaceholderShown,
+    Default, Indeterminate, Valid, Invalid, InRange, OutOfRange,
+    Lang, Dir, Defined, Open,
+    Never,  // user-action and other states a static document never is in
+    Anchor, // the element a relative selector of :has() is anchored at
+};
+
+struct SimpleSelector {
+    enum class Kind : std::uint8_t { Universal, Type, Id, Class, Attribute, PseudoClass, PseudoElement };
+    Kind kind = Kind::Universal;
+    GumboTag tag = GUMBO_TAG_UNKNOWN;        // Type: the interned tag, or UNKNOWN with `name`
+    PseudoClass pseudo = PseudoClass::Never;
+    AttributeMatch attributeMatch = AttributeMatch::Exists;
+    AttributeCase attributeCase = AttributeCase::Default;
+    std::string name;   // Type (lowercase, unknown tags), Id, Class, Attribute name (lowercase)
+    std::string value;  // Attribute value; :lang() ranges and :dir() joined by ","
+    int nthA = 0, nthB = 0;
+    std::shared_ptr<const SelectorList> argument;  // :not/:is/:where/:has, :nth-*(of S)
+};
+
+struct Compound {
+    std::vector<SimpleSelector> simples;
+    Combinator combinator = Combinator::Descendant;  // to the compound on the left; unused for the last
+};
+
+struct ComplexSelector {
+    std::vector<Compound> compounds;  // right to left; compounds[0] is the subject
+    std::uint32_t specificity = 0;    // (a, b, c) packed as a << 20 | b << 10 | c
+};
+
+constexpr std::uint32_t packSpecificity(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    return (std::min(a, 1023u) << 20) | (std::min(b, 1023u) << 10) | std::min(c, 1023u);
+}
+
+}  // namespace morvane::render::css

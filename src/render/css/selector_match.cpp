@@ -1,0 +1,504 @@
+// Selector matching, right to left (https://www.w3.org/TR/selectors-4/).
+
+#include "render/css/selector_match.h"
+
+#include "render/css/element.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace morvane::render::css {
+
+namespace {
+
+// HTML: attribute values that selectors compare ASCII case-insensitively on HTML elements
+// (https://html.spec.whatwg.org/multipage/semantics-other.html#case-sensitivity-of-selectors).
+constexpr std::array<std::string_view, 46> kCaseInsensitiveAttributes = {
+    "accept", "accept-charset", "align", "alink", "axis", "bgcolor", "charset", "checked", "clear", "codetype",
+    "color", "compact", "declare", "defer", "dir", "direction", "disabled", "enctype", "face", "frame",
+    "hreflang", "http-equiv", "lang", "language", "link", "media", "method", "multiple", "nohref", "noresize",
+    "noshade", "nowrap", "readonly", "rel", "rev", "rules", "scope", "scrolling", "selected", "shape",
+    "target", "text", "type", "valign", "valuetype", "vlink",
+};
+
+bool startsWith(std::string_view s, std::string_view prefix, bool ignoreCase)
+{
+    return s.size() >= prefix.size() && (ignoreCase ? equalsIgnoringCase(s.substr(0, prefix.size()), prefix) : s.substr(0, prefix.size()) == prefix);
+}
+
+bool endsWith(std::string_view s, std::string_view suffix, bool ignoreCase)
+{
+    return s.size() >= suffix.size()
+        && (ignoreCase ? equalsIgnoringCase(s.substr(s.size() - suffix.size()), suffix) : s.substr(s.size() - suffix.size()) == suffix);
+}
+
+bool containsSubstring(std::string_view s, std::string_view part, bool ignoreCase)
+{
+    if (!ignoreCase)
+        return s.find(part) != std::string_view::npos;
+    for (std::size_t i = 0; i + part.size() <= s.size(); ++i)
+        if (equalsIgnoringCase(s.substr(i, part.size()), part))
+            return true;
+    return false;
+}
+
+bool isTextInputType(std::string_view type)
+{
+    for (std::string_view t : {"", "text", "search", "url", "tel", "email", "password", "number", "date", "month", "week", "time", "datetime-local"})
+        if (equalsIgnoringCase(type, t))
+            return true;
+    return false;
+}
+
+bool hasTextContent(const GumboNode* element)
+{
+    const GumboVector& children = element->v.element.children;
+    for (unsigned i = 0; i < children.length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(children.data[i]);
+        if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE || child->type == GUMBO_NODE_CDATA)
+            return true;
+    }
+    return false;
+}
+
+bool isFormControl(const GumboNode* e)
+{
+    if (!isHtml(e))
+        return false;
+    switch (e->v.element.tag) {
+    case GUMBO_TAG_BUTTON: case GUMBO_TAG_INPUT: case GUMBO_TAG_SELECT: case GUMBO_TAG_TEXTAREA:
+    case GUMBO_TAG_OPTGROUP: case GUMBO_TAG_OPTION: case GUMBO_TAG_FIELDSET:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// https://html.spec.whatwg.org/multipage/semantics-other.html#selector-disabled
+bool isDisabled(const GumboNode* e)
+{
+    if (!isFormControl(e))
+        return false;
+    if (hasAttribute(e, "disabled"))
+        return true;
+    const GumboTag tag = e->v.element.tag;
+    if (tag == GUMBO_TAG_OPTION) {
+        const GumboNode* p = parentElement(e);
+        return p && hasTag(p, GUMBO_TAG_OPTGROUP) && hasAttribute(p, "disabled");
+    }
+    if (tag == GUMBO_TAG_OPTGROUP)
+        return false;
+    // A disabled fieldset disables its descendants, except those in its first legend.
+    const GumboNode* child = e;
+    for (const GumboNode* p = parentElement(e); p; child = p, p = parentElement(p)) {
+        if (hasTag(p, GUMBO_TAG_FIELDSET) && hasAttribute(p, "disabled")) {
+            if (!hasTag(child, GUMBO_TAG_LEGEND))
+                return true;
+            const GumboNode* first = nullptr;
+            const GumboVector& children = p->v.element.children;
+            for (unsigned i = 0; i < children.length && !first; ++i) {
+                const auto* c = static_cast<const GumboNode*>(children.data[i]);
+                if (isElement(c) && hasTag(c, GUMBO_TAG_LEGEND))
+                    first = c;
+            }
+            if (first != child)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool isReadWrite(const GumboNode* e)
+{
+    if (hasTag(e, GUMBO_TAG_TEXTAREA))
+        return !hasAttribute(e, "readonly") && !isDisabled(e);
+    if (hasTag(e, GUMBO_TAG_INPUT))
+        return isTextInputType(attributeValue(e, "type")) && !hasAttribute(e, "readonly") && !isDisabled(e);
+    for (const GumboNode* p = e; p; p = parentElement(p)) {
+        if (const GumboAttribute* a = findAttribute(p, "contenteditable")) {
+            const std::string_view v = a->value;
+            return v.empty() || equalsIgnoringCase(v, "true") || equalsIgnoringCase(v, "plaintext-only");
+        }
+    }
+    return false;
+}
+
+bool isCheckable(const GumboNode* e)
+{
+    const std::string_view type = attributeValue(e, "type");
+    return hasTag(e, GUMBO_TAG_INPUT) && (equalsIgnoringCase(type, "checkbox") || equalsIgnoringCase(type, "radio"));
+}
+
+bool isChecked(const GumboNode* e)
+{
+    if (isCheckable(e))
+        return hasAttribute(e, "checked");
+    return hasTag(e, GUMBO_TAG_OPTION) && hasAttribute(e, "selected");
+}
+
+// A required control with nothing in it: the one validity failure a static document shows.
+bool isInvalid(const GumboNode* e)
+{
+    if (!hasAttribute(e, "required") || isDisabled(e))
+        return false;
+    if (isCheckable(e))
+        return !hasAttribute(e, "checked");
+    if (hasTag(e, GUMBO_TAG_INPUT))
+        return attributeValue(e, "value").empty();
+    if (hasTag(e, GUMBO_TAG_TEXTAREA))
+        return !hasTextContent(e);
+    return false;
+}
+
+bool isCustomElementName(std::string_view name)
+{
+    return name.find('-') != std::string_view::npos && !name.empty() && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'));
+}
+
+// :lang(): the language is the nearest lang attribute; a range matches it or a prefix of it ending at "-".
+bool matchesLang(const GumboNode* e, std::string_view ranges)
+{
+    std::string_view lang;
+    bool found = false;
+    for (const GumboNode* p = e; p && !found; p = parentElement(p)) {
+        if (const GumboAttribute* a = findAttribute(p, "xml:lang")) {
+            lang = a->value;
+            found = true;
+        } else if (const GumboAttribute* b = findAttribute(p, "lang")) {
+            lang = b->value;
+            found = true;
+        }
+    }
+    if (!found)
+        return false;
+    while (!ranges.empty()) {
+        const auto comma = ranges.find(',');
+        std::string_view range = ranges.substr(0, comma);
+        ranges = comma == std::string_view::npos ? std::string_view() : ranges.substr(comma + 1);
+        if (range == "*") {
+            if (!lang.empty())
+                return true;
+            continue;
+        }
+        if (range.rfind("*-", 0) == 0)
+            range.remove_prefix(2);
+        if (equalsIgnoringCase(lang, range) || (startsWith(lang, range, true) && lang.size() > range.size() && lang[range.size()] == '-'))
+            return true;
+    }
+    return false;
+}
+
+bool isRtl(const GumboNode* e)
+{
+    for (const GumboNode* p = e; p; p = parentElement(p)) {
+        if (const GumboAttribute* a = findAttribute(p, "dir")) {
+            if (equalsIgnoringCase(a->value, "rtl"))
+                return true;
+            if (equalsIgnoringCase(a->value, "ltr"))
+                return false;
+        }
+    }
+    return false;
+}
+
+class Matcher {
+public:
+    explicit Matcher(const MatchContext& context) : context_(context) {}
+
+    bool matchList(const SelectorList& list, const GumboNode* e, const GumboNode* anchor) const
+    {
+        return std::any_of(list.begin(), list.end(), [&](const ComplexSelector& s) { return matchFrom(s, 0, e, anchor); });
+    }
+
+    // Matches compounds[index..] with compounds[index] against `e`, walking left.
+    bool matchFrom(const ComplexSelector& selector, std::size_t index, const GumboNode* e, const GumboNode* anchor) const
+    {
+        const Compound& compound = selector.compounds[index];
+        if (!matchCompound(compound, e, anchor))
+            return false;
+        if (index + 1 == selector.compounds.size())
+            return true;
+        switch (compound.combinator) {
+        case Combinator::Descendant:
+            for (const GumboNode* p = parentElement(e); p; p = parentElement(p))
+                if (matchFrom(selector, index + 1, p, anchor))
+                    return true;
+            return false;
+        case Combinator::Child: {
+            const GumboNode* p = parentElement(e);
+            return p && matchFrom(selector, index + 1, p, anchor);
+        }
+        case Combinator::NextSibling: {
+            const GumboNode* s = previousElementSibling(e);
+            return s && matchFrom(selector, index + 1, s, anchor);
+        }
+        case Combinator::SubsequentSibling:
+            for (const GumboNode* s = previousElementSibling(e); s; s = previousElementSibling(s))
+                if (matchFrom(selector, index + 1, s, anchor))
+                    return true;
+            return false;
+        }
+        return false;
+    }
+
+private:
+    bool matchCompound(const Compound& compound, const GumboNode* e, const GumboNode* anchor) const
+    {
+        for (const SimpleSelector& s : compound.simples)
+            if (!matchSimple(s, e, anchor))
+                return false;
+        return true;
+    }
+
+    bool matchSimple(const SimpleSelector& s, const GumboNode* e, const GumboNode* anchor) const
+    {
+        switch (s.kind) {
+        case SimpleSelector::Kind::Universal:
+            return true;
+        case SimpleSelector::Kind::Type:
+            if (s.tag != GUMBO_TAG_UNKNOWN)
+                return e->v.element.tag == s.tag;
+            return e->v.element.tag == GUMBO_TAG_UNKNOWN && equalsIgnoringCase(tagName(e), s.name);
+        case SimpleSelector::Kind::Id: {
+            const GumboAttribute* id = findAttribute(e, "id");
+            if (!id)
+                return false;
+            return context_.quirksMode ? equalsIgnoringCase(id->value, s.name) : std::string_view(id->value) == s.name;
+        }
+        case SimpleSelector::Kind::Class: {
+            const GumboAttribute* cls = findAttribute(e, "class");
+            return cls && containsToken(cls->value, s.name, context_.quirksMode);
+        }
+        case SimpleSelector::Kind::Attribute:
+            return matchAttribute(s, e);
+        case SimpleSelector::Kind::PseudoClass:
+            return matchPseudoClass(s, e, anchor);
+        case SimpleSelector::Kind::PseudoElement:
+            return false;  // generated boxes, never the element itself
+        }
+        return false;
+    }
+
+    static bool matchAttribute(const SimpleSelector& s, const GumboNode* e)
+    {
+        const GumboAttribute* a = findAttribute(e, s.name);
+        if (!a)
+            return false;
+        const std::string_view value = a->value;
+        bool ignoreCase = s.attributeCase == AttributeCase::Insensitive;
+        if (s.attributeCase == AttributeCase::Default && isHtml(e))
+            ignoreCase = std::find(kCaseInsensitiveAttributes.begin(), kCaseInsensitiveAttributes.end(), s.name) != kCaseInsensitiveAttributes.end();
+        const std::string_view want = s.value;
+        switch (s.attributeMatch) {
+        case AttributeMatch::Exists:
+            return true;
+        case AttributeMatch::Equals:
+            return ignoreCase ? equalsIgnoringCase(value, want) : value == want;
+        case AttributeMatch::Includes:
+            return std::none_of(want.begin(), want.end(), isAsciiWhitespace) && containsToken(value, want, ignoreCase);
+        case AttributeMatch::DashMatch:
+            return (ignoreCase ? equalsIgnoringCase(value, want) : value == want)
+                || (startsWith(value, want, ignoreCase) && value.size() > want.size() && value[want.size()] == '-');
+        case AttributeMatch::Prefix:
+            return !want.empty() && startsWith(value, want, ignoreCase);
+        case AttributeMatch::Suffix:
+            return !want.empty() && endsWith(value, want, ignoreCase);
+        case AttributeMatch::Substring:
+            return !want.empty() && containsSubstring(value, want, ignoreCase);
+        }
+        return false;
+    }
+
+    // The 1-based position of `e` among its element siblings (from the end
+    // when `fromEnd`), counting only those of its type or matching `of`.
+    int nthPosition(const GumboNode* e, bool fromEnd, bool sameType, const SelectorList* of, const GumboNode* anchor) const
+    {
+        int position = 1;
+        for (const GumboNode* s = fromEnd ? nextElementSibling(e) : previousElementSibling(e); s;
+             s = fromEnd ? nextElementSibling(s) : previousElementSibling(s)) {
+            if (sameType && !(s->v.element.tag == e->v.element.tag && equalsIgnoringCase(tagName(s), tagName(e))))
+                continue;
+            if (of && !matchList(*of, s, anchor))
+                continue;
+            ++position;
+        }
+        return position;
+    }
+
+    static bool nthMatches(int a, int b, int position)
+    {
+        // position = a*n + b for some n >= 0
+        if (a == 0)
+            return position == b;
+        const int diff = position - b;
+        return diff % a == 0 && diff / a >= 0;
+    }
+
+    bool matchHas(const SelectorList& relatives, const GumboNode* e) const
+    {
+        for (const ComplexSelector& relative : relatives) {
+            // The compound next to the anchor tells where candidates can be.
+            const std::size_t n = relative.compounds.size();
+            const Combinator leading = relative.compounds[n - 2].combinator;
+            const bool siblings = leading == Combinator::NextSibling || leading == Combinator::SubsequentSibling;
+            const GumboNode* start = siblings ? nextElementSibling(e) : e;
+            for (const GumboNode* root = start; root; root = siblings ? nextElementSibling(root) : nullptr) {
+                if (siblings && matchFrom(relative, 0, root, e))
+                    return true;
+                if (anyDescendantMatches(relative, root, e))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    bool anyDescendantMatches(const ComplexSelector& relative, const GumboNode* root, const GumboNode* anchor) const
+    {
+        // Iterative pre-order walk: documents may nest very deeply.
+        const GumboNode* node = root;
+        std::size_t childIndex = 0;
+        std::vector<std::size_t> resume;
+        for (;;) {
+            const GumboVector& children = node->v.element.children;
+            bool descended = false;
+            while (childIndex < children.length) {
+                const auto* child = static_cast<const GumboNode*>(children.data[childIndex++]);
+                if (!isElement(child))
+                    continue;
+                if (matchFrom(relative, 0, child, anchor))
+                    return true;
+                resume.push_back(childIndex);
+                node = child;
+                childIndex = 0;
+                descended = true;
+                break;
+            }
+            if (descended)
+                continue;
+            if (node == root || resume.empty())
+                return false;
+            node = node->parent;
+            childIndex = resume.back();
+            resume.pop_back();
+        }
+    }
+
+    bool matchPseudoClass(const SimpleSelector& s, const GumboNode* e, const GumboNode* anchor) const
+    {
+        switch (s.pseudo) {
+        case PseudoClass::Root:
+        case PseudoClass::Scope:
+            return e->parent && e->parent->type == GUMBO_NODE_DOCUMENT;
+        case PseudoClass::Empty: {
+            const GumboVector& children = e->v.element.children;
+            for (unsigned i = 0; i < children.length; ++i) {
+                const auto* c = static_cast<const GumboNode*>(children.data[i]);
+                if (c->type != GUMBO_NODE_COMMENT)
+                    return false;
+            }
+            return true;
+        }
+        case PseudoClass::FirstChild:
+            return !previousElementSibling(e);
+        case PseudoClass::LastChild:
+            return !nextElementSibling(e);
+        case PseudoClass::OnlyChild:
+            return !previousElementSibling(e) && !nextElementSibling(e);
+        case PseudoClass::FirstOfType:
+            return nthPosition(e, false, true, nullptr, anchor) == 1;
+        case PseudoClass::LastOfType:
+            return nthPosition(e, true, true, nullptr, anchor) == 1;
+        case PseudoClass::OnlyOfType:
+            return nthPosition(e, false, true, nullptr, anchor) == 1 && nthPosition(e, true, true, nullptr, anchor) == 1;
+        case PseudoClass::NthChild:
+        case PseudoClass::NthLastChild: {
+            if (s.argument && !matchList(*s.argument, e, anchor))
+                return false;
+            return nthMatches(s.nthA, s.nthB, nthPosition(e, s.pseudo == PseudoClass::NthLastChild, false, s.argument.get(), anchor));
+        }
+        case PseudoClass::NthOfType:
+        case PseudoClass::NthLastOfType:
+            return nthMatches(s.nthA, s.nthB, nthPosition(e, s.pseudo == PseudoClass::NthLastOfType, true, nullptr, anchor));
+        case PseudoClass::Not:
+            return !matchList(*s.argument, e, anchor);
+        case PseudoClass::Is:
+        case PseudoClass::Where:
+            return matchList(*s.argument, e, anchor);
+        case PseudoClass::Has:
+            return matchHas(*s.argument, e);
+        case PseudoClass::AnyLink:
+        case PseudoClass::Link:
+            return (hasTag(e, GUMBO_TAG_A) || hasTag(e, GUMBO_TAG_AREA)) && hasAttribute(e, "href");
+        case PseudoClass::Visited:
+            return false;
+        case PseudoClass::Checked:
+            return isChecked(e);
+        case PseudoClass::Disabled:
+            return isDisabled(e);
+        case PseudoClass::Enabled:
+            return isFormControl(e) && !isDisabled(e);
+        case PseudoClass::Required:
+        case PseudoClass::Optional: {
+            const bool control = hasTag(e, GUMBO_TAG_INPUT) || hasTag(e, GUMBO_TAG_SELECT) || hasTag(e, GUMBO_TAG_TEXTAREA);
+            return control && hasAttribute(e, "required") == (s.pseudo == PseudoClass::Required);
+        }
+        case PseudoClass::ReadWrite:
+            return isReadWrite(e);
+        case PseudoClass::ReadOnly:
+            return !isReadWrite(e);
+        case PseudoClass::PlaceholderShown: {
+            if (!hasAttribute(e, "placeholder"))
+                return false;
+            if (hasTag(e, GUMBO_TAG_INPUT))
+                return isTextInputType(attributeValue(e, "type")) && attributeValue(e, "value").empty();
+            return hasTag(e, GUMBO_TAG_TEXTAREA) && !hasTextContent(e);
+        }
+        case PseudoClass::Default:
+            return isChecked(e);
+        case PseudoClass::Indeterminate:
+            return hasTag(e, GUMBO_TAG_PROGRESS) && !hasAttribute(e, "value");
+        case PseudoClass::Valid:
+        case PseudoClass::Invalid: {
+            const bool candidate = hasTag(e, GUMBO_TAG_INPUT) || hasTag(e, GUMBO_TAG_SELECT) || hasTag(e, GUMBO_TAG_TEXTAREA)
+                || hasTag(e, GUMBO_TAG_FORM) || hasTag(e, GUMBO_TAG_FIELDSET) || hasTag(e, GUMBO_TAG_BUTTON);
+            return candidate && isInvalid(e) == (s.pseudo == PseudoClass::Invalid);
+        }
+        case PseudoClass::InRange:
+            return hasTag(e, GUMBO_TAG_INPUT) && (hasAttribute(e, "min") || hasAttribute(e, "max"));
+        case PseudoClass::OutOfRange:
+            return false;
+        case PseudoClass::Lang:
+            return matchesLang(e, s.value);
+        case PseudoClass::Dir:
+            return isRtl(e) == (s.value == "rtl");
+        case PseudoClass::Defined:
+            return !(isHtml(e) && e->v.element.tag == GUMBO_TAG_UNKNOWN && isCustomElementName(tagName(e)));
+        case PseudoClass::Open:
+            // gumbo has no tag constant for <dialog>.
+            return (hasTag(e, GUMBO_TAG_DETAILS) || (isHtml(e) && e->v.element.tag == GUMBO_TAG_UNKNOWN && equalsIgnoringCase(tagName(e), "dialog")))
+                && hasAttribute(e, "open");
+        case PseudoClass::Never:
+            return false;
+        case PseudoClass::Anchor:
+            return e == anchor;
+        }
+        return false;
+    }
+
+    const MatchContext& context_;
+};
+
+}  // namespace
+
+bool matchesSelector(const ComplexSelector& selector, const GumboNode* element, const MatchContext& context)
+{
+    return Matcher(context).matchFrom(selector, 0, element, nullptr);
+}
+
+bool matchesAny(const SelectorList& list, const GumboNode* element, const MatchContext& context)
+{
+    return Matcher(context).matchList(list, element, nullptr);
+}
+
+}  // namespace morvane::render::css

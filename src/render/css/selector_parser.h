@@ -1,0 +1,22 @@
+#pragma once
+// Parsing Selectors Level 4 from tokens (https://www.w3.org/TR/selectors-4/#grammar),
+// restricted to what Chromium accepts.
+
+#include "render/css/selector.h"
+#include "render/css/token_stream.h"
+
+#include <optional>
+
+namespace morvane::render::css {
+
+struct SelectorContext {
+    // The selectors of the enclosing style rule for CSS Nesting; nullptr at the top level.
+    const SelectorList* parent = nullptr;
+    // Nested rules are relative: "> a" and "a" mean "& > a" and "& a".
+    bool nested = false;
+};
+
+// A <complex-selector-list>; nothing when any of its selectors is invalid.
+std::optional<SelectorList> parseSelectorList(const TokenList& tokens, TokenRange range, const SelectorContext& context);
+
+}  // namespace morvane::render::css

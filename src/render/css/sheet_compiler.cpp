@@ -1,0 +1,300 @@
+#include "render/css/sheet_compiler.h"
+
+#include "render/css/media_query.h"
+#include "render/css/parser.h"
+#include "render/css/selector_parser.h"
+#include "render/css/supports.h"
+
+#include <algorithm>
+
+namespace morvane::render::css {
+
+namespace {
+
+constexpr int kMaxNestingDepth = 64;
+constexpr std::size_t kMaxImportDepth = 16;
+constexpr int kMaxImports = 512;
+
+// The selector "&" for the rules of a nested group or nested declarations:
+// it matches what the parent matches, with the parent's largest specificity.
+SelectorList nestingSelector(const SelectorList& parent)
+{
+    SimpleSelector is;
+    is.kind = SimpleSelector::Kind::PseudoClass;
+    is.pseudo = PseudoClass::Is;
+    is.argument = std::make_shared<const SelectorList>(parent);
+    ComplexSelector complex;
+    complex.compounds.emplace_back().simples.push_back(std::move(is));
+    for (const auto& s : parent)
+        complex.specificity = std::max(complex.specificity, s.specificity);
+    return {std::move(complex)};
+}
+
+}  // namespace
+
+struct SheetCompiler::Context {
+    const ParsedStyleSheet& sheet;
+    const SheetLocation& location;
+    LayerId layer;
+    const SelectorList* parent;  // the enclosing style rule's selectors
+    int depth;
+};
+
+SheetCompiler::SheetCompiler(RuleSet& rules, Origin origin, std::string documentEncoding)
+    : rules_(rules), origin_(origin), documentEncoding_(std::move(documentEncoding))
+{
+}
+
+void SheetCompiler::addStyleSheet(std::string_view css, const SheetLocation& location, LayerId layer)
+{
+    const ParsedStyleSheet sheet(css);
+    if (!location.remote)
+        importStack_.push_back(location.path);
+    addRules({sheet, location, layer, nullptr, 0}, sheet.rules, true);
+    if (!location.remote)
+        importStack_.pop_back();
+}
+
+void SheetCompiler::addRules(const Context& context, const std::vector<SyntaxRule>& rules, bool topLevel)
+{
+    if (context.depth > kMaxNestingDepth)
+        return;
+    // @import is only allowed before every rule other than @charset and @layer statements.
+    bool importAllowed = topLevel && !context.parent;
+    for (const SyntaxRule& rule : rules) {
+        switch (rule.kind) {
+        case SyntaxRule::Kind::Qualified:
+            importAllowed = false;
+            addStyleRule(context, rule);
+            break;
+        case SyntaxRule::Kind::NestedDeclarations:
+            addDeclarations(context, rule.declarations);
+            break;
+        case SyntaxRule::Kind::At:
+            if (rule.atName == "import") {
+                if (importAllowed)
+                    addImport(context, rule);
+                break;
+            }
+            if (rule.atName != "charset" && !(rule.atName == "layer" && !rule.hasBlock))
+                importAllowed = false;
+            addAtRule(context, rule);
+            break;
+        }
+    }
+}
+
+void SheetCompiler::addDeclarations(const Context& context, const std::vector<SyntaxDeclaration>& declarations)
+{
+    // Declarations only mean something inside a style rule.
+    if (!context.parent || declarations.empty())
+        return;
+    DeclarationBlock block;
+    for (const auto& d : declarations)
+        addDeclaration(context.sheet.tokens, d, block);
+    if (block.empty())
+        return;
+    for (const auto& d : block.declarations)
+        usesVariables_ = usesVariables_ || d.kind == ValueKind::PendingSubstitution;
+    const DeclarationBlock& kept = rules_.keepBlock(std::move(block));
+    const SelectorList& selectors = rules_.keepSelectors(nestingSelector(*context.parent));
+    rules_.addRule(selectors.front(), kept, context.layer, origin_);
+}
+
+// https://www.w3.org/TR/css-syntax-3/#style-rules, with nested rules (https://www.w3.org/TR/css-nesting-1/)
+void SheetCompiler::addStyleRule(const Context& context, const SyntaxRule& rule)
+{
+    SelectorContext selectorContext{context.parent, context.parent != nullptr};
+    auto selectors = parseSelectorList(context.sheet.tokens, rule.prelude, selectorContext);
+    if (!selectors)
+        return;  // an invalid selector drops the whole rule, nested rules included
+    const SelectorList& kept = rules_.keepSelectors(std::move(*selectors));
+    DeclarationBlock block;
+    for (const auto& d : rule.declarations)
+        addDeclaration(context.sheet.tokens, d, block);
+    if (!block.empty()) {
+        for (const auto& d : block.declarations)
+            usesVariables_ = usesVariables_ || d.kind == ValueKind::PendingSubstitution;
+        const DeclarationBlock& declarations = rules_.keepBlock(std::move(block));
+        for (const ComplexSelector& selector : kept)
+            rules_.addRule(selector, declarations, context.layer, origin_);
+    }
+    if (!rule.rules.empty()) {
+        Context nested{context.sheet, context.location, context.layer, &kept, context.depth + 1};
+        addRules(nested, rule.rules, false);
+    }
+}
+
+void SheetCompiler::addAtRule(const Context& context, const SyntaxRule& rule)
+{
+    const TokenList& tokens = context.sheet.tokens;
+    Context inner = context;
+    inner.depth = context.depth + 1;
+    auto addBody = [&] {
+        addDeclarations(inner, rule.declarations);
+        addRules(inner, rule.rules, false);
+    };
+    if (rule.atName == "media") {
+        if (rule.hasBlock && evaluateMediaQueryList(tokens, rule.prelude))
+            addBody();
+        return;
+    }
+    if (rule.atName == "supports") {
+        if (rule.hasBlock && evaluateSupportsCondition(tokens, rule.prelude))
+            addBody();
+        return;
+    }
+    if (rule.atName == "layer") {
+        // https://www.w3.org/TR/css-cascade-5/#layering
+        const auto names = splitAtCommas(tokens, rule.prelude);
+        std::vector<std::vector<std::string>> paths;
+        for (const auto part : names) {
+            const TokenRange r = trimWhitespace(tokens, part);
+            if (r.empty()) {
+                if (names.size() == 1)
+                    break;  // an anonymous layer
+                return;
+            }
+            // <layer-name> = <ident> [ '.' <ident> ]*, no whitespace inside
+            std::vector<std::string> path;
+            for (auto i = r.begin; i < r.end; ++i) {
+                const Token& t = tokens.tokens[i];
+                const bool expectIdent = (i - r.begin) % 2 == 0;
+                if (expectIdent ? t.type != TokenType::Ident : !t.isDelim('.'))
+                    return;
+                if (expectIdent) {
+                    if (t.isIdent("initial") || t.isIdent("inherit") || t.isIdent("unset") || t.isIdent("revert") || t.isIdent("revert-layer") || t.isIdent("default"))
+                        return;
+                    path.push_back(t.value);
+                }
+            }
+            if ((r.end - r.begin) % 2 == 0)
+                return;  // ends with "."
+            paths.push_back(std::move(path));
+        }
+        auto layerOf = [&](const std::vector<std::string>& path) {
+            LayerId layer = context.layer;
+            for (const auto& name : path)
+                layer = rules_.namedLayer(layer, name);
+            return layer;
+        };
+        if (!rule.hasBlock) {
+            for (const auto& path : paths)
+                layerOf(path);  // declares the order
+            return;
+        }
+        if (paths.size() > 1)
+            return;
+        inner.layer = paths.empty() ? rules_.anonymousLayer(context.layer) : layerOf(paths.front());
+        addBody();
+        return;
+    }
+    if (rule.atName == "scope") {
+        // FIXME: the scope's lower boundary ("to (...)") and :scope inside are not applied;
+        // the rules apply below the scope root, which adds no specificity.
+        if (!rule.hasBlock)
+            return;
+        TokenStream in(tokens, trimWhitespace(tokens, rule.prelude));
+        std::optional<SelectorList> root;
+        if (in.next().type == TokenType::OpenParen && !in.atEnd()) {
+            root = parseSelectorList(tokens, in.contentsOf(in.position()), {context.parent, context.parent != nullptr});
+            if (!root)
+                return;
+        }
+        if (!root)
+            return addBody();  // FIXME: a prelude-less @scope is scoped to the <style> element's parent
+        SimpleSelector where;
+        where.kind = SimpleSelector::Kind::PseudoClass;
+        where.pseudo = PseudoClass::Where;
+        where.argument = std::make_shared<const SelectorList>(std::move(*root));
+        SelectorList scopeRoot(1);
+        scopeRoot[0].compounds.emplace_back().simples.push_back(std::move(where));
+        inner.parent = &rules_.keepSelectors(std::move(scopeRoot));
+        addBody();
+        return;
+    }
+    // @container needs layout to evaluate; @starting-style only affects
+    // transitions. Neither changes the styles of a static document here.
+    // Every other at-rule (@font-face, @keyframes, @page, unknown ones) sets no property of ours.
+}
+
+bool SheetCompiler::addImport(const Context& context, const SyntaxRule& rule)
+{
+    // https://www.w3.org/TR/css-cascade-5/#at-import
+    // @import [ <url> | <string> ] [ layer | layer(<layer-name>) ]? [ supports(...) ]? <media-query-list>?
+    const TokenList& tokens = context.sheet.tokens;
+    TokenStream in(tokens, rule.prelude);
+    in.discardWhitespace();
+    const Token& target = in.next();
+    std::string url;
+    if (target.type == TokenType::Url || target.type == TokenType::String) {
+        url = target.value;
+        in.consume();
+    } else if (target.isFunction("url")) {
+        TokenStream args(tokens, in.contentsOf(in.position()));
+        args.discardWhitespace();
+        if (args.next().type != TokenType::String)
+            return false;
+        url = args.consume().value;
+        in.consumeComponentValue();
+    } else {
+        return false;
+    }
+    in.discardWhitespace();
+    std::optional<LayerId> layer;
+    if (in.next().isIdent("layer")) {
+        in.consume();
+        layer = rules_.anonymousLayer(context.layer);
+    } else if (in.next().isFunction("layer")) {
+        LayerId l = context.layer;
+        const TokenRange name = trimWhitespace(tokens, in.contentsOf(in.position()));
+        for (auto i = name.begin; i < name.end; ++i) {
+            const Token& t = tokens.tokens[i];
+            if (t.type == TokenType::Ident)
+                l = rules_.namedLayer(l, t.value);
+            else if (!t.isDelim('.'))
+                return false;
+        }
+        if (name.empty())
+            return false;
+        in.consumeComponentValue();
+        layer = l;
+    }
+    in.discardWhitespace();
+    if (in.next().isFunction("supports")) {
+        const TokenRange condition = in.contentsOf(in.position());
+        in.consumeComponentValue();
+        // supports(<declaration>) or supports(<supports-condition>)
+        bool ok = evaluateSupportsCondition(tokens, condition);
+        if (!ok) {
+            // A bare declaration: evaluate it as "(declaration)".
+            std::string wrapped = "(";
+            for (auto i = condition.begin; i < condition.end; ++i)
+                tokens.tokens[i].appendCss(wrapped);
+            wrapped += ")";
+            const TokenList w(wrapped);
+            ok = evaluateSupportsCondition(w, {0, w.endIndex()});
+        }
+        if (!ok)
+            return false;
+    }
+    if (!evaluateMediaQueryList(tokens, {in.position(), rule.prelude.end}))
+        return false;
+    const auto path = resolveLocalUrl(context.location, url);
+    if (!path || importStack_.size() >= kMaxImportDepth || importCount_ >= kMaxImports)
+        return false;
+    if (std::find(importStack_.begin(), importStack_.end(), *path) != importStack_.end())
+        return false;  // a cycle: the sheet is already being read
+    const auto css = loadStyleSheetFile(*path, documentEncoding_);
+    if (!css)
+        return false;
+    ++importCount_;
+    importStack_.push_back(*path);
+    const ParsedStyleSheet sheet(*css);
+    const SheetLocation location{*path, false};
+    addRules({sheet, location, layer.value_or(context.layer), nullptr, 0}, sheet.rules, true);
+    importStack_.pop_back();
+    return true;
+}
+
+}  // namespace morvane::render::css

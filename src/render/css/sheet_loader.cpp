@@ -1,0 +1,182 @@
+// Resolving URLs as the URL Standard does for file: URLs
+// (https://url.spec.whatwg.org/#file-state), reduced to what a local file path needs.
+
+#include "render/css/sheet_loader.h"
+
+#include "render/encoding/decode_document.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <vector>
+
+namespace morvane::render::css {
+
+namespace {
+
+constexpr std::size_t kMaxSheetBytes = 64u << 20;
+
+bool isUrlWhitespace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || (static_cast<unsigned char>(c) < 0x20);
+}
+
+// The URL with leading/trailing C0 controls and spaces removed and tabs and newlines dropped.
+std::string cleanUrl(std::string_view url)
+{
+    while (!url.empty() && isUrlWhitespace(url.front()))
+        url.remove_prefix(1);
+    while (!url.empty() && isUrlWhitespace(url.back()))
+        url.remove_suffix(1);
+    std::string out;
+    for (const char c : url)
+        if (c != '\t' && c != '\n' && c != '\r')
+            out += c == '\\' ? '/' : c;  // file: is a special scheme: "\" is a separator
+    return out;
+}
+
+// The scheme, lowercase, or nothing when the URL is relative.
+std::optional<std::string> schemeOf(std::string_view url)
+{
+    if (url.empty() || !std::isalpha(static_cast<unsigned char>(url[0])))
+        return std::nullopt;
+    for (std::size_t i = 1; i < url.size(); ++i) {
+        const char c = url[i];
+        if (c == ':') {
+            std::string scheme(url.substr(0, i));
+            for (char& s : scheme)
+                s = static_cast<char>(std::tolower(static_cast<unsigned char>(s)));
+            return scheme;
+        }
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::string percentDecode(std::string_view s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) && std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// Removes "." and ".." segments of an absolute path.
+std::string normalizePath(const std::string& path)
+{
+    std::vector<std::string> segments;
+    std::size_t i = 0;
+    while (i <= path.size()) {
+        const auto slash = path.find('/', i);
+        const std::string segment = path.substr(i, slash == std::string::npos ? std::string::npos : slash - i);
+        if (segment == "..") {
+            if (!segments.empty())
+                segments.pop_back();
+        } else if (!segment.empty() && segment != ".") {
+            segments.push_back(segment);
+        }
+        if (slash == std::string::npos)
+            break;
+        i = slash + 1;
+    }
+    std::string out;
+    for (const auto& s : segments)
+        out += "/" + s;
+    return out.empty() ? "/" : out;
+}
+
+std::string withoutQueryAndFragment(std::string_view url)
+{
+    const auto cut = url.find_first_of("?#");
+    return std::string(url.substr(0, cut));
+}
+
+// A file: URL's path, or nothing when it names another host.
+std::optional<std::string> fileUrlPath(std::string_view url)
+{
+    url.remove_prefix(5);  // "file:"
+    if (url.substr(0, 2) == "//") {
+        url.remove_prefix(2);
+        const auto slash = url.find('/');
+        const std::string_view host = url.substr(0, slash);
+        if (!host.empty() && host != "localhost")
+            return std::nullopt;
+        url = slash == std::string_view::npos ? std::string_view("/") : url.substr(slash);
+    }
+    return normalizePath(percentDecode(withoutQueryAndFragment(url)));
+}
+
+std::string directoryOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::optional<std::string> resolveLocalUrl(const SheetLocation& base, std::string_view rawUrl)
+{
+    const std::string url = cleanUrl(rawUrl);
+    if (url.empty())
+        return std::nullopt;  // a sheet never loads the document itself
+    if (const auto scheme = schemeOf(url)) {
+        if (*scheme != "file")
+            return std::nullopt;
+        return fileUrlPath(url);
+    }
+    if (base.remote)
+        return std::nullopt;
+    if (url.substr(0, 2) == "//")
+        return fileUrlPath("file:" + url);
+    const std::string relative = percentDecode(withoutQueryAndFragment(url));
+    if (relative.empty())
+        return std::nullopt;  // only a query or fragment: the base itself
+    std::string absolute = relative.front() == '/' ? relative : directoryOf(base.path) + relative;
+    if (absolute.front() != '/') {
+        // A relative document path: keep it relative to the working folder.
+        return "./" + normalizePath("/" + absolute).substr(1);
+    }
+    return normalizePath(absolute);
+}
+
+SheetLocation resolveBase(const SheetLocation& document, std::string_view href)
+{
+    const std::string url = cleanUrl(href);
+    if (url.empty())
+        return document;
+    if (const auto scheme = schemeOf(url); scheme && *scheme != "file")
+        return {url, true};
+    if (auto path = resolveLocalUrl(document, url)) {
+        // A base that names a folder ends in "/"; keep it so relative URLs go inside it.
+        const std::string clean = withoutQueryAndFragment(url);
+        if (!clean.empty() && clean.back() == '/' && path->back() != '/')
+            *path += '/';
+        return {*path, false};
+    }
+    return {url, true};
+}
+
+std::optional<std::string> loadStyleSheetFile(const std::string& path, std::string_view documentEncoding)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kMaxSheetBytes)
+        return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    if (file.bad())
+        return std::nullopt;
+    return encoding::decodeStyleSheet(bytes.str(), documentEncoding);
+}
+
+}  // namespace morvane::render::css

@@ -1,0 +1,93 @@
+#include "render/css/style_adjuster.h"
+
+#include "render/css/element.h"
+
+namespace morvane::render::css {
+
+namespace {
+
+// https://www.w3.org/TR/css-display-3/#unbox: elements whose contents are not
+// their children (replaced elements and form controls) cannot be display:
+// contents; for them it computes to none.
+bool cannotBeContents(const GumboNode* element)
+{
+    if (!isHtml(element))
+        return false;
+    switch (element->v.element.tag) {
+    case GUMBO_TAG_BR: case GUMBO_TAG_WBR: case GUMBO_TAG_METER: case GUMBO_TAG_PROGRESS: case GUMBO_TAG_CANVAS:
+    case GUMBO_TAG_EMBED: case GUMBO_TAG_OBJECT: case GUMBO_TAG_AUDIO: case GUMBO_TAG_IFRAME: case GUMBO_TAG_IMG:
+    case GUMBO_TAG_VIDEO: case GUMBO_TAG_FRAME: case GUMBO_TAG_FRAMESET: case GUMBO_TAG_INPUT: case GUMBO_TAG_TEXTAREA:
+    case GUMBO_TAG_SELECT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFlexOrGridContainer(Display d)
+{
+    return d == Display::Flex || d == Display::InlineFlex || d == Display::Grid || d == Display::InlineGrid;
+}
+
+}  // namespace
+
+Display blockified(Display display)
+{
+    switch (display) {
+    case Display::Inline:
+    case Display::InlineBlock:
+    case Display::Ruby:
+    case Display::RubyText:
+    case Display::TableRowGroup:
+    case Display::TableHeaderGroup:
+    case Display::TableFooterGroup:
+    case Display::TableRow:
+    case Display::TableCell:
+    case Display::TableColumnGroup:
+    case Display::TableColumn:
+    case Display::TableCaption:
+        return Display::Block;
+    case Display::InlineTable:
+        return Display::Table;
+    case Display::InlineFlex:
+        return Display::Flex;
+    case Display::InlineGrid:
+        return Display::Grid;
+    case Display::None:
+    case Display::Contents:
+    case Display::Block:
+    case Display::ListItem:
+    case Display::FlowRoot:
+    case Display::Table:
+    case Display::Flex:
+    case Display::Grid:
+        return display;
+    }
+    return display;
+}
+
+void adjustComputedStyle(ComputedStyle& style, const GumboNode* element, const ComputedStyle* parent)
+{
+    // CSS 2.1 section 9.7: an absolutely positioned box does not float.
+    const bool outOfFlow = style.position == Position::Absolute || style.position == Position::Fixed;
+    if (outOfFlow)
+        style.floating = Float::None;
+
+    if (style.display == Display::Contents) {
+        if (!parent)
+            style.display = Display::Block;  // the root element always generates a box
+        else if (cannotBeContents(element))
+            style.display = Display::None;
+    }
+
+    // https://www.w3.org/TR/css-display-3/#transformations: the root, floats,
+    // absolutely positioned boxes and the children of flex and grid containers
+    // are block-level.
+    const bool parentBlockifies = parent && parent->blockifiesChildren;
+    if (!parent || style.floating != Float::None || outOfFlow || parentBlockifies)
+        style.display = blockified(style.display);
+
+    style.blockifiesChildren = isFlexOrGridContainer(style.display) || (style.display == Display::Contents && parentBlockifies);
+}
+
+}  // namespace morvane::render::css

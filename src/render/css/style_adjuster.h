@@ -1,0 +1,16 @@
+#pragma once
+// Fix-ups of computed values that depend on other properties, the parent
+// and the element (CSS Display 3, CSS 2.1 section 9.7).
+
+#include "render/css/computed_style.h"
+
+#include <gumbo.h>
+
+namespace morvane::render::css {
+
+void adjustComputedStyle(ComputedStyle& style, const GumboNode* element, const ComputedStyle* parent);
+
+// https://www.w3.org/TR/css-display-3/#blockify
+Display blockified(Display display);
+
+}  // namespace morvane::render::css

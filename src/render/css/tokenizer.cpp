@@ -1,0 +1,535 @@
+// CSS Syntax Level 3, section 4: tokenization.
+// https://www.w3.org/TR/css-syntax-3/#tokenization
+//
+// The input is UTF-8. Every code point that matters to the grammar is ASCII,
+// and every non-ASCII code point is an ident code point, so the tokenizer
+// walks bytes and copies non-ASCII sequences through unchanged.
+
+#include "render/css/token.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace morvane::render::css {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+Token makeToken(TokenType type)
+{
+    Token t;
+    t.type = type;
+    return t;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80 || c == '_'; }
+bool isNameChar(unsigned char c) { return isNameStart(c) || isDigit(static_cast<char>(c)) || c == '-'; }
+bool isWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isNonPrintable(unsigned char c) { return c <= 0x08 || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F; }
+
+// https://www.w3.org/TR/css-syntax-3/#input-preprocessing
+std::string preprocess(std::string_view in)
+{
+    std::string out;
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c == '\r') {
+            out += '\n';
+            if (i + 1 < in.size() && in[i + 1] == '\n')
+                ++i;
+        } else if (c == '\f') {
+            out += '\n';
+        } else if (c == '\0') {
+            appendUtf8(out, kReplacement);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+class Tokenizer {
+public:
+    explicit Tokenizer(std::string_view input) : in_(input) {}
+
+    std::vector<Token> run()
+    {
+        std::vector<Token> tokens;
+        tokens.reserve(in_.size() / 4 + 1);
+        for (;;) {
+            Token t = consumeToken();
+            const bool end = t.type == TokenType::EndOfFile;
+            tokens.push_back(std::move(t));
+            if (end)
+                break;
+        }
+        return tokens;
+    }
+
+private:
+    char at(std::size_t offset = 0) const { return pos_ + offset < in_.size() ? in_[pos_ + offset] : '\0'; }
+    bool atEnd(std::size_t offset = 0) const { return pos_ + offset >= in_.size(); }
+
+    // https://www.w3.org/TR/css-syntax-3/#starts-with-a-valid-escape
+    bool validEscapeAt(std::size_t offset) const { return at(offset) == '\\' && !atEnd(offset + 1) && at(offset + 1) != '\n'; }
+
+    // https://www.w3.org/TR/css-syntax-3/#would-start-an-identifier
+    bool wouldStartIdentAt(std::size_t offset) const
+    {
+        const char c = at(offset);
+        if (atEnd(offset))
+            return false;
+        if (c == '-') {
+            const char n = at(offset + 1);
+            return (!atEnd(offset + 1) && (isNameStart(static_cast<unsigned char>(n)) || n == '-')) || validEscapeAt(offset + 1);
+        }
+        if (isNameStart(static_cast<unsigned char>(c)))
+            return true;
+        return validEscapeAt(offset);
+    }
+
+    // https://www.w3.org/TR/css-syntax-3/#starts-with-a-number
+    bool wouldStartNumberAt(std::size_t offset) const
+    {
+        const char c = at(offset);
+        if (atEnd(offset))
+            return false;
+        if (c == '+' || c == '-') {
+            if (isDigit(at(offset + 1)) && !atEnd(offset + 1))
+                return true;
+            return at(offset + 1) == '.' && isDigit(at(offset + 2)) && !atEnd(offset + 2);
+        }
+        if (c == '.')
+            return isDigit(at(offset + 1)) && !atEnd(offset + 1);
+        return isDigit(c);
+    }
+
+    // https://www.w3.org/TR/css-syntax-3/#consume-escaped-code-point (the backslash is consumed)
+    void consumeEscapedCodePoint(std::string& out)
+    {
+        if (atEnd()) {
+            appendUtf8(out, kReplacement);
+            return;
+        }
+        if (isHexDigit(at())) {
+            char32_t value = 0;
+            for (int n = 0; n < 6 && !atEnd() && isHexDigit(at()); ++n, ++pos_) {
+                const char h = at();
+                value = value * 16 + static_cast<char32_t>(isDigit(h) ? h - '0' : (h | 0x20) - 'a' + 10);
+            }
+            if (!atEnd() && isWhitespace(at()))
+                ++pos_;
+            if (value == 0 || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF)
+                value = kReplacement;
+            appendUtf8(out, value);
+            return;
+        }
+        // Any other code point stands for itself; copy a whole UTF-8 sequence.
+        const auto lead = static_cast<unsigned char>(at());
+        std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        len = std::min(len, in_.size() - pos_);
+        out.append(in_.substr(pos_, len));
+        pos_ += len;
+    }
+
+    // https://www.w3.org/TR/css-syntax-3/#consume-name
+    std::string consumeIdentSequence()
+    {
+        std::string result;
+        for (;;) {
+            if (atEnd())
+                return result;
+            const auto c = static_cast<unsigned char>(at());
+            if (isNameChar(c)) {
+                result += static_cast<char>(c);
+                ++pos_;
+            } else if (validEscapeAt(0)) {
+                ++pos_;
+                consumeEscapedCodePoint(result);
+            } else {
+                return result;
+            }
+        }
+    }
+
+    // https://www.w3.org/TR/css-syntax-3/#consume-number
+    void consumeNumber(Token& t)
+    {
+        const std::size_t start = pos_;
+        t.isInteger = true;
+        if (at() == '+' || at() == '-') {
+            t.hasSign = true;
+            ++pos_;
+        }
+        while (!atEnd() && isDigit(at()))
+            ++pos_;
+        if (at() == '.' && isDigit(at(1)) && !atEnd(1)) {
+            t.isInteger = false;
+            pos_ += 2;
+            while (!atEnd() && isDigit(at()))
+                ++pos_;
+        }
+        if ((at() == 'e' || at() == 'E') && !atEnd(1)) {
+            const char n = at(1);
+            if ((isDigit(n)) || ((n == '+' || n == '-') && isDigit(at(2)) && !atEnd(2))) {
+                t.isInteger = false;
+                pos_ += isDigit(n) ? 1 : 2;
+                while (!atEnd() && isDigit(at()))
+                    ++pos_;
+            }
+        }
+        const std::string text(in_.substr(start, pos_ - start));
+        t.number = std::strtod(text.c_str(), nullptr);
+        if (!std::isfinite(t.number))
+            t.number = t.number > 0 ? 3.4e38 : -3.4e38;
+    }
+
+    // https://www.w3.org/TR/css-syntax-3/#consume-numeric-token
+    Token consumeNumericToken()
+    {
+        Token t;
+        consumeNumber(t);
+        if (wouldStartIdentAt(0)) {
+            t.type = TokenType::Dimension;
+            t.value = consumeIdentSequence();
+        } else if (at() == '%' && !atEnd()) {
+            ++pos_;
+            t.type = TokenType::Percentage;
+        } else {
+            t.type = TokenType::Number;
+        }
+        return t;
+    }
+
+    // https://www.w3.org/TR/css-syntax-3/#consume-remnants-of-bad-url
+    void consumeBadUrlRemnants()
+    {
+        while (!atEnd()) {
+            if (at() == ')') {
+                ++pos_;
+                return;
+            }
+            if (validEscapeAt(0)) {
+                ++pos_;
+                std::string discard;
+                consumeEscapedCodePoint(discard);
+            } else {
+                ++pos_;
+            }
+        }
+    }
+
+    // https://www.w3.org/TR/css-syntax-3/#consume-url-token
+    Token consumeUrlToken()
+    {
+        Token t;
+        t.type = TokenType::Url;
+        while (!atEnd() && isWhitespace(at()))
+            ++pos_;
+        for (;;) {
+            if (atEnd())
+                return t;
+            const char c = at();
+            if (c == ')') {
+                ++pos_;
+                return t;
+            }
+            if (isWhitespace(c)) {
+                while (!atEnd() && isWhitespace(at()))
+                    ++pos_;
+                if (atEnd())
+                    return t;
+                if (at() == ')') {
+                    ++pos_;
+                    return t;
+                }
+                consumeBadUrlRemnants();
+                return makeToken(TokenType::BadUrl);
+            }
+            if (c == '"' || c == '\'' || c == '(' || isNonPrintable(static_cast<unsigned char>(c))) {
+                consumeBadUrlRemnants();
+                return makeToken(TokenType::BadUrl);
+            }
+            if (c == '\\') {
+                if (validEscapeAt(0)) {
+                    ++pos_;
+                    consumeEscapedCodePoint(t.value);
+                } else {
+                    consumeBadUrlRemnants();
+                    return makeToken(TokenType::BadUrl);
+                }
+                continue;
+            }
+            t.value += c;
+            ++pos_;
+        }
+    }
+
+    // https://www.w3.org/TR/css-syntax-3/#consume-ident-like-token
+    Token consumeIdentLikeToken()
+    {
+        Token t;
+        t.value = consumeIdentSequence();
+        if (equalsIgnoringAsciiCase(t.value, "url") && at() == '(' && !atEnd()) {
+            ++pos_;
+            while (isWhitespace(at()) && isWhitespace(at(1)) && !atEnd(1))
+                ++pos_;
+            const char q = isWhitespace(at()) ? at(1) : at();
+            if (q == '"' || q == '\'') {
+                t.type = TokenType::Function;
+                return t;
+            }
+            return consumeUrlToken();
+        }
+        if (at() == '(' && !atEnd()) {
+            ++pos_;
+            t.type = TokenType::Function;
+            return t;
+        }
+        t.type = TokenType::Ident;
+        return t;
+    }
+
+    // https://www.w3.org/TR/css-syntax-3/#consume-string-token
+    Token consumeStringToken(char ending)
+    {
+        Token t;
+        t.type = TokenType::String;
+        for (;;) {
+            if (atEnd())
+                return t;
+            const char c = at();
+            if (c == ending) {
+                ++pos_;
+                return t;
+            }
+            if (c == '\n') {
+                // The newline is not consumed: it becomes whitespace.
+                return makeToken(TokenType::BadString);
+            }
+            if (c == '\\') {
+                if (atEnd(1)) {
+                    ++pos_;
+                    continue;
+                }
+                if (at(1) == '\n') {
+                    pos_ += 2;
+                    continue;
+                }
+                ++pos_;
+                consumeEscapedCodePoint(t.value);
+                continue;
+            }
+            t.value += c;
+            ++pos_;
+        }
+    }
+
+    Token simple(TokenType type)
+    {
+        ++pos_;
+        return makeToken(type);
+    }
+
+    Token delim()
+    {
+        // A non-ASCII delimiter cannot occur (non-ASCII starts an ident), so one byte is one code point.
+        Token t;
+        t.type = TokenType::Delim;
+        t.delim = static_cast<unsigned char>(at());
+        ++pos_;
+        return t;
+    }
+
+    // https://www.w3.org/TR/css-syntax-3/#consume-token
+    Token consumeToken()
+    {
+        // Comments are consumed first and produce nothing.
+        while (at() == '/' && at(1) == '*' && !atEnd(1)) {
+            const auto close = in_.find("*/", pos_ + 2);
+            pos_ = close == std::string_view::npos ? in_.size() : close + 2;
+        }
+        if (atEnd())
+            return makeToken(TokenType::EndOfFile);
+        const char c = at();
+        switch (c) {
+        case ' ': case '\t': case '\n':
+            while (!atEnd() && isWhitespace(at()))
+                ++pos_;
+            return makeToken(TokenType::Whitespace);
+        case '"': case '\'':
+            ++pos_;
+            return consumeStringToken(c);
+        case '#':
+            if ((isNameChar(static_cast<unsigned char>(at(1))) && !atEnd(1)) || validEscapeAt(1)) {
+                Token t;
+                t.type = TokenType::Hash;
+                ++pos_;
+                t.hashIsId = wouldStartIdentAt(0);
+                t.value = consumeIdentSequence();
+                return t;
+            }
+            return delim();
+        case '(': return simple(TokenType::OpenParen);
+        case ')': return simple(TokenType::CloseParen);
+        case '[': return simple(TokenType::OpenSquare);
+        case ']': return simple(TokenType::CloseSquare);
+        case '{': return simple(TokenType::OpenCurly);
+        case '}': return simple(TokenType::CloseCurly);
+        case ',': return simple(TokenType::Comma);
+        case ':': return simple(TokenType::Colon);
+        case ';': return simple(TokenType::Semicolon);
+        case '+': case '.':
+            if (wouldStartNumberAt(0))
+                return consumeNumericToken();
+            return delim();
+        case '-':
+            if (wouldStartNumberAt(0))
+                return consumeNumericToken();
+            if (at(1) == '-' && at(2) == '>' && !atEnd(2)) {
+                pos_ += 3;
+                return makeToken(TokenType::CDC);
+            }
+            if (wouldStartIdentAt(0))
+                return consumeIdentLikeToken();
+            return delim();
+        case '<':
+            if (in_.substr(pos_, 4) == "<!--") {
+                pos_ += 4;
+                return makeToken(TokenType::CDO);
+            }
+            return delim();
+        case '@':
+            if (wouldStartIdentAt(1)) {
+                ++pos_;
+                Token t;
+                t.type = TokenType::AtKeyword;
+                t.value = consumeIdentSequence();
+                return t;
+            }
+            return delim();
+        case '\\':
+            if (validEscapeAt(0))
+                return consumeIdentLikeToken();
+            return delim();  // parse error
+        default:
+            if (isDigit(c))
+                return consumeNumericToken();
+            if (isNameStart(static_cast<unsigned char>(c)))
+                return consumeIdentLikeToken();
+            return delim();
+        }
+    }
+
+    std::string_view in_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+std::string asciiLowercase(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+    return out;
+}
+
+void appendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool Token::isIdent(std::string_view lowerName) const
+{
+    return type == TokenType::Ident && equalsIgnoringAsciiCase(value, lowerName);
+}
+
+bool Token::isFunction(std::string_view lowerName) const
+{
+    return type == TokenType::Function && equalsIgnoringAsciiCase(value, lowerName);
+}
+
+void Token::appendCss(std::string& out) const
+{
+    switch (type) {
+    case TokenType::Ident: out += value; break;
+    case TokenType::Function: out += value; out += '('; break;
+    case TokenType::AtKeyword: out += '@'; out += value; break;
+    case TokenType::Hash: out += '#'; out += value; break;
+    case TokenType::String: out += '"'; out += value; out += '"'; break;
+    case TokenType::BadString: break;
+    case TokenType::Url: out += "url("; out += value; out += ')'; break;
+    case TokenType::BadUrl: break;
+    case TokenType::Delim: appendUtf8(out, delim); break;
+    case TokenType::Number:
+    case TokenType::Percentage:
+    case TokenType::Dimension: {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.10g", number);
+        out += buf;
+        if (type == TokenType::Percentage) out += '%';
+        if (type == TokenType::Dimension) out += value;
+        break;
+    }
+    case TokenType::Whitespace: out += ' '; break;
+    case TokenType::CDO: out += "<!--"; break;
+    case TokenType::CDC: out += "-->"; break;
+    case TokenType::Colon: out += ':'; break;
+    case TokenType::Semicolon: out += ';'; break;
+    case TokenType::Comma: out += ','; break;
+    case TokenType::OpenSquare: out += '['; break;
+    case TokenType::CloseSquare: out += ']'; break;
+    case TokenType::OpenParen: out += '('; break;
+    case TokenType::CloseParen: out += ')'; break;
+    case TokenType::OpenCurly: out += '{'; break;
+    case TokenType::CloseCurly: out += '}'; break;
+    case TokenType::EndOfFile: break;
+    }
+}
+
+std::vector<Token> tokenize(std::string_view utf8)
+{
+    if (utf8.find_first_of(std::string_view("\r\f\0", 3)) != std::string_view::npos) {
+        const std::string clean = preprocess(utf8);
+        return Tokenizer(clean).run();
+    }
+    return Tokenizer(utf8).run();
+}
+
+}  // namespace morvane::render::css

@@ -1,0 +1,14 @@
+#pragma once
+// The user-agent style sheet: the HTML standard's Rendering section
+// (https://html.spec.whatwg.org/multipage/rendering.html), the parts that
+// change the properties we compute, as Chromium applies them.
+
+#include <string_view>
+
+namespace morvane::render::css {
+
+std::string_view userAgentStyleSheet();
+// Extra rules for documents in quirks mode.
+std::string_view quirksModeStyleSheet();
+
+}  // namespace morvane::render::css
