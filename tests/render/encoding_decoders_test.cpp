@@ -2,11 +2,13 @@
 // malformed and unmapped input must give U+FFFD exactly where browsers put it.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "render/encoding/decode.h"
+#include "render/encoding/decoders.h"
 
 namespace morvane::render::encoding {
 namespace {
@@ -185,6 +187,29 @@ TEST(EncodingDecoders, EucKrAndReplacement)
         {"replacement: any input is one error", Encoding::Replacement, "abc\xFF", "\uFFFD"},
         {"replacement: empty input is empty", Encoding::Replacement, "", ""},
     });
+}
+
+TEST(EncodingDecoders, AnyBytesDecodeToWellFormedUtf8InEveryEncoding)
+{
+    // Random bytes, drawn half from the bytes that start or escape sequences.
+    std::mt19937 random(2016);
+    constexpr unsigned char interesting[] = {0x1B, 0x24, 0x28, 0x30, 0x39, 0x40, 0x42, 0x7E, 0x80, 0x81,
+                                             0x8E, 0x8F, 0xA1, 0xD8, 0xDC, 0xE0, 0xED, 0xF0, 0xF4, 0xFE};
+    std::vector<std::string> inputs;
+    for (int n = 0; n < 3000; ++n) {
+        std::string bytes;
+        for (std::size_t i = random() % 16; i > 0; --i)
+            bytes.push_back(static_cast<char>(random() % 2 ? interesting[random() % std::size(interesting)] : random() % 256));
+        inputs.push_back(bytes);
+    }
+    for (int i = 0; i <= static_cast<int>(Encoding::XUserDefined); ++i) {
+        const auto encoding = static_cast<Encoding>(i);
+        SCOPED_TRACE(std::string(encodingName(encoding)));
+        for (const auto& bytes : inputs) {
+            const std::string text = decodeWithoutBom(bytes, encoding);
+            ASSERT_EQ(decoders::validUtf8PrefixLength(text), text.size());
+        }
+    }
 }
 
 }  // namespace
