@@ -1,0 +1,287 @@
+// The batch run driven through the window: files picked in the (scripted)
+// open dialog, "Start Stripping Tags" pressed, result files checked.
+
+#include "shell/app_title.h"
+#include "shell/form1.h"
+
+#include "scripted_dialogs.h"
+#include "test_application.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace morvane {
+namespace {
+
+using testing::ScriptedDialogs;
+
+const QString ApplicationErrorTitle = QStringLiteral("Application Error");
+const QString RunLocation = QStringLiteral("in Brellix2021/08/31.Form1.PushButton2_Click at line ");
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void putFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// What the command-line tool prints for `path`, the reference for the window.
+QByteArray toolText(const QString& path)
+{
+#ifdef MORVANE_TEXT_TOOL
+    QProcess tool;
+    tool.start(QStringLiteral(MORVANE_TEXT_TOOL), {path});
+    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+        return QByteArray("<tool failed: ") + tool.readAllStandardError() + ">";
+    return tool.readAllStandardOutput();
+#else
+    Q_UNUSED(path);
+    return QByteArray("<no tool>");
+#endif
+}
+
+// What the progress bar showed each time it was painted.
+class BarWatcher final : public QObject {
+public:
+    explicit BarWatcher(QProgressBar* bar) : bar_(bar)
+    {
+        bar->installEventFilter(this);
+        QObject::connect(bar, &QProgressBar::valueChanged, this, [this](int value) { values.append(value); });
+    }
+    QList<int> values;      // every value set, in order
+    QStringList painted;    // "value text" at every repaint
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == bar_ && event->type() == QEvent::Paint)
+            painted.append(QString::number(bar_->value()) + QLatin1Char(' ') + bar_->text());
+        return false;
+    }
+
+private:
+    QProgressBar* bar_;
+};
+
+class BatchRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing::EnsureApplication();
+        testing::ClearSettings();
+        ASSERT_TRUE(in.isValid() && out.isValid() && programFolder.isValid());
+        form = std::make_unique<shell::Form1>(
+            shell::Form1Services{&dialogs, &launcher, &random, programFolder.path(), {}});
+        form->Form_Load();
+        form->Text1->setText(out.path() + QLatin1Char('/'));
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    QString input(const QString& name, const QByteArray& html)
+    {
+        const QString path = in.filePath(name);
+        putFile(path, html);
+        return path;
+    }
+
+    // Picks `paths` in the open dialog ("Add HTM/HTML Files").
+    void pick(const QStringList& paths)
+    {
+        dialogs.fileAnswers.enqueue(paths);
+        form->PushButton4->click();
+    }
+
+    void start() { form->PushButton2->click(); }
+
+    QStringList outputNames() const
+    {
+        return QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+
+    // The Application Error reports shown, as "line: description".
+    QStringList errorReports() const
+    {
+        QStringList reports;
+        for (const testing::ShownMessage& message : dialogs.messages) {
+            if (message.title != ApplicationErrorTitle)
+                continue;
+            const qsizetype at = message.text.indexOf(RunLocation);
+            reports.append(at < 0 ? message.text
+                                  : message.text.mid(at + RunLocation.size()).section(QLatin1Char('\r'), 0, 0));
+        }
+        return reports;
+    }
+
+    QStringList plainMessages() const
+    {
+        QStringList texts;
+        for (const testing::ShownMessage& message : dialogs.messages) {
+            if (message.title != ApplicationErrorTitle)
+                texts.append(message.text);
+        }
+        return texts;
+    }
+
+    QTemporaryDir in;
+    QTemporaryDir out;
+    QTemporaryDir programFolder;
+    ScriptedDialogs dialogs;
+    testing::ScriptedLauncher launcher;
+    testing::FixedRandom random{50};
+    std::unique_ptr<shell::Form1> form;
+};
+
+TEST_F(BatchRun, WritesWhatTheToolGivesForEveryFile)
+{
+#ifndef MORVANE_TEXT_TOOL
+    GTEST_SKIP() << "morvane-text is not part of this build";
+#endif
+    const QStringList inputs{
+        input("index.htm",
+              "<!DOCTYPE html><html><head><style>nav{display:none} p{text-transform:uppercase}</style></head>"
+              "<body><nav>Home | About</nav><h1>News</h1><p>first  paragraph</p><ul><li>one<li>two</ul></body>"),
+        input("report.final.html",
+              "<html><body><table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>"
+              "<pre>  keep\n  this</pre>x&nbsp;y<br>line\xC2\xA0two</body></html>"),
+        input("README", "<p>Gr\xC3\xBC\xC3\x9F" "e, \xD0\xBC\xD0\xB8\xD1\x80 \xE2\x82\xAC</p>"),
+    };
+    pick(inputs);
+    ASSERT_EQ(form->ListView1->topLevelItemCount(), 3);
+
+    // An earlier result is replaced.
+    putFile(out.filePath("index.txt"), QByteArray(5000, 'x'));
+
+    BarWatcher bar(form->ProgressBar1);
+    start();
+
+    EXPECT_EQ(bar.values, (QList<int>{33, 66, 100, 0}));
+    // The bar was repainted while each file was processed.
+    EXPECT_TRUE(bar.painted.contains("33 Processing: index.htm")) << bar.painted.join(" | ").toStdString();
+    EXPECT_TRUE(bar.painted.contains("66 Processing: report.final.html"));
+    EXPECT_TRUE(bar.painted.contains("100 Processing: README"));
+    EXPECT_EQ(form->ProgressBar1->value(), 0);
+    EXPECT_EQ(form->ProgressBar1->text(), "Progress Bar");
+    EXPECT_EQ(form->MousePointer(), shell::Form1::PointerDefault);
+
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text, "Done.");
+    EXPECT_EQ(dialogs.messages[0].title, shell::AppTitle());
+    EXPECT_EQ(dialogs.messages[0].buttons, platform::MessageButtons::Ok);
+
+    EXPECT_EQ(outputNames(), (QStringList{"README.txt", "index.txt", "report.final.txt"}));
+    EXPECT_EQ(contentsOf(out.filePath("index.txt")), toolText(inputs[0]));
+    EXPECT_EQ(contentsOf(out.filePath("report.final.txt")), toolText(inputs[1]));
+    EXPECT_EQ(contentsOf(out.filePath("README.txt")), toolText(inputs[2]));
+    // The list is left as it was.
+    EXPECT_EQ(form->ListView1->topLevelItemCount(), 3);
+}
+
+TEST_F(BatchRun, EmptyListIsReportedBeforeTheFolder)
+{
+    form->Text1->setText(out.filePath("missing"));
+    BarWatcher bar(form->ProgressBar1);
+    start();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"No files added."});
+    EXPECT_EQ(dialogs.messages[0].title, shell::AppTitle());
+    EXPECT_TRUE(bar.values.isEmpty());
+}
+
+TEST_F(BatchRun, OutputFolderMustExist)
+{
+    const QString page = input("a.htm", "<p>a</p>");
+    pick({page});
+    putFile(out.filePath("plain-file"), "x");
+    const QString folderMessage = QStringLiteral("Folder does not exist. Please select another folder.");
+    for (const QString& folder : {QString(), out.filePath("missing/"), out.filePath("plain-file")}) {
+        dialogs.messages.clear();
+        form->Text1->setText(folder);
+        BarWatcher bar(form->ProgressBar1);
+        start();
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{folderMessage}) << folder.toStdString();
+        EXPECT_TRUE(bar.values.isEmpty());
+    }
+    EXPECT_EQ(outputNames(), QStringList{"plain-file"});
+    EXPECT_EQ(contentsOf(out.filePath("plain-file")), QByteArray("x"));
+}
+
+TEST_F(BatchRun, UnwritableResultIsReportedAndTheRunGoesOn)
+{
+    pick({input("a.htm", "<p>first</p>"), input("b.htm", "<p>second</p>")});
+    // A folder named like the first result: nobody, root included, can
+    // replace it by a file.
+    ASSERT_TRUE(QDir(out.path()).mkdir("a.txt"));
+    start();
+
+    const QStringList reports = errorReports();
+    ASSERT_EQ(reports.size(), 1) << dialogs.messageTexts().join(" | ").toStdString();
+    EXPECT_TRUE(reports[0].startsWith("154")) << reports[0].toStdString();
+    EXPECT_EQ(dialogs.messages.last().text, "Done.");
+    EXPECT_TRUE(QFileInfo(out.filePath("a.txt")).isDir());
+    EXPECT_EQ(contentsOf(out.filePath("b.txt")), QByteArray("second"));
+}
+
+TEST_F(BatchRun, FileThatCannotBeLoadedGetsOneReportAndNoResult)
+{
+    const QString missing = in.filePath("missing.htm");
+    pick({input("a.htm", "<p>first</p>"), missing, input("c.htm", "<p>third</p>")});
+    start();
+
+    const QStringList reports = errorReports();
+    ASSERT_EQ(reports.size(), 1) << dialogs.messageTexts().join(" | ").toStdString();
+    EXPECT_TRUE(reports[0].startsWith("132")) << reports[0].toStdString();
+    EXPECT_EQ(plainMessages(), QStringList{"Done."});
+    // Never the previous document's text under the missing file's name.
+    EXPECT_EQ(outputNames(), (QStringList{"a.txt", "c.txt"}));
+    EXPECT_EQ(contentsOf(out.filePath("a.txt")), QByteArray("first"));
+    EXPECT_EQ(contentsOf(out.filePath("c.txt")), QByteArray("third"));
+}
+
+TEST_F(BatchRun, SecondPressDuringARunDoesNothing)
+{
+    pick({input("a.htm", "<p>first</p>"), input("b.htm", "<p>second</p>")});
+    int pressesDuringRun = 0;
+    // Pressed again while the run hands control to the window.
+    QTimer::singleShot(0, form.get(), [&] {
+        ++pressesDuringRun;
+        form->PushButton2->click();
+    });
+    BarWatcher bar(form->ProgressBar1);
+    start();
+    EXPECT_EQ(pressesDuringRun, 1);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_EQ(bar.values, (QList<int>{50, 100, 0}));
+    EXPECT_EQ(outputNames(), (QStringList{"a.txt", "b.txt"}));
+}
+
+TEST_F(BatchRun, EditedOutputFolderIsUsedForLaterFiles)
+{
+    QTemporaryDir second;
+    pick({input("a.htm", "<p>first</p>"), input("b.htm", "<p>second</p>")});
+    // Typed into the box while the first file is being converted.
+    QTimer::singleShot(0, form.get(), [&] { form->Text1->setText(second.path()); });
+    start();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_EQ(contentsOf(second.filePath("a.txt")), QByteArray("first"));
+    EXPECT_EQ(contentsOf(second.filePath("b.txt")), QByteArray("second"));
+}
+
+}  // namespace
+}  // namespace morvane
