@@ -37,8 +37,8 @@ PageText htmlDocumentText(loader::DocumentFile file, const std::string& path)
 {
     encoding::DecodedText decoded = encoding::decodeHtmlDocument(file.bytes);
     std::string().swap(file.bytes);  // the raw bytes are not needed past decoding
+    // The tree points into the decoded text (original tags): it stays alive with it.
     const dom::HtmlDocument document(decoded.utf8);
-    std::string().swap(decoded.utf8);
     const GumboNode* body = document.body();
     if (!body)
         return {false, {}, "The document has no body: " + path};

@@ -60,6 +60,25 @@ std::string testNameFor(std::string id)
     return "item_" + id;
 }
 
+// Where two texts part, with a little of each around that place: whole
+// pages are too long to print.
+std::string describeDifference(const std::string& actual, const std::string& expected)
+{
+    const auto mismatch = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const std::size_t at = static_cast<std::size_t>(mismatch.first - actual.begin());
+    const std::size_t from = at > 40 ? at - 40 : 0;
+    const auto excerpt = [&](const std::string& text) {
+        std::string shown;
+        for (char c : text.substr(std::min(from, text.size()), 100))
+            shown += c == '\n' ? std::string("\\n") : c == '\t' ? std::string("\\t") : std::string(1, c);
+        return shown;
+    };
+    std::ostringstream message;
+    message << "texts differ at byte " << at << " (lengths " << actual.size() << " and " << expected.size()
+            << ")\n  engine:   ..." << excerpt(actual) << "\n  Chromium: ..." << excerpt(expected);
+    return message.str();
+}
+
 class CorpusItem : public testing::Test {
 public:
     CorpusItem(fs::path input, fs::path expected, std::optional<std::string> knownFailure)
@@ -75,7 +94,8 @@ public:
             GTEST_SKIP() << "known failure: " << *knownFailure_;
         }
         ASSERT_TRUE(page.loaded) << page.error;
-        EXPECT_EQ(page.text, readBytes(expected_)) << input_;
+        const std::string expected = readBytes(expected_);
+        EXPECT_TRUE(page.text == expected) << describeDifference(page.text, expected) << "\n  in " << input_;
     }
 
 private:

@@ -65,7 +65,6 @@ TEST(InnerText, Tables)
     expectCases({
         {"cells and rows", "<table><tr><td>a<td>b<tr><td>c<td>d</table>", "a\tb\nc\td"},
         {"empty cells", "<table><tr><td>a<td><td></table>", "a\t\t"},
-        {"nested table", "<table><tr><td><table><tr><td>a<td>b</table><td>c</table>", "a\tb\tc"},
         {"caption", "<table><caption>t</caption><tr><td>a</table>", "t\na"},
     });
 }

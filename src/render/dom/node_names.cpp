@@ -15,6 +15,8 @@ std::string localName(const GumboNode* element)
     if (e.tag != GUMBO_TAG_UNKNOWN)
         return gumbo_normalized_tagname(e.tag);
     GumboStringPiece piece = e.original_tag;
+    if (piece.length == 0 || piece.data[0] != '<')
+        return {};  // an element the parser made up has no source text
     gumbo_tag_from_original_text(&piece);
     std::string name;
     for (std::size_t i = 0; i < piece.length; ++i) {

@@ -6,6 +6,7 @@
 #include "render/text/text_transform.h"
 #include "render/text/white_space.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,8 @@ struct Frame {
     bool opensTable = false;         // pushed a TableState
     bool tableStructure = false;     // whitespace-only text inside has no box
     bool sawSummary = false;         // SummaryOnly: the first summary was rendered
+    bool outOfFlow = false;          // a float or absolutely positioned box
+    WhiteSpaceCollapser outerLine;   // outOfFlow: the line around it, resumed on leaving
     CaseLanguage language = CaseLanguage::Default;
 };
 
@@ -65,7 +68,35 @@ struct CollectionState {
     TransformContext transform;
     std::vector<TableState> tables{TableState{}};
     std::string scratch;
+    // Where a space held back before an out-of-flow box belongs in the output,
+    // should the line go on after the box.
+    std::optional<std::size_t> spaceBeforeOutOfFlow;
+    int outOfFlowDepth = 0;          // out-of-flow boxes open around the current node
+    int spaceBeforeOutOfFlowDepth = 0;
 };
+
+// The line ends: a held-back space goes with it.
+void breakLine(CollectionState& state)
+{
+    state.spaces.breakLine();
+    if (state.outOfFlowDepth == state.spaceBeforeOutOfFlowDepth)
+        state.spaceBeforeOutOfFlow.reset();
+}
+
+// After the line's collapser wrote to `scratch`: a held-back space that it
+// just let through goes where the line had it, before any out-of-flow box
+// that came since.
+void placeHeldBackSpace(CollectionState& state, bool hadPendingSpace)
+{
+    if (!state.spaceBeforeOutOfFlow || state.outOfFlowDepth != state.spaceBeforeOutOfFlowDepth)
+        return;
+    if (hadPendingSpace && !state.scratch.empty() && state.scratch[0] == ' ') {
+        state.builder.insertSpace(*state.spaceBeforeOutOfFlow);
+        state.scratch.erase(0, 1);
+    }
+    if (!state.spaces.hasPendingSpace())
+        state.spaceBeforeOutOfFlow.reset();
+}
 
 bool isVisible(const ComputedStyle& style) { return style.visibility == css::Visibility::Visible; }
 
@@ -186,6 +217,7 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
     if (outOfFlow || (parent && isFlexOrGrid(parent->style.display) && display != Display::Contents))
         display = blockified(display);
     frame.style.display = display;
+    frame.outOfFlow = outOfFlow && display != Display::Contents;
 
     const GumboNamespaceEnum ns = element->v.element.tag_namespace;
     const GumboTag tag = element->v.element.tag;
@@ -209,9 +241,28 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
         return frame;
     }
     if (ns == GUMBO_NAMESPACE_MATHML) {
-        frame.outer = isBlockLevel(display) ? OuterBox::BlockLevel : OuterBox::Inline;
+        // Chromium: <math> lays out as an atomic inline, and every MathML box
+        // inside it as a block, so each token sits on a line of its own
+        // (corpus page mathjax).
+        // Its tables separate cells and rows as HTML tables do.
+        const std::string name = dom::localName(element);
+        if (name == "math")
+            frame.outer = isBlockLevel(display) ? OuterBox::BlockLevel : OuterBox::AtomicInline;
+        else
+            frame.outer = display == Display::Contents ? OuterBox::None : OuterBox::BlockLevel;
+        if (name == "mtable") {
+            frame.style.display = Display::Table;
+            frame.opensTable = frame.tableStructure = true;
+        } else if (name == "mtr" || name == "mlabeledtr") {
+            frame.style.display = Display::TableRow;
+            frame.outer = OuterBox::TableInternal;
+            frame.tableStructure = true;
+        } else if (name == "mtd") {
+            frame.style.display = Display::TableCell;
+            frame.outer = OuterBox::TableInternal;
+        }
         frame.requiredBreaks = frame.outer == OuterBox::BlockLevel ? 1 : 0;
-        frame.content = isMathToken(dom::localName(element)) ? ChildContent::Normal : ChildContent::MathLayout;
+        frame.content = isMathToken(name) ? ChildContent::Normal : ChildContent::MathLayout;
         return frame;
     }
 
@@ -279,25 +330,40 @@ void emitFlushedSpace(CollectionState& state)
 }
 
 // Leading breaks and separators of an element's box.
-void enterElement(const Frame& frame, CollectionState& state)
+void enterElement(Frame& frame, CollectionState& state)
 {
     const bool visible = isVisible(frame.style);
     if (frame.opensTable)
         state.tables.push_back(TableState{});
+    if (frame.outOfFlow) {
+        // Chromium: a float or absolutely positioned box leaves the line
+        // around it whole: spaces on both sides collapse into one, written
+        // before the box's text if the line goes on (corpus page yahoo-4).
+        if (state.spaces.hasPendingSpace() && !state.spaceBeforeOutOfFlow) {
+            state.spaceBeforeOutOfFlow = state.builder.size();
+            state.spaceBeforeOutOfFlowDepth = state.outOfFlowDepth;
+        }
+        frame.outerLine = state.spaces;
+        state.spaces = WhiteSpaceCollapser{};
+        ++state.outOfFlowDepth;
+    }
     switch (frame.outer) {
     case OuterBox::None:
     case OuterBox::Inline:
         break;
-    case OuterBox::AtomicInline:
+    case OuterBox::AtomicInline: {
         state.scratch.clear();
+        const bool hadPendingSpace = state.spaces.hasPendingSpace();
         state.spaces.appendAtomicInline(state.scratch);
+        placeHeldBackSpace(state, hadPendingSpace);
         emitFlushedSpace(state);
-        state.spaces.breakLine();
+        breakLine(state);
         state.transform.afterLetter = false;
         break;
+    }
     case OuterBox::BlockLevel:
     case OuterBox::TableInternal:
-        state.spaces.breakLine();
+        breakLine(state);
         state.transform.afterLetter = false;
         break;
     }
@@ -322,18 +388,27 @@ void enterElement(const Frame& frame, CollectionState& state)
 // Trailing breaks of an element's box.
 void leaveElement(const Frame& frame, CollectionState& state)
 {
+    if (frame.outOfFlow) {
+        if (isVisible(frame.style) && frame.requiredBreaks > 0)
+            state.builder.requireLineBreaks(frame.requiredBreaks);
+        if (frame.opensTable && state.tables.size() > 1)
+            state.tables.pop_back();
+        state.spaces = frame.outerLine;
+        --state.outOfFlowDepth;
+        return;
+    }
     switch (frame.outer) {
     case OuterBox::None:
     case OuterBox::Inline:
         break;
     case OuterBox::AtomicInline:
-        state.spaces.breakLine();
+        breakLine(state);
         state.spaces.appendAtomicInline(state.scratch);  // nothing is pending after breakLine
         state.scratch.clear();
         break;
     case OuterBox::BlockLevel:
     case OuterBox::TableInternal:
-        state.spaces.breakLine();
+        breakLine(state);
         state.transform.afterLetter = false;
         break;
     }
@@ -348,7 +423,9 @@ void collectText(const Frame& parent, std::string_view text, CollectionState& st
     if (parent.tableStructure && isWhitespaceOnly(text))
         return;  // whitespace between table parts has no box
     state.scratch.clear();
+    const bool hadPendingSpace = state.spaces.hasPendingSpace();
     state.spaces.appendText(text, parent.style.whiteSpaceCollapse, state.scratch);
+    placeHeldBackSpace(state, hadPendingSpace);
     if (isVisible(parent.style) && !state.scratch.empty()) {
         std::string transformed;
         applyTextTransform(state.scratch, parent.style.textTransform, parent.language, state.transform, transformed);
@@ -361,7 +438,7 @@ void collectBreak(const Frame& frame, CollectionState& state)
 {
     if (isVisible(frame.style))
         state.builder.emitNewline();
-    state.spaces.breakLine();
+    breakLine(state);
     state.transform.afterLetter = false;
 }
 

@@ -19,6 +19,11 @@ void TextBuilder::requireLineBreaks(int count)
     pendingBreaks_ = std::max(pendingBreaks_, count);
 }
 
+void TextBuilder::insertSpace(std::size_t at)
+{
+    out_.insert(std::min(at, out_.size()), 1, ' ');
+}
+
 std::string TextBuilder::finish()
 {
     pendingBreaks_ = 0;

@@ -17,6 +17,11 @@ public:
     void emitNewline() { emitText("\n"); }
     void emitTab() { emitText("\t"); }
     void requireLineBreaks(int count);
+
+    // How much has been written so far, as a place for insertSpace.
+    std::size_t size() const { return out_.size(); }
+    // Writes a space at an earlier place (before an out-of-flow box's text).
+    void insertSpace(std::size_t at);
     std::string finish();
 
 private:

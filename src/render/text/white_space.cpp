@@ -72,6 +72,10 @@ void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceColla
         atLineStart_ = false;
         last_ = cp;
     }
+    // Chromium: a segment break is removed only when the character after it
+    // is in the same text node; at a node's end it stays a space (corpus
+    // pages pixnet, youth).
+    pendingSegmentBreak_ = false;
 }
 
 void WhiteSpaceCollapser::breakLine()

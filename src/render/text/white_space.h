@@ -27,6 +27,9 @@ public:
     // the spaces on both sides.
     void appendAtomicInline(std::string& out);
 
+    // Whether a collapsed space waits for more text on the line.
+    bool hasPendingSpace() const { return pendingSpace_; }
+
     // The last character written on the current line (0 at a line start).
     char32_t lastCharacter() const { return last_; }
 
