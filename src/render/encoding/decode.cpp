@@ -48,8 +48,10 @@ void appendDecoded(std::string_view bytes, Encoding encoding, std::string& out)
             appendUtf8(out, kReplacementCharacter);
         return;
     case Encoding::Utf16Be:
+        decoders::decodeUtf16(bytes, decoders::ByteOrder::BigEndian, out);
+        return;
     case Encoding::Utf16Le:
-        decoders::decodeUtf16(bytes, encoding == Encoding::Utf16Be, out);
+        decoders::decodeUtf16(bytes, decoders::ByteOrder::LittleEndian, out);
         return;
     case Encoding::XUserDefined:
         decoders::decodeXUserDefined(bytes, out);

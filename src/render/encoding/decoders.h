@@ -7,12 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "render/encoding/utf8_writer.h"
+
 namespace morvane::render::encoding::decoders {
 
 void decodeUtf8(std::string_view bytes, std::string& out);
 void decodeSingleByte(std::string_view bytes, const std::uint16_t (&index)[128], std::string& out);
 void decodeXUserDefined(std::string_view bytes, std::string& out);
-void decodeUtf16(std::string_view bytes, bool bigEndian, std::string& out);
+enum class ByteOrder { BigEndian, LittleEndian };
+void decodeUtf16(std::string_view bytes, ByteOrder byteOrder, std::string& out);
 void decodeGb18030(std::string_view bytes, std::string& out);
 void decodeBig5(std::string_view bytes, std::string& out);
 void decodeEucJp(std::string_view bytes, std::string& out);
@@ -25,6 +28,20 @@ template <std::size_t Size>
 constexpr char32_t indexCodePoint(const std::uint16_t (&index)[Size], std::size_t pointer)
 {
     return pointer < Size ? index[pointer] : 0;
+}
+
+// The common end of a two-byte sequence in the legacy multi-byte decoders:
+// its code point, or one error and then the trail byte again when it is
+// ASCII (the standard's "prepend byte to ioQueue"), which stands for itself.
+inline void appendPairResult(std::string& out, char32_t codePoint, unsigned char trailByte)
+{
+    if (codePoint) {
+        appendUtf8(out, codePoint);
+        return;
+    }
+    appendUtf8(out, kReplacementCharacter);
+    if (trailByte < 0x80)
+        out.push_back(static_cast<char>(trailByte));
 }
 
 // The length of the longest prefix of `bytes` that is well-formed UTF-8.

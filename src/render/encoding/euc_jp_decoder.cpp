@@ -31,13 +31,7 @@ void decodeEucJp(std::string_view bytes, std::string& out)
                 codePoint = jis0212 ? indexCodePoint(tables::kJis0212, pointer) : indexCodePoint(tables::kJis0208, pointer);
             }
             jis0212 = false;
-            if (codePoint) {
-                appendUtf8(out, codePoint);
-                continue;
-            }
-            appendUtf8(out, kReplacementCharacter);
-            if (byte < 0x80)
-                out.push_back(static_cast<char>(byte));  // an ASCII trail byte is taken again
+            appendPairResult(out, codePoint, byte);
             continue;
         }
         if (byte < 0x80)

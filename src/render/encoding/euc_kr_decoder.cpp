@@ -17,13 +17,7 @@ void decodeEucKr(std::string_view bytes, std::string& out)
             char32_t codePoint = 0;
             if (byte >= 0x41 && byte <= 0xFE)
                 codePoint = indexCodePoint(tables::kEucKr, (l - 0x81) * 190 + (byte - 0x41));
-            if (codePoint) {
-                appendUtf8(out, codePoint);
-                continue;
-            }
-            appendUtf8(out, kReplacementCharacter);
-            if (byte < 0x80)
-                out.push_back(static_cast<char>(byte));  // an ASCII trail byte is taken again
+            appendPairResult(out, codePoint, byte);
             continue;
         }
         if (byte < 0x80)

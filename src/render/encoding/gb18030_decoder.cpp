@@ -75,13 +75,7 @@ void decodeGb18030(std::string_view bytes, std::string& out)
                 const unsigned offset = byte < 0x7F ? 0x40 : 0x41;
                 codePoint = tables::kGb18030[(lead - 0x81) * 190 + (byte - offset)];
             }
-            if (codePoint) {
-                appendUtf8(out, codePoint);
-                continue;
-            }
-            appendUtf8(out, kReplacementCharacter);
-            if (byte < 0x80)
-                out.push_back(static_cast<char>(byte));  // an ASCII byte is taken again: as itself
+            appendPairResult(out, codePoint, byte);
             continue;
         }
         if (byte < 0x80)

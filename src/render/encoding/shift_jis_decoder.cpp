@@ -23,13 +23,7 @@ void decodeShiftJis(std::string_view bytes, std::string& out)
                 else
                     codePoint = indexCodePoint(tables::kJis0208, pointer);
             }
-            if (codePoint) {
-                appendUtf8(out, codePoint);
-                continue;
-            }
-            appendUtf8(out, kReplacementCharacter);
-            if (byte < 0x80)
-                out.push_back(static_cast<char>(byte));  // an ASCII trail byte is taken again
+            appendPairResult(out, codePoint, byte);
             continue;
         }
         if (byte < 0x80)

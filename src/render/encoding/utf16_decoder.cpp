@@ -4,7 +4,7 @@
 
 namespace morvane::render::encoding::decoders {
 
-void decodeUtf16(std::string_view bytes, bool bigEndian, std::string& out)
+void decodeUtf16(std::string_view bytes, ByteOrder byteOrder, std::string& out)
 {
     out.reserve(out.size() + bytes.size() * 3 / 2 + 4);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -12,7 +12,7 @@ void decodeUtf16(std::string_view bytes, bool bigEndian, std::string& out)
     char32_t leadSurrogate = 0;
     std::size_t i = 0;
     for (; i + 1 < size; i += 2) {
-        const char32_t codeUnit = bigEndian ? (p[i] << 8 | p[i + 1]) : (p[i + 1] << 8 | p[i]);
+        const char32_t codeUnit = byteOrder == ByteOrder::BigEndian ? (p[i] << 8 | p[i + 1]) : (p[i + 1] << 8 | p[i]);
         if (leadSurrogate) {
             const char32_t lead = leadSurrogate;
             leadSurrogate = 0;
