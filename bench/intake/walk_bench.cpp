@@ -1,7 +1,7 @@
 // Walking a tree of 100,000 files in 10,000 folders as the add-all button and
 // a dropped folder do (the walk, then the files of every folder), beside
 // `find` over the same tree. Each walk benchmark reports its time as a
-// multiple of find's in the counter "x_find".
+// multiple of find's in the counter "x_find" (target: at most 3).
 //
 //   intake_bench [--tree=FOLDER] [benchmark options]
 // The tree is generated in a temporary folder unless --tree names one made
@@ -33,7 +33,6 @@ constexpr const char* FileNames[] = {"a.htm", "b.htm", "c.htm", "d.html", "e.htm
                                      "f.txt", "g.txt", "~h.htm", ".i.htm", "j"};  // 10 a folder
 
 QString treeRoot;
-double findSeconds = 0;
 
 void writeFiles(const QString& folder)
 {
@@ -84,40 +83,52 @@ qsizetype walkAndList(const QString& pattern)
     return files;
 }
 
-void BM_Find(benchmark::State& state)
+// Runs `work` under the benchmark's clock and find over the same tree outside
+// it, one after the other, so that both meet the same load on the machine;
+// "x_find" is the walk's total time over find's.
+template <class Work>
+void againstFind(benchmark::State& state, Work&& work)
 {
+    double findTotal = 0;
+    double workTotal = 0;
     for (auto _ : state) {
-        const double seconds = timeFind();
-        state.SetIterationTime(seconds);
+        state.PauseTiming();
+        findTotal += timeFind();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        workTotal += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    state.counters["find_ms"] = findTotal * 1000 / static_cast<double>(state.iterations());
+    state.counters["x_find"] = workTotal / findTotal;
 }
-BENCHMARK(BM_Find)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
-void walkBenchmark(benchmark::State& state, const QString& pattern)
+void BM_WalkAddAllHtm(benchmark::State& state)
 {
     qsizetype files = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(files = walkAndList(pattern));
+    againstFind(state, [&] { files = walkAndList(QStringLiteral("*.htm")); });
     state.counters["files"] = static_cast<double>(files);
-    state.counters["x_find"] = benchmark::Counter(
-        findSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+BENCHMARK(BM_WalkAddAllHtm)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-void BM_WalkAddAllHtm(benchmark::State& state) { walkBenchmark(state, QStringLiteral("*.htm")); }
-void BM_WalkDropAll(benchmark::State& state) { walkBenchmark(state, QStringLiteral("*.*")); }
-BENCHMARK(BM_WalkAddAllHtm)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_WalkDropAll)->Unit(benchmark::kMillisecond)->MinTime(2);
+void BM_WalkDropAll(benchmark::State& state)
+{
+    qsizetype files = 0;
+    againstFind(state, [&] { files = walkAndList(QStringLiteral("*.*")); });
+    state.counters["files"] = static_cast<double>(files);
+}
+BENCHMARK(BM_WalkDropAll)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void BM_WalkFoldersOnly(benchmark::State& state)
 {
-    for (auto _ : state) {
+    againstFind(state, [] {
         testing::ScriptedDialogs dialogs;
         QStringList folders{treeRoot + u'/'};
         intake::GetSubDirectories2016(folders, true, dialogs);
         benchmark::DoNotOptimize(folders);
-    }
+    });
 }
-BENCHMARK(BM_WalkFoldersOnly)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_WalkFoldersOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace
 
@@ -138,12 +149,7 @@ int main(int argc, char** argv)
         generateTree(treeRoot);
     }
 
-    // Warm the caches, then take find's best of five as the yardstick.
-    timeFind();
-    findSeconds = timeFind();
-    for (int i = 0; i < 4; ++i)
-        findSeconds = std::min(findSeconds, timeFind());
-    std::fprintf(stderr, "find: %.1f ms\n", findSeconds * 1000);
+    timeFind();  // warm the caches
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

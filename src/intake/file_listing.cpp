@@ -1,5 +1,6 @@
 #include "intake/file_listing.h"
 
+#include "intake/directory_reader.h"
 #include "intake/file_name_pattern.h"
 #include "intake/folder_walk.h"
 #include "intake/utf8_name.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,36 +18,8 @@ namespace morvane::intake {
 
 namespace {
 
-constexpr int OpenForTest = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
-class DirectoryStream {
-public:
-    explicit DirectoryStream(int fd) : dir_(::fdopendir(fd))
-    {
-        if (!dir_)
-            ::close(fd);
-    }
-    ~DirectoryStream()
-    {
-        if (dir_)
-            ::closedir(dir_);
-    }
-    DirectoryStream(const DirectoryStream&) = delete;
-    DirectoryStream& operator=(const DirectoryStream&) = delete;
-
-    DIR* get() const { return dir_; }
-
-private:
-    DIR* dir_;
-};
-
-bool isDotOrDotDot(const char* name)
-{
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
 // Whether the listing's type of an entry leaves it possible that the entry
-// is, or leads to, a regular file. Opening it tells for sure.
+// is, or leads to, a regular file.
 bool mayBeFile(unsigned char type)
 {
     return type == DT_REG || type == DT_LNK || type == DT_UNKNOWN;
@@ -62,49 +34,48 @@ std::vector<FoundFile> ListFoundFiles(const QString& folder, const QString& patt
         path += '/';
 
     std::vector<FoundFile> found;
-    const int folderFd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR || errno == EACCES)
-            return found;
-        platform::throwFileSystemError(errno, "Cannot list the files of", path.toStdString());
-    }
-    DirectoryStream stream(folderFd);
-    if (!stream.get())
-        platform::throwFileSystemError(errno, "Cannot list the files of", path.toStdString());
-
+    DirectoryReader reader(path.constData());
     const FileNamePattern matcher(pattern);
-    found.reserve(100);
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(stream.get());
-        if (!entry)
-            break;
-        const char* name = entry->d_name;
-        if (!mayBeFile(entry->d_type) || isDotOrDotDot(name) || !IsValidUtf8(name))
+    DirectoryReader::Entry entry;
+    while (reader.next(entry)) {
+        if (!mayBeFile(entry.type) || !IsValidUtf8(entry.name))
             continue;
-        const QString qName = QString::fromUtf8(name);
-        if (!matcher.matches(qName))
+        QString name = QString::fromUtf8(entry.name);
+        if (!matcher.matches(name))
             continue;
 
-        bool isLink = entry->d_type == DT_LNK;
-        if (entry->d_type == DT_UNKNOWN) {
-            struct stat own {};
-            if (::fstatat(folderFd, name, &own, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
-            isLink = S_ISLNK(own.st_mode);
-        }
-        const int fd = ::openat(folderFd, name, OpenForTest);
-        if (fd < 0)
-            continue;
+        // Links and unknown types are looked up; so are dot-files, whose mode
+        // decides whether they are exactly hidden + archive.
+        const bool hidden = entry.name[0] == '.';
+        bool isLink = entry.type == DT_LNK;
         struct stat target {};
-        const bool regular = ::fstat(fd, &target) == 0 && S_ISREG(target.st_mode);
-        ::close(fd);
-        if (regular)
-            found.push_back({qName, platform::AttributesFromStat(name, &target, isLink)});
+        if (entry.type != DT_REG || hidden) {
+            if (::fstatat(reader.fd(), entry.name, &target, 0) != 0 || !S_ISREG(target.st_mode))
+                continue;
+            struct stat own {};
+            if (entry.type == DT_UNKNOWN && ::fstatat(reader.fd(), entry.name, &own, AT_SYMLINK_NOFOLLOW) == 0)
+                isLink = S_ISLNK(own.st_mode);
+        }
+        // OPTIMIZATION: a file that cannot be opened for reading is not
+        // listed. The kernel's access check for reading answers that without
+        // the cost of opening and closing (a third of it here), which a walk
+        // over 100,000 files feels; IsExistingFile opens for real.
+        if (::faccessat(reader.fd(), entry.name, R_OK, AT_EACCESS) != 0)
+            continue;
+
+        constexpr int hiddenArchive = platform::AttributeHidden | platform::AttributeArchive;
+        const bool hiddenArchiveOnly =
+            hidden && platform::AttributesFromStat(entry.name, &target, isLink) == hiddenArchive;
+        found.push_back({std::move(name), hiddenArchiveOnly});
     }
-    if (errno != 0)
-        platform::throwFileSystemError(errno, "Cannot list the files of", path.toStdString());
-    found.shrink_to_fit();
+    // A folder that is gone or closed to us has no files for us; anything
+    // else is a failure worth a message.
+    const bool openFailed = reader.fd() < 0;
+    const int error = reader.error();
+    if (openFailed && (error == ENOENT || error == ENOTDIR || error == EACCES))
+        return found;
+    if (error != 0)
+        platform::throwFileSystemError(error, "Cannot list the files of", path.toStdString());
     return found;
 }
 
@@ -125,7 +96,7 @@ bool IsExistingFile(const QString& path)
     struct stat target {};
     if (::stat(encoded.constData(), &target) != 0 || !S_ISREG(target.st_mode))
         return false;
-    const int fd = ::open(encoded.constData(), OpenForTest);
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     ::close(fd);
@@ -134,10 +105,9 @@ bool IsExistingFile(const QString& path)
 
 QStringList FilesToAdd(const QString& folder, const QString& pattern)
 {
-    constexpr int hiddenArchive = platform::AttributeHidden | platform::AttributeArchive;
     QStringList paths;
     for (const FoundFile& file : ListFoundFiles(folder, pattern)) {
-        if (file.name.startsWith(u'~') || file.attributes == hiddenArchive)
+        if (file.name.startsWith(u'~') || file.hiddenArchiveOnly)
             continue;
         paths.append(folder + u'/' + file.name);
     }

@@ -9,8 +9,10 @@
 namespace morvane::intake {
 
 struct FoundFile {
-    QString name;    // bare name, no folder part
-    int attributes;  // see platform/file_attributes.h
+    QString name;  // bare name, no folder part
+    // Attribute value exactly hidden + archive (see platform/file_attributes.h):
+    // a regular dot-file, not a link, that its owner may write.
+    bool hiddenArchiveOnly = false;
 };
 
 // The regular files directly in `folder` (with or without a trailing "/")
@@ -23,7 +25,7 @@ std::vector<FoundFile> ListFoundFiles(const QString& folder, const QString& patt
 
 // The full paths of the files of `folder` that adding a folder takes: those
 // of ListFoundFiles less names starting with "~" and files that are exactly
-// hidden + archive (a writable dot-file). `folder` has no trailing "/", and
+// hidden + archive. `folder` has no trailing "/", and
 // "" stands for the root.
 QStringList FilesToAdd(const QString& folder, const QString& pattern);
 

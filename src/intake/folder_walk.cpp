@@ -2,9 +2,10 @@
 
 #include "intake/directory.h"
 #include "platform/event_pump.h"
-#include "strip/path_utilities.h"
 #include "platform/file_attributes.h"
 #include "shell/statements.h"
+
+#include <QElapsedTimer>
 
 #include <cerrno>
 #include <climits>
@@ -50,11 +51,27 @@ public:
     // listing failed in a way that drops the folder from the list.
     bool listSubFolders(const QString& folder, QStringList& subFolders);
 
+    // Hands control to the window's event loop, at most once in a while.
+    void processPendingEvents();
+
 private:
     shell::Statements statements_;
+    QElapsedTimer sinceEvents_;
     Directory& directory_;
     std::set<FolderIdentity> walked_;
 };
+
+void Walk::processPendingEvents()
+{
+    // OPTIMIZATION: a window that handles its events every few milliseconds
+    // is as responsive as one that does so for every folder, and asking the
+    // event loop costs a system call; a walk meets ~3 such points a folder.
+    constexpr qint64 interval = 10;  // milliseconds
+    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < interval)
+        return;
+    platform::ProcessPendingEvents();
+    sinceEvents_.start();
+}
 
 Walk::Verdict Walk::inspect(const QString& folder, bool givenByCaller)
 {
@@ -63,7 +80,7 @@ Walk::Verdict Walk::inspect(const QString& folder, bool givenByCaller)
         return Verdict::Refuse;
     const bool tooLong = s.test(110, [&] { return exceedsPathLimit(folder); });
     const std::optional<FolderFacts> facts = s.value(112, [&] { return directory_.folder(folder); });
-    s(114, [] { platform::ProcessPendingEvents(); });
+    s(114, [&] { processPendingEvents(); });
     // A folder whose facts could not be read was reported once, and is refused.
     if (!facts || s.test(116, [&] { return !facts->isRoot && isRefusedAttributeValue(facts->attributes); }))
         return Verdict::Refuse;
@@ -81,7 +98,7 @@ bool Walk::listSubFolders(const QString& folder, QStringList& subFolders)
     // is dropped when it cannot be read, and the walk goes on.
     try {
         directory_.forEachSubFolder(folder, [&](const QString& name) {
-            platform::ProcessPendingEvents();
+            processPendingEvents();
             if (!HasUnsafeChars(name) && name != u"." && name != u"..")
                 subFolders.append(folder + name + u'/');
         });

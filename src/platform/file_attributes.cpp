@@ -49,7 +49,7 @@ int AttributesFromStat(std::string_view name, const struct stat* target, bool is
     return attributes;
 }
 
-int FileAttributes(const QString& path)
+int FileAttributes(const QString& path, struct stat* target)
 {
     const QByteArray encoded = QFile::encodeName(path);
     // lstat() follows a link when the path ends in "/", so look at the bare name.
@@ -58,16 +58,18 @@ int FileAttributes(const QString& path)
         bare.remove_suffix(1);
     const std::string linkPath(bare);
 
-    struct stat entry {};
-    if (encoded.isEmpty() || ::lstat(linkPath.c_str(), &entry) != 0)
+    struct stat own {};
+    if (encoded.isEmpty() || ::lstat(linkPath.c_str(), &own) != 0)
         throwFileSystemError(encoded.isEmpty() ? ENOENT : errno, "Cannot read the attributes of",
                              encoded.toStdString());
-    if (!S_ISLNK(entry.st_mode))
-        return AttributesFromStat(lastComponent(bare), &entry, false);
-
-    struct stat target {};
-    const bool reachable = ::stat(linkPath.c_str(), &target) == 0;
-    return AttributesFromStat(lastComponent(bare), reachable ? &target : nullptr, true);
+    struct stat reached = own;
+    const bool isLink = S_ISLNK(own.st_mode);
+    const bool reachable = !isLink || ::stat(linkPath.c_str(), &reached) == 0;
+    if (!reachable)
+        reached = {};
+    if (target)
+        *target = reached;
+    return AttributesFromStat(lastComponent(bare), reachable ? &reached : nullptr, isLink);
 }
 
 }  // namespace morvane::platform

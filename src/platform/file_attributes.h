@@ -44,7 +44,8 @@ private:
 int AttributesFromStat(std::string_view name, const struct stat* target, bool isSymbolicLink);
 
 // The attribute value of `path`. Throws FileSystemError when `path` is
-// missing or cannot be examined.
-int FileAttributes(const QString& path);
+// missing or cannot be examined. When `target` is given, it receives what
+// stat() reports of the file `path` leads to (zeroed for a dangling link).
+int FileAttributes(const QString& path, struct stat* target = nullptr);
 
 }  // namespace morvane::platform

@@ -114,26 +114,32 @@ TEST(ListFilesInFolderTest, LeavesOutNamesThatAreNotUtf8)
     ::unlink(latin1Name.constData());  // QTemporaryDir cannot remove what it cannot name
 }
 
-TEST(ListFoundFilesTest, GivesTheAttributeValues)
+TEST(ListFoundFilesTest, MarksFilesThatAreExactlyHiddenPlusArchive)
 {
     TempTree tree;
     tree.file("plain.htm");
     tree.file(".writable");
     const QString readOnly = tree.file(".readonly");
     ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
-    tree.link("link.htm", tree.path("plain.htm"));
+    tree.link(".link", tree.path(".writable"));  // hidden + archive + reparse point
 
     std::vector<intake::FoundFile> found = intake::ListFoundFiles(tree.path(), "*.*");
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     ASSERT_EQ(found.size(), 4u);
-    EXPECT_EQ(found[0].name, ".readonly");
-    EXPECT_EQ(found[0].attributes, 35);
-    EXPECT_EQ(found[1].name, ".writable");
-    EXPECT_EQ(found[1].attributes, 34);
-    EXPECT_EQ(found[2].name, "link.htm");
-    EXPECT_EQ(found[2].attributes, 1024 + 32);
+    EXPECT_EQ(found[0].name, ".link");
+    EXPECT_FALSE(found[0].hiddenArchiveOnly);
+    EXPECT_EQ(found[1].name, ".readonly");
+    EXPECT_FALSE(found[1].hiddenArchiveOnly);  // 35
+    EXPECT_EQ(found[2].name, ".writable");
+    EXPECT_TRUE(found[2].hiddenArchiveOnly);  // 34
     EXPECT_EQ(found[3].name, "plain.htm");
-    EXPECT_EQ(found[3].attributes, 32);
+    EXPECT_FALSE(found[3].hiddenArchiveOnly);
+
+    EXPECT_EQ(platform::FileAttributes(readOnly), 35);
+    EXPECT_EQ(platform::FileAttributes(tree.path(".link")), 1024 + 34);
+    EXPECT_EQ(platform::FileAttributes(tree.path()), 16);
+    EXPECT_EQ(platform::FileAttributes(tree.path() + "/"), 16);
+    EXPECT_THROW(platform::FileAttributes(tree.path("missing")), platform::FileSystemError);
 }
 
 TEST(IsExistingFileTest, IsTrueForFilesThatOpenOnly)
