@@ -4,6 +4,7 @@
 
 #include "platform/desktop.h"
 #include "platform/dialogs.h"
+#include "qt_printing.h"
 
 #include <QList>
 #include <QQueue>

@@ -1,6 +1,8 @@
 #pragma once
 // The application object and settings that window tests share.
 
+#include "qt_printing.h"
+
 namespace morvane::testing {
 
 // Creates the one QApplication of the test program (offscreen platform, set by

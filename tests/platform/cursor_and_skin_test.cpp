@@ -1,0 +1,96 @@
+// The pointer file beside the program and the skin style sheet.
+#include "platform/cursor_file.h"
+#include "platform/key_codes.h"
+#include "platform/skin.h"
+
+#include "test_application.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace morvane::platform {
+namespace {
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+class PlatformFiles : public ::testing::Test {
+protected:
+    void SetUp() override { testing::EnsureApplication(); }
+    QTemporaryDir dir;
+};
+
+TEST_F(PlatformFiles, OurHandPointerLoadsWithItsOwnHotSpot)
+{
+    const QString path = QStringLiteral(MORVANE_RESOURCES_DIR "/HAND-M.CUR");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray data = file.readAll();
+    EXPECT_EQ(CursorHotSpot(data), QPoint(7, 1));
+
+    const QCursor pointer = LoadCursorFile(path);
+    EXPECT_EQ(pointer.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(pointer.hotSpot(), QPoint(7, 1));
+    EXPECT_EQ(pointer.pixmap().size(), QSize(32, 32));
+}
+
+TEST_F(PlatformFiles, BrokenPointerFilesFailWithAMessage)
+{
+    QByteArray header(22, '\0');
+    header[2] = 2;  // a cursor header with one entry, but no image behind it
+    header[4] = 1;
+    for (const QString& path : {writeFile(dir, QStringLiteral("text.cur"), "not a cursor"),
+                                writeFile(dir, QStringLiteral("empty.cur"), QByteArray()),
+                                writeFile(dir, QStringLiteral("headeronly.cur"), header),
+                                dir.filePath(QStringLiteral("missing.cur")), dir.path()}) {
+        try {
+            LoadCursorFile(path);
+            ADD_FAILURE() << "loaded " << path.toStdString();
+        } catch (const std::runtime_error& failure) {
+            EXPECT_TRUE(QString::fromUtf8(failure.what()).contains(path)) << failure.what();
+        }
+    }
+}
+
+TEST_F(PlatformFiles, SkinIsAStyleSheetThatMustParse)
+{
+    const QString ours = QStringLiteral(MORVANE_RESOURCES_DIR "/x/o.cjs");
+    EXPECT_TRUE(SkinFilePresent(ours));
+    EXPECT_FALSE(LoadSkin(ours).isEmpty());
+
+    EXPECT_TRUE(StyleSheetParses(QString()));
+    EXPECT_TRUE(StyleSheetParses(QStringLiteral("QPushButton { color: red; }")));
+    EXPECT_FALSE(StyleSheetParses(QStringLiteral("QPushButton { color: red; ")));
+    EXPECT_FALSE(StyleSheetParses(QStringLiteral("}}} not a sheet {{{")));
+
+    const QString broken = writeFile(dir, QStringLiteral("o.cjs"), "QWidget { background: ");
+    EXPECT_THROW(LoadSkin(broken), std::runtime_error);
+    EXPECT_THROW(LoadSkin(dir.filePath(QStringLiteral("missing.cjs"))), std::runtime_error);
+
+    EXPECT_FALSE(SkinFilePresent(dir.filePath(QStringLiteral("missing.cjs"))));
+    EXPECT_FALSE(SkinFilePresent(dir.path()));
+    EXPECT_FALSE(SkinFilePresent(writeFile(dir, QStringLiteral(".hidden.cjs"), "QWidget {}")));
+}
+
+TEST(KeyCodes, DeleteAndFriendsMapToVirtualKeys)
+{
+    EXPECT_EQ(VirtualKeyCode(Qt::Key_Delete), 46);
+    EXPECT_EQ(VirtualKeyCode(Qt::Key_Backspace), 8);
+    EXPECT_EQ(VirtualKeyCode(Qt::Key_A), 65);
+    EXPECT_EQ(VirtualKeyCode(Qt::Key_F5), 116);
+    EXPECT_EQ(VirtualKeyCode(Qt::Key_MediaPlay), 0);
+}
+
+}  // namespace
+}  // namespace morvane::platform
