@@ -2,10 +2,61 @@
 
 #include "shell/statements.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace morvane::strip {
+
+namespace {
+
+QString systemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Creates a new file beside `target` under a name no other file has, with
+// the permissions `mode` (less the umask); returns its descriptor and name.
+int createTemporaryBeside(const QByteArray& target, mode_t mode, QByteArray& name)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = target.left(slash + 1);
+    const QByteArray base = target.mid(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = folder + '.' + base + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+}  // namespace
 
 QString resultFileName(const QString& inputFileName)
 {
@@ -20,28 +71,51 @@ void writeResultFile(const QByteArray& utf8, const QString& path)
         return shell::Failure(QStringLiteral("The result file \"%1\" cannot be written: %2").arg(path, reason));
     };
 
+    // A link is followed: the file it points at is replaced, the link stays.
+    QFileInfo existing(path);
+    if (existing.isSymLink() && existing.exists())
+        existing = QFileInfo(existing.canonicalFilePath());
+    if (existing.isDir())
+        throw failure(QStringLiteral("a folder of that name exists."));
     // Renaming over a file ignores the file's own permissions, so a file the
     // user made read-only (owner may not write) is honoured here, as an
     // editor would, for every user.
-    const QFileInfo existing(path);
-    if (existing.isDir())
-        throw failure(QStringLiteral("a folder of that name exists."));
     if (existing.exists() && (!existing.isWritable() || !existing.permissions().testFlag(QFile::WriteOwner)))
         throw failure(QStringLiteral("the file is read-only."));
 
-    // QSaveFile writes a temporary file beside the target and renames it over
-    // the target on commit, so the earlier result survives any failure. The
-    // direct-write fallback stays off: it would give up exactly that.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw failure(file.errorString());
-    if (file.write(utf8) != utf8.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw failure(reason);
+    // The text goes to a new file beside the target, which then replaces the
+    // target in one rename: the earlier result survives any failure, and no
+    // reader ever sees a half-written file. A replaced file keeps its
+    // permissions. There is no sync per file (it costs about a millisecond
+    // each); file systems such as ext4 write a file replaced by rename before
+    // the rename itself.
+    const QByteArray target = QFile::encodeName(existing.exists() ? existing.absoluteFilePath() : path);
+    struct stat targetStatus {};
+    const bool replacing = ::stat(target.constData(), &targetStatus) == 0;
+    const mode_t mode = replacing ? (targetStatus.st_mode & 07777) : 0666;
+
+    QByteArray temporary;
+    const int fd = createTemporaryBeside(target, mode, temporary);
+    if (fd < 0)
+        throw failure(systemMessage(errno));
+    bool written = writeAll(fd, utf8);
+    int error = errno;
+    if (written && replacing && ::fchmod(fd, mode) != 0) {
+        written = false;
+        error = errno;
     }
-    if (!file.commit())
-        throw failure(file.errorString());
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && ::rename(temporary.constData(), target.constData()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(temporary.constData());
+        throw failure(systemMessage(error));
+    }
 }
 
 void WriteTextFile(const QString& text, const QString& path)

@@ -76,6 +76,22 @@ TEST(WriteResultFile, EmptyTextGivesAnEmptyFile)
     EXPECT_EQ(QFileInfo(path).size(), 0);
 }
 
+TEST(WriteResultFile, ReplacedFileKeepsItsPermissionsAndLinks)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.txt");
+    putFile(path, "earlier");
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path, mode));
+    const QString link = dir.filePath("link.txt");
+    ASSERT_TRUE(QFile::link(path, link));
+
+    writeResultFile("new", link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contentsOf(path), QByteArray("new"));
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x7077, mode & 0x7077);  // owner, group, others
+}
+
 TEST(WriteTextFile, WritesUtf8WithoutByteOrderMark)
 {
     QTemporaryDir dir;
