@@ -17,7 +17,7 @@ char32_t big5CodePoint(std::size_t pointer)
 
 void decodeBig5(std::string_view bytes, std::string& out)
 {
-    out.reserve(out.size() + bytes.size() * 3 / 2 + 4);
+    Utf8Sink sink(out, bytes.size() * 3 / 2);
     unsigned char lead = 0;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
@@ -30,37 +30,37 @@ void decodeBig5(std::string_view bytes, std::string& out)
                 // Four pointers stand for a letter with a combining mark.
                 switch (pointer) {
                 case 1133:
-                    appendUtf8(out, 0x00CA);
-                    appendUtf8(out, 0x0304);
+                    sink.put(0x00CA);
+                    sink.put(0x0304);
                     continue;
                 case 1135:
-                    appendUtf8(out, 0x00CA);
-                    appendUtf8(out, 0x030C);
+                    sink.put(0x00CA);
+                    sink.put(0x030C);
                     continue;
                 case 1164:
-                    appendUtf8(out, 0x00EA);
-                    appendUtf8(out, 0x0304);
+                    sink.put(0x00EA);
+                    sink.put(0x0304);
                     continue;
                 case 1166:
-                    appendUtf8(out, 0x00EA);
-                    appendUtf8(out, 0x030C);
+                    sink.put(0x00EA);
+                    sink.put(0x030C);
                     continue;
                 default:
                     codePoint = big5CodePoint(pointer);
                 }
             }
-            appendPairResult(out, codePoint, byte);
+            appendPairResult(sink, codePoint, byte);
             continue;
         }
         if (byte < 0x80)
-            out.push_back(static_cast<char>(byte));
+            sink.putAscii(byte);
         else if (byte >= 0x81 && byte <= 0xFE)
             lead = byte;
         else
-            appendUtf8(out, kReplacementCharacter);
+            sink.put(kReplacementCharacter);
     }
     if (lead)
-        appendUtf8(out, kReplacementCharacter);
+        sink.put(kReplacementCharacter);
 }
 
 }  // namespace morvane::render::encoding::decoders

@@ -33,15 +33,15 @@ constexpr char32_t indexCodePoint(const std::uint16_t (&index)[Size], std::size_
 // The common end of a two-byte sequence in the legacy multi-byte decoders:
 // its code point, or one error and then the trail byte again when it is
 // ASCII (the standard's "prepend byte to ioQueue"), which stands for itself.
-inline void appendPairResult(std::string& out, char32_t codePoint, unsigned char trailByte)
+inline void appendPairResult(Utf8Sink& sink, char32_t codePoint, unsigned char trailByte)
 {
     if (codePoint) {
-        appendUtf8(out, codePoint);
+        sink.put(codePoint);
         return;
     }
-    appendUtf8(out, kReplacementCharacter);
+    sink.put(kReplacementCharacter);
     if (trailByte < 0x80)
-        out.push_back(static_cast<char>(trailByte));
+        sink.putAscii(trailByte);
 }
 
 // The length of the longest prefix of `bytes` that is well-formed UTF-8.

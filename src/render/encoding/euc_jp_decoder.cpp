@@ -7,14 +7,14 @@ namespace morvane::render::encoding::decoders {
 
 void decodeEucJp(std::string_view bytes, std::string& out)
 {
-    out.reserve(out.size() + bytes.size() * 3 / 2 + 4);
+    Utf8Sink sink(out, bytes.size() * 3 / 2);
     unsigned char lead = 0;
     bool jis0212 = false;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         if (lead == 0x8E && byte >= 0xA1 && byte <= 0xDF) {
             lead = 0;
-            appendUtf8(out, 0xFF61 - 0xA1 + byte);  // half-width katakana
+            sink.put(0xFF61 - 0xA1 + byte);  // half-width katakana
             continue;
         }
         if (lead == 0x8F && byte >= 0xA1 && byte <= 0xFE) {
@@ -31,18 +31,18 @@ void decodeEucJp(std::string_view bytes, std::string& out)
                 codePoint = jis0212 ? indexCodePoint(tables::kJis0212, pointer) : indexCodePoint(tables::kJis0208, pointer);
             }
             jis0212 = false;
-            appendPairResult(out, codePoint, byte);
+            appendPairResult(sink, codePoint, byte);
             continue;
         }
         if (byte < 0x80)
-            out.push_back(static_cast<char>(byte));
+            sink.putAscii(byte);
         else if (byte == 0x8E || byte == 0x8F || (byte >= 0xA1 && byte <= 0xFE))
             lead = byte;
         else
-            appendUtf8(out, kReplacementCharacter);
+            sink.put(kReplacementCharacter);
     }
     if (lead)
-        appendUtf8(out, kReplacementCharacter);
+        sink.put(kReplacementCharacter);
 }
 
 }  // namespace morvane::render::encoding::decoders

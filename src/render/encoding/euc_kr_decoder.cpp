@@ -7,7 +7,7 @@ namespace morvane::render::encoding::decoders {
 
 void decodeEucKr(std::string_view bytes, std::string& out)
 {
-    out.reserve(out.size() + bytes.size() * 3 / 2 + 4);
+    Utf8Sink sink(out, bytes.size() * 3 / 2);
     unsigned char lead = 0;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
@@ -17,18 +17,18 @@ void decodeEucKr(std::string_view bytes, std::string& out)
             char32_t codePoint = 0;
             if (byte >= 0x41 && byte <= 0xFE)
                 codePoint = indexCodePoint(tables::kEucKr, (l - 0x81) * 190 + (byte - 0x41));
-            appendPairResult(out, codePoint, byte);
+            appendPairResult(sink, codePoint, byte);
             continue;
         }
         if (byte < 0x80)
-            out.push_back(static_cast<char>(byte));
+            sink.putAscii(byte);
         else if (byte >= 0x81 && byte <= 0xFE)
             lead = byte;
         else
-            appendUtf8(out, kReplacementCharacter);
+            sink.put(kReplacementCharacter);
     }
     if (lead)
-        appendUtf8(out, kReplacementCharacter);
+        sink.put(kReplacementCharacter);
 }
 
 }  // namespace morvane::render::encoding::decoders

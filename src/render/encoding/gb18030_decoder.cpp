@@ -31,7 +31,7 @@ constexpr bool inRange(unsigned char byte, unsigned char low, unsigned char high
 
 void decodeGb18030(std::string_view bytes, std::string& out)
 {
-    out.reserve(out.size() + bytes.size() * 3 / 2 + 4);
+    Utf8Sink sink(out, bytes.size() * 3 / 2);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     unsigned char first = 0;
@@ -42,7 +42,7 @@ void decodeGb18030(std::string_view bytes, std::string& out)
         if (third) {
             if (!inRange(byte, 0x30, 0x39)) {
                 // Not a four-byte sequence: one error, then second, third and this byte again.
-                appendUtf8(out, kReplacementCharacter);
+                sink.put(kReplacementCharacter);
                 first = second = third = 0;
                 i -= 3;  // the loop's increment lands on `second`
                 continue;
@@ -50,7 +50,7 @@ void decodeGb18030(std::string_view bytes, std::string& out)
             const std::uint32_t pointer =
                 (((first - 0x81) * 10 + (second - 0x30)) * 126 + (third - 0x81)) * 10 + (byte - 0x30);
             first = second = third = 0;
-            appendUtf8(out, rangesCodePoint(pointer).value_or(kReplacementCharacter));
+            sink.put(rangesCodePoint(pointer).value_or(kReplacementCharacter));
             continue;
         }
         if (second) {
@@ -58,7 +58,7 @@ void decodeGb18030(std::string_view bytes, std::string& out)
                 third = byte;
                 continue;
             }
-            appendUtf8(out, kReplacementCharacter);
+            sink.put(kReplacementCharacter);
             first = second = 0;
             i -= 2;  // second and this byte again
             continue;
@@ -75,20 +75,20 @@ void decodeGb18030(std::string_view bytes, std::string& out)
                 const unsigned offset = byte < 0x7F ? 0x40 : 0x41;
                 codePoint = tables::kGb18030[(lead - 0x81) * 190 + (byte - offset)];
             }
-            appendPairResult(out, codePoint, byte);
+            appendPairResult(sink, codePoint, byte);
             continue;
         }
         if (byte < 0x80)
-            out.push_back(static_cast<char>(byte));
+            sink.putAscii(byte);
         else if (byte == 0x80)
-            appendUtf8(out, 0x20AC);
+            sink.put(0x20AC);
         else if (byte != 0xFF)
             first = byte;
         else
-            appendUtf8(out, kReplacementCharacter);
+            sink.put(kReplacementCharacter);
     }
     if (first || second || third)
-        appendUtf8(out, kReplacementCharacter);
+        sink.put(kReplacementCharacter);
 }
 
 }  // namespace morvane::render::encoding::decoders

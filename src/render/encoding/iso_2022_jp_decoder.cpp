@@ -15,14 +15,14 @@ constexpr int kEndOfQueue = -1;
 
 void decodeIso2022Jp(std::string_view bytes, std::string& out)
 {
-    out.reserve(out.size() + bytes.size() * 3 / 2 + 4);
+    Utf8Sink sink(out, bytes.size() * 3 / 2);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     State state = State::Ascii;
     State outputState = State::Ascii;
     int lead = 0;
     bool outputFlag = false;  // set right after an escape: a second escape in a row is an error
-    const auto error = [&out] { appendUtf8(out, kReplacementCharacter); };
+    const auto error = [&sink] { sink.put(kReplacementCharacter); };
 
     // The position runs one past the end so that the end of the queue is handled like a byte.
     for (std::size_t i = 0; i <= size; ++i) {
@@ -37,11 +37,11 @@ void decodeIso2022Jp(std::string_view bytes, std::string& out)
             } else if (byte <= 0x7F && byte != 0x0E && byte != 0x0F) {
                 outputFlag = false;
                 if (state == State::Roman && byte == 0x5C)
-                    appendUtf8(out, 0x00A5);
+                    sink.put(0x00A5);
                 else if (state == State::Roman && byte == 0x7E)
-                    appendUtf8(out, 0x203E);
+                    sink.put(0x203E);
                 else
-                    out.push_back(static_cast<char>(byte));
+                    sink.putAscii(static_cast<unsigned char>(byte));
             } else {
                 outputFlag = false;
                 error();
@@ -55,7 +55,7 @@ void decodeIso2022Jp(std::string_view bytes, std::string& out)
             } else {
                 outputFlag = false;
                 if (byte >= 0x21 && byte <= 0x5F)
-                    appendUtf8(out, tables::kIso2022JpKatakana[byte - 0x21]);
+                    sink.put(tables::kIso2022JpKatakana[byte - 0x21]);
                 else
                     error();
             }
@@ -82,7 +82,7 @@ void decodeIso2022Jp(std::string_view bytes, std::string& out)
                 state = State::LeadByte;
                 const char32_t codePoint = indexCodePoint(tables::kJis0208, (lead - 0x21) * 94 + (byte - 0x21));
                 if (codePoint)
-                    appendUtf8(out, codePoint);
+                    sink.put(codePoint);
                 else
                     error();
             } else {

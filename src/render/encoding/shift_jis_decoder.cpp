@@ -7,7 +7,7 @@ namespace morvane::render::encoding::decoders {
 
 void decodeShiftJis(std::string_view bytes, std::string& out)
 {
-    out.reserve(out.size() + bytes.size() * 3 / 2 + 4);
+    Utf8Sink sink(out, bytes.size() * 3 / 2);
     unsigned char lead = 0;
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
@@ -23,22 +23,22 @@ void decodeShiftJis(std::string_view bytes, std::string& out)
                 else
                     codePoint = indexCodePoint(tables::kJis0208, pointer);
             }
-            appendPairResult(out, codePoint, byte);
+            appendPairResult(sink, codePoint, byte);
             continue;
         }
         if (byte < 0x80)
-            out.push_back(static_cast<char>(byte));
+            sink.putAscii(byte);
         else if (byte == 0x80)
-            appendUtf8(out, 0x80);
+            sink.put(0x80);
         else if (byte >= 0xA1 && byte <= 0xDF)
-            appendUtf8(out, 0xFF61 - 0xA1 + byte);  // half-width katakana
+            sink.put(0xFF61 - 0xA1 + byte);  // half-width katakana
         else if ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC))
             lead = byte;
         else
-            appendUtf8(out, kReplacementCharacter);
+            sink.put(kReplacementCharacter);
     }
     if (lead)
-        appendUtf8(out, kReplacementCharacter);
+        sink.put(kReplacementCharacter);
 }
 
 }  // namespace morvane::render::encoding::decoders

@@ -6,7 +6,7 @@ namespace morvane::render::encoding::decoders {
 
 void decodeUtf16(std::string_view bytes, ByteOrder byteOrder, std::string& out)
 {
-    out.reserve(out.size() + bytes.size() * 3 / 2 + 4);
+    Utf8Sink sink(out, bytes.size() * 3 / 2);
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     char32_t leadSurrogate = 0;
@@ -17,22 +17,22 @@ void decodeUtf16(std::string_view bytes, ByteOrder byteOrder, std::string& out)
             const char32_t lead = leadSurrogate;
             leadSurrogate = 0;
             if (codeUnit >= 0xDC00 && codeUnit <= 0xDFFF) {
-                appendUtf8(out, 0x10000 + ((lead - 0xD800) << 10) + (codeUnit - 0xDC00));
+                sink.put(0x10000 + ((lead - 0xD800) << 10) + (codeUnit - 0xDC00));
                 continue;
             }
             // An unpaired lead surrogate is an error; the code unit after it is looked at again.
-            appendUtf8(out, kReplacementCharacter);
+            sink.put(kReplacementCharacter);
         }
         if (codeUnit >= 0xD800 && codeUnit <= 0xDBFF)
             leadSurrogate = codeUnit;
         else if (codeUnit >= 0xDC00 && codeUnit <= 0xDFFF)
-            appendUtf8(out, kReplacementCharacter);
+            sink.put(kReplacementCharacter);
         else
-            appendUtf8(out, codeUnit);
+            sink.put(codeUnit);
     }
     // End of input with a lone byte or lead surrogate pending: one error.
     if (leadSurrogate || i < size)
-        appendUtf8(out, kReplacementCharacter);
+        sink.put(kReplacementCharacter);
 }
 
 }  // namespace morvane::render::encoding::decoders
