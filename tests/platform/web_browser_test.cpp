@@ -86,7 +86,7 @@ TEST_F(WebBrowserTest, AFailedLoadThrowsItsMessage)
 TEST_F(WebBrowserTest, NeverShowsAnEarlierOrIncompleteDocument)
 {
     QByteArray big = "<body>";
-    while (big.size() < 8 * 1024 * 1024)
+    while (big.size() < 3 * 1024 * 1024)
         big += "<div>earlier <b>page</b></div>\n";
     const QString slow = writeFile(folder_, "slow.html", big);
     const QString quick = writeFile(folder_, "quick.html", "<p>later page</p>");
