@@ -1,6 +1,7 @@
 #pragma once
 // ASCII helpers in the sense of the WHATWG Infra standard.
 
+#include <cstddef>
 #include <string_view>
 
 namespace morvane::render::encoding {

@@ -1,5 +1,7 @@
 #include "render/encoding/decode_document.h"
 
+#include <optional>
+
 #include "render/encoding/decode.h"
 #include "render/encoding/detect.h"
 #include "render/encoding/meta_prescan.h"

@@ -3,6 +3,7 @@
 #include <uchardet.h>
 
 #include <memory>
+#include <type_traits>
 
 #include "render/encoding/ascii.h"
 #include "render/encoding/decoders.h"

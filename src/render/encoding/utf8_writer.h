@@ -1,6 +1,7 @@
 #pragma once
 // Appending code points to a UTF-8 string, for the decoders.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
