@@ -19,16 +19,33 @@ public:
     // https://www.w3.org/TR/css-syntax-3/#consume-stylesheet-contents
     std::vector<SyntaxRule> consumeStyleSheetContents(TokenStream& in)
     {
+        return consumeRuleList(in, true);
+    }
+
+    // A list of rules outside any style rule: the sheet itself and the blocks
+    // of group rules such as @media.
+    // Chromium: such blocks are read as the older "consume a list of rules"
+    // did, without trying declarations first, so a stray ";" stays inside a
+    // selector instead of ending it (pages/wikia).
+    std::vector<SyntaxRule> consumeRuleList(TokenStream& in, bool topLevel)
+    {
         std::vector<SyntaxRule> rules;
         for (;;) {
-            const Token& t = in.next();
             if (in.atEnd())
                 return rules;
+            const Token& t = in.next();
             switch (t.type) {
             case TokenType::Whitespace:
+                in.consume();
+                break;
             case TokenType::CDO:
             case TokenType::CDC:
-                in.consume();
+                if (topLevel) {
+                    in.consume();
+                    break;
+                }
+                if (auto rule = consumeQualifiedRule(in, Nesting::TopLevel, false))
+                    rules.push_back(std::move(*rule));
                 break;
             case TokenType::AtKeyword:
                 if (auto rule = consumeAtRule(in, Nesting::TopLevel))
@@ -125,7 +142,7 @@ private:
             }
             if (t.type == TokenType::OpenCurly) {
                 rule.prelude.end = in.position();
-                consumeBlock(in, rule);
+                consumeBlock(in, rule, insideStyleRule_ > 0 ? BlockKind::Contents : BlockKind::RuleList);
                 return rule;
             }
             in.consumeComponentValue();
@@ -157,7 +174,9 @@ private:
                     }
                     return std::nullopt;
                 }
-                consumeBlock(in, rule);
+                ++insideStyleRule_;
+                consumeBlock(in, rule, BlockKind::Contents);
+                --insideStyleRule_;
                 return rule;
             }
             in.consumeComponentValue();
@@ -165,7 +184,9 @@ private:
     }
 
     // https://www.w3.org/TR/css-syntax-3/#consume-block
-    void consumeBlock(TokenStream& in, SyntaxRule& rule)
+    enum class BlockKind : std::uint8_t { Contents, RuleList };
+
+    void consumeBlock(TokenStream& in, SyntaxRule& rule, BlockKind kind)
     {
         const auto opener = in.position();
         TokenStream block(list_, in.contentsOf(opener));
@@ -176,7 +197,10 @@ private:
         if (depth_ >= kMaxBlockDepth)
             return;
         ++depth_;
-        consumeBlockContents(block, rule.declarations, rule.rules);
+        if (kind == BlockKind::RuleList)
+            rule.rules = consumeRuleList(block, false);
+        else
+            consumeBlockContents(block, rule.declarations, rule.rules);
         --depth_;
     }
 
@@ -258,6 +282,7 @@ private:
     static constexpr int kMaxBlockDepth = 128;
     const TokenList& list_;
     int depth_ = 0;
+    int insideStyleRule_ = 0;
 };
 
 }  // namespace
