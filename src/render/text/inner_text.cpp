@@ -38,7 +38,7 @@ enum class OuterBox : std::uint8_t {
 };
 
 struct Frame {
-    const GumboNode* node;
+    const GumboNode* node = nullptr;
     ComputedStyle style;
     unsigned nextChild = 0;
     OuterBox outer = OuterBox::Inline;
@@ -206,7 +206,9 @@ bool isWhitespaceOnly(std::string_view text)
 // Decides how `element` (with its computed style, not display:none) renders.
 Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Frame* parent)
 {
-    Frame frame{element, style};
+    Frame frame;
+    frame.node = element;
+    frame.style = style;
     frame.language = parent ? parent->language : CaseLanguage::Default;
     if (const char* lang = dom::attributeValue(element, "lang"))
         frame.language = caseLanguageOf(lang);
