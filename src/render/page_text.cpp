@@ -2,6 +2,7 @@
 
 #include "render/css/style_resolver.h"
 #include "render/dom/html_document.h"
+#include "render/dom/xhtml_markup.h"
 #include "render/encoding/decode_document.h"
 #include "render/loader/document_file.h"
 #include "render/text/inner_text.h"
@@ -37,6 +38,12 @@ PageText htmlDocumentText(loader::DocumentFile file, const std::string& path)
 {
     encoding::DecodedText decoded = encoding::decodeHtmlDocument(file.bytes);
     std::string().swap(file.bytes);  // the raw bytes are not needed past decoding
+    if (file.type == loader::DocumentType::Xml) {
+        // FIXME: Chromium reads XHTML with its XML parser; the HTML parser
+        // gives the same tree once self-closing tags and CDATA are rewritten,
+        // except for malformed files (where Chromium shows an error page).
+        decoded.utf8 = dom::htmlFromXhtml(decoded.utf8);
+    }
     // The tree points into the decoded text (original tags): it stays alive with it.
     const dom::HtmlDocument document(decoded.utf8);
     const GumboNode* body = document.body();
@@ -63,8 +70,6 @@ PageText renderBodyText(const std::string& path)
             return {true, plainDocumentText(encoding::decodePlainTextDocument(file.bytes).utf8), {}};
         case loader::DocumentType::Html:
         case loader::DocumentType::Xml:
-            // FIXME: XHTML goes through the HTML parser; Chromium uses its XML
-            // parser, which differs only for malformed files and CDATA.
             return htmlDocumentText(std::move(file), path);
         }
         return {false, {}, "Unknown document type: " + path};

@@ -99,6 +99,12 @@ TEST(InnerText, DocumentTypes)
     EXPECT_EQ(bodyTextOf(folder, "<!DOCTYPE html><p>a</p>", "no-extension"), "a");
     EXPECT_EQ(bodyTextOf(folder, "plain words", "README"), "plain words");
     EXPECT_EQ(bodyTextOf(folder, std::string_view("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "picture.png"), "");
+    // XHTML: self-closing elements end there, CDATA is text.
+    EXPECT_EQ(bodyTextOf(folder,
+                         "<?xml version='1.0'?><html xmlns='http://www.w3.org/1999/xhtml'><body>"
+                         "<p/>one<script/>two<![CDATA[<&>]]></body></html>",
+                         "page.xhtml"),
+              "one\n\ntwo<&>");
     EXPECT_EQ(bodyTextOf(folder, "<frameset><frame src=a.html></frameset>"), "");
     EXPECT_TRUE(morvane::render::renderBodyText("about:blank").loaded);
     EXPECT_EQ(morvane::render::renderBodyText("about:blank").text, "");

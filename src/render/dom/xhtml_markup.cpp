@@ -1,0 +1,113 @@
+#include "render/dom/xhtml_markup.h"
+
+#include <array>
+#include <cctype>
+
+namespace morvane::render::dom {
+
+namespace {
+
+bool isVoidElement(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 16> kVoid = {
+        "area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img", "input", "keygen",
+        "link", "meta", "param", "source"};
+    for (std::string_view v : kVoid) {
+        if (name == v)
+            return true;
+    }
+    return name == "track" || name == "wbr";
+}
+
+bool isNameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' || c == '.'
+        || static_cast<unsigned char>(c) >= 0x80;
+}
+
+void appendEscaped(std::string_view text, std::string& out)
+{
+    for (char c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else
+            out += c;
+    }
+}
+
+// The end of a start tag beginning at `start` (the index of its '>'), with
+// quoted attribute values skipped; npos when the tag never ends.
+std::size_t endOfTag(std::string_view text, std::size_t start)
+{
+    char quote = 0;
+    for (std::size_t i = start; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+std::string htmlFromXhtml(std::string_view xhtml)
+{
+    std::string out;
+    out.reserve(xhtml.size() + xhtml.size() / 16);
+    std::size_t i = 0;
+    while (i < xhtml.size()) {
+        const std::size_t lt = xhtml.find('<', i);
+        if (lt == std::string_view::npos) {
+            out.append(xhtml.substr(i));
+            break;
+        }
+        out.append(xhtml.substr(i, lt - i));
+        const std::string_view rest = xhtml.substr(lt);
+        if (rest.starts_with("<!--")) {
+            const std::size_t end = xhtml.find("-->", lt + 4);
+            const std::size_t stop = end == std::string_view::npos ? xhtml.size() : end + 3;
+            out.append(xhtml.substr(lt, stop - lt));
+            i = stop;
+            continue;
+        }
+        if (rest.starts_with("<![CDATA[")) {
+            const std::size_t end = xhtml.find("]]>", lt + 9);
+            const std::size_t stop = end == std::string_view::npos ? xhtml.size() : end;
+            appendEscaped(xhtml.substr(lt + 9, stop - lt - 9), out);
+            i = end == std::string_view::npos ? xhtml.size() : end + 3;
+            continue;
+        }
+        std::size_t nameEnd = lt + 1;
+        while (nameEnd < xhtml.size() && isNameChar(xhtml[nameEnd]))
+            ++nameEnd;
+        const std::size_t tagEnd = nameEnd > lt + 1 ? endOfTag(xhtml, nameEnd) : std::string_view::npos;
+        if (tagEnd == std::string_view::npos) {
+            out += '<';
+            i = lt + 1;
+            continue;
+        }
+        std::string name;
+        for (char c : xhtml.substr(lt + 1, nameEnd - lt - 1))
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (xhtml[tagEnd - 1] == '/' && !isVoidElement(name)) {
+            out.append(xhtml.substr(lt, tagEnd - 1 - lt));
+            out += "></";
+            out.append(xhtml.substr(lt + 1, nameEnd - lt - 1));
+            out += '>';
+        } else {
+            out.append(xhtml.substr(lt, tagEnd + 1 - lt));
+        }
+        i = tagEnd + 1;
+    }
+    return out;
+}
+
+}  // namespace morvane::render::dom
