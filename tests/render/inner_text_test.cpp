@@ -104,7 +104,7 @@ TEST(InnerText, DocumentTypes)
                          "<?xml version='1.0'?><html xmlns='http://www.w3.org/1999/xhtml'><body>"
                          "<p/>one<script/>two<![CDATA[<&>]]></body></html>",
                          "page.xhtml"),
-              "one\n\ntwo<&>");
+              "onetwo<&>");
     EXPECT_EQ(bodyTextOf(folder, "<frameset><frame src=a.html></frameset>"), "");
     EXPECT_TRUE(morvane::render::renderBodyText("about:blank").loaded);
     EXPECT_EQ(morvane::render::renderBodyText("about:blank").text, "");
