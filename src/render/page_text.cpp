@@ -39,6 +39,10 @@ PageText htmlDocumentText(loader::DocumentFile file, const std::string& path)
     encoding::DecodedText decoded = encoding::decodeHtmlDocument(file.bytes);
     std::string().swap(file.bytes);  // the raw bytes are not needed past decoding
     if (file.type == loader::DocumentType::Xml) {
+        // Only an XHTML root gives an XML document a body (document.body is
+        // null for RSS, SVG and other XML).
+        if (dom::xmlRootElementName(decoded.utf8) != "html")
+            return {false, {}, "The document has no body (it is XML, not XHTML): " + path};
         // FIXME: Chromium reads XHTML with its XML parser; the HTML parser
         // gives the same tree once self-closing tags and CDATA are rewritten,
         // except for malformed files (where Chromium shows an error page).

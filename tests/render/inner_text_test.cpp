@@ -105,6 +105,11 @@ TEST(InnerText, DocumentTypes)
                          "<p/>one<script/>two<![CDATA[<&>]]></body></html>",
                          "page.xhtml"),
               "onetwo<&>");
+    const TempFolder other;
+    const morvane::render::PageText svg = morvane::render::renderBodyText(
+        other.write("drawing.svg", "<?xml version='1.0'?><!-- c --><svg xmlns='http://www.w3.org/2000/svg'/>"));
+    EXPECT_FALSE(svg.loaded);
+    EXPECT_NE(svg.error.find("no body"), std::string::npos) << svg.error;
     EXPECT_EQ(bodyTextOf(folder, "<frameset><frame src=a.html></frameset>"), "");
     EXPECT_TRUE(morvane::render::renderBodyText("about:blank").loaded);
     EXPECT_EQ(morvane::render::renderBodyText("about:blank").text, "");

@@ -110,4 +110,32 @@ std::string htmlFromXhtml(std::string_view xhtml)
     return out;
 }
 
+std::string xmlRootElementName(std::string_view xml)
+{
+    std::size_t i = 0;
+    while ((i = xml.find('<', i)) != std::string_view::npos) {
+        const std::string_view rest = xml.substr(i);
+        if (rest.starts_with("<!--")) {
+            const std::size_t end = xml.find("-->", i + 4);
+            if (end == std::string_view::npos)
+                return {};
+            i = end + 3;
+        } else if (rest.starts_with("<?") || rest.starts_with("<!")) {
+            const std::size_t end = endOfTag(xml, i + 2);
+            if (end == std::string_view::npos)
+                return {};
+            i = end + 1;
+        } else {
+            std::size_t end = i + 1;
+            while (end < xml.size() && isNameChar(xml[end]))
+                ++end;
+            std::string_view name = xml.substr(i + 1, end - i - 1);
+            if (const std::size_t colon = name.find(':'); colon != std::string_view::npos)
+                name.remove_prefix(colon + 1);
+            return std::string(name);
+        }
+    }
+    return {};
+}
+
 }  // namespace morvane::render::dom

@@ -10,4 +10,8 @@ namespace morvane::render::dom {
 
 std::string htmlFromXhtml(std::string_view xhtml);
 
+// The name of the root element of an XML document ("html", "svg", "rss"),
+// past the prolog, comments and doctype; empty if there is none.
+std::string xmlRootElementName(std::string_view xml);
+
 }  // namespace morvane::render::dom

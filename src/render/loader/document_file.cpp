@@ -124,10 +124,10 @@ std::optional<DocumentType> documentTypeFromExtension(std::string_view path)
     const std::string extension = lowerExtension(path);
     if (extension == "html" || extension == "htm" || extension == "shtml" || extension == "shtm")
         return DocumentType::Html;
-    if (extension == "xhtml" || extension == "xht" || extension == "xml")
+    if (extension == "xhtml" || extension == "xht" || extension == "xml" || extension == "svg")
         return DocumentType::Xml;
     if (extension == "png" || extension == "jpg" || extension == "jpeg" || extension == "gif" || extension == "bmp"
-        || extension == "webp" || extension == "ico" || extension == "avif" || extension == "svg")
+        || extension == "webp" || extension == "ico" || extension == "avif")
         return DocumentType::Image;
     static constexpr std::array<std::string_view, 16> kText = {
         "txt", "text", "csv", "tsv", "md", "log", "css", "js", "mjs", "json", "ini", "conf", "c", "h", "cpp", "py"};
