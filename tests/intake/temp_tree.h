@@ -1,8 +1,9 @@
 #pragma once
 // Real folder trees in a temporary folder, for the intake tests.
 
+#include "qt_printing.h"
+
 #include <QByteArray>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -55,18 +56,3 @@ inline bool permissionsApply()
 }
 
 }  // namespace morvane::testing
-
-// Readable failure output for Qt strings.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* out)
-{
-    *out << '[';
-    for (qsizetype i = 0; i < list.size(); ++i)
-        *out << (i ? ", " : "") << '"' << list[i].toStdString() << '"';
-    *out << ']';
-}
-QT_END_NAMESPACE

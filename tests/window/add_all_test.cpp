@@ -1,0 +1,159 @@
+// "Add All HTML Files In Folder": the extension asked for, the folder picked,
+// the tree walked and its matching files listed; the settings it keeps.
+
+#include "intake_window.h"
+
+#include "shell/app_title.h"
+#include "shell/settings_store.h"
+
+#include <QTimer>
+
+#include <sys/stat.h>
+
+namespace morvane {
+namespace {
+
+using shell::Form1;
+using shell::ReadSetting;
+
+class AddAll : public testing::IntakeWindow {
+protected:
+    // Presses the button with `extension` typed into the input box and
+    // `folder` picked in the folder dialog.
+    void press(const QString& extension, const QString& folder)
+    {
+        dialogs.inputAnswers.enqueue(extension);
+        dialogs.folderAnswers.enqueue(folder);
+        form->PushButton3_Click();
+    }
+};
+
+TEST_F(AddAll, AddsTheMatchingFilesFolderByFolderAndRemembersTheChoice)
+{
+    const QString a = tree.folder("A");
+    tree.file("A/a.txt");
+    tree.file("A/~a.txt");
+    tree.file("A/b.htm");
+    tree.file("A/.hidden.txt");  // hidden + archive: skipped
+    ASSERT_EQ(::chmod(QFile::encodeName(tree.file("A/.readonly.txt")).constData(), 0444), 0);  // 35: kept
+    tree.folder("A/sub");
+    tree.file("A/sub/c.TXT");
+    tree.folder("A/sub/deeper");
+    tree.file("A/sub/deeper/d.txt");
+
+    press("txt", a);
+
+    EXPECT_EQ(testing::sortedWithinFolders(entries()),
+              QStringList({a + "/.readonly.txt", a + "/a.txt", a + "/sub/c.TXT", a + "/sub/deeper/d.txt"}));
+    EXPECT_EQ(ReadSetting("Extension", "?"), "txt");
+    EXPECT_EQ(ReadSetting("LastFolder", "?"), a);
+    EXPECT_EQ(form->MousePointer(), Form1::PointerDefault);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList());
+
+    ASSERT_EQ(dialogs.inputs.size(), 1);
+    EXPECT_EQ(dialogs.inputs[0].prompt, "Enter file extension to load:\r\r"
+                                        "(* for all files, txt for all txt files, doc for all doc files, etc.)");
+    EXPECT_EQ(dialogs.inputs[0].title, shell::AppTitle());
+    EXPECT_EQ(dialogs.inputs[0].preset, "htm");
+    ASSERT_EQ(dialogs.folders.size(), 1);
+    EXPECT_EQ(dialogs.folders[0].title, "Please select folder:");
+    EXPECT_EQ(dialogs.folders[0].startFolder, "");
+
+    // The next press proposes the last extension and starts at the last folder,
+    // and lists the same files again.
+    press("txt", a);
+    EXPECT_EQ(dialogs.inputs[1].preset, "txt");
+    EXPECT_EQ(dialogs.folders[1].startFolder, a);
+    EXPECT_EQ(entries().size(), 8);
+    EXPECT_EQ(entries().mid(4), entries().mid(0, 4));
+}
+
+TEST_F(AddAll, UsesTheAnswerAsTyped)
+{
+    const QString a = tree.folder("A");
+    tree.file("A/page.htm");
+    tree.file("A/page.html");
+    tree.file("A/notes.txt");
+    tree.file("A/README");
+
+    const struct {
+        const char* answer;
+        QStringList names;
+    } cases[] = {
+        {"htm", {"page.htm", "page.html"}},  // as short names made "*.htm" find ".html"
+        {"HTML", {"page.html"}},
+        {"*", {"README", "notes.txt", "page.htm", "page.html"}},
+        {".htm", {}},  // a leading dot is not removed
+        {"doc", {}},
+    };
+    for (const auto& c : cases) {
+        form->ListView1->clear();
+        press(c.answer, a);
+        QStringList expected;
+        for (const QString& name : c.names)
+            expected.append(a + u'/' + name);
+        EXPECT_EQ(testing::sortedWithinFolders(entries()), expected) << c.answer;
+        EXPECT_EQ(ReadSetting("Extension", "?"), c.answer);
+    }
+}
+
+TEST_F(AddAll, CancellingTheInputBoxChangesNothing)
+{
+    shell::WriteSetting("Extension", "txt");
+    dialogs.inputAnswers.enqueue("");  // emptied or cancelled
+    form->PushButton3_Click();
+
+    EXPECT_EQ(dialogs.inputs.at(0).preset, "txt");
+    EXPECT_TRUE(dialogs.folders.isEmpty());
+    EXPECT_EQ(ReadSetting("Extension", "?"), "txt");
+    EXPECT_EQ(ReadSetting("LastFolder", "?"), "?");
+    EXPECT_EQ(form->MousePointer(), Form1::PointerDefault);
+}
+
+TEST_F(AddAll, CancellingTheFolderDialogKeepsTheAnswerOnly)
+{
+    shell::WriteSetting("LastFolder", "/earlier");
+    tree.file("a.htm");
+    press("htm", "");
+
+    EXPECT_EQ(ReadSetting("Extension", "?"), "htm");
+    EXPECT_EQ(ReadSetting("LastFolder", "?"), "/earlier");
+    EXPECT_EQ(dialogs.folders.at(0).startFolder, "/earlier");
+    EXPECT_EQ(entries(), QStringList());
+    EXPECT_EQ(form->MousePointer(), Form1::PointerDefault);
+}
+
+TEST_F(AddAll, WindowStaysResponsiveAndBusyDuringTheWalk)
+{
+    const QString a = tree.folder("A/B/C");
+    tree.file("A/B/C/x.htm");
+    int pointerSeen = -1;
+    QTimer::singleShot(0, form.get(), [&] { pointerSeen = form->MousePointer(); });
+
+    press("htm", tree.path("A"));
+
+    EXPECT_EQ(pointerSeen, Form1::PointerHourglass);
+    EXPECT_EQ(entries(), QStringList({a + "/x.htm"}));
+    EXPECT_EQ(form->MousePointer(), Form1::PointerDefault);
+}
+
+TEST_F(AddAll, AFolderThatCannotBeReadYieldsNoFiles)
+{
+    if (!testing::permissionsApply())
+        GTEST_SKIP() << "running as root: folder permissions do not stop root (the walk's tests inject such folders)";
+    const QString a = tree.folder("A");
+    tree.file("A/top.htm");
+    tree.folder("A/closed");
+    tree.file("A/closed/hidden-away.htm");
+    tree.folder("A/open");
+    tree.file("A/open/b.htm");
+    ASSERT_EQ(::chmod(QFile::encodeName(a + "/closed").constData(), 0), 0);
+
+    press("htm", a);
+    EXPECT_EQ(entries(), QStringList({a + "/top.htm", a + "/open/b.htm"}));
+    EXPECT_EQ(dialogs.messageTexts(), QStringList());
+    ::chmod(QFile::encodeName(a + "/closed").constData(), 0755);
+}
+
+}  // namespace
+}  // namespace morvane

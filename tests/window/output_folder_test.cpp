@@ -1,0 +1,68 @@
+// The "..." button of the output folder: the folder dialog, the box and the
+// two settings it keeps.
+
+#include "intake_window.h"
+
+#include "shell/settings_store.h"
+
+#include <QLineEdit>
+
+namespace morvane {
+namespace {
+
+using shell::ReadSetting;
+
+using OutputFolder = testing::IntakeWindow;
+
+TEST_F(OutputFolder, ChosenFolderGoesIntoTheBoxWithOneTrailingSeparator)
+{
+    const struct {
+        QString chosen;     // as the dialog gives it
+        QString remembered; // "LastFolderDot"
+        QString box;        // Text1 and "Output Folder"
+    } cases[] = {
+        {"/home/ann/Results", "/home/ann/Results", "/home/ann/Results/"},
+        {"/home/ann/Results/", "/home/ann/Results", "/home/ann/Results/"},
+        {"/", "/", "/"},
+    };
+    QString previous;
+    for (const auto& c : cases) {
+        dialogs.folderAnswers.enqueue(c.chosen);
+        form->PushButton7_Click();
+        EXPECT_EQ(dialogs.folders.last().title, "Please select folder:");
+        EXPECT_EQ(dialogs.folders.last().startFolder, previous);  // the last folder chosen here
+        EXPECT_EQ(form->Text1->text(), c.box);
+        EXPECT_EQ(ReadSetting("Output Folder", "?"), c.box);
+        EXPECT_EQ(ReadSetting("LastFolderDot", "?"), c.remembered);
+        previous = c.remembered;
+    }
+    EXPECT_EQ(dialogs.messageTexts(), QStringList());
+}
+
+TEST_F(OutputFolder, CancellingChangesNeitherTheBoxNorTheSettings)
+{
+    shell::WriteSetting("LastFolderDot", "/earlier");
+    form->Text1->setText("/typed/");
+    dialogs.folderAnswers.enqueue("");
+    form->PushButton7_Click();
+
+    EXPECT_EQ(dialogs.folders.at(0).startFolder, "/earlier");
+    EXPECT_EQ(form->Text1->text(), "/typed/");
+    EXPECT_EQ(ReadSetting("Output Folder", "?"), "/typed/");
+    EXPECT_EQ(ReadSetting("LastFolderDot", "?"), "/earlier");
+}
+
+TEST_F(OutputFolder, TypingLeavesTheBrowseStartAlone)
+{
+    dialogs.folderAnswers.enqueue("/picked");
+    form->PushButton7_Click();
+    form->Text1->setText("/typed/by/hand/");
+    form->PushButton7_Click();  // cancelled
+
+    EXPECT_EQ(dialogs.folders.at(1).startFolder, "/picked");
+    EXPECT_EQ(ReadSetting("LastFolderDot", "?"), "/picked");
+    EXPECT_EQ(ReadSetting("Output Folder", "?"), "/typed/by/hand/");
+}
+
+}  // namespace
+}  // namespace morvane
