@@ -43,6 +43,11 @@ TEST(InnerText, CollapsesWhiteSpaceAcrossElements)
         {"pre keeps everything", "<pre>\n  a\tb  \n</pre>", "  a\tb  \n"},
         {"pre-line keeps breaks only", "<div style='white-space:pre-line'> a  \n  b </div>", "a\nb"},
         {"no space between wide characters", "<div>\xE6\x97\xA5\n\xE6\x9C\xAC</div>", "\xE6\x97\xA5\xE6\x9C\xAC"},
+        {"a space belongs to its own text's visibility",
+         "<div>a <span style='visibility:hidden'>b</span> c</div><div>d <i style='visibility:hidden'>e </i>f</div>",
+         "a  c\nd f"},
+        {"out-of-flow box keeps the line's space before it",
+         "<div>a <img style='position:absolute'> <i>b</i></div>", "a \nb"},
         {"non-breaking space kept", "<div>a&nbsp;&nbsp;b</div>", "a\xC2\xA0\xC2\xA0" "b"},
     });
 }

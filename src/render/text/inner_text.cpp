@@ -73,6 +73,7 @@ struct CollectionState {
     std::optional<std::size_t> spaceBeforeOutOfFlow;
     int outOfFlowDepth = 0;          // out-of-flow boxes open around the current node
     int spaceBeforeOutOfFlowDepth = 0;
+    bool pendingSpaceVisible = true;  // the held-back space's text is visible
 };
 
 // The line ends: a held-back space goes with it.
@@ -83,18 +84,24 @@ void breakLine(CollectionState& state)
         state.spaceBeforeOutOfFlow.reset();
 }
 
-// After the line's collapser wrote to `scratch`: a held-back space that it
-// just let through goes where the line had it, before any out-of-flow box
-// that came since.
-void placeHeldBackSpace(CollectionState& state, bool hadPendingSpace)
+// A collapsed space belongs to the text that held it, however late the
+// collapser lets it through: after the line's collapser wrote to `scratch`,
+// a space it let through at the start is written with that text's
+// visibility, and where the line had it, before any out-of-flow box that
+// came since.
+void takeHeldBackSpace(CollectionState& state, bool hadPendingSpace)
 {
-    if (!state.spaceBeforeOutOfFlow || state.outOfFlowDepth != state.spaceBeforeOutOfFlowDepth)
-        return;
     if (hadPendingSpace && !state.scratch.empty() && state.scratch[0] == ' ') {
-        state.builder.insertSpace(*state.spaceBeforeOutOfFlow);
         state.scratch.erase(0, 1);
+        if (state.pendingSpaceVisible) {
+            if (state.spaceBeforeOutOfFlow && state.outOfFlowDepth == state.spaceBeforeOutOfFlowDepth)
+                state.builder.insertSpace(*state.spaceBeforeOutOfFlow);
+            else
+                state.builder.emitText(" ");
+            state.transform.afterLetter = false;
+        }
     }
-    if (!state.spaces.hasPendingSpace())
+    if (!state.spaces.hasPendingSpace() && state.outOfFlowDepth == state.spaceBeforeOutOfFlowDepth)
         state.spaceBeforeOutOfFlow.reset();
 }
 
@@ -324,13 +331,6 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
     return frame;
 }
 
-void emitFlushedSpace(CollectionState& state)
-{
-    if (!state.scratch.empty())
-        state.builder.emitText(state.scratch);
-    state.scratch.clear();
-}
-
 // Leading breaks and separators of an element's box.
 void enterElement(Frame& frame, CollectionState& state)
 {
@@ -357,8 +357,8 @@ void enterElement(Frame& frame, CollectionState& state)
         state.scratch.clear();
         const bool hadPendingSpace = state.spaces.hasPendingSpace();
         state.spaces.appendAtomicInline(state.scratch);
-        placeHeldBackSpace(state, hadPendingSpace);
-        emitFlushedSpace(state);
+        takeHeldBackSpace(state, hadPendingSpace);
+        state.scratch.clear();
         breakLine(state);
         state.transform.afterLetter = false;
         break;
@@ -427,13 +427,19 @@ void collectText(const Frame& parent, std::string_view text, CollectionState& st
     state.scratch.clear();
     const bool hadPendingSpace = state.spaces.hasPendingSpace();
     state.spaces.appendText(text, parent.style.whiteSpaceCollapse, state.scratch);
-    placeHeldBackSpace(state, hadPendingSpace);
-    if (isVisible(parent.style) && !state.scratch.empty()) {
+    const bool wroteSomething = !state.scratch.empty();
+    takeHeldBackSpace(state, hadPendingSpace);
+    const bool visible = isVisible(parent.style);
+    if (visible && !state.scratch.empty()) {
         std::string transformed;
         applyTextTransform(state.scratch, parent.style.textTransform, parent.language, state.transform, transformed);
         state.builder.emitText(transformed);
     }
     state.scratch.clear();
+    // A space still held back is this text's own unless the whole text was
+    // spaces collapsing into an earlier one.
+    if (state.spaces.hasPendingSpace() && (!hadPendingSpace || wroteSomething))
+        state.pendingSpaceVisible = visible;
 }
 
 void collectBreak(const Frame& frame, CollectionState& state)
