@@ -1,0 +1,369 @@
+// The main window as it starts: its controls and texts, the start-up sequence
+// with its failure reports, the skin, the hand pointer, the home-page draw
+// and the output folder box.
+
+#include "shell/app_title.h"
+#include "shell/form1.h"
+#include "shell/settings_store.h"
+
+#include "filelist/samples.h"
+#include "platform/web_browser.h"
+#include "scripted_dialogs.h"
+#include "test_application.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace morvane {
+namespace {
+
+using shell::Form1;
+
+const QString Resources = QStringLiteral(MORVANE_RESOURCES_DIR);
+const QString FormLoad = QStringLiteral("in Brellix2021/08/31.Form1.Form_Load at line ");
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testing::EnsureApplication();
+        testing::ClearSettings();
+    }
+
+    Form1& start()
+    {
+        form = std::make_unique<Form1>(shell::Form1Services{&dialogs, &launcher, &random, program.path(),
+                                                            [this] { return desktop; }});
+        form->Form_Load();
+        return *form;
+    }
+
+    void putCompanion(const QString& name, const QByteArray* contents = nullptr) const
+    {
+        const QString target = program.filePath(name);
+        QDir().mkpath(QFileInfo(target).path());
+        if (contents) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(*contents);
+        } else {
+            ASSERT_TRUE(QFile::copy(Resources + QLatin1Char('/') + name, target));
+        }
+    }
+
+    // The statement numbers of the reports shown, in order.
+    QList<int> reportedLines() const
+    {
+        QList<int> lines;
+        for (const testing::ShownMessage& message : dialogs.messages) {
+            const qsizetype at = message.text.indexOf(FormLoad);
+            EXPECT_GE(at, 0) << message.text.toStdString();
+            EXPECT_EQ(message.title, QStringLiteral("Application Error"));
+            lines.append(message.text.mid(at + FormLoad.size()).section(QLatin1Char('\r'), 0, 0).toInt());
+        }
+        return lines;
+    }
+
+    QString setting(const QString& key) const { return shell::ReadSetting(key, QStringLiteral("<missing>")); }
+
+    testing::ScriptedDialogs dialogs;
+    testing::ScriptedLauncher launcher;
+    testing::FixedRandom random{50};
+    QTemporaryDir program;
+    QString desktop = QStringLiteral("/home/tester/Desktop");
+    std::unique_ptr<Form1> form;
+};
+
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+TEST_F(Startup, ControlsSitAtTheirPlacesWithTheirCaptions)
+{
+    Form1& w = start();
+    EXPECT_EQ(w.size(), QSize(536, 379));  // 8040 x 5685 twips
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Morvane"));
+    EXPECT_FALSE(w.windowIcon().isNull());
+
+    struct Control {
+        QWidget* widget;
+        QWidget* parent;
+        QString caption;
+        QRect place;
+    };
+    const Control controls[] = {
+        {w.ListView1, &w, {}, twips(120, 120, 7800, 2535)},
+        {w.PushButton4, &w, QStringLiteral("Add HTM/HTML Files"), twips(120, 2745, 3840, 405)},
+        {w.PushButton3, &w, QStringLiteral("Add All HTML Files In Folder"), twips(4080, 2745, 3840, 405)},
+        {w.PushButton1, &w, QStringLiteral("Clear List"), twips(120, 3255, 3840, 405)},
+        {w.PushButton5, &w, QStringLiteral("Load Sample/Example Files"), twips(4080, 3255, 3840, 405)},
+        {w.Frame1, &w, QStringLiteral("Save Results To This Folder"), twips(120, 3720, 7800, 810)},
+        {w.Text1, w.Frame1, {}, twips(240, 300, 6660, 345)},
+        {w.PushButton7, w.Frame1, QStringLiteral("..."), twips(6960, 300, 600, 345)},
+        {w.PushButton2, &w, QStringLiteral("Start Stripping Tags"), twips(120, 4650, 7800, 405)},
+        {w.ProgressBar1, &w, {}, twips(120, 5175, 7800, 405)},
+        {w.WebBrowser1, &w, {}, twips(120, 6120, 1335, 855)},
+    };
+    for (const Control& c : controls) {
+        const std::string name = c.widget->objectName().toStdString();
+        EXPECT_EQ(c.widget->geometry(), c.place) << name;
+        EXPECT_EQ(c.widget->parentWidget(), c.parent) << name;
+        if (auto* button = qobject_cast<QPushButton*>(c.widget))
+            EXPECT_EQ(button->text(), c.caption) << name;
+    }
+    EXPECT_EQ(w.Frame1->title(), QStringLiteral("Save Results To This Folder"));
+    EXPECT_GT(w.WebBrowser1->y(), w.height()) << "the rendering control is out of sight";
+
+    EXPECT_EQ(w.ProgressBar1->minimum(), 0);
+    EXPECT_EQ(w.ProgressBar1->maximum(), 100);
+    EXPECT_EQ(w.ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    EXPECT_EQ(w.ListView1->toolTip(), QStringLiteral("Drag and drop files here. Double-click item to remove it. "
+                                                     "Move | line to right and out of window to reveal full names."));
+    EXPECT_EQ(w.ListView1->columnCount(), 1);
+    EXPECT_EQ(w.ListView1->headerItem()->text(0), QStringLiteral("HTML File(s)"));
+    EXPECT_EQ(w.ListView1->columnWidth(0), 467);  // 7000 twips
+    EXPECT_EQ(w.palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(w.Frame1->palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+TEST_F(Startup, FontsAreBoldArialOrItsMetricTwin)
+{
+    Form1& w = start();
+    const auto check = [](QWidget* widget, qreal points) {
+        const std::string name = widget->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), points) << name;
+        EXPECT_TRUE(widget->font().bold()) << name;
+        const QString family = QFontInfo(widget->font()).family();
+        EXPECT_TRUE(family == QStringLiteral("Arial") || family == QStringLiteral("Liberation Sans"))
+            << name << ": " << family.toStdString();
+    };
+    check(&w, 9);
+    check(w.ListView1, 9);
+    check(w.Frame1, 9);
+    check(w.Text1, 9);
+    for (QPushButton* button : {w.PushButton1, w.PushButton2, w.PushButton3, w.PushButton4, w.PushButton5,
+                                w.PushButton7})
+        check(button, 11.25);
+}
+
+TEST_F(Startup, TabOrderFollowsTheTabIndexes)
+{
+    Form1& w = start();
+    const QList<QWidget*> expected{w.WebBrowser1, w.ListView1,   w.ProgressBar1, w.PushButton4,
+                                   w.PushButton3, w.PushButton2, w.PushButton1,  w.PushButton5,
+                                   w.Frame1,      w.Text1,       w.PushButton7};
+    QList<QWidget*> chain;
+    QWidget* at = w.WebBrowser1;
+    do {
+        if (expected.contains(at))
+            chain.append(at);
+        at = at->nextInFocusChain();
+    } while (at != w.WebBrowser1 && chain.size() < expected.size());
+    EXPECT_EQ(chain, expected);
+}
+
+TEST_F(Startup, FirstStartWithNothingBesideTheProgram)
+{
+    Form1& w = start();
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(random.draws, 1);
+    EXPECT_TRUE(launcher.opened.isEmpty());
+    EXPECT_EQ(shell::AppTitle(), QStringLiteral("Morvane"));
+
+    // The box shows the desktop folder with one "/", and it is stored at once.
+    EXPECT_EQ(w.Text1->text(), QStringLiteral("/home/tester/Desktop/"));
+    EXPECT_EQ(setting(QStringLiteral("Output Folder")), QStringLiteral("/home/tester/Desktop/"));
+    // No sample folder: the record is stored, and empty.
+    EXPECT_EQ(setting(QStringLiteral("Snapshot")), QString());
+
+    EXPECT_TRUE(w.WebBrowser1->Silent());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.WebBrowser1->ReadyState() == platform::WebBrowser::ReadyStateComplete; }));
+    EXPECT_EQ(w.WebBrowser1->BodyInnerText(), QString());
+    EXPECT_EQ(w.MousePointer(), Form1::PointerDefault);
+}
+
+TEST_F(Startup, StoredOutputFolderIsRestoredEvenWhenEmpty)
+{
+    shell::WriteSetting(QStringLiteral("Output Folder"), QStringLiteral("  /srv/texts "));
+    EXPECT_EQ(start().Text1->text(), QStringLiteral("  /srv/texts "));
+
+    shell::WriteSetting(QStringLiteral("Output Folder"), QString());
+    EXPECT_EQ(start().Text1->text(), QString());
+    EXPECT_EQ(setting(QStringLiteral("Output Folder")), QString());
+}
+
+TEST_F(Startup, EveryChangeOfTheBoxIsSaved)
+{
+    Form1& w = start();
+    w.Text1->clear();
+    EXPECT_EQ(setting(QStringLiteral("Output Folder")), QString());
+    QTest::keyClicks(w.Text1, QStringLiteral("/tmp/o"));
+    EXPECT_EQ(setting(QStringLiteral("Output Folder")), QStringLiteral("/tmp/o"));
+    QTest::keyClick(w.Text1, Qt::Key_Backspace);
+    EXPECT_EQ(setting(QStringLiteral("Output Folder")), QStringLiteral("/tmp/"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(Startup, DesktopFolderUnknownLeavesTheBoxEmpty)
+{
+    shell::WriteSetting(QStringLiteral("Output Folder"), QStringLiteral("/srv/texts/"));
+    desktop.clear();
+    Form1& w = start();
+    EXPECT_EQ(reportedLines(), QList<int>{136});
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("The desktop folder cannot be determined.\r\n")));
+    EXPECT_EQ(w.Text1->text(), QString());
+    EXPECT_EQ(setting(QStringLiteral("Output Folder")), QStringLiteral("/srv/texts/"));
+}
+
+TEST_F(Startup, HomePageOpensOnDrawSeven)
+{
+    random.value = 7;
+    start();
+    ASSERT_EQ(launcher.opened.size(), 1);
+    EXPECT_EQ(launcher.opened[0], QUrl(QStringLiteral("https://morvane.org")));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(Startup, FailedHomePageIsReportedAndTheSampleCheckStillRuns)
+{
+    random.value = 7;
+    launcher.succeed = false;
+    QDir(program.path()).mkdir(QStringLiteral("Samples"));
+    const QByteArray page("<p>x</p>");
+    putCompanion(QStringLiteral("Samples/a.htm"), &page);
+
+    Form1& w = start();
+    EXPECT_EQ(reportedLines(), QList<int>{108});
+    EXPECT_EQ(filelist::UnscrambleText(setting(QStringLiteral("Snapshot")), QLatin1String(filelist::SampleKey)),
+              program.path() + QStringLiteral("/Samples/a.htm"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Morvane"));  // and the rest of start-up ran
+}
+
+TEST_F(Startup, SampleRecordIsMadeOnceAndKept)
+{
+    QDir(program.path()).mkdir(QStringLiteral("Samples"));
+    const QByteArray page("<p>x</p>");
+    putCompanion(QStringLiteral("Samples/a.htm"), &page);
+    start();
+    const QString first = setting(QStringLiteral("Snapshot"));
+    ASSERT_FALSE(first.isEmpty());
+
+    putCompanion(QStringLiteral("Samples/b.htm"), &page);  // added later: not recorded
+    start();
+    EXPECT_EQ(setting(QStringLiteral("Snapshot")), first);
+}
+
+TEST_F(Startup, HandPointerFromTheCursorFile)
+{
+    putCompanion(QStringLiteral("HAND-M.CUR"));
+    Form1& w = start();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(w.MousePointer(), Form1::PointerDefault);  // loaded, not yet shown
+    w.setMousePointer(Form1::PointerCustom);
+    EXPECT_EQ(w.MousePointer(), 99);
+    EXPECT_EQ(w.cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(w.cursor().hotSpot(), QPoint(7, 1));
+    w.setMousePointer(Form1::PointerHourglass);
+    EXPECT_EQ(w.cursor().shape(), Qt::WaitCursor);
+    w.setMousePointer(Form1::PointerArrow);
+    EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(Startup, MissingCursorFileIsNoFailure)
+{
+    Form1& w = start();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    w.setMousePointer(Form1::PointerCustom);
+    EXPECT_EQ(w.MousePointer(), 99);
+    EXPECT_NE(w.cursor().shape(), Qt::BitmapCursor);
+}
+
+TEST_F(Startup, BrokenSkinAndCursorGiveTwoReportsAndStartUpGoesOn)
+{
+    const QByteArray brokenSheet("QPushButton { color: ");
+    const QByteArray notACursor("this is text");
+    putCompanion(QStringLiteral("x/o.cjs"), &brokenSheet);
+    putCompanion(QStringLiteral("HAND-M.CUR"), &notACursor);
+
+    Form1& w = start();
+    EXPECT_EQ(reportedLines(), (QList<int>{100, 106}));
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("The skin ")));
+    EXPECT_TRUE(w.styleSheet().isEmpty());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Morvane"));
+    EXPECT_EQ(w.Text1->text(), QStringLiteral("/home/tester/Desktop/"));
+}
+
+TEST_F(Startup, SkinTurnsTheWindowButtonFaceAndAppliesTheSheet)
+{
+    putCompanion(QStringLiteral("x/o.cjs"));
+    Form1& w = start();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_FALSE(w.styleSheet().isEmpty());
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    EXPECT_EQ(w.palette().color(QPalette::Window), buttonFace);
+    EXPECT_EQ(w.Frame1->palette().color(QPalette::Window), buttonFace);
+}
+
+TEST_F(Startup, UnreadableStoreIsReportedAndTheGuardedRecordIsAttempted)
+{
+    // The settings file's place is taken by a folder: every read and write fails.
+    QTemporaryDir config;
+    ASSERT_TRUE(QDir(config.path()).mkdir(QStringLiteral("Vantrel.ini")));
+    const QString usual = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    start();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, usual);
+
+    // 108 and 124: the failing test, then the recording it guards; 136: the box.
+    EXPECT_EQ(reportedLines(), (QList<int>{108, 108, 124, 124, 136}));
+}
+
+TEST_F(Startup, UnsavableBoxTellsTheUserOnce)
+{
+    Form1& w = start();
+    QTemporaryDir config;
+    ASSERT_TRUE(QDir(config.path()).mkdir(QStringLiteral("Vantrel.ini")));
+    const QString usual = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    QTest::keyClicks(w.Text1, QStringLiteral("abc"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, usual);
+
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("The output folder could not be saved")));
+    EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Morvane"));
+}
+
+TEST_F(Startup, MovingOverTheBareWindowResetsEvenTheHourglass)
+{
+    Form1& w = start();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.setMousePointer(Form1::PointerHourglass);
+    const QPoint bare(w.width() - 2, w.height() - 2);
+    ASSERT_EQ(w.childAt(bare), nullptr);
+    QMouseEvent move(QEvent::MouseMove, bare, w.mapToGlobal(bare), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &move);
+    EXPECT_EQ(w.MousePointer(), Form1::PointerDefault);
+    EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
+}
+
+}  // namespace
+}  // namespace morvane
