@@ -1,0 +1,223 @@
+// Selectors Level 4 matching, as Chromium supports them, through the cascade:
+// each row styles the element "t" with display:none when the selector matches.
+
+#include "css_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace morvane::render::css::testing {
+namespace {
+
+struct SelectorCase {
+    const char* name;
+    const char* selector;
+    const char* body;  // markup holding the element with id "t"
+    bool matches;
+};
+
+void PrintTo(const SelectorCase& c, std::ostream* os) { *os << c.name; }
+
+class SelectorTest : public ::testing::TestWithParam<SelectorCase> {};
+
+TEST_P(SelectorTest, MatchesAsChromium)
+{
+    const SelectorCase& c = GetParam();
+    const std::string html = std::string("<!DOCTYPE html><style>") + c.selector + "{display:none}</style><body>" + c.body;
+    const StyledDocument doc(html);
+    EXPECT_EQ(doc.byId("t").display == Display::None, c.matches) << c.selector << " on " << c.body;
+}
+
+const SelectorCase kSimple[] = {
+    {"type", "p", "<p id=t>", true},
+    {"type is case-insensitive", "P", "<p id=t>", true},
+    {"type mismatch", "div", "<p id=t>", false},
+    {"unknown element type", "my-widget", "<my-widget id=t></my-widget>", true},
+    {"universal", "*", "<p id=t>", true},
+    {"any namespace", "*|p", "<p id=t>", true},
+    {"no namespace never matches html", "|p", "<p id=t>", false},
+    {"class", ".a", "<p id=t class='x a'>", true},
+    {"class is case-sensitive", ".A", "<p id=t class=a>", false},
+    {"id", "#t", "<p id=t>", true},
+    {"id is case-sensitive", "#T", "<p id=t>", false},
+    {"compound", "p.a#t", "<p id=t class=a>", true},
+    {"selector list", "h1, .nope, p", "<p id=t>", true},
+    {"invalid list drops rule", "p, p:bogus", "<p id=t>", false},
+    {"hash that is not an id", "#1a", "<p id=t class=x>", false},
+};
+INSTANTIATE_TEST_SUITE_P(Simple, SelectorTest, ::testing::ValuesIn(kSimple));
+
+const SelectorCase kAttributes[] = {
+    {"exists", "[data-x]", "<p id=t data-x>", true},
+    {"name is case-insensitive", "[DATA-X]", "<p id=t data-x>", true},
+    {"equals", "[lang=en]", "<p id=t lang=en>", true},
+    {"equals quoted", "[title='a b']", "<p id=t title='a b'>", true},
+    {"equals is case-sensitive", "[title=A]", "<p id=t title=a>", false},
+    {"type value is case-insensitive in HTML", "[type=text]", "<input id=t type=TEXT>", true},
+    {"s flag forces case", "[type=text s]", "<input id=t type=TEXT>", false},
+    {"i flag", "[title=A i]", "<p id=t title=a>", true},
+    {"includes", "[class~=b]", "<p id=t class='a b c'>", true},
+    {"includes with space never", "[title~='a b']", "<p id=t title='a b'>", false},
+    {"dash match", "[lang|=en]", "<p id=t lang=en-US>", true},
+    {"dash match needs dash", "[lang|=en]", "<p id=t lang=english>", false},
+    {"prefix", "[href^=http]", "<a id=t href=https://x>", true},
+    {"empty prefix never", "[href^='']", "<a id=t href=x>", false},
+    {"suffix", "[href$='.pdf']", "<a id=t href=a.pdf>", true},
+    {"substring", "[class*=ad-]", "<div id=t class=top-ad-box>", true},
+    {"bad operator drops rule", "[a=b c d]", "<p id=t a=b>", false},
+};
+INSTANTIATE_TEST_SUITE_P(Attributes, SelectorTest, ::testing::ValuesIn(kAttributes));
+
+const SelectorCase kCombinators[] = {
+    {"descendant", "div p", "<div><section><p id=t></section></div>", true},
+    {"descendant no ancestor", "ul p", "<div><p id=t></div>", false},
+    {"child", "div > p", "<div><p id=t></div>", true},
+    {"child not grandchild", "div > p", "<div><section><p id=t></section></div>", false},
+    {"next sibling", "h1 + p", "<h1>a</h1><p id=t>", true},
+    {"next sibling skips text", "h1 + p", "<h1>a</h1>text<p id=t>", true},
+    {"next sibling only adjacent", "h1 + p", "<h1>a</h1><span></span><p id=t>", false},
+    {"subsequent sibling", "h1 ~ p", "<h1>a</h1><span></span><p id=t>", true},
+    {"backtracking", "div.a > p span", "<div class=a><p><div><span id=t></span></div></p></div>", false},
+    {"backtracking finds later ancestor", ".a .b > .c", "<div class=b><div class=a><div class=b><i class=c id=t></i></div></div></div>", true},
+    {"combinator chain", "body > div ~ section > p + span", "<div></div><section><p></p><span id=t></span></section>", true},
+    {"trailing combinator invalid", "div >", "<div><p id=t></div>", false},
+};
+INSTANTIATE_TEST_SUITE_P(Combinators, SelectorTest, ::testing::ValuesIn(kCombinators));
+
+const SelectorCase kLogical[] = {
+    {"not", "p:not(.a)", "<p id=t class=b>", true},
+    {"not list", "p:not(.a, .b)", "<p id=t class=b>", false},
+    {"not complex", "p:not(div p)", "<div><p id=t></div>", false},
+    {"not with invalid argument drops rule", "p:not(:bogus)", "<p id=t>", false},
+    {"is", ":is(h1, p)", "<p id=t>", true},
+    {"is forgiving", ":is(:bogus, p)", "<p id=t>", true},
+    {"where", ":where(p)", "<p id=t>", true},
+    {"matches is not supported", ":matches(p)", "<p id=t>", false},
+    {"webkit-any", ":-webkit-any(p, h1)", "<p id=t>", true},
+    {"has child", "div:has(> img)", "<div id=t><img></div>", true},
+    {"has descendant", "div:has(img)", "<div id=t><p><img></p></div>", true},
+    {"has none", "div:has(img)", "<div id=t><p></p></div>", false},
+    {"has sibling", "h1:has(+ p)", "<h1 id=t>a</h1><p>", true},
+    {"has subsequent sibling descendant", "h1:has(~ div img)", "<h1 id=t>a</h1><p></p><div><img></div>", true},
+    {"has complex", "div:has(> p .x)", "<div id=t><p><b class=x></b></p></div>", true},
+    {"has complex anchored", "div:has(> p .x)", "<div id=t><section><p><b class=x></b></p></section></div>", false},
+};
+INSTANTIATE_TEST_SUITE_P(Logical, SelectorTest, ::testing::ValuesIn(kLogical));
+
+const SelectorCase kStructural[] = {
+    {"first-child", "p:first-child", "<div><p id=t></p><p></p></div>", true},
+    {"first-child ignores text", "p:first-child", "<div>x<p id=t></p></div>", true},
+    {"first-child not second", "p:first-child", "<div><i></i><p id=t></p></div>", false},
+    {"last-child", "p:last-child", "<div><i></i><p id=t></p></div>", true},
+    {"only-child", "p:only-child", "<div><p id=t></p></div>", true},
+    {"first-of-type", "p:first-of-type", "<div><i></i><p id=t></p><p></p></div>", true},
+    {"last-of-type", "p:last-of-type", "<div><p></p><p id=t></p><i></i></div>", true},
+    {"only-of-type", "p:only-of-type", "<div><i></i><p id=t></p><i></i></div>", true},
+    {"nth-child odd", "li:nth-child(odd)", "<ul><li></li><li></li><li id=t></li></ul>", true},
+    {"nth-child even", "li:nth-child(even)", "<ul><li></li><li></li><li id=t></li></ul>", false},
+    {"nth-child 2n+1", "li:nth-child(2n+1)", "<ul><li></li><li></li><li id=t></li></ul>", true},
+    {"nth-child spaced", "li:nth-child( 2n + 1 )", "<ul><li></li><li></li><li id=t></li></ul>", true},
+    {"nth-child -n+2", "li:nth-child(-n+2)", "<ul><li></li><li id=t></li><li></li></ul>", true},
+    {"nth-child -n+2 excludes third", "li:nth-child(-n+2)", "<ul><li></li><li></li><li id=t></li></ul>", false},
+    {"nth-child 3", "li:nth-child(3)", "<ul><li></li><li></li><li id=t></li></ul>", true},
+    {"nth-child n-1 glued", "li:nth-child(n-1)", "<ul><li id=t></li></ul>", true},
+    {"nth-child 2n-1 glued", "li:nth-child(2n-1)", "<ul><li id=t></li></ul>", true},
+    {"nth-child unsigned b invalid", "li:nth-child(2n 1)", "<ul><li id=t></li></ul>", false},
+    {"nth-child of S", "li:nth-child(2 of .x)", "<ul><li class=x></li><li></li><li class=x id=t></li></ul>", true},
+    {"nth-last-child", "li:nth-last-child(1)", "<ul><li></li><li id=t></li></ul>", true},
+    {"nth-of-type", "p:nth-of-type(2)", "<div><p></p><i></i><p id=t></p></div>", true},
+    {"nth-last-of-type", "p:nth-last-of-type(2)", "<div><p id=t></p><i></i><p></p></div>", true},
+    {"empty", "p:empty", "<p id=t><!-- c --></p>", true},
+    {"whitespace is not empty", "p:empty", "<p id=t> </p>", false},
+    {"root", ":root", "<p id=t>", false},
+};
+INSTANTIATE_TEST_SUITE_P(Structural, SelectorTest, ::testing::ValuesIn(kStructural));
+
+const SelectorCase kStates[] = {
+    {"link", "a:link", "<a id=t href=x>", true},
+    {"link needs href", "a:link", "<a id=t>", false},
+    {"any-link", ":any-link", "<a id=t href=x>", true},
+    {"visited never", "a:visited", "<a id=t href=x>", false},
+    {"hover never", "p:hover", "<p id=t>", false},
+    {"focus-within never", "div:focus-within", "<div id=t>", false},
+    {"checked", "input:checked", "<input id=t type=checkbox checked>", true},
+    {"unchecked", "input:checked", "<input id=t type=checkbox>", false},
+    {"selected option", "option:checked", "<select><option id=t selected>a</select>", true},
+    {"disabled", "input:disabled", "<input id=t disabled>", true},
+    {"disabled fieldset", "input:disabled", "<fieldset disabled><input id=t></fieldset>", true},
+    {"first legend of disabled fieldset", "input:disabled", "<fieldset disabled><legend><input id=t></legend></fieldset>", false},
+    {"enabled", "input:enabled", "<input id=t>", true},
+    {"enabled not on div", "div:enabled", "<div id=t></div>", false},
+    {"required", "input:required", "<input id=t required>", true},
+    {"optional", "input:optional", "<input id=t>", true},
+    {"read-write", "input:read-write", "<input id=t>", true},
+    {"read-only", "input:read-only", "<input id=t readonly>", true},
+    {"div read-only", "div:read-only", "<div id=t>", true},
+    {"contenteditable read-write", "div:read-write", "<div contenteditable><p id=t></p></div>", false},
+    {"placeholder-shown", "input:placeholder-shown", "<input id=t placeholder=x>", true},
+    {"placeholder with value", "input:placeholder-shown", "<input id=t placeholder=x value=y>", false},
+    {"invalid required empty", "input:invalid", "<input id=t required>", true},
+    {"valid", "input:valid", "<input id=t>", true},
+    {"lang", "p:lang(en)", "<div lang=en-GB><p id=t></p></div>", true},
+    {"lang mismatch", "p:lang(fr)", "<div lang=en><p id=t></p></div>", false},
+    {"dir rtl", "p:dir(rtl)", "<div dir=rtl><p id=t></p></div>", true},
+    {"dir ltr default", "p:dir(ltr)", "<p id=t>", true},
+    {"defined", "p:defined", "<p id=t>", true},
+    {"custom element not defined", "x-card:not(:defined)", "<x-card id=t></x-card>", true},
+    {"open details", "details:open", "<details id=t open></details>", true},
+    {"open dialog", "dialog:open", "<dialog id=t open></dialog>", true},
+    {"pseudo-element never matches the element", "p::before", "<p id=t>", false},
+    {"legacy pseudo-element", "p:after", "<p id=t>", false},
+    {"unknown webkit pseudo-element is valid", "p::-webkit-foo, #t", "<p id=t>", true},
+    {"moz pseudo-element drops rule", "p::-moz-selection, #t", "<p id=t>", false},
+    {"class after pseudo-element invalid", "p::before.x, #t", "<p id=t>", false},
+    {"state after pseudo-element valid", "p::before:hover, #t", "<p id=t>", true},
+};
+INSTANTIATE_TEST_SUITE_P(States, SelectorTest, ::testing::ValuesIn(kStates));
+
+TEST(SelectorQuirksMode, ClassAndIdIgnoreCase)
+{
+    const StyledDocument quirks("<style>.ABC{display:none} #X{display:none}</style><p id=t class=abc></p><p id=x></p>");
+    EXPECT_EQ(quirks.byId("t").display, Display::None);
+    EXPECT_EQ(quirks.byId("x").display, Display::None);
+    const StyledDocument standards("<!DOCTYPE html><style>.ABC{display:none} #X{display:none}</style><p id=t class=abc></p><p id=x></p>");
+    EXPECT_EQ(standards.byId("t").display, Display::Block);
+    EXPECT_EQ(standards.byId("x").display, Display::Block);
+}
+
+// Specificity decides between two rules in either order.
+struct SpecificityCase {
+    const char* name;
+    const char* stronger;
+    const char* weaker;
+    const char* body;
+};
+
+void PrintTo(const SpecificityCase& c, std::ostream* os) { *os << c.name; }
+
+class SpecificityTest : public ::testing::TestWithParam<SpecificityCase> {};
+
+TEST_P(SpecificityTest, StrongerSelectorWinsInEitherOrder)
+{
+    const SpecificityCase& c = GetParam();
+    const std::string strong = std::string(c.stronger) + "{display:flex}";
+    const std::string weak = std::string(c.weaker) + "{display:grid}";
+    for (const std::string& css : {strong + weak, weak + strong}) {
+        const StyledDocument doc("<!DOCTYPE html><style>" + css + "</style><body>" + c.body);
+        EXPECT_EQ(doc.byId("t").display, Display::Flex) << css;
+    }
+}
+
+const SpecificityCase kSpecificity[] = {
+    {"is takes its most specific argument", ":is(#t, p)", ".a.b.c", "<p id=t class='a b c'>"},
+    {"where counts nothing", "p", ":where(#t)", "<p id=t>"},
+    {"not takes its argument", "p:not(#x)", "p.a", "<p id=t class=a>"},
+    {"has takes its argument", "div:has(#y)", "div.a.b", "<div id=t class='a b'><i id=y></i></div>"},
+    {"nth-child of adds its selector", "p:nth-child(1 of #t)", "p.a.b", "<p id=t class='a b'>"},
+    {"attribute like class", "p[class]", "p", "<p id=t class=a>"},
+    {"pseudo-class like class", "p:first-child", "p", "<p id=t>"},
+    {"type counts", "body p", "p", "<p id=t>"},
+};
+INSTANTIATE_TEST_SUITE_P(Specificity, SpecificityTest, ::testing::ValuesIn(kSpecificity));
+
+}  // namespace
+}  // namespace morvane::render::css::testing
