@@ -56,8 +56,8 @@ public:
 
 private:
     shell::Statements statements_;
-    QElapsedTimer sinceEvents_;
     Directory& directory_;
+    QElapsedTimer sinceEvents_;
     std::set<FolderIdentity> walked_;
 };
 
@@ -87,7 +87,7 @@ Walk::Verdict Walk::inspect(const QString& folder, bool givenByCaller)
 
     // A folder reached a second time (through a symbolic link) is left out,
     // so that no walk loops; the caller's own folders are always kept.
-    if (facts && facts->identity && !walked_.insert(*facts->identity).second && !givenByCaller)
+    if (facts->identity && !walked_.insert(*facts->identity).second && !givenByCaller)
         return Verdict::Refuse;
     return tooLong ? Verdict::KeepUnwalked : Verdict::Walk;
 }
@@ -115,32 +115,27 @@ void GetSubDirectories2016(QStringList& folders, bool recurse, platform::Dialogs
 {
     Walk walk(dialogs, directory);
 
-    // The caller's folders: refused ones stay in the list, unwalked.
+    // The caller's folders: refused ones stay in the list, unwalked; those
+    // whose listing fails for good are taken out.
     QStringList level;
-    for (qsizetype i = 0; i < folders.size();) {
-        if (walk.inspect(folders[i], true) == Walk::Verdict::Walk && !walk.listSubFolders(folders[i], level)) {
-            folders.removeAt(i);
-            continue;
-        }
-        ++i;
+    QStringList kept;
+    for (const QString& folder : std::as_const(folders)) {
+        if (walk.inspect(folder, true) != Walk::Verdict::Walk || walk.listSubFolders(folder, level))
+            kept.append(folder);
     }
+    folders = std::move(kept);
 
     // Level by level (no recursion, so no depth is too deep): a sub-folder
     // that is refused, or whose listing fails, is left out together with
     // everything below it.
     while (!level.isEmpty()) {
         QStringList deeper;
-        for (qsizetype i = 0; i < level.size();) {
-            const Walk::Verdict verdict = walk.inspect(level[i], false);
-            const bool keep = verdict == Walk::Verdict::KeepUnwalked ||
-                              (verdict == Walk::Verdict::Walk &&
-                               (!recurse || walk.listSubFolders(level[i], deeper)));
-            if (keep)
-                ++i;
-            else
-                level.removeAt(i);
+        for (const QString& folder : std::as_const(level)) {
+            const Walk::Verdict verdict = walk.inspect(folder, false);
+            if (verdict == Walk::Verdict::KeepUnwalked ||
+                (verdict == Walk::Verdict::Walk && (!recurse || walk.listSubFolders(folder, deeper))))
+                folders.append(folder);
         }
-        folders.append(level);
         level = recurse ? std::move(deeper) : QStringList();
     }
 }
