@@ -44,7 +44,7 @@ void appendMapped(const CaseMapping (&table)[N], char32_t cp, std::string& out)
 bool continuesWord(char32_t cp)
 {
     if (cp < 0x80)
-        return std::isalnum(static_cast<int>(cp)) || cp == '\'';
+        return std::isalnum(static_cast<int>(cp)) || cp == '\'' || cp == '_';
     if (cp == 0xA0 || cp == 0xAD || (cp >= 0x2000 && cp <= 0x2018) || (cp >= 0x201A && cp <= 0x206F))
         return false;
     if ((cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF00 && cp <= 0xFF0F) || (cp >= 0xA1 && cp <= 0xBF))
