@@ -331,7 +331,10 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
     return frame;
 }
 
-// Leading breaks and separators of an element's box.
+// Leading breaks and separators of an element's box: the rendered text
+// collection steps 6-9, run before the children rather than after them (a
+// separator goes before every cell and row but the first, so nothing needs
+// to know what follows).
 void enterElement(Frame& frame, CollectionState& state)
 {
     const bool visible = isVisible(frame.style);
@@ -387,7 +390,7 @@ void enterElement(Frame& frame, CollectionState& state)
     }
 }
 
-// Trailing breaks of an element's box.
+// Trailing breaks of an element's box (steps 8 and 9 again, after the children).
 void leaveElement(const Frame& frame, CollectionState& state)
 {
     if (frame.outOfFlow) {
@@ -420,6 +423,8 @@ void leaveElement(const Frame& frame, CollectionState& state)
         state.tables.pop_back();
 }
 
+// Step 4: a Text node's text after CSS white-space processing and
+// text-transform; step 2: nothing of it when it is not visible.
 void collectText(const Frame& parent, std::string_view text, CollectionState& state)
 {
     if (parent.tableStructure && isWhitespaceOnly(text))
@@ -442,6 +447,7 @@ void collectText(const Frame& parent, std::string_view text, CollectionState& st
         state.pendingSpaceVisible = visible;
 }
 
+// Step 5: <br> gives a line feed.
 void collectBreak(const Frame& frame, CollectionState& state)
 {
     if (isVisible(frame.style))
