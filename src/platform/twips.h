@@ -1,7 +1,6 @@
 #pragma once
 // Window measures are given in twips; on screen 15 twips are one pixel (96 dpi).
 
-
 namespace morvane::platform {
 
 constexpr int TwipsPerPixel = 15;
