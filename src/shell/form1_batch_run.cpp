@@ -8,6 +8,7 @@
 #include "strip/path_utilities.h"
 #include "strip/result_file.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScopedValueRollback>
@@ -44,18 +45,50 @@ QString progressFormat(const QString& text)
 }
 
 // One pass of the wait for a document: the window gets its events, and the
-// loading thread gets the processor. Early passes only yield, so a quick
-// load is picked up at once; later ones sleep a little, so that a long load
-// costs no processor time and stays far within the pass limit.
-void waitForDocumentPass(qint32 pass)
+// loading thread gets the processor. For the first moments of a load a pass
+// only yields, so that a quick load is picked up at once; after that it
+// sleeps a millisecond, so that a long load costs no processor time and the
+// pass limit stays hours away.
+void waitForDocumentPass(const QElapsedTimer& sinceNavigate)
 {
-    constexpr qint32 YieldingPasses = 2000;
+    constexpr qint64 YieldingMilliseconds = 100;
     strip::DoEvents();
-    if (pass < YieldingPasses)
+    if (sinceNavigate.elapsed() < YieldingMilliseconds)
         std::this_thread::yield();
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
+
+// Painting the bar costs far more than converting a small page, so while a
+// run goes on the bar is painted at most once a frame; its value and text
+// are still set for every file. Painting is whole again when this ends.
+class BarFrames {
+public:
+    explicit BarFrames(QProgressBar* bar) : bar_(bar) { bar_->setUpdatesEnabled(false); }
+    ~BarFrames() { bar_->setUpdatesEnabled(true); }
+    BarFrames(const BarFrames&) = delete;
+    BarFrames& operator=(const BarFrames&) = delete;
+
+    // Lets the window process its events; the bar is repainted when a frame
+    // is due.
+    void processEvents()
+    {
+        constexpr qint64 FrameMilliseconds = 40;
+        const bool frameDue = !sinceFrame_.isValid() || sinceFrame_.elapsed() >= FrameMilliseconds;
+        if (frameDue) {
+            bar_->setUpdatesEnabled(true);  // schedules the repaint
+            sinceFrame_.start();
+        }
+        strip::DoEvents();
+        bar_->setUpdatesEnabled(false);
+    }
+
+    void end() { bar_->setUpdatesEnabled(true); }
+
+private:
+    QProgressBar* bar_;
+    QElapsedTimer sinceFrame_;
+};
 
 }  // namespace
 
@@ -83,6 +116,7 @@ void Form1::PushButton2_Click()
         return;
     }
 
+    BarFrames barFrames(ProgressBar1);
     qsizetype fileCount = 0;
     s(104, [&] { fileCount = filelist::PathCount(list); });
     for (qsizetype fileCounter = 1; fileCounter <= fileCount; ++fileCounter) {
@@ -93,16 +127,20 @@ void Form1::PushButton2_Click()
         s(106, [&] { inputPath = filelist::PathAt(list, fileCounter); });
         s(108, [&] { ProgressBar1->setValue(progressPercent(fileCounter, filelist::PathCount(list))); });
         s(110, [&] { ProgressBar1->setFormat(progressFormat(QStringLiteral("Processing: ") + strip::GetFileName(inputPath))); });
-        s(112, [&] { strip::DoEvents(); });
+        s(112, [&] { barFrames.processEvents(); });
         s(114, [&] { setMousePointer(PointerHourglass); });
         s(116, [&] { WebBrowser1->Navigate(inputPath); });
         qint32 waitCounter = 0;
-        s(118, [&] { waitCounter = 0; });
+        QElapsedTimer sinceNavigate;
+        s(118, [&] {
+            waitCounter = 0;
+            sinceNavigate.start();
+        });
         while (s.test(120, [&] {
             return WebBrowser1->ReadyState() != platform::WebBrowser::ReadyStateComplete
                 && waitCounter < WaitPassLimit;
         })) {
-            s(122, [&] { waitForDocumentPass(waitCounter); });
+            s(122, [&] { waitForDocumentPass(sinceNavigate); });
             s(124, [&] { ++waitCounter; });
             s(126, [&] { setMousePointer(PointerHourglass); });
         }
@@ -120,6 +158,7 @@ void Form1::PushButton2_Click()
         s(152, [&] { resultPath = Text1->text() + QLatin1Char('/') + resultName; });
         s(154, [&] { strip::WriteTextFile(*bodyText, resultPath); });
     }
+    barFrames.end();  // the pause shows the last file on the bar
     s(158, [&] { strip::Pause(ClosingPauseSeconds); });
     s(160, [&] { setMousePointer(PointerDefault); });
     s(162, [&] { ProgressBar1->setValue(0); });

@@ -173,10 +173,12 @@ TEST_F(BatchRun, WritesWhatTheToolGivesForEveryFile)
     start();
 
     EXPECT_EQ(bar.values, (QList<int>{33, 66, 100, 0}));
-    // The bar was repainted while each file was processed.
+    // The bar is repainted as the run begins (and then at most once a frame),
+    // and shows the last file through the closing pause.
     EXPECT_TRUE(bar.painted.contains("33 Processing: index.htm")) << bar.painted.join(" | ").toStdString();
-    EXPECT_TRUE(bar.painted.contains("66 Processing: report.final.html"));
     EXPECT_TRUE(bar.painted.contains("100 Processing: README"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar.painted.last(), "0 Progress Bar");
     EXPECT_EQ(form->ProgressBar1->value(), 0);
     EXPECT_EQ(form->ProgressBar1->text(), "Progress Bar");
     EXPECT_EQ(form->MousePointer(), shell::Form1::PointerDefault);
