@@ -71,6 +71,10 @@ TEST(InnerText, Tables)
         {"cells and rows", "<table><tr><td>a<td>b<tr><td>c<td>d</table>", "a\tb\nc\td"},
         {"empty cells", "<table><tr><td>a<td><td></table>", "a\t\t"},
         {"caption", "<table><caption>t</caption><tr><td>a</table>", "t\na"},
+        {"cells outside tables in separate containers",
+         "<div><i style='display:table-cell'>a</i><i style='display:table-cell'>b</i></div>"
+         "<div><i style='display:table-cell'>c</i></div>",
+         "a\tb\nc"},
     });
 }
 

@@ -45,6 +45,7 @@ struct Frame {
     ChildContent content = ChildContent::Normal;
     int requiredBreaks = 0;          // on entering and leaving, when visible
     bool opensTable = false;         // pushed a TableState
+    bool anonymousTableOpen = false; // pushed one for a run of cells or rows among its children
     bool tableStructure = false;     // whitespace-only text inside has no box
     bool sawSummary = false;         // SummaryOnly: the first summary was rendered
     bool outOfFlow = false;          // a float or absolutely positioned box
@@ -60,8 +61,9 @@ struct TableState {
 
 // Everything the walk carries from one node to the next: the output, the
 // collapsible-space state of the current line, the capitalize word state, and
-// the tables open around the current node (the bottom entry stands for an
-// anonymous table around rows and cells outside any table).
+// the tables open around the current node (real tables, and the anonymous
+// tables around runs of rows and cells outside any table; the bottom entry
+// is never popped).
 struct CollectionState {
     TextBuilder builder;
     WhiteSpaceCollapser spaces;
@@ -129,6 +131,28 @@ bool isTableStructure(Display display)
     return display == Display::Table || display == Display::InlineTable || display == Display::TableRowGroup
         || display == Display::TableHeaderGroup || display == Display::TableFooterGroup
         || display == Display::TableRow;
+}
+
+bool isTablePart(Display display)
+{
+    return display == Display::TableRowGroup || display == Display::TableHeaderGroup
+        || display == Display::TableFooterGroup || display == Display::TableRow || display == Display::TableCell;
+}
+
+// CSS 2 17.2.1: consecutive rows and cells outside a table share one
+// anonymous table; anything else among the siblings ends it.
+void trackAnonymousTable(Frame& parent, Display childDisplay, CollectionState& state)
+{
+    if (parent.tableStructure)
+        return;
+    const bool part = isTablePart(childDisplay);
+    if (part && !parent.anonymousTableOpen) {
+        state.tables.push_back(TableState{});
+        parent.anonymousTableOpen = true;
+    } else if (!part && parent.anonymousTableOpen) {
+        state.tables.pop_back();
+        parent.anonymousTableOpen = false;
+    }
 }
 
 bool isFlexOrGrid(Display display)
@@ -521,14 +545,19 @@ std::string innerText(const GumboNode* element, const css::StyleResolver& styles
         Frame& top = stack.back();
         const GumboVector& children = top.node->v.element.children;
         if (top.nextChild >= children.length || top.node->type == GUMBO_NODE_TEMPLATE) {
+            if (top.anonymousTableOpen)
+                state.tables.pop_back();
             leaveElement(top, state);
             stack.pop_back();
             continue;
         }
         const auto* child = static_cast<const GumboNode*>(children.data[top.nextChild++]);
         if (isTextNode(child)) {
-            if (rendersTextChildren(top))
+            if (rendersTextChildren(top)) {
+                if (!isWhitespaceOnly(textOf(child)))
+                    trackAnonymousTable(top, Display::Inline, state);
                 collectText(top, textOf(child), state);
+            }
             continue;
         }
         if (child->type != GUMBO_NODE_ELEMENT || !isAllowedChild(top, child))
@@ -537,6 +566,7 @@ std::string innerText(const GumboNode* element, const css::StyleResolver& styles
         if (!isBeingRendered(childStyle))
             continue;
         Frame frame = makeFrame(child, childStyle, &top);
+        trackAnonymousTable(top, frame.style.display, state);
         if (dom::isHtmlElement(child, GUMBO_TAG_BR)) {
             collectBreak(frame, state);
             continue;
