@@ -88,6 +88,18 @@ TEST(ListFilesInFolderTest, GivesMatchingFilesHiddenOnesIncludedFoldersNever)
     EXPECT_EQ(intake::ListFilesInFolder(tree.path("missing"), "*.*"), QStringList());
 }
 
+TEST(ListFilesInFolderTest, ListsFoldersLargerThanOneReadOfTheDirectory)
+{
+    TempTree tree;
+    QStringList expected;
+    const QString longStem(120, u'x');
+    for (int i = 0; i < 1500; ++i) {  // ~200 KB of directory entries
+        expected.append(QStringLiteral("%1-%2.htm").arg(longStem).arg(i, 4, 10, QLatin1Char('0')));
+        tree.file(expected.last(), "");
+    }
+    EXPECT_EQ(sorted(intake::ListFilesInFolder(tree.path(), "*.htm")), expected);
+}
+
 TEST(ListFilesInFolderTest, LeavesOutFilesThatCannotBeOpened)
 {
     if (!morvane::testing::permissionsApply())
