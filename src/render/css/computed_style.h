@@ -1,11 +1,14 @@
 #pragma once
 // The computed values of the properties that innerText depends on.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+struct GumboInternalNode;
 
 namespace morvane::render::css {
 
@@ -47,6 +50,14 @@ enum class Float : std::uint8_t { None, Left, Right };
 enum class Position : std::uint8_t { Static, Relative, Absolute, Fixed, Sticky };
 enum class ContentVisibility : std::uint8_t { Visible, Auto, Hidden };
 
+// Added for the resolver: a Bloom filter of the names (tag, id, classes,
+// attribute names) of an element and all its ancestors, so that selectors
+// that need an ancestor are rejected without walking up the tree.
+struct AncestorFilter {
+    std::array<std::uint64_t, 16> bits{};
+    const GumboInternalNode* owner = nullptr;  // the element the filter was built for
+};
+
 // Custom properties (--name) and their computed values, sorted by name.
 // Added for the resolver: var() in the properties above reads them.
 using CustomPropertyMap = std::vector<std::pair<std::string, std::string>>;
@@ -66,6 +77,7 @@ struct ComputedStyle {
     // contents inside one), and the inherited custom properties (null: none).
     bool blockifiesChildren = false;
     std::shared_ptr<const CustomPropertyMap> customProperties;
+    AncestorFilter ancestorFilter;
 };
 
 }  // namespace morvane::render::css

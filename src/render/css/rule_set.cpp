@@ -24,7 +24,7 @@ const DeclarationBlock& RuleSet::keepBlock(DeclarationBlock block)
 
 void RuleSet::addRule(const ComplexSelector& selector, const DeclarationBlock& block, LayerId layer, Origin origin)
 {
-    RuleData rule{&selector, &block, selector.specificity, order_++, layer, origin};
+    RuleData rule{&selector, &block, selector.specificity, order_++, layer, origin, collectAncestorHashes(selector, caseFolded_)};
     // The most selective simple selector of the subject compound picks the bucket.
     const SimpleSelector* id = nullptr;
     const SimpleSelector* cls = nullptr;

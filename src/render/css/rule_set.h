@@ -3,6 +3,7 @@
 // of their selectors (id, class, tag, or the rest), as engines do, so that an
 // element is only tested against rules that can match it.
 
+#include "render/css/ancestor_filter.h"
 #include "render/css/property.h"
 #include "render/css/selector.h"
 
@@ -29,6 +30,7 @@ struct RuleData {
     std::uint32_t order = 0;   // source order over all sheets
     LayerId layer = 0;
     Origin origin = Origin::Author;
+    AncestorHashes ancestorHashes;  // names the element's ancestors must have
 };
 
 struct StringHash {

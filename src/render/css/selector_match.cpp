@@ -341,6 +341,18 @@ private:
             // The compound next to the anchor tells where candidates can be.
             const std::size_t n = relative.compounds.size();
             const Combinator leading = relative.compounds[n - 2].combinator;
+            if (n == 2 && leading == Combinator::Child) {
+                // OPTIMIZATION: ":has(> x)" looks at the children only.
+                for (const GumboNode* c = firstElementChild(e); c; c = nextElementSibling(c))
+                    if (matchCompound(relative.compounds[0], c, e))
+                        return true;
+                continue;
+            }
+            if (n == 2 && leading == Combinator::Descendant && context_.hasCache) {
+                if (hasMatchingDescendant(relative, e))
+                    return true;
+                continue;
+            }
             const bool siblings = leading == Combinator::NextSibling || leading == Combinator::SubsequentSibling;
             const GumboNode* start = siblings ? nextElementSibling(e) : e;
             for (const GumboNode* root = start; root; root = siblings ? nextElementSibling(root) : nullptr) {
@@ -351,6 +363,59 @@ private:
             }
         }
         return false;
+    }
+
+    static const GumboNode* firstElementChild(const GumboNode* e)
+    {
+        const GumboVector& children = e->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i) {
+            const auto* c = static_cast<const GumboNode*>(children.data[i]);
+            if (isElement(c))
+                return c;
+        }
+        return nullptr;
+    }
+
+    // Whether some descendant of `e` matches the one compound of ":has(x)",
+    // computed bottom-up over the subtree and remembered for every element.
+    bool hasMatchingDescendant(const ComplexSelector& relative, const GumboNode* e) const
+    {
+        auto& cache = (*context_.hasCache)[&relative];
+        if (auto it = cache.find(e); it != cache.end())
+            return it->second;
+        const Compound& subject = relative.compounds[0];
+        // Iterative post-order: (node, next child index, result so far).
+        struct Frame {
+            const GumboNode* node;
+            unsigned next;
+            bool found;
+        };
+        std::vector<Frame> stack{{e, 0, false}};
+        bool result = false;
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            const GumboVector& children = top.node->v.element.children;
+            if (top.next < children.length) {
+                const auto* c = static_cast<const GumboNode*>(children.data[top.next++]);
+                if (!isElement(c))
+                    continue;
+                if (matchCompound(subject, c, e))
+                    top.found = true;
+                if (auto it = cache.find(c); it != cache.end())
+                    top.found = top.found || it->second;
+                else
+                    stack.push_back({c, 0, false});
+                continue;
+            }
+            const Frame done = top;
+            stack.pop_back();
+            cache.emplace(done.node, done.found);
+            if (stack.empty())
+                result = done.found;
+            else
+                stack.back().found = stack.back().found || done.found;
+        }
+        return result;
     }
 
     bool anyDescendantMatches(const ComplexSelector& relative, const GumboNode* root, const GumboNode* anchor) const

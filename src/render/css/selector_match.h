@@ -4,10 +4,17 @@
 
 #include "render/css/selector.h"
 
+#include <unordered_map>
+
 namespace morvane::render::css {
+
+// OPTIMIZATION: remembered answers of ":has(descendant)" per element, so that
+// each element's subtree is searched once per selector, not once per ancestor.
+using HasCache = std::unordered_map<const ComplexSelector*, std::unordered_map<const GumboNode*, bool>>;
 
 struct MatchContext {
     bool quirksMode = false;  // class and id selectors match ASCII case-insensitively
+    HasCache* hasCache = nullptr;
 };
 
 bool matchesSelector(const ComplexSelector& selector, const GumboNode* element, const MatchContext& context);

@@ -76,6 +76,7 @@ void forEachElement(const GumboNode* document, Visit&& visit)
 
 struct StyleResolver::Impl {
     RuleSet rules;
+    HasCache hasCache;
     MatchContext matchContext;
     bool computeCustomProperties = false;
     mutable CascadeInput input;  // reused between calls to spare allocations
@@ -88,6 +89,7 @@ StyleResolver::StyleResolver(const GumboNode* document, const std::string& docum
     const bool quirks = document && document->type == GUMBO_NODE_DOCUMENT
         && document->v.document.doc_type_quirks_mode == GUMBO_DOCTYPE_QUIRKS;
     impl.matchContext.quirksMode = quirks;
+    impl.matchContext.hasCache = &impl.hasCache;
     impl.rules.setCaseInsensitiveKeys(quirks);
 
     SheetCompiler userAgent(impl.rules, Origin::UserAgent, documentEncoding);
@@ -174,11 +176,18 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
             style = a;
     }
 
+    // OPTIMIZATION: a rule whose selector needs ancestor names that no
+    // ancestor has cannot match; the Bloom filter says so without a walk.
+    const AncestorFilter ancestors = filterOfAncestors(element, parentStyle ? &parentStyle->ancestorFilter : nullptr, impl.matchContext.quirksMode);
+
     // Collect the declarations of every rule that matches.
     const GumboTag tag = element->v.element.tag;
     impl.rules.forCandidates(tag, tag == GUMBO_TAG_UNKNOWN ? tagName(element) : std::string_view(),
         id ? std::string_view(id->value) : std::string_view(), classes ? std::string_view(classes->value) : std::string_view(),
         [&](const RuleData& rule) {
+            for (std::uint8_t i = 0; i < rule.ancestorHashes.count; ++i)
+                if (!mayContain(ancestors, rule.ancestorHashes.hashes[i]))
+                    return;
             if (!matchesSelector(*rule.selector, element, impl.matchContext))
                 return;
             CascadeSource source{rule.origin, false, rule.layer, impl.rules.layerRank(rule.layer), rule.specificity, rule.order};
@@ -197,6 +206,7 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
 
     ComputedStyle computed = cascadeStyle(input, parentStyle, impl.computeCustomProperties);
     adjustComputedStyle(computed, element, parentStyle);
+    computed.ancestorFilter = withElement(ancestors, element, impl.matchContext.quirksMode);
     return computed;
 }
 

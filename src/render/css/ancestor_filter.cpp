@@ -1,0 +1,137 @@
+#include "render/css/ancestor_filter.h"
+
+#include "render/css/element.h"
+
+#include <vector>
+
+namespace morvane::render::css {
+
+namespace {
+
+constexpr std::uint32_t kBits = 16 * 64;
+
+void add(AncestorFilter& filter, std::uint32_t hash)
+{
+    const std::uint32_t a = hash % kBits;
+    const std::uint32_t b = (hash >> 16) % kBits;
+    filter.bits[a / 64] |= std::uint64_t(1) << (a % 64);
+    filter.bits[b / 64] |= std::uint64_t(1) << (b % 64);
+}
+
+void addFeatures(AncestorFilter& filter, const GumboNode* element, bool quirksMode)
+{
+    add(filter, featureHash(FeatureKind::Tag, tagName(element), true));
+    const GumboVector& attributes = element->v.element.attributes;
+    for (unsigned i = 0; i < attributes.length; ++i) {
+        const auto* a = static_cast<const GumboAttribute*>(attributes.data[i]);
+        const std::string_view name = a->name;
+        add(filter, featureHash(FeatureKind::Attribute, name, true));
+        if (equalsIgnoringCase(name, "id") && a->value[0] != '\0') {
+            add(filter, featureHash(FeatureKind::Id, a->value, quirksMode));
+        } else if (equalsIgnoringCase(name, "class")) {
+            const std::string_view list = a->value;
+            std::size_t k = 0;
+            while (k < list.size()) {
+                while (k < list.size() && isAsciiWhitespace(list[k]))
+                    ++k;
+                std::size_t j = k;
+                while (j < list.size() && !isAsciiWhitespace(list[j]))
+                    ++j;
+                if (j > k)
+                    add(filter, featureHash(FeatureKind::Class, list.substr(k, j - k), quirksMode));
+                k = j;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::uint32_t featureHash(FeatureKind kind, std::string_view name, bool foldCase)
+{
+    // FNV-1a
+    std::uint32_t h = 2166136261u;
+    auto mix = [&](char c) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    };
+    mix(static_cast<char>(kind));
+    for (char c : name) {
+        if (foldCase && c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+        mix(c);
+    }
+    return h;
+}
+
+AncestorFilter filterOfAncestors(const GumboNode* element, const AncestorFilter* parentFilter, bool quirksMode)
+{
+    const GumboNode* parent = parentElement(element);
+    if (parentFilter && parent && parentFilter->owner == parent)
+        return *parentFilter;
+    // The parent style was not made by us for this parent: walk up.
+    AncestorFilter filter;
+    for (const GumboNode* p = parent; p; p = parentElement(p))
+        addFeatures(filter, p, quirksMode);
+    filter.owner = parent;
+    return filter;
+}
+
+AncestorFilter withElement(AncestorFilter ancestors, const GumboNode* element, bool quirksMode)
+{
+    addFeatures(ancestors, element, quirksMode);
+    ancestors.owner = element;
+    return ancestors;
+}
+
+bool mayContain(const AncestorFilter& filter, std::uint32_t hash)
+{
+    const std::uint32_t a = hash % kBits;
+    const std::uint32_t b = (hash >> 16) % kBits;
+    return (filter.bits[a / 64] >> (a % 64) & 1) && (filter.bits[b / 64] >> (b % 64) & 1);
+}
+
+AncestorHashes collectAncestorHashes(const ComplexSelector& selector, bool quirksMode)
+{
+    AncestorHashes result;
+    // Walking left from the subject: after a descendant or child combinator the
+    // compound is an ancestor; a sibling of an ancestor is not.
+    bool ancestor = false;
+    for (std::size_t i = 0; i + 1 < selector.compounds.size(); ++i) {
+        switch (selector.compounds[i].combinator) {
+        case Combinator::Descendant:
+        case Combinator::Child:
+            ancestor = true;
+            break;
+        case Combinator::NextSibling:
+        case Combinator::SubsequentSibling:
+            ancestor = false;
+            break;
+        }
+        if (!ancestor)
+            continue;
+        for (const SimpleSelector& s : selector.compounds[i + 1].simples) {
+            if (result.count == result.hashes.size())
+                return result;
+            switch (s.kind) {
+            case SimpleSelector::Kind::Type:
+                result.hashes[result.count++] = featureHash(FeatureKind::Tag, s.tag != GUMBO_TAG_UNKNOWN ? std::string_view(gumbo_normalized_tagname(s.tag)) : std::string_view(s.name), true);
+                break;
+            case SimpleSelector::Kind::Id:
+                result.hashes[result.count++] = featureHash(FeatureKind::Id, s.name, quirksMode);
+                break;
+            case SimpleSelector::Kind::Class:
+                result.hashes[result.count++] = featureHash(FeatureKind::Class, s.name, quirksMode);
+                break;
+            case SimpleSelector::Kind::Attribute:
+                result.hashes[result.count++] = featureHash(FeatureKind::Attribute, s.name, true);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace morvane::render::css

@@ -1,0 +1,39 @@
+#pragma once
+// The ancestor Bloom filter that engines use to reject descendant and child
+// selectors quickly: every element adds its tag, id, classes and attribute
+// names; a selector lists the names its ancestors must have.
+
+#include "render/css/computed_style.h"
+#include "render/css/selector.h"
+
+#include <gumbo.h>
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace morvane::render::css {
+
+enum class FeatureKind : char { Tag = 't', Id = 'i', Class = 'c', Attribute = 'a' };
+
+// Names are hashed lowercase when `foldCase` (tags and attributes always; ids
+// and classes in quirks mode).
+std::uint32_t featureHash(FeatureKind kind, std::string_view name, bool foldCase);
+
+// The filter of the ancestors of `element`: `parentFilter` when it was made
+// for the element's parent, else built by walking up.
+AncestorFilter filterOfAncestors(const GumboNode* element, const AncestorFilter* parentFilter, bool quirksMode);
+// `ancestors` with the element's own names added: the filter its children use.
+AncestorFilter withElement(AncestorFilter ancestors, const GumboNode* element, bool quirksMode);
+
+bool mayContain(const AncestorFilter& filter, std::uint32_t hash);
+
+// Up to four names the selector's ancestors must have (the compounds reached
+// through a descendant or child combinator).
+struct AncestorHashes {
+    std::array<std::uint32_t, 4> hashes{};
+    std::uint8_t count = 0;
+};
+AncestorHashes collectAncestorHashes(const ComplexSelector& selector, bool quirksMode);
+
+}  // namespace morvane::render::css
