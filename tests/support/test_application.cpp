@@ -13,7 +13,9 @@ void EnsureApplication()
     static int argc = 1;
     static char name[] = "morvane-test";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    // Never destroyed: at exit Qt's own statics may already be gone, and
+    // destroying the application after them crashes.
+    new QApplication(argc, argv);
 }
 
 void ClearSettings()
