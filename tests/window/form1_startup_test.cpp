@@ -101,7 +101,7 @@ TEST_F(Startup, ControlsSitAtTheirPlacesWithTheirCaptions)
     Form1& w = start();
     EXPECT_EQ(w.size(), QSize(536, 379));  // 8040 x 5685 twips
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Morvane"));
-    EXPECT_FALSE(w.windowIcon().isNull());
+    EXPECT_FALSE(w.windowIcon().pixmap(32).isNull()) << "the application icon is built into the program";
 
     struct Control {
         QWidget* widget;
