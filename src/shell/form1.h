@@ -73,7 +73,7 @@ public:
     // Start-up and the bare window.
     void Form_Load();
     void Form_MouseMove();
-    void Form_Unload();
+    void Form_Unload();  // closing the window ends the program
 
     // File list.
     void ListView1_MouseDown();
@@ -81,7 +81,7 @@ public:
     void ListView1_MouseMove(int x, int y);
     void ListView1_MouseUp();
     void ListView1_DblClick();
-    void ListView1_KeyDown(int keyCode);
+    void ListView1_KeyDown(int keyCode);  // virtual-key code: Delete is 46
     void PushButton1_Click();
     void Button_MouseMove();  // pointer feedback over any button
     void Field_MouseMove();   // pointer feedback over the frame and the box
