@@ -3,6 +3,7 @@
 #include "render/css/cascade.h"
 
 #include "render/css/custom_properties.h"
+#include "render/css/style_adjuster.h"
 
 #include <algorithm>
 #include <array>
@@ -157,7 +158,64 @@ private:
     std::vector<std::string> resolving_;
 };
 
+
+// The declaration's value after var() substitution with `style`'s custom
+// properties: nothing when it is invalid at computed-value time.
+std::optional<Declaration> substituted(const Declaration& d, PropertyId property, const ComputedStyle& style)
+{
+    if (d.kind != ValueKind::PendingSubstitution)
+        return d;
+    const CustomPropertyMap* map = style.customProperties.get();
+    auto text = substituteVariables(d.pending->text, [map](std::string_view name) -> std::optional<std::string> {
+        const std::string* v = map ? findCustomProperty(*map, name) : nullptr;
+        return v ? std::optional<std::string>(*v) : std::nullopt;
+    });
+    std::vector<Declaration> parsed;
+    if (!text || !parseSubstitutedValue(d.pending->property, *text, parsed))
+        return std::nullopt;
+    for (const auto& p : parsed)
+        if (p.property == property)
+            return p;
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInput& input, const GumboNode* element,
+                                                                const ComputedStyle& elementStyle)
+{
+    // https://www.w3.org/TR/css-content-3/#content-property: "normal" is
+    // "none" for these boxes, and "content" is not inherited.
+    const MatchedDeclaration* content = winner(input, PropertyId::Content);
+    if (!content)
+        return nullptr;
+    const auto contentValue = substituted(*content->declaration, PropertyId::Content, elementStyle);
+    if (!contentValue || contentValue->kind != ValueKind::Keyword || contentValue->keyword == 0 || !contentValue->content)
+        return nullptr;
+    auto text = evaluateContent(*contentValue->content, element);
+    if (!text)
+        return nullptr;
+    Display display = Display::Inline;
+    if (const MatchedDeclaration* d = winner(input, PropertyId::Display)) {
+        if (const auto value = substituted(*d->declaration, PropertyId::Display, elementStyle)) {
+            if (value->kind == ValueKind::Keyword)
+                display = static_cast<Display>(value->keyword);
+            else if (value->kind == ValueKind::Inherit)
+                display = elementStyle.display;
+        }
+    }
+    if (display == Display::None)
+        return nullptr;
+    if (display == Display::Contents)
+        display = Display::Inline;  // its contents are inline children of the element
+    if (elementStyle.blockifiesChildren)
+        display = blockified(display);
+    auto box = std::make_shared<GeneratedContent>();
+    box->display = display;
+    box->text = std::move(*text);
+    return box;
+}
+
 
 void CascadeInput::add(const DeclarationBlock& block, const CascadeSource& source, bool withCustoms)
 {
@@ -181,6 +239,8 @@ ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* paren
     std::array<const MatchedDeclaration*, kPropertyCount> winners{};
     // One pass for the common case; revert and revert-layer take the slower path.
     for (const auto& m : input.declarations) {
+        if (static_cast<int>(m.declaration->property) >= kPropertyCount)
+            continue;
         auto& best = winners[static_cast<std::size_t>(m.declaration->property)];
         if (!best || later(m.priority, m.order, best->priority, best->order))
             best = &m;
@@ -196,22 +256,9 @@ ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* paren
         std::uint8_t keyword = w ? w->declaration->keyword : 0;
         if (kind == ValueKind::PendingSubstitution) {
             // Invalid at computed-value time: the property behaves as unset.
-            kind = ValueKind::Unset;
-            const PendingValue& pending = *w->declaration->pending;
-            const CustomPropertyMap* map = style.customProperties.get();
-            auto text = substituteVariables(pending.text, [map](std::string_view name) -> std::optional<std::string> {
-                const std::string* v = map ? findCustomProperty(*map, name) : nullptr;
-                return v ? std::optional<std::string>(*v) : std::nullopt;
-            });
-            std::vector<Declaration> parsed;
-            if (text && parseSubstitutedValue(pending.property, *text, parsed)) {
-                for (const auto& d : parsed) {
-                    if (d.property == property) {
-                        kind = d.kind == ValueKind::Revert || d.kind == ValueKind::RevertLayer ? ValueKind::Unset : d.kind;
-                        keyword = d.keyword;
-                    }
-                }
-            }
+            const auto value = substituted(*w->declaration, property, style);
+            kind = value ? value->kind : ValueKind::Unset;
+            keyword = value ? value->keyword : 0;
         }
         if (kind == ValueKind::Unset || kind == ValueKind::Revert || kind == ValueKind::RevertLayer)
             kind = isInherited(property) ? ValueKind::Inherit : ValueKind::Initial;

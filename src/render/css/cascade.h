@@ -54,4 +54,9 @@ public:
 // Only the cascade's own results; the fix-ups of CSS Display come after.
 ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* parent, bool computeCustomProperties);
 
+// The ::before or ::after box that the declarations give `element` (whose
+// style is `elementStyle`), or null when it has none.
+std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInput& input, const GumboNode* element,
+                                                                const ComputedStyle& elementStyle);
+
 }  // namespace morvane::render::css

@@ -62,6 +62,13 @@ struct AncestorFilter {
 // Added for the resolver: var() in the properties above reads them.
 using CustomPropertyMap = std::vector<std::pair<std::string, std::string>>;
 
+// Added: an element's ::before or ::after box. innerText leaves its text out,
+// but the box takes part in line layout (white-space collapsing around it).
+struct GeneratedContent {
+    Display display = Display::Inline;
+    std::string text;  // strings and attr() values; images and counters give no text
+};
+
 struct ComputedStyle {
     Display display = Display::Inline;
     Visibility visibility = Visibility::Visible;                    // inherited
@@ -78,6 +85,10 @@ struct ComputedStyle {
     bool blockifiesChildren = false;
     std::shared_ptr<const CustomPropertyMap> customProperties;
     AncestorFilter ancestorFilter;
+
+    // Added: the element's generated boxes, null when there are none.
+    std::shared_ptr<const GeneratedContent> before;
+    std::shared_ptr<const GeneratedContent> after;
 };
 
 }  // namespace morvane::render::css

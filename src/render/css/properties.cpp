@@ -200,7 +200,7 @@ bool parseWhiteSpace(const Keywords& words, WhiteSpaceCollapse& collapse, TextWr
 
 void push(DeclarationBlock& block, PropertyId p, std::uint8_t keyword, bool important)
 {
-    block.declarations.push_back({p, ValueKind::Keyword, keyword, important, nullptr});
+    block.declarations.push_back({p, ValueKind::Keyword, keyword, important, nullptr, nullptr});
 }
 
 template <typename E>
@@ -219,9 +219,11 @@ std::vector<PropertyId> longhandsOf(std::string_view name)
     if (name == "float") return {PropertyId::Float};
     if (name == "position") return {PropertyId::Position};
     if (name == "content-visibility") return {PropertyId::ContentVisibility};
+    if (name == "content") return {PropertyId::Content};
     if (name == "all")
         return {PropertyId::Display, PropertyId::Visibility, PropertyId::WhiteSpaceCollapse, PropertyId::TextWrapMode,
-                PropertyId::TextTransform, PropertyId::Float, PropertyId::Position, PropertyId::ContentVisibility};
+                PropertyId::TextTransform, PropertyId::Float, PropertyId::Position, PropertyId::ContentVisibility,
+                PropertyId::Content};
     return {};
 }
 
@@ -233,7 +235,7 @@ bool parseKeywords(std::string_view name, const Keywords& words, bool important,
     if (words.size() == 1) {
         if (auto wide = cssWideKeyword(words[0])) {
             for (const auto p : longhandsOf(name))
-                block.declarations.push_back({p, *wide, 0, important, nullptr});
+                block.declarations.push_back({p, *wide, 0, important, nullptr, nullptr});
             return true;
         }
     }
@@ -313,6 +315,31 @@ std::string serialize(const TokenList& tokens, TokenRange range)
     return text;
 }
 
+// https://www.w3.org/TR/css-content-3/#content-property: kept as text and
+// read per element (attr() depends on it); checked for validity here.
+bool parseContent(std::string text, bool important, std::vector<Declaration>& out)
+{
+    const TokenList tokens(text);
+    const TokenRange all = trimWhitespace(tokens, {0, tokens.endIndex()});
+    if (all.empty())
+        return false;
+    if (all.end == all.begin + 1 && tokens.tokens[all.begin].type == TokenType::Ident) {
+        const std::string_view w = tokens.tokens[all.begin].value;
+        if (auto wide = cssWideKeyword(w)) {
+            out.push_back({PropertyId::Content, *wide, 0, important, nullptr, nullptr});
+            return true;
+        }
+        if (equalsIgnoringAsciiCase(w, "none") || equalsIgnoringAsciiCase(w, "normal")) {
+            out.push_back({PropertyId::Content, ValueKind::Keyword, 0, important, nullptr, nullptr});
+            return true;
+        }
+    }
+    if (!evaluateContent(text, nullptr))
+        return false;
+    out.push_back({PropertyId::Content, ValueKind::Keyword, 1, important, nullptr, std::make_shared<const std::string>(std::move(text))});
+    return true;
+}
+
 // Properties Chromium knows beyond ours, for @supports tests. A name not
 // listed is taken as known unless it carries another engine's prefix.
 bool isForeignPrefixed(std::string_view name)
@@ -335,7 +362,11 @@ void addDeclaration(const TokenList& tokens, const SyntaxDeclaration& declaratio
     if (containsVar(tokens, declaration.value)) {
         auto pending = std::make_shared<const PendingValue>(PendingValue{name, serialize(tokens, declaration.value)});
         for (const auto p : longhands)
-            block.declarations.push_back({p, ValueKind::PendingSubstitution, 0, declaration.important, pending});
+            block.declarations.push_back({p, ValueKind::PendingSubstitution, 0, declaration.important, pending, nullptr});
+        return;
+    }
+    if (name == "content") {
+        parseContent(serialize(tokens, declaration.value), declaration.important, block.declarations);
         return;
     }
     const auto words = identifiers(tokens, declaration.value);
@@ -368,6 +399,8 @@ bool supportsDeclaration(const TokenList& tokens, std::string_view lowerName, To
 
 bool parseSubstitutedValue(std::string_view property, std::string_view text, std::vector<Declaration>& out)
 {
+    if (property == "content")
+        return parseContent(std::string(text), false, out);
     const TokenList tokens(text);
     const auto words = identifiers(tokens, {0, tokens.endIndex()});
     if (!words)
@@ -381,6 +414,65 @@ bool parseSubstitutedValue(std::string_view property, std::string_view text, std
     return true;
 }
 
+std::optional<std::string> evaluateContent(std::string_view css, const GumboNode* element)
+{
+    const TokenList tokens(css);
+    TokenStream in(tokens, trimWhitespace(tokens, {0, tokens.endIndex()}));
+    std::string text;
+    bool any = false;
+    while (!in.atEnd()) {
+        const Token& t = in.next();
+        switch (t.type) {
+        case TokenType::Whitespace:
+            in.consume();
+            continue;
+        case TokenType::String:
+            text += t.value;
+            break;
+        case TokenType::Url:
+            break;  // an image: a box without text
+        case TokenType::Ident:
+            if (equalsIgnoringAsciiCase(t.value, "open-quote"))
+                text += "\xE2\x80\x9C";
+            else if (equalsIgnoringAsciiCase(t.value, "close-quote"))
+                text += "\xE2\x80\x9D";
+            else if (!equalsIgnoringAsciiCase(t.value, "no-open-quote") && !equalsIgnoringAsciiCase(t.value, "no-close-quote"))
+                return std::nullopt;
+            break;
+        case TokenType::Function: {
+            const TokenRange args = trimWhitespace(tokens, in.contentsOf(in.position()));
+            if (t.isFunction("attr")) {
+                if (args.empty() || tokens.tokens[args.begin].type != TokenType::Ident)
+                    return std::nullopt;
+                if (element) {
+                    const std::string name = asciiLowercase(tokens.tokens[args.begin].value);
+                    const GumboAttribute* a = gumbo_get_attribute(&element->v.element.attributes, name.c_str());
+                    if (a)
+                        text += a->value;
+                }
+            } else if (t.isFunction("counter") || t.isFunction("counters")) {
+                // FIXME: counters are not kept; their text is left out.
+            } else if (!(t.isFunction("url") || t.isFunction("image-set") || t.isFunction("-webkit-image-set")
+                           || t.isFunction("linear-gradient") || t.isFunction("radial-gradient") || t.isFunction("src"))) {
+                return std::nullopt;
+            }
+            break;
+        }
+        case TokenType::Delim:
+            if (t.delim == '/')
+                return text;  // what follows is alternative text for speech
+            return std::nullopt;
+        default:
+            return std::nullopt;
+        }
+        any = true;
+        in.consumeComponentValue();
+    }
+    if (!any)
+        return std::nullopt;
+    return text;
+}
+
 void applyKeyword(ComputedStyle& style, PropertyId property, std::uint8_t keyword)
 {
     switch (property) {
@@ -392,6 +484,7 @@ void applyKeyword(ComputedStyle& style, PropertyId property, std::uint8_t keywor
     case PropertyId::Float: style.floating = static_cast<Float>(keyword); break;
     case PropertyId::Position: style.position = static_cast<Position>(keyword); break;
     case PropertyId::ContentVisibility: style.contentVisibility = static_cast<ContentVisibility>(keyword); break;
+    case PropertyId::Content: break;
     }
 }
 
@@ -406,6 +499,7 @@ std::uint8_t keywordOf(const ComputedStyle& style, PropertyId property)
     case PropertyId::Float: return u8(style.floating);
     case PropertyId::Position: return u8(style.position);
     case PropertyId::ContentVisibility: return u8(style.contentVisibility);
+    case PropertyId::Content: return 0;
     }
     return 0;
 }

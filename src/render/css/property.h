@@ -5,7 +5,10 @@
 #include "render/css/parser.h"
 
 #include <cstdint>
+#include <gumbo.h>
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,7 +24,9 @@ enum class PropertyId : std::uint8_t {
     Float,
     Position,
     ContentVisibility,
+    Content,  // only for ::before and ::after boxes; not part of ComputedStyle
 };
+// The properties ComputedStyle holds (all but Content).
 inline constexpr int kPropertyCount = 8;
 
 inline bool isInherited(PropertyId p)
@@ -46,6 +51,7 @@ struct Declaration {
     std::uint8_t keyword = 0;  // the enum value of the property's computed type
     bool important = false;
     std::shared_ptr<const PendingValue> pending;
+    std::shared_ptr<const std::string> content;  // Content: the value as CSS text (keyword 1)
 };
 
 struct CustomDeclaration {
@@ -71,6 +77,10 @@ bool supportsDeclaration(const TokenList& tokens, std::string_view lowerName, To
 // Parses `text` as the value of `property` (after var() substitution);
 // false when it is invalid.
 bool parseSubstitutedValue(std::string_view property, std::string_view text, std::vector<Declaration>& out);
+
+// The text a `content` value gives for `element` ("attr()" read from it),
+// or nothing for none, normal or a value that is not valid.
+std::optional<std::string> evaluateContent(std::string_view css, const GumboNode* element);
 
 // The keyword as a ComputedStyle field value.
 void applyKeyword(ComputedStyle& style, PropertyId property, std::uint8_t keyword);

@@ -24,12 +24,31 @@ const DeclarationBlock& RuleSet::keepBlock(DeclarationBlock block)
 
 void RuleSet::addRule(const ComplexSelector& selector, const DeclarationBlock& block, LayerId layer, Origin origin)
 {
-    RuleData rule{&selector, &block, selector.specificity, order_++, layer, origin, collectAncestorHashes(selector, caseFolded_)};
+    // A rule for ::before or ::after goes to that box's index; other
+    // pseudo-elements never have a box innerText cares about.
+    PseudoElement pseudo = PseudoElement::None;
+    for (const SimpleSelector& s : selector.compounds.front().simples) {
+        if (s.kind != SimpleSelector::Kind::PseudoElement)
+            continue;
+        if (s.name == "before")
+            pseudo = PseudoElement::Before;
+        else if (s.name == "after")
+            pseudo = PseudoElement::After;
+        else
+            return;
+    }
+    const RuleData rule{&selector, &block, selector.specificity, order_++, layer, origin, collectAncestorHashes(selector, caseFolded_)};
+    indexes_[static_cast<std::size_t>(pseudo)].add(rule, caseFolded_);
+}
+
+void RuleIndex::add(const RuleData& rule, bool caseFolded)
+{
+    ++count_;
     // The most selective simple selector of the subject compound picks the bucket.
     const SimpleSelector* id = nullptr;
     const SimpleSelector* cls = nullptr;
     const SimpleSelector* type = nullptr;
-    for (const SimpleSelector& s : selector.compounds.front().simples) {
+    for (const SimpleSelector& s : rule.selector->compounds.front().simples) {
         if (s.kind == SimpleSelector::Kind::Id && !id)
             id = &s;
         else if (s.kind == SimpleSelector::Kind::Class && !cls)
@@ -38,7 +57,7 @@ void RuleSet::addRule(const ComplexSelector& selector, const DeclarationBlock& b
             type = &s;
     }
     auto key = [&](const std::string& name) {
-        if (!caseFolded_)
+        if (!caseFolded)
             return name;
         std::string folded = name;
         for (char& c : folded)

@@ -38,6 +38,31 @@ struct StringHash {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
+// Rules bucketed by the rightmost compound of their selectors.
+class RuleIndex {
+public:
+    void add(const RuleData& rule, bool caseFolded);
+
+    // Calls `visit` for every rule whose rightmost compound may match an
+    // element with this tag, id and classes. With `caseFolded` the keys are
+    // lowercase (quirks mode).
+    template <typename Visit>
+    void forCandidates(GumboTag tag, std::string_view unknownTagName, std::string_view id, std::string_view classes,
+                       bool caseFolded, Visit&& visit) const;
+
+    bool empty() const { return count_ == 0; }
+
+private:
+    using Bucket = std::vector<RuleData>;
+    std::unordered_map<std::string, Bucket, StringHash, std::equal_to<>> byId_, byClass_, byUnknownTag_;
+    std::array<Bucket, GUMBO_TAG_LAST + 1> byTag_;
+    Bucket universal_;
+    std::size_t count_ = 0;
+};
+
+// The generated boxes whose styles the cascade computes besides the element's own.
+enum class PseudoElement : std::uint8_t { None, Before, After };
+
 class RuleSet {
 public:
     RuleSet();
@@ -57,10 +82,8 @@ public:
     // Call once every sheet is added.
     void finish();
 
-    // Calls `visit` for every rule whose rightmost compound may match an
-    // element with this tag, id and classes. `caseFolded` keys are lowercase (quirks mode).
-    template <typename Visit>
-    void forCandidates(GumboTag tag, std::string_view unknownTagName, std::string_view id, std::string_view classes, Visit&& visit) const;
+    // The rules for the element itself, or for its ::before or ::after box.
+    const RuleIndex& index(PseudoElement pseudo) const { return indexes_[static_cast<std::size_t>(pseudo)]; }
 
     void setCaseInsensitiveKeys(bool value) { caseFolded_ = value; }
     bool caseInsensitiveKeys() const { return caseFolded_; }
@@ -68,10 +91,7 @@ public:
     std::size_t size() const { return order_; }
 
 private:
-    using Bucket = std::vector<RuleData>;
-    std::unordered_map<std::string, Bucket, StringHash, std::equal_to<>> byId_, byClass_, byUnknownTag_;
-    std::array<Bucket, GUMBO_TAG_LAST + 1> byTag_;
-    Bucket universal_;
+    std::array<RuleIndex, 3> indexes_;
     std::deque<SelectorList> selectors_;
     std::deque<DeclarationBlock> blocks_;
     std::uint32_t order_ = 0;
@@ -87,8 +107,11 @@ private:
 };
 
 template <typename Visit>
-void RuleSet::forCandidates(GumboTag tag, std::string_view unknownTagName, std::string_view id, std::string_view classes, Visit&& visit) const
+void RuleIndex::forCandidates(GumboTag tag, std::string_view unknownTagName, std::string_view id, std::string_view classes,
+                              bool caseFolded, Visit&& visit) const
 {
+    if (count_ == 0)
+        return;
     auto visitBucket = [&](const Bucket& bucket) {
         for (const RuleData& rule : bucket)
             visit(rule);
@@ -96,7 +119,7 @@ void RuleSet::forCandidates(GumboTag tag, std::string_view unknownTagName, std::
     auto lookup = [&](const auto& map, std::string_view key) {
         if (map.empty() || key.empty())
             return;
-        if (caseFolded_) {
+        if (caseFolded) {
             std::string folded(key);
             for (char& c : folded)
                 if (c >= 'A' && c <= 'Z')

@@ -204,7 +204,10 @@ bool isRtl(const GumboNode* e)
 
 class Matcher {
 public:
-    explicit Matcher(const MatchContext& context) : context_(context) {}
+    explicit Matcher(const MatchContext& context, const Compound* pseudoSubject = nullptr)
+        : context_(context), pseudoSubject_(pseudoSubject)
+    {
+    }
 
     bool matchList(const SelectorList& list, const GumboNode* e, const GumboNode* anchor) const
     {
@@ -245,9 +248,12 @@ public:
 private:
     bool matchCompound(const Compound& compound, const GumboNode* e, const GumboNode* anchor) const
     {
-        for (const SimpleSelector& s : compound.simples)
+        for (const SimpleSelector& s : compound.simples) {
+            if (s.kind == SimpleSelector::Kind::PseudoElement && &compound == pseudoSubject_)
+                continue;
             if (!matchSimple(s, e, anchor))
                 return false;
+        }
         return true;
     }
 
@@ -552,6 +558,7 @@ private:
     }
 
     const MatchContext& context_;
+    const Compound* pseudoSubject_;
 };
 
 }  // namespace
@@ -559,6 +566,11 @@ private:
 bool matchesSelector(const ComplexSelector& selector, const GumboNode* element, const MatchContext& context)
 {
     return Matcher(context).matchFrom(selector, 0, element, nullptr);
+}
+
+bool matchesPseudoElementSelector(const ComplexSelector& selector, const GumboNode* element, const MatchContext& context)
+{
+    return Matcher(context, &selector.compounds.front()).matchFrom(selector, 0, element, nullptr);
 }
 
 bool matchesAny(const SelectorList& list, const GumboNode* element, const MatchContext& context)

@@ -273,7 +273,7 @@ private:
                         && (in.next().isIdent("before") || in.next().isIdent("after") || in.next().isIdent("first-line")
                             || in.next().isIdent("first-letter"));
                     if (legacyElement) {
-                        in.consume();
+                        s.name = asciiLowercase(in.consume().value);
                         s.kind = SimpleSelector::Kind::PseudoElement;
                         afterPseudoElement = true;
                         b.specificity.c++;
@@ -410,6 +410,7 @@ private:
         const std::string lower = asciiLowercase(t.value);
         if (t.type == TokenType::Ident) {
             in.consume();
+            s.name = lower;
             // Chromium accepts any -webkit- prefixed pseudo-element name.
             return contains(kPseudoElements, lower) || lower.rfind("-webkit-", 0) == 0;
         }

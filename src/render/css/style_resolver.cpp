@@ -80,6 +80,7 @@ struct StyleResolver::Impl {
     MatchContext matchContext;
     bool computeCustomProperties = false;
     mutable CascadeInput input;  // reused between calls to spare allocations
+    mutable CascadeInput pseudoInput;
 };
 
 StyleResolver::StyleResolver(const GumboNode* document, const std::string& documentPath, const std::string& documentEncoding)
@@ -182,17 +183,25 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
 
     // Collect the declarations of every rule that matches.
     const GumboTag tag = element->v.element.tag;
-    impl.rules.forCandidates(tag, tag == GUMBO_TAG_UNKNOWN ? tagName(element) : std::string_view(),
-        id ? std::string_view(id->value) : std::string_view(), classes ? std::string_view(classes->value) : std::string_view(),
-        [&](const RuleData& rule) {
-            for (std::uint8_t i = 0; i < rule.ancestorHashes.count; ++i)
-                if (!mayContain(ancestors, rule.ancestorHashes.hashes[i]))
+    const std::string_view unknownName = tag == GUMBO_TAG_UNKNOWN ? tagName(element) : std::string_view();
+    const std::string_view idValue = id ? std::string_view(id->value) : std::string_view();
+    const std::string_view classValue = classes ? std::string_view(classes->value) : std::string_view();
+    auto collect = [&](PseudoElement pseudo, CascadeInput& into) {
+        impl.rules.index(pseudo).forCandidates(tag, unknownName, idValue, classValue, impl.rules.caseInsensitiveKeys(),
+            [&](const RuleData& rule) {
+                for (std::uint8_t i = 0; i < rule.ancestorHashes.count; ++i)
+                    if (!mayContain(ancestors, rule.ancestorHashes.hashes[i]))
+                        return;
+                const bool matches = pseudo == PseudoElement::None
+                    ? matchesSelector(*rule.selector, element, impl.matchContext)
+                    : matchesPseudoElementSelector(*rule.selector, element, impl.matchContext);
+                if (!matches)
                     return;
-            if (!matchesSelector(*rule.selector, element, impl.matchContext))
-                return;
-            CascadeSource source{rule.origin, false, rule.layer, impl.rules.layerRank(rule.layer), rule.specificity, rule.order};
-            input.add(*rule.block, source, impl.computeCustomProperties);
-        });
+                CascadeSource source{rule.origin, false, rule.layer, impl.rules.layerRank(rule.layer), rule.specificity, rule.order};
+                into.add(*rule.block, source, impl.computeCustomProperties && pseudo == PseudoElement::None);
+            });
+    };
+    collect(PseudoElement::None, input);
 
     // The style attribute: author origin, above every rule.
     DeclarationBlock inlineBlock;
@@ -207,6 +216,21 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
     ComputedStyle computed = cascadeStyle(input, parentStyle, impl.computeCustomProperties);
     adjustComputedStyle(computed, element, parentStyle);
     computed.ancestorFilter = withElement(ancestors, element, impl.matchContext.quirksMode);
+
+    // The ::before and ::after boxes, for the walk's white-space processing.
+    if (computed.display != Display::None) {
+        for (const PseudoElement pseudo : {PseudoElement::Before, PseudoElement::After}) {
+            if (impl.rules.index(pseudo).empty())
+                continue;
+            CascadeInput& pseudoInput = impl.pseudoInput;
+            pseudoInput.clear();
+            collect(pseudo, pseudoInput);
+            if (pseudoInput.declarations.empty())
+                continue;
+            auto box = cascadeGeneratedContent(pseudoInput, element, computed);
+            (pseudo == PseudoElement::Before ? computed.before : computed.after) = std::move(box);
+        }
+    }
     return computed;
 }
 

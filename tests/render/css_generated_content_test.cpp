@@ -1,0 +1,72 @@
+// ::before and ::after boxes: whether an element has one, its display and its text.
+
+#include "css_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace morvane::render::css::testing {
+namespace {
+
+struct GeneratedCase {
+    const char* name;
+    const char* css;
+    const char* body;
+    const char* before;  // "-" for no box, else "display:text"
+    const char* after;
+};
+
+void PrintTo(const GeneratedCase& c, std::ostream* os) { *os << c.name; }
+
+std::string describe(const std::shared_ptr<const GeneratedContent>& box)
+{
+    if (!box)
+        return "-";
+    ComputedStyle s;
+    s.display = box->display;
+    return computedValue(s, "display") + ":" + box->text;
+}
+
+class GeneratedContentTest : public ::testing::TestWithParam<GeneratedCase> {};
+
+TEST_P(GeneratedContentTest, GivesBoxes)
+{
+    const GeneratedCase& c = GetParam();
+    const StyledDocument doc(std::string("<!DOCTYPE html><style>") + c.css + "</style><body>" + c.body);
+    const ComputedStyle& t = doc.byId("t");
+    EXPECT_EQ(describe(t.before), c.before) << c.css;
+    EXPECT_EQ(describe(t.after), c.after) << c.css;
+}
+
+const GeneratedCase kCases[] = {
+    {"no rules", "", "<p id=t>", "-", "-"},
+    {"string after", "li::after { content: ' \\B7  ' }", "<li id=t>", "-", "inline: \xC2\xB7 "},
+    {"legacy colon", "p:before { content: 'x' }", "<p id=t>", "inline:x", "-"},
+    {"none", "p::before { content: none }", "<p id=t>", "-", "-"},
+    {"normal", "p::before { content: normal }", "<p id=t>", "-", "-"},
+    {"no content property", "p::before { display: block }", "<p id=t>", "-", "-"},
+    {"display none", "p::before { content: 'x'; display: none }", "<p id=t>", "-", "-"},
+    {"block", "p::before { content: ''; display: block }", "<p id=t>", "block:", "-"},
+    {"attr", "a::after { content: ' (' attr(href) ')' }", "<a id=t href=x.html>", "-", "inline: (x.html)"},
+    {"quotes", "q::before { content: open-quote } q::after { content: close-quote }", "<q id=t>",
+     "inline:\xE2\x80\x9C", "inline:\xE2\x80\x9D"},
+    {"image has a box without text", "p::before { content: url(a.png) }", "<p id=t>", "inline:", "-"},
+    {"counter gives no text", "li::before { content: counter(item) '. ' }", "<li id=t>", "inline:. ", "-"},
+    {"invalid value ignored", "p::before { content: 'a' } p::before { content: 12px }", "<p id=t>", "inline:a", "-"},
+    {"cascade order", "p::before { content: 'a' } #t::before { content: 'b' } p::before { content: 'c' }", "<p id=t>", "inline:b", "-"},
+    {"pseudo rules do not style the element", "p::before { display: none; content: 'x' }", "<p id=t>", "-", "-"},
+    {"last child exception", ".l li::after { content: ' x ' } .l li:last-child::after { content: none }",
+     "<ul class=l><li></li><li id=t></li></ul>", "-", "-"},
+    {"flex container blockifies its boxes", "div::before { content: 'x' }", "<div id=t style='display:flex'>", "block:x", "-"},
+    {"var in content", ":root { --icon: '*' } p::before { content: var(--icon) }", "<p id=t>", "inline:*", "-"},
+    {"hidden element has none", "p::before { content: 'x' }", "<p id=t hidden>", "-", "-"},
+};
+INSTANTIATE_TEST_SUITE_P(Pseudo, GeneratedContentTest, ::testing::ValuesIn(kCases));
+
+TEST(GeneratedContent, ElementStyleIgnoresPseudoElementRules)
+{
+    const StyledDocument doc("<style>p::after { display: none; content: 'x' }</style><p id=t>");
+    EXPECT_EQ(doc.byId("t").display, Display::Block);
+}
+
+}  // namespace
+}  // namespace morvane::render::css::testing
