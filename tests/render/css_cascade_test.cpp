@@ -56,6 +56,7 @@ const Case kUserAgent[] = {
     {"collapsed hidden row", "<table><tr id=t hidden><td>x</table>", "t", "visibility", "collapse"},
     {"custom element inline", "<my-card id=t>x</my-card>", "t", "display", "inline"},
     {"search is block", "<search id=t>x</search>", "t", "display", "block"},
+    {"closed popover", "<div id=t popover>x</div>", "t", "display", "none"},
 };
 INSTANTIATE_TEST_SUITE_P(UserAgentSheet, CascadeTest, ::testing::ValuesIn(kUserAgent));
 

@@ -62,10 +62,12 @@ constexpr std::array<Feature, 30> kFeatures = {{
     {"vertical-viewport-segments", FeatureType::Integer, 1, {}, false},
     {"orientation", FeatureType::Keyword, 0, "landscape", false},
     {"scan", FeatureType::Keyword, 0, "", false},
-    {"hover", FeatureType::Keyword, 0, "hover", false},
-    {"any-hover", FeatureType::Keyword, 0, "hover", false},
-    {"pointer", FeatureType::Keyword, 0, "fine", false},
-    {"any-pointer", FeatureType::Keyword, 0, "fine", false},
+    // Chromium: headless on a Linux machine without input devices reports
+    // no pointer and no hover.
+    {"hover", FeatureType::Keyword, 0, "none", false},
+    {"any-hover", FeatureType::Keyword, 0, "none", false},
+    {"pointer", FeatureType::Keyword, 0, "none", false},
+    {"any-pointer", FeatureType::Keyword, 0, "none", false},
     {"prefers-color-scheme", FeatureType::Keyword, 0, "light", false},
     {"prefers-reduced-motion", FeatureType::Keyword, 0, "no-preference", false},
     {"prefers-reduced-transparency", FeatureType::Keyword, 0, "no-preference", false},

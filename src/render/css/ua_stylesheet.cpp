@@ -19,6 +19,7 @@ address, blockquote, center, dialog, div, figure, figcaption, footer, form, head
 main, p, plaintext, pre, search, xmp { display: block; }
 
 dialog:not([open]) { display: none; }
+[popover]:not(:popover-open):not(dialog[open]) { display: none; }
 dialog { position: absolute; }
 slot { display: contents; }
 
