@@ -68,5 +68,20 @@ TEST(GeneratedContent, ElementStyleIgnoresPseudoElementRules)
     EXPECT_EQ(doc.byId("t").display, Display::Block);
 }
 
+TEST(FirstLineAndLetter, TextTransformOfThePseudoElements)
+{
+    const StyledDocument doc("<style>.l::first-line { text-transform: uppercase } .c::first-letter { text-transform: uppercase }"
+                             " .n::first-letter { text-transform: none } .s::first-line { text-transform: lowercase }</style>"
+                             "<div id=a class=l>abc</div><div id=b class=c>abc</div><p id=c>abc</p>"
+                             "<div style='text-transform: lowercase'><p id=d class='n s'>x</p></div>");
+    EXPECT_EQ(doc.byId("a").firstLineTextTransform, TextTransform::Uppercase);
+    EXPECT_FALSE(doc.byId("a").firstLetterTextTransform.has_value());
+    EXPECT_EQ(doc.byId("b").firstLetterTextTransform, TextTransform::Uppercase);
+    EXPECT_FALSE(doc.byId("c").firstLineTextTransform.has_value());
+    // The same as the element's own: nothing to do.
+    EXPECT_FALSE(doc.byId("d").firstLineTextTransform.has_value());
+    EXPECT_EQ(doc.byId("d").firstLetterTextTransform, TextTransform::None);
+}
+
 }  // namespace
 }  // namespace morvane::render::css::testing

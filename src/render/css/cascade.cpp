@@ -181,6 +181,24 @@ std::optional<Declaration> substituted(const Declaration& d, PropertyId property
 
 }  // namespace
 
+std::optional<TextTransform> cascadeTextTransform(const CascadeInput& input, const ComputedStyle& elementStyle)
+{
+    const MatchedDeclaration* w = winner(input, PropertyId::TextTransform);
+    if (!w)
+        return std::nullopt;
+    const auto value = substituted(*w->declaration, PropertyId::TextTransform, elementStyle);
+    if (!value || value->kind != ValueKind::Keyword) {
+        // The pseudo-element inherits from the element; "initial" is none.
+        if (value && value->kind == ValueKind::Initial && elementStyle.textTransform != TextTransform::None)
+            return TextTransform::None;
+        return std::nullopt;
+    }
+    const auto transform = static_cast<TextTransform>(value->keyword);
+    if (transform == elementStyle.textTransform)
+        return std::nullopt;
+    return transform;
+}
+
 std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInput& input, const GumboNode* element,
                                                                 const ComputedStyle& elementStyle)
 {

@@ -54,6 +54,10 @@ public:
 // Only the cascade's own results; the fix-ups of CSS Display come after.
 ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* parent, bool computeCustomProperties);
 
+// The text-transform that the declarations for ::first-line or ::first-letter
+// give, when they set one that differs from the element's.
+std::optional<TextTransform> cascadeTextTransform(const CascadeInput& input, const ComputedStyle& elementStyle);
+
 // The ::before or ::after box that the declarations give `element` (whose
 // style is `elementStyle`), or null when it has none.
 std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInput& input, const GumboNode* element,

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +90,10 @@ struct ComputedStyle {
     // Added: the element's generated boxes, null when there are none.
     std::shared_ptr<const GeneratedContent> before;
     std::shared_ptr<const GeneratedContent> after;
+    // Added: text-transform of the ::first-line and ::first-letter text when
+    // a rule sets one (nothing: the element's own applies).
+    std::optional<TextTransform> firstLineTextTransform;
+    std::optional<TextTransform> firstLetterTextTransform;
 };
 
 }  // namespace morvane::render::css

@@ -24,8 +24,8 @@ const DeclarationBlock& RuleSet::keepBlock(DeclarationBlock block)
 
 void RuleSet::addRule(const ComplexSelector& selector, const DeclarationBlock& block, LayerId layer, Origin origin)
 {
-    // A rule for ::before or ::after goes to that box's index; other
-    // pseudo-elements never have a box innerText cares about.
+    // A rule for a pseudo-element whose style innerText depends on goes to
+    // that pseudo-element's index; rules for the others are dropped.
     PseudoElement pseudo = PseudoElement::None;
     for (const SimpleSelector& s : selector.compounds.front().simples) {
         if (s.kind != SimpleSelector::Kind::PseudoElement)
@@ -34,6 +34,10 @@ void RuleSet::addRule(const ComplexSelector& selector, const DeclarationBlock& b
             pseudo = PseudoElement::Before;
         else if (s.name == "after")
             pseudo = PseudoElement::After;
+        else if (s.name == "first-line")
+            pseudo = PseudoElement::FirstLine;
+        else if (s.name == "first-letter")
+            pseudo = PseudoElement::FirstLetter;
         else
             return;
     }

@@ -60,8 +60,8 @@ private:
     std::size_t count_ = 0;
 };
 
-// The generated boxes whose styles the cascade computes besides the element's own.
-enum class PseudoElement : std::uint8_t { None, Before, After };
+// The pseudo-elements whose styles the cascade computes besides the element's own.
+enum class PseudoElement : std::uint8_t { None, Before, After, FirstLine, FirstLetter };
 
 class RuleSet {
 public:
@@ -82,7 +82,7 @@ public:
     // Call once every sheet is added.
     void finish();
 
-    // The rules for the element itself, or for its ::before or ::after box.
+    // The rules for the element itself, or for one of its pseudo-elements.
     const RuleIndex& index(PseudoElement pseudo) const { return indexes_[static_cast<std::size_t>(pseudo)]; }
 
     void setCaseInsensitiveKeys(bool value) { caseFolded_ = value; }
@@ -91,7 +91,7 @@ public:
     std::size_t size() const { return order_; }
 
 private:
-    std::array<RuleIndex, 3> indexes_;
+    std::array<RuleIndex, 5> indexes_;
     std::deque<SelectorList> selectors_;
     std::deque<DeclarationBlock> blocks_;
     std::uint32_t order_ = 0;

@@ -217,9 +217,9 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
     adjustComputedStyle(computed, element, parentStyle);
     computed.ancestorFilter = withElement(ancestors, element, impl.matchContext.quirksMode);
 
-    // The ::before and ::after boxes, for the walk's white-space processing.
+    // The pseudo-elements that change what innerText gives around or in the element.
     if (computed.display != Display::None) {
-        for (const PseudoElement pseudo : {PseudoElement::Before, PseudoElement::After}) {
+        for (const PseudoElement pseudo : {PseudoElement::Before, PseudoElement::After, PseudoElement::FirstLine, PseudoElement::FirstLetter}) {
             if (impl.rules.index(pseudo).empty())
                 continue;
             CascadeInput& pseudoInput = impl.pseudoInput;
@@ -227,8 +227,22 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
             collect(pseudo, pseudoInput);
             if (pseudoInput.declarations.empty())
                 continue;
-            auto box = cascadeGeneratedContent(pseudoInput, element, computed);
-            (pseudo == PseudoElement::Before ? computed.before : computed.after) = std::move(box);
+            switch (pseudo) {
+            case PseudoElement::Before:
+                computed.before = cascadeGeneratedContent(pseudoInput, element, computed);
+                break;
+            case PseudoElement::After:
+                computed.after = cascadeGeneratedContent(pseudoInput, element, computed);
+                break;
+            case PseudoElement::FirstLine:
+                computed.firstLineTextTransform = cascadeTextTransform(pseudoInput, computed);
+                break;
+            case PseudoElement::FirstLetter:
+                computed.firstLetterTextTransform = cascadeTextTransform(pseudoInput, computed);
+                break;
+            case PseudoElement::None:
+                break;
+            }
         }
     }
     return computed;
