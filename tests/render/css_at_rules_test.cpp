@@ -164,7 +164,9 @@ const SheetCase kRecovery[] = {
     {"bad important is invalid", "p { display: none !importantx }", "<p id=t>", "block"},
     {"at-rule in declarations ends nothing", "p { @foo; display: none }", "<p id=t>", "none"},
     {"brackets mismatch in prelude", "p[ { display: none } } p { display: flex }", "<p id=t>", "block"},
-    {"semicolon in a group rule stays in the selector",
+    // pages/wikia: ".secondary&gt;\n div {display:flex}" inside @media made every div a flex
+    // container and split bylines into lines; Chromium keeps the ";" in the selector.
+    {"every div became flex: semicolon in a group rule stays in the selector",
      "@media screen { .x &gt; ;\n div { display: flex } }", "<div id=t>", "block"},
     {"cdo inside group rule", "@media screen { <!-- p { display: none } }", "<p id=t>", "block"},
 };

@@ -26,6 +26,7 @@ public:
     // The computed style of `element` (a GUMBO_NODE_ELEMENT), given the computed
     // style of its parent element (nullptr for the root element). Callers walk
     // the tree top-down, so every parent is computed before its children.
+    // Not for use from several threads at once: it reuses scratch space.
     ComputedStyle computeStyle(const GumboInternalNode* element, const ComputedStyle* parentStyle) const;
 
 private:
