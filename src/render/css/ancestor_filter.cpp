@@ -91,6 +91,41 @@ bool mayContain(const AncestorFilter& filter, std::uint32_t hash)
     return (filter.bits[a / 64] >> (a % 64) & 1) && (filter.bits[b / 64] >> (b % 64) & 1);
 }
 
+namespace {
+
+void addCompoundHashes(const Compound& compound, bool quirksMode, AncestorHashes& result)
+{
+    for (const SimpleSelector& s : compound.simples) {
+        if (result.count == result.hashes.size())
+            return;
+        switch (s.kind) {
+        case SimpleSelector::Kind::Type:
+            result.hashes[result.count++] = featureHash(FeatureKind::Tag,
+                s.tag != GUMBO_TAG_UNKNOWN ? std::string_view(gumbo_normalized_tagname(s.tag)) : std::string_view(s.name), true);
+            break;
+        case SimpleSelector::Kind::Id:
+            result.hashes[result.count++] = featureHash(FeatureKind::Id, s.name, quirksMode);
+            break;
+        case SimpleSelector::Kind::Class:
+            result.hashes[result.count++] = featureHash(FeatureKind::Class, s.name, quirksMode);
+            break;
+        case SimpleSelector::Kind::Attribute:
+            result.hashes[result.count++] = featureHash(FeatureKind::Attribute, s.name, true);
+            break;
+        case SimpleSelector::Kind::PseudoClass:
+            // A nested rule's "&" is :is(parent); with one parent selector its
+            // subject compound is required just the same.
+            if (s.pseudo == PseudoClass::Is && s.argument && s.argument->size() == 1)
+                addCompoundHashes(s.argument->front().compounds.front(), quirksMode, result);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+}  // namespace
+
 AncestorHashes collectAncestorHashes(const ComplexSelector& selector, bool quirksMode)
 {
     AncestorHashes result;
@@ -110,26 +145,9 @@ AncestorHashes collectAncestorHashes(const ComplexSelector& selector, bool quirk
         }
         if (!ancestor)
             continue;
-        for (const SimpleSelector& s : selector.compounds[i + 1].simples) {
-            if (result.count == result.hashes.size())
-                return result;
-            switch (s.kind) {
-            case SimpleSelector::Kind::Type:
-                result.hashes[result.count++] = featureHash(FeatureKind::Tag, s.tag != GUMBO_TAG_UNKNOWN ? std::string_view(gumbo_normalized_tagname(s.tag)) : std::string_view(s.name), true);
-                break;
-            case SimpleSelector::Kind::Id:
-                result.hashes[result.count++] = featureHash(FeatureKind::Id, s.name, quirksMode);
-                break;
-            case SimpleSelector::Kind::Class:
-                result.hashes[result.count++] = featureHash(FeatureKind::Class, s.name, quirksMode);
-                break;
-            case SimpleSelector::Kind::Attribute:
-                result.hashes[result.count++] = featureHash(FeatureKind::Attribute, s.name, true);
-                break;
-            default:
-                break;
-            }
-        }
+        addCompoundHashes(selector.compounds[i + 1], quirksMode, result);
+        if (result.count == result.hashes.size())
+            return result;
     }
     return result;
 }
