@@ -74,6 +74,15 @@ TEST(CssRobustness, DeepDocumentsWithDescendantAndHasSelectors)
     EXPECT_EQ(doc.elementCount(), static_cast<std::size_t>(2 * depth + 5));  // with html, head, style, body and the leaf
 }
 
+TEST(CssRobustness, DeepNestingOnDeepDocumentsEnds)
+{
+    // Each nesting level is :is(parent) with a descendant combinator: matching
+    // backtracks through every ancestor at every level.
+    const std::string css = repeat("i{", 60) + "display:none" + repeat("}", 60);
+    const StyledDocument doc("<style>" + css + "</style>" + repeat("<i>", 80) + "<b id=t></b>");
+    EXPECT_EQ(doc.byId("t").display, Display::Inline);
+}
+
 TEST(CssRobustness, ManyLayersAndImportsOfNothing)
 {
     std::string css;

@@ -217,6 +217,11 @@ public:
     // Matches compounds[index..] with compounds[index] against `e`, walking left.
     bool matchFrom(const ComplexSelector& selector, std::size_t index, const GumboNode* e, const GumboNode* anchor) const
     {
+        // Backtracking through nested :is() and descendant combinators can grow
+        // exponentially on hostile input; past a generous budget the selector
+        // does not match rather than hang.
+        if (++steps_ > kStepBudget)
+            return false;
         const Compound& compound = selector.compounds[index];
         if (!matchCompound(compound, e, anchor))
             return false;
@@ -557,8 +562,10 @@ private:
         return false;
     }
 
+    static constexpr std::uint64_t kStepBudget = 4'000'000;
     const MatchContext& context_;
     const Compound* pseudoSubject_;
+    mutable std::uint64_t steps_ = 0;
 };
 
 }  // namespace

@@ -117,7 +117,7 @@ std::optional<std::string> fileUrlPath(std::string_view url)
 std::string directoryOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
 }  // namespace
