@@ -344,7 +344,21 @@ bool parseContent(std::string text, bool important, std::vector<Declaration>& ou
 // listed is taken as known unless it carries another engine's prefix.
 bool isForeignPrefixed(std::string_view name)
 {
-    return name.rfind("-moz-", 0) == 0 || name.rfind("-ms-", 0) == 0 || name.rfind("-o-", 0) == 0;
+    return name.rfind("-moz-", 0) == 0 || name.rfind("-ms-", 0) == 0 || name.rfind("-o-", 0) == 0
+        || name.rfind("-apple-", 0) == 0 || name.rfind("-khtml-", 0) == 0
+        // Chromium: WebKit-only properties that Safari feature tests rely on.
+        || name == "-webkit-touch-callout" || name == "-webkit-overflow-scrolling";
+}
+
+// A value with another engine's keyword (such as "-apple-system-body") is not supported.
+bool hasForeignKeyword(const TokenList& tokens, TokenRange value)
+{
+    for (auto i = value.begin; i < value.end; ++i) {
+        const Token& t = tokens.tokens[i];
+        if ((t.type == TokenType::Ident || t.type == TokenType::Function) && isForeignPrefixed(asciiLowercase(t.value)))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -385,7 +399,7 @@ bool supportsDeclaration(const TokenList& tokens, std::string_view lowerName, To
     if (value.empty())
         return false;
     if (longhandsOf(lowerName).empty())
-        return !isForeignPrefixed(lowerName);
+        return !isForeignPrefixed(lowerName) && !hasForeignKeyword(tokens, value);
     if (containsVar(tokens, value))
         return true;
     const auto words = identifiers(tokens, value);
