@@ -87,7 +87,6 @@ public:
 
     void setCaseInsensitiveKeys(bool value) { caseFolded_ = value; }
     bool caseInsensitiveKeys() const { return caseFolded_; }
-    std::uint32_t nextOrder() { return order_; }
     std::size_t size() const { return order_; }
 
 private:

@@ -45,9 +45,9 @@ constexpr std::array<std::string_view, 26> kPseudoElements = {
     "-webkit-details-marker",
 };
 
-constexpr std::array<std::string_view, 12> kFunctionalPseudoElements = {
+constexpr std::array<std::string_view, 11> kFunctionalPseudoElements = {
     "part", "slotted", "highlight", "view-transition-group", "view-transition-image-pair",
-    "view-transition-old", "view-transition-new", "scroll-button", "picker", "cue", "cue-region", "-webkit-any",
+    "view-transition-old", "view-transition-new", "scroll-button", "picker", "cue", "cue-region",
 };
 
 struct NamedPseudo {
@@ -55,7 +55,7 @@ struct NamedPseudo {
     PseudoClass pseudo;
 };
 
-constexpr std::array<NamedPseudo, 31> kPseudoClasses = {{
+constexpr std::array<NamedPseudo, 29> kPseudoClasses = {{
     {"root", PseudoClass::Root}, {"empty", PseudoClass::Empty}, {"scope", PseudoClass::Scope},
     {"first-child", PseudoClass::FirstChild}, {"last-child", PseudoClass::LastChild},
     {"only-child", PseudoClass::OnlyChild}, {"first-of-type", PseudoClass::FirstOfType},
@@ -68,7 +68,6 @@ constexpr std::array<NamedPseudo, 31> kPseudoClasses = {{
     {"indeterminate", PseudoClass::Indeterminate}, {"valid", PseudoClass::Valid}, {"invalid", PseudoClass::Invalid},
     {"in-range", PseudoClass::InRange}, {"out-of-range", PseudoClass::OutOfRange},
     {"defined", PseudoClass::Defined}, {"open", PseudoClass::Open},
-    {"-internal-never", PseudoClass::Never}, {"-internal-never2", PseudoClass::Never},
 }};
 
 template <std::size_t N>
@@ -416,7 +415,7 @@ private:
         }
         if (t.type == TokenType::Function) {
             in.consumeComponentValue();
-            return contains(kFunctionalPseudoElements, lower) && lower != "-webkit-any";
+            return contains(kFunctionalPseudoElements, lower);
         }
         return false;
     }
@@ -436,7 +435,7 @@ private:
                 return true;
             }
             for (const auto& p : kPseudoClasses) {
-                if (p.name == lower && p.name.rfind("-internal", 0) != 0) {
+                if (p.name == lower) {
                     s.pseudo = p.pseudo;
                     return true;
                 }
