@@ -80,6 +80,8 @@ const Case kOrder[] = {
     {"svg style applies", "<svg><style>p{display:none}</style></svg><p id=t>x</p>", "t", "display", "none"},
     {"style in template ignored", "<template><style>p{display:none}</style></template><p id=t>x</p>", "t", "display", "block"},
     {"alternate title sheet ignored", "<style title=a>p{display:flex}</style><style title=b>p{display:none}</style><p id=t>x</p>", "t", "display", "flex"},
+    {"print sheet's title is still preferred", "<style title=a media=print></style><style title=b>p{display:none}</style><p id=t>x</p>", "t", "display", "block"},
+    {"other type's title is not preferred", "<style title=a type=text/x></style><style title=b>p{display:none}</style><p id=t>x</p>", "t", "display", "none"},
     {"style attribute garbage recovers", "<p id=t style='color:red;;; {bad} ; display : none'>x</p>", "t", "display", "none"},
     {"white-space shorthand", "<style>p{white-space:pre-line}</style><p id=t>x</p>", "t", "white-space-collapse", "preserve-breaks"},
     {"white-space longhand after shorthand", "<style>p{white-space:pre;text-wrap-mode:wrap}</style><p id=t>x</p>", "t", "text-wrap-mode", "wrap"},

@@ -133,7 +133,7 @@ StyleResolver::StyleResolver(const GumboNode* document, const std::string& docum
                 return;
             }
             if (e.tag == GUMBO_TAG_STYLE && (html || e.tag_namespace == GUMBO_NAMESPACE_SVG)) {
-                if (isCssType(element) && mediaMatches(element) && titleAllows(element))
+                if (isCssType(element) && titleAllows(element) && mediaMatches(element))
                     author.addStyleSheet(textContent(element), base);
                 return;
             }
@@ -141,7 +141,7 @@ StyleResolver::StyleResolver(const GumboNode* document, const std::string& docum
                 const std::string_view rel = attributeValue(element, "rel");
                 if (!containsToken(rel, "stylesheet", true) || containsToken(rel, "alternate", true))
                     return;
-                if (hasAttribute(element, "disabled") || !isCssType(element) || !mediaMatches(element) || !titleAllows(element))
+                if (hasAttribute(element, "disabled") || !isCssType(element) || !titleAllows(element) || !mediaMatches(element))
                     return;
                 const auto path = resolveLocalUrl(base, attributeValue(element, "href"));
                 if (!path)
