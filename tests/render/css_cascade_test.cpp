@@ -158,6 +158,7 @@ const Case kFixUps[] = {
     {"through display contents", "<div style='display:flex'><div style='display:contents'><span id=t>x</span></div></div>", "t", "display", "block"},
     {"grandchild of flex not blockified", "<div style='display:flex'><p><span id=t>x</span></p></div>", "t", "display", "inline"},
     {"contents on img is none", "<img id=t style='display:contents'>", "t", "display", "none"},
+    {"contents on svg is none", "<svg id=t style='display:contents'></svg>", "t", "display", "none"},
     {"contents on div stays", "<div id=t style='display:contents'>x</div>", "t", "display", "contents"},
     {"contents on root is block", "<html id=t style='display:contents'>", "t", "display", "block"},
     {"inline root is blockified", "<html id=t style='display:inline'>", "t", "display", "block"},

@@ -11,6 +11,11 @@ namespace {
 // contents; for them it computes to none.
 bool cannotBeContents(const GumboNode* element)
 {
+    if (element->v.element.tag_namespace == GUMBO_NAMESPACE_SVG) {
+        // An outermost <svg> is a replaced element in HTML.
+        const GumboNode* parent = parentElement(element);
+        return element->v.element.tag == GUMBO_TAG_SVG && (!parent || parent->v.element.tag_namespace != GUMBO_NAMESPACE_SVG);
+    }
     if (!isHtml(element))
         return false;
     switch (element->v.element.tag) {
