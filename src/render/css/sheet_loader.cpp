@@ -15,7 +15,9 @@ namespace morvane::render::css {
 
 namespace {
 
-constexpr std::size_t kMaxSheetBytes = 64u << 20;
+// Real sheets are far smaller; a larger file is taken as not a style sheet
+// rather than risk the memory its tokens would take.
+constexpr std::size_t kMaxSheetBytes = 8u << 20;
 
 bool isUrlWhitespace(char c)
 {
