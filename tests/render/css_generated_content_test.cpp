@@ -58,6 +58,8 @@ const GeneratedCase kCases[] = {
      "<ul class=l><li></li><li id=t></li></ul>", "-", "-"},
     {"flex container blockifies its boxes", "div::before { content: 'x' }", "<div id=t style='display:flex'>", "block:x", "-"},
     {"var in content", ":root { --icon: '*' } p::before { content: var(--icon) }", "<p id=t>", "inline:*", "-"},
+    {"replaced element has none", "img::before { content: 'x' }", "<img id=t>", "-", "-"},
+    {"form control has none", "input::after { content: 'x' }", "<input id=t>", "-", "-"},
     {"hidden element has none", "p::before { content: 'x' }", "<p id=t hidden>", "-", "-"},
 };
 INSTANTIATE_TEST_SUITE_P(Pseudo, GeneratedContentTest, ::testing::ValuesIn(kCases));

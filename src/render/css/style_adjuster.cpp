@@ -6,10 +6,14 @@ namespace morvane::render::css {
 
 namespace {
 
-// https://www.w3.org/TR/css-display-3/#unbox: elements whose contents are not
-// their children (replaced elements and form controls) cannot be display:
-// contents; for them it computes to none.
-bool cannotBeContents(const GumboNode* element)
+bool isFlexOrGridContainer(Display d)
+{
+    return d == Display::Flex || d == Display::InlineFlex || d == Display::Grid || d == Display::InlineGrid;
+}
+
+}  // namespace
+
+bool isReplacedOrControl(const GumboNode* element)
 {
     if (element->v.element.tag_namespace == GUMBO_NAMESPACE_SVG) {
         // An outermost <svg> is a replaced element in HTML.
@@ -28,13 +32,6 @@ bool cannotBeContents(const GumboNode* element)
         return false;
     }
 }
-
-bool isFlexOrGridContainer(Display d)
-{
-    return d == Display::Flex || d == Display::InlineFlex || d == Display::Grid || d == Display::InlineGrid;
-}
-
-}  // namespace
 
 Display blockified(Display display)
 {
@@ -81,7 +78,7 @@ void adjustComputedStyle(ComputedStyle& style, const GumboNode* element, const C
     if (style.display == Display::Contents) {
         if (!parent)
             style.display = Display::Block;  // the root element always generates a box
-        else if (cannotBeContents(element))
+        else if (isReplacedOrControl(element))  // https://www.w3.org/TR/css-display-3/#unbox
             style.display = Display::None;
     }
 

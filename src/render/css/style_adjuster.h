@@ -10,6 +10,11 @@ namespace morvane::render::css {
 
 void adjustComputedStyle(ComputedStyle& style, const GumboNode* element, const ComputedStyle* parent);
 
+// Elements whose contents are not their children: replaced elements and form
+// controls. They cannot be display: contents (it computes to none) and have
+// no ::before or ::after boxes.
+bool isReplacedOrControl(const GumboNode* element);
+
 // https://www.w3.org/TR/css-display-3/#blockify
 Display blockified(Display display);
 

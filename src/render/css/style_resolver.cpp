@@ -218,7 +218,7 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
     computed.ancestorFilter = withElement(ancestors, element, impl.matchContext.quirksMode);
 
     // The pseudo-elements that change what innerText gives around or in the element.
-    if (computed.display != Display::None) {
+    if (computed.display != Display::None && !isReplacedOrControl(element)) {
         for (const PseudoElement pseudo : {PseudoElement::Before, PseudoElement::After, PseudoElement::FirstLine, PseudoElement::FirstLetter}) {
             if (impl.rules.index(pseudo).empty())
                 continue;
