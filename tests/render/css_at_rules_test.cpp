@@ -83,6 +83,13 @@ const MediaCase kMedia[] = {
     {"garbage !!, screen", true},
     {"(min-orientation: landscape)", false},
     {"(prefers-color-scheme: purple)", false},
+    {"(min-width: calc(600px + 10em))", true},
+    {"(min-width: calc(1000px + 2em))", false},
+    {"(max-width: calc((100px + 200px) * 4))", true},
+    {"(min-width: min(2000px, 50em))", true},
+    {"(min-width: clamp(100px, 2000px, 1024px))", true},
+    {"(min-width: calc(2px * 3px))", false},
+    {"(min-width: calc(10px + 2))", false},
 };
 INSTANTIATE_TEST_SUITE_P(Media, MediaQueryTest, ::testing::ValuesIn(kMedia));
 
