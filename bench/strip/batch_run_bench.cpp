@@ -4,9 +4,14 @@
 // The run ends with a one-second closing pause; it is taken off the run's
 // time, so that what is compared is the cost of converting the files. The
 // target: the run costs at most 10% more than the engine over the same files.
+// Beside the engine on the calling thread, two references show where the
+// time goes: the engine on a new thread per file (as the rendering control
+// loads), and the engine with the result files written (the same work as the
+// run, without the window).
 //
-//   strip_bench                    (corpus from $MORVANE_CORPUS, else ../shared/corpus)
-//   MORVANE_CORPUS=/path MORVANE_BENCH_OUT=/dev/shm strip_bench
+//   strip_bench        (corpus from $MORVANE_CORPUS, else ../shared/corpus;
+//                       result files in $MORVANE_BENCH_OUT, else the temporary
+//                       folder: a tmpfs such as /dev/shm keeps the disk out)
 
 #include "render/page_text.h"
 #include "shell/form1.h"
@@ -26,37 +31,41 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
-#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr double ClosingPauseSeconds = 1.0;
+constexpr int Iterations = 5;
 
-struct FileSet {
-    QStringList paths;
-};
+using FileSet = QStringList;
 
-// Seconds per file by file set, for the summary.
-std::map<std::string, double> engineSecondsPerFile;
-std::map<std::string, double> engineAndWriteSecondsPerFile;
-std::map<std::string, double> windowSecondsPerFile;
+// Median seconds per file, by what was measured and the file set.
+std::map<std::string, std::map<std::string, double>> secondsPerFile;
 
-// Where result files go: $MORVANE_BENCH_OUT (a tmpfs such as /dev/shm keeps
-// the disk's own cost out of the comparison), else the temporary folder.
-QString outputFolderTemplate()
+double median(std::vector<double> values)
 {
-    const QString folder = qEnvironmentVariable("MORVANE_BENCH_OUT", QDir::tempPath());
-    return folder + QStringLiteral("/strip_bench-XXXXXX");
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-FileSet& generatedPages()
+QString outputFolderTemplate()
+{
+    return qEnvironmentVariable("MORVANE_BENCH_OUT", QDir::tempPath()) + QStringLiteral("/strip_bench-XXXXXX");
+}
+
+const FileSet& generatedPages()
 {
     static QTemporaryDir folder;
-    static FileSet set;
-    if (set.paths.isEmpty()) {
+    static FileSet paths;
+    if (paths.isEmpty()) {
         for (int i = 0; i < 1000; ++i) {
             const QString path = folder.filePath(QStringLiteral("page%1.html").arg(i, 4, 10, QChar('0')));
             QFile file(path);
@@ -73,15 +82,15 @@ FileSet& generatedPages()
                            "<p>Caf\u00e9 na\u00efve \u20ac %1<br>second line</p></body></html>")
                            .arg(i)
                            .toUtf8());
-            set.paths.append(path);
+            paths.append(path);
         }
     }
-    return set;
+    return paths;
 }
 
-FileSet& corpusPages()
+const FileSet& corpusPages()
 {
-    static FileSet set;
+    static FileSet paths;
     static bool looked = false;
     if (!looked) {
         looked = true;
@@ -91,72 +100,78 @@ FileSet& corpusPages()
         QDirIterator pages(corpus + QStringLiteral("/pages"), {QStringLiteral("source.html")}, QDir::Files,
                            QDirIterator::Subdirectories);
         while (pages.hasNext())
-            set.paths.append(pages.next());
-        set.paths.sort();
+            paths.append(pages.next());
+        paths.sort();
     }
-    return set;
+    return paths;
 }
 
-void runEngine(benchmark::State& state, FileSet& (*files)(), const char* set)
+// Times `convertAll` (which returns seconds to take off) once per iteration.
+void measure(benchmark::State& state, const char* what, const char* set, const FileSet& paths,
+             const std::function<double()>& convertAll)
 {
-    const QStringList& paths = files().paths;
     if (paths.isEmpty()) {
         state.SkipWithError("no files (corpus absent?)");
         return;
     }
+    std::vector<double> perFile;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const double notCounted = convertAll();
+        const double seconds = clock.nsecsElapsed() / 1e9 - notCounted;
+        state.SetIterationTime(seconds);
+        perFile.push_back(seconds / double(paths.size()));
+    }
+    secondsPerFile[what][set] = median(perFile);
+    state.counters["median_us_per_file"] = median(perFile) * 1e6;
+}
+
+std::vector<std::string> encodedPaths(const FileSet& paths)
+{
     std::vector<std::string> encoded;
     for (const QString& path : paths)
         encoded.push_back(QFile::encodeName(path).toStdString());
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        for (const std::string& path : encoded)
-            benchmark::DoNotOptimize(morvane::render::renderBodyText(path));
-        const double seconds = clock.nsecsElapsed() / 1e9;
-        total += seconds;
-        state.SetIterationTime(seconds);
-    }
-    const double perFile = total / double(state.iterations()) / double(paths.size());
-    state.counters["us_per_file"] = perFile * 1e6;
-    engineSecondsPerFile[set] = perFile;
+    return encoded;
 }
 
-// The engine and the result file writer, as the command-line tool converts
-// files one at a time: the same work as the window's run, without the window.
-void runEngineAndWrite(benchmark::State& state, FileSet& (*files)(), const char* set)
+void engine(benchmark::State& state, const FileSet& (*files)(), const char* set)
 {
-    const QStringList& paths = files().paths;
-    if (paths.isEmpty()) {
-        state.SkipWithError("no files (corpus absent?)");
-        return;
-    }
+    const std::vector<std::string> paths = encodedPaths(files());
+    measure(state, "engine", set, files(), [&] {
+        for (const std::string& path : paths)
+            benchmark::DoNotOptimize(morvane::render::renderBodyText(path));
+        return 0.0;
+    });
+}
+
+void engineOnThreads(benchmark::State& state, const FileSet& (*files)(), const char* set)
+{
+    const std::vector<std::string> paths = encodedPaths(files());
+    measure(state, "engine, thread per file", set, files(), [&] {
+        for (const std::string& path : paths) {
+            std::thread load([&path] { benchmark::DoNotOptimize(morvane::render::renderBodyText(path)); });
+            load.join();
+        }
+        return 0.0;
+    });
+}
+
+void engineAndWrite(benchmark::State& state, const FileSet& (*files)(), const char* set)
+{
     QTemporaryDir out(outputFolderTemplate());
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        for (const QString& path : paths) {
+    measure(state, "engine + result files", set, files(), [&] {
+        for (const QString& path : files()) {
             const morvane::render::PageText page = morvane::render::renderBodyText(QFile::encodeName(path).toStdString());
             const QString name = morvane::strip::resultFileName(QFileInfo(path).fileName());
             morvane::strip::writeResultFile(QByteArray::fromStdString(page.text), out.filePath(name));
         }
-        const double seconds = clock.nsecsElapsed() / 1e9;
-        total += seconds;
-        state.SetIterationTime(seconds);
-    }
-    const double perFile = total / double(state.iterations()) / double(paths.size());
-    state.counters["us_per_file"] = perFile * 1e6;
-    engineAndWriteSecondsPerFile[set] = perFile;
+        return 0.0;
+    });
 }
 
-void runWindow(benchmark::State& state, FileSet& (*files)(), const char* set)
+void windowRun(benchmark::State& state, const FileSet& (*files)(), const char* set)
 {
-    const QStringList& paths = files().paths;
-    if (paths.isEmpty()) {
-        state.SkipWithError("no files (corpus absent?)");
-        return;
-    }
     morvane::testing::ScriptedDialogs dialogs;
     morvane::testing::ScriptedLauncher launcher;
     morvane::testing::FixedRandom random{50};
@@ -165,51 +180,44 @@ void runWindow(benchmark::State& state, FileSet& (*files)(), const char* set)
     morvane::shell::Form1 form({&dialogs, &launcher, &random, programFolder.path(), {}});
     form.Form_Load();
     form.Text1->setText(out.path() + QLatin1Char('/'));
-    for (const QString& path : paths)
+    for (const QString& path : files())
         new QTreeWidgetItem(form.ListView1, {path});
     form.show();
     QApplication::processEvents();
 
-    double total = 0;
-    for (auto _ : state) {
+    measure(state, "window run", set, files(), [&] {
         dialogs.messages.clear();
-        QElapsedTimer clock;
-        clock.start();
         form.PushButton2_Click();
-        const double seconds = clock.nsecsElapsed() / 1e9 - ClosingPauseSeconds;
-        total += seconds;
-        state.SetIterationTime(seconds);
-        if (dialogs.messageTexts() != QStringList{QStringLiteral("Done.")}) {
+        if (dialogs.messageTexts() != QStringList{QStringLiteral("Done.")})
             state.SkipWithError("the run reported failures");
-            return;
-        }
-    }
-    const double perFile = total / double(state.iterations()) / double(paths.size());
-    state.counters["us_per_file"] = perFile * 1e6;
-    windowSecondsPerFile[set] = perFile;
+        return ClosingPauseSeconds;
+    });
 }
 
-// Engine and window alternate, so that a change in the machine's load
-// affects both alike.
-BENCHMARK_CAPTURE(runEngine, generated_1000, generatedPages, "generated_1000")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(runEngineAndWrite, generated_1000, generatedPages, "generated_1000")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(runWindow, generated_1000, generatedPages, "generated_1000")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(runEngine, corpus, corpusPages, "corpus")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(runEngineAndWrite, corpus, corpusPages, "corpus")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(runWindow, corpus, corpusPages, "corpus")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+#define MORVANE_BENCH(function, files, set)                                                                  \
+    BENCHMARK_CAPTURE(function, set, files, #set)->UseManualTime()->Iterations(Iterations)->Unit(           \
+        benchmark::kMillisecond)
 
-void printSummary(const char* set)
+MORVANE_BENCH(engine, generatedPages, generated_1000);
+MORVANE_BENCH(engineOnThreads, generatedPages, generated_1000);
+MORVANE_BENCH(engineAndWrite, generatedPages, generated_1000);
+MORVANE_BENCH(windowRun, generatedPages, generated_1000);
+MORVANE_BENCH(engine, corpusPages, corpus);
+MORVANE_BENCH(engineOnThreads, corpusPages, corpus);
+MORVANE_BENCH(engineAndWrite, corpusPages, corpus);
+MORVANE_BENCH(windowRun, corpusPages, corpus);
+
+void printSummary(const std::string& set)
 {
-    const auto engine = engineSecondsPerFile.find(set);
-    const auto engineAndWrite = engineAndWriteSecondsPerFile.find(set);
-    const auto window = windowSecondsPerFile.find(set);
-    if (engine == engineSecondsPerFile.end() || engineAndWrite == engineAndWriteSecondsPerFile.end()
-        || window == windowSecondsPerFile.end())
+    const double engineTime = secondsPerFile["engine"][set];
+    if (engineTime <= 0 || secondsPerFile["window run"][set] <= 0)
         return;
-    std::printf("%-15s per file: engine %.1f us, engine+write %.1f us, window run %.1f us; "
-                "window/engine %.3f, window/(engine+write) %.3f (target <= 1.10)\n",
-                set, engine->second * 1e6, engineAndWrite->second * 1e6, window->second * 1e6,
-                window->second / engine->second, window->second / engineAndWrite->second);
+    std::printf("%s, median per file:\n", set.c_str());
+    for (const char* what : {"engine", "engine, thread per file", "engine + result files", "window run"}) {
+        const double seconds = secondsPerFile[what][set];
+        std::printf("  %-26s %10.1f us  %6.3f x engine\n", what, seconds * 1e6, seconds / engineTime);
+    }
+    std::printf("  target: window run <= 1.10 x engine\n");
 }
 
 }  // namespace

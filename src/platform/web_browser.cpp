@@ -2,6 +2,7 @@
 
 #include "render/page_text.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <atomic>
@@ -27,6 +28,9 @@ struct WebBrowser::Load {
             result = {false, {}, "The document could not be loaded."};
         }
         done.store(true, std::memory_order_release);
+        // Wake the window's event loop: a reader may be waiting for events.
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(application, [] {}, Qt::QueuedConnection);
     }
 };
 

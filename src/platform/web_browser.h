@@ -35,6 +35,8 @@ public:
     void Navigate(const QString& address);
 
     // 4 once the document last navigated to has finished loading (or failed to).
+    // When a load ends the application's event loop is woken, so a reader
+    // may wait for events (QEventLoop::WaitForMoreEvents) instead of polling.
     int ReadyState() const;
 
     // The body's innerText of the current document. Throws std::runtime_error

@@ -12,10 +12,10 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -44,20 +44,33 @@ QString progressFormat(const QString& text)
     return format.replace(QLatin1Char('%'), QStringLiteral("%\u2060"));
 }
 
-// One pass of the wait for a document: the window gets its events, and the
-// loading thread gets the processor. For the first moments of a load a pass
-// only yields, so that a quick load is picked up at once; after that it
-// sleeps a millisecond, so that a long load costs no processor time and the
-// pass limit stays hours away.
-void waitForDocumentPass(const QElapsedTimer& sinceNavigate)
-{
-    constexpr qint64 YieldingMilliseconds = 100;
-    strip::DoEvents();
-    if (sinceNavigate.elapsed() < YieldingMilliseconds)
-        std::this_thread::yield();
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
+// The wait for the control's document, one pass at a time. During the first
+// moments of a load a pass asks again at once, so that a quick load is
+// picked up without delay; after that it sleeps until an event arrives (the
+// control wakes the event loop when its load ends), so that the loading
+// thread has the processor. A tick every millisecond ends such a sleep too,
+// so that the pass limit bounds a load that never ends (to about three hours).
+class DocumentWait {
+public:
+    DocumentWait() { tick_.start(1); }
+
+    void begin() { sinceNavigate_.start(); }
+
+    void pass()
+    {
+        constexpr qint64 AskingNanoseconds = 200'000;
+        if (sinceNavigate_.nsecsElapsed() < AskingNanoseconds) {
+            strip::DoEvents();
+            std::this_thread::yield();
+        } else {
+            strip::WaitForEvents();
+        }
+    }
+
+private:
+    QTimer tick_;
+    QElapsedTimer sinceNavigate_;
+};
 
 // Painting the bar costs far more than converting a small page, so while a
 // run goes on the bar is painted at most once a frame; its value and text
@@ -117,6 +130,7 @@ void Form1::PushButton2_Click()
     }
 
     BarFrames barFrames(ProgressBar1);
+    DocumentWait documentWait;
     qsizetype fileCount = 0;
     s(104, [&] { fileCount = filelist::PathCount(list); });
     for (qsizetype fileCounter = 1; fileCounter <= fileCount; ++fileCounter) {
@@ -131,16 +145,15 @@ void Form1::PushButton2_Click()
         s(114, [&] { setMousePointer(PointerHourglass); });
         s(116, [&] { WebBrowser1->Navigate(inputPath); });
         qint32 waitCounter = 0;
-        QElapsedTimer sinceNavigate;
         s(118, [&] {
             waitCounter = 0;
-            sinceNavigate.start();
+            documentWait.begin();
         });
         while (s.test(120, [&] {
             return WebBrowser1->ReadyState() != platform::WebBrowser::ReadyStateComplete
                 && waitCounter < WaitPassLimit;
         })) {
-            s(122, [&] { waitForDocumentPass(sinceNavigate); });
+            s(122, [&] { documentWait.pass(); });
             s(124, [&] { ++waitCounter; });
             s(126, [&] { setMousePointer(PointerHourglass); });
         }

@@ -27,6 +27,12 @@ void DoEvents()
     platform::ProcessPendingEvents();
 }
 
+void WaitForEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void Pause(double seconds)
 {
     if (!(seconds > 0))

@@ -17,6 +17,10 @@ bool IsFolder(const QString& path);
 // pump of the platform layer.
 void DoEvents();
 
+// Waits until at least one event has arrived, then processes the pending
+// events: the same pump for a caller that has nothing to do until then.
+void WaitForEvents();
+
 // Waits `seconds` (whole or fractional) while the application keeps
 // processing events. Measured on a monotonic clock, so midnight or a change
 // of the system clock does not lengthen or shorten it.
