@@ -184,6 +184,25 @@ TEST(SelectorQuirksMode, ClassAndIdIgnoreCase)
     EXPECT_EQ(standards.byId("x").display, Display::Block);
 }
 
+TEST(SelectorLongSiblingLists, PositionsCountedOnceStillMatch)
+{
+    // 60 children alternating <i> and <b>: long enough for the position cache.
+    std::string body = "<div>";
+    for (int k = 1; k <= 60; ++k)
+        body += (k % 2 ? "<i id=e" : "<b id=e") + std::to_string(k) + (k % 2 ? "></i>" : "></b>");
+    body += "</div>";
+    const StyledDocument doc("<!DOCTYPE html><style>:nth-child(7) { display: block } b:nth-of-type(3) { display: flex }"
+                             " i:nth-last-of-type(1) { display: grid } :nth-last-child(3) { display: table }"
+                             " i:first-of-type { display: list-item } b:last-of-type { display: none }</style>" + body);
+    EXPECT_EQ(doc.byId("e7").display, Display::Block);
+    EXPECT_EQ(doc.byId("e6").display, Display::Flex);      // the third <b>
+    EXPECT_EQ(doc.byId("e59").display, Display::Grid);     // the last <i>
+    EXPECT_EQ(doc.byId("e58").display, Display::Table);    // third from the end
+    EXPECT_EQ(doc.byId("e1").display, Display::ListItem);
+    EXPECT_EQ(doc.byId("e60").display, Display::None);
+    EXPECT_EQ(doc.byId("e8").display, Display::Inline);
+}
+
 // Specificity decides between two rules in either order.
 struct SpecificityCase {
     const char* name;

@@ -325,16 +325,71 @@ private:
     // when `fromEnd`), counting only those of its type or matching `of`.
     int nthPosition(const GumboNode* e, bool fromEnd, bool sameType, const SelectorList* of, const GumboNode* anchor) const
     {
+        if (!of && context_.nthCache) {
+            if (const int cached = cachedPosition(e, fromEnd, sameType))
+                return cached;
+        }
         int position = 1;
         for (const GumboNode* s = fromEnd ? nextElementSibling(e) : previousElementSibling(e); s;
              s = fromEnd ? nextElementSibling(s) : previousElementSibling(s)) {
-            if (sameType && !(s->v.element.tag == e->v.element.tag && equalsIgnoringCase(tagName(s), tagName(e))))
+            if (sameType && !sameElementType(s, e))
                 continue;
             if (of && !matchList(*of, s, anchor))
                 continue;
             ++position;
         }
         return position;
+    }
+
+    static bool sameElementType(const GumboNode* a, const GumboNode* b)
+    {
+        return a->v.element.tag == b->v.element.tag && a->v.element.tag_namespace == b->v.element.tag_namespace
+            && (a->v.element.tag != GUMBO_TAG_UNKNOWN || equalsIgnoringCase(tagName(a), tagName(b)));
+    }
+
+    // The position from the cache, filling it for all of `e`'s siblings when
+    // the list is long; 0 when the list is short enough to count directly.
+    int cachedPosition(const GumboNode* e, bool fromEnd, bool sameType) const
+    {
+        const std::size_t slot = (fromEnd ? 1 : 0) + (sameType ? 2 : 0);
+        NthCache& cache = *context_.nthCache;
+        if (auto it = cache.find(e); it != cache.end())
+            return it->second[slot];
+        const GumboNode* parent = e->parent;
+        if (!parent)
+            return 0;
+        const GumboVector& children = childrenOf(parent);
+        std::vector<const GumboNode*> siblings;
+        for (unsigned i = 0; i < children.length; ++i) {
+            const auto* c = static_cast<const GumboNode*>(children.data[i]);
+            if (isElement(c))
+                siblings.push_back(c);
+        }
+        constexpr std::size_t kShortList = 32;
+        if (siblings.size() < kShortList)
+            return 0;
+        const int n = static_cast<int>(siblings.size());
+        for (int i = 0; i < n; ++i)
+            cache[siblings[static_cast<std::size_t>(i)]] = {i + 1, n - i, 0, 0};
+        // Of-type positions: one pass each way, counting per element type.
+        for (const bool backwards : {false, true}) {
+            std::vector<std::pair<const GumboNode*, int>> counts;  // a representative of each type seen
+            for (int k = 0; k < n; ++k) {
+                const GumboNode* c = siblings[static_cast<std::size_t>(backwards ? n - 1 - k : k)];
+                auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& entry) { return sameElementType(entry.first, c); });
+                if (it == counts.end()) {
+                    counts.push_back({c, 0});
+                    it = counts.end() - 1;
+                }
+                cache[c][backwards ? 3 : 2] = ++it->second;
+            }
+        }
+        return cache[e][slot];
+    }
+
+    static const GumboVector& childrenOf(const GumboNode* node)
+    {
+        return node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
     }
 
     static bool nthMatches(int a, int b, int position)

@@ -4,6 +4,7 @@
 
 #include "render/css/selector.h"
 
+#include <array>
 #include <unordered_map>
 
 namespace morvane::render::css {
@@ -12,9 +13,15 @@ namespace morvane::render::css {
 // each element's subtree is searched once per selector, not once per ancestor.
 using HasCache = std::unordered_map<const ComplexSelector*, std::unordered_map<const GumboNode*, bool>>;
 
+// OPTIMIZATION: positions of elements among their siblings (from the start
+// and from the end, among all and among those of their type), filled for a
+// whole sibling list at once so that long lists are not counted per element.
+using NthCache = std::unordered_map<const GumboNode*, std::array<int, 4>>;
+
 struct MatchContext {
     bool quirksMode = false;  // class and id selectors match ASCII case-insensitively
     HasCache* hasCache = nullptr;
+    NthCache* nthCache = nullptr;
 };
 
 bool matchesSelector(const ComplexSelector& selector, const GumboNode* element, const MatchContext& context);

@@ -77,6 +77,7 @@ void forEachElement(const GumboNode* document, Visit&& visit)
 struct StyleResolver::Impl {
     RuleSet rules;
     HasCache hasCache;
+    NthCache nthCache;
     MatchContext matchContext;
     bool computeCustomProperties = false;
     mutable CascadeInput input;  // reused between calls to spare allocations
@@ -91,6 +92,7 @@ StyleResolver::StyleResolver(const GumboNode* document, const std::string& docum
         && document->v.document.doc_type_quirks_mode == GUMBO_DOCTYPE_QUIRKS;
     impl.matchContext.quirksMode = quirks;
     impl.matchContext.hasCache = &impl.hasCache;
+    impl.matchContext.nthCache = &impl.nthCache;
     impl.rules.setCaseInsensitiveKeys(quirks);
 
     SheetCompiler userAgent(impl.rules, Origin::UserAgent, documentEncoding);
