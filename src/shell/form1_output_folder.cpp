@@ -46,9 +46,9 @@ void Form1::Text1_Change()
         if (outputFolderUnsaved_)
             return;
         outputFolderUnsaved_ = true;
-        services_.dialogs->messageBox(
-            QStringLiteral("The output folder could not be saved for the next start.\r\n") + QString::fromUtf8(failure.what()),
-            AppTitle(), platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+        const QString text = QStringLiteral("The output folder could not be saved for the next start.\r\n")
+            + QString::fromUtf8(failure.what());
+        services_.dialogs->messageBox(text, AppTitle(), platform::MessageButtons::Ok, platform::MessageIcon::Warning);
     }
 }
 
