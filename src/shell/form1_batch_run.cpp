@@ -140,7 +140,9 @@ void Form1::PushButton2_Click()
         QString inputPath;
         s(106, [&] { inputPath = filelist::PathAt(list, fileCounter); });
         s(108, [&] { ProgressBar1->setValue(progressPercent(fileCounter, filelist::PathCount(list))); });
-        s(110, [&] { ProgressBar1->setFormat(progressFormat(QStringLiteral("Processing: ") + strip::GetFileName(inputPath))); });
+        s(110, [&] {
+            ProgressBar1->setFormat(progressFormat(QStringLiteral("Processing: ") + strip::GetFileName(inputPath)));
+        });
         s(112, [&] { barFrames.processEvents(); });
         s(114, [&] { setMousePointer(PointerHourglass); });
         s(116, [&] { WebBrowser1->Navigate(inputPath); });

@@ -273,6 +273,32 @@ TEST_F(BatchRun, SecondPressDuringARunDoesNothing)
     EXPECT_EQ(outputNames(), (QStringList{"a.txt", "b.txt"}));
 }
 
+TEST_F(BatchRun, EntriesClearedDuringTheRunAreNotConverted)
+{
+    pick({input("a.htm", "<p>first</p>"), input("b.htm", "<p>second</p>"), input("c.htm", "<p>third</p>")});
+    // "Clear List" pressed while the first file is under way, after the
+    // pointer was moved over the bare window (which lifts the busy guard).
+    QTimer::singleShot(0, form.get(), [&] {
+        form->Form_MouseMove();
+        form->PushButton1->click();
+    });
+    start();
+    EXPECT_EQ(form->ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Done."});
+    EXPECT_EQ(outputNames(), QStringList{"a.txt"});
+}
+
+TEST_F(BatchRun, BarShowsFileNamesAsTheyAre)
+{
+    pick({input("100%p 5%v.htm", "<p>x</p>")});
+    BarWatcher bar(form->ProgressBar1);
+    start();
+    ASSERT_FALSE(bar.painted.isEmpty());
+    // What the user sees: the text without its invisible word joiners.
+    EXPECT_EQ(bar.painted.first().remove(QChar(0x2060)), "100 Processing: 100%p 5%v.htm");
+    EXPECT_EQ(outputNames(), QStringList{"100%p 5%v.txt"});
+}
+
 TEST_F(BatchRun, EditedOutputFolderIsUsedForLaterFiles)
 {
     QTemporaryDir second;
