@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,15 @@ TEST_F(PlatformFiles, OurHandPointerLoadsWithItsOwnHotSpot)
     EXPECT_EQ(pointer.shape(), Qt::BitmapCursor);
     EXPECT_EQ(pointer.hotSpot(), QPoint(7, 1));
     EXPECT_EQ(pointer.pixmap().size(), QSize(32, 32));
+}
+
+TEST_F(PlatformFiles, OurPicturesLoad)
+{
+    for (const char* name : {"drag.ico", "morvane.png"}) {
+        const QPixmap picture(QStringLiteral(MORVANE_RESOURCES_DIR "/") + QLatin1String(name));
+        EXPECT_FALSE(picture.isNull()) << name;
+        EXPECT_TRUE(picture.hasAlphaChannel()) << name;
+    }
 }
 
 TEST_F(PlatformFiles, BrokenPointerFilesFailWithAMessage)
