@@ -101,6 +101,46 @@ TEST(InnerText, TextTransform)
     });
 }
 
+// ::before and ::after boxes are never written, but their text takes part
+// in white-space collapsing (corpus pages wikipedia-4 and breitbart).
+TEST(InnerText, GeneratedContentShapesTheLineButIsNotWritten)
+{
+    expectCases({
+        {"not written", "<style>.g::before { content: 'abc' } .g::after { content: 'xyz' }</style><div class=g>m</div>",
+         "m"},
+        {"inline text swallows the space after it",
+         "<style>i::after { content: ' \\B7  ' }</style><div><i>a</i>\n <i>b</i></div>", "ab"},
+        {"space before the text stays with its own text",
+         "<style>span::before { content: 'x' }</style><div>a <span></span>b</div>", "a b"},
+        {"inline-block keeps the space after it",
+         "<style>li::before { content: '\\2022  '; display: inline-block }</style><ul><li> <a>x</a></li></ul>", " x"},
+        {"block box ends the line without a line break",
+         "<style>b::before { content: 'x'; display: block }</style><div>a<b> c</b></div>", "ac"},
+        {"none of it inside a replaced element", "<style>img::after { content: 'x' }</style><div>a <img> b</div>",
+         "a  b"},
+    });
+}
+
+// ::first-letter text-transform (corpus case 0070).
+TEST(InnerText, FirstLetterTextTransform)
+{
+    const std::string style = "<style>.f::first-letter { text-transform: uppercase }"
+                              " .g::before { content: 'z' }</style>";
+    const auto html = [&](const char* body) { return style + body; };
+    const std::string cases[][2] = {
+        {html("<div class=f>abc def</div>"), "Abc def"},
+        {html("<div class=f> \"abc</div>"), "\"Abc"},
+        {html("<div class=f><p><b></b>abc</p>def</div>"), "Abc\n\ndef"},
+        {html("<div class=f><span style='display:inline-block'>x</span>abc</div>"), "xabc"},
+        {html("<div class='f g'>abc</div>"), "abc"},
+        {html("<div class=f><br>abc</div>"), "\nabc"},
+        {html("<span class=f>abc</span>"), "abc"},
+    };
+    TempFolder folder;
+    for (const auto& [markup, expected] : cases)
+        EXPECT_EQ(bodyTextOf(folder, "<!DOCTYPE html><body>" + markup), expected) << markup;
+}
+
 TEST(InnerText, DocumentTypes)
 {
     TempFolder folder;

@@ -57,6 +57,15 @@ TEST(TextTransform, CapitalizeContinuesAWordAcrossPieces)
     EXPECT_EQ(out, "Hello World");
 }
 
+TEST(TextTransform, FirstLetterTakesItsPunctuation)
+{
+    EXPECT_EQ(firstLetterLength("abc"), 1U);
+    EXPECT_EQ(firstLetterLength("\"(a). b"), 5U);
+    EXPECT_EQ(firstLetterLength("\xC2\xAB\xC3\xA9t\xC3\xA9"), 4U);  // a French quote and a two-byte letter
+    EXPECT_EQ(firstLetterLength("..."), 3U);
+    EXPECT_EQ(firstLetterLength(""), 0U);
+}
+
 TEST(TextTransform, LanguageTags)
 {
     EXPECT_EQ(caseLanguageOf("tr"), CaseLanguage::Turkic);

@@ -49,6 +49,7 @@ struct Frame {
     bool tableStructure = false;     // whitespace-only text inside has no box
     bool sawSummary = false;         // SummaryOnly: the first summary was rendered
     bool outOfFlow = false;          // a float or absolutely positioned box
+    bool setsFirstLetter = false;    // a block container with a ::first-letter text-transform
     WhiteSpaceCollapser outerLine;   // outOfFlow: the line around it, resumed on leaving
     CaseLanguage language = CaseLanguage::Default;
 };
@@ -76,7 +77,15 @@ struct CollectionState {
     int outOfFlowDepth = 0;          // out-of-flow boxes open around the current node
     int spaceBeforeOutOfFlowDepth = 0;
     bool pendingSpaceVisible = true;  // the held-back space's text is visible
+    // The ::first-letter text-transform of the block container around the
+    // current line, until the line's first text takes it.
+    std::optional<css::TextTransform> firstLetter;
 };
+
+// Where text on a line comes from: a Text node is part of innerText; the text
+// of a ::before or ::after box is laid out (so it takes part in white-space
+// collapsing and holds the first letter) but never written.
+enum class TextSource : std::uint8_t { Node, Generated };
 
 // The line ends: a held-back space goes with it.
 void breakLine(CollectionState& state)
@@ -108,6 +117,28 @@ void takeHeldBackSpace(CollectionState& state, bool hadPendingSpace)
 }
 
 bool isVisible(const ComputedStyle& style) { return style.visibility == css::Visibility::Visible; }
+
+// An atomic inline starts: it keeps a space held back before it, and its
+// contents lay out as lines of their own.
+void enterAtomicInline(CollectionState& state)
+{
+    state.scratch.clear();
+    const bool hadPendingSpace = state.spaces.hasPendingSpace();
+    state.spaces.appendAtomicInline(state.scratch);
+    takeHeldBackSpace(state, hadPendingSpace);
+    state.scratch.clear();
+    breakLine(state);
+    state.transform.afterLetter = false;
+    state.firstLetter.reset();  // the line starts with the box, not with a letter
+}
+
+// The line around an atomic inline goes on after it.
+void leaveAtomicInline(CollectionState& state)
+{
+    breakLine(state);
+    state.spaces.appendAtomicInline(state.scratch);  // nothing is pending after breakLine
+    state.scratch.clear();
+}
 
 bool isBlockLevel(Display display)
 {
@@ -352,6 +383,10 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
     }
     if (style.contentVisibility == css::ContentVisibility::Hidden)
         frame.content = ChildContent::Nothing;
+    // ::first-letter applies to block containers only.
+    frame.setsFirstLetter = style.firstLetterTextTransform.has_value() && frame.content == ChildContent::Normal
+        && (frame.outer == OuterBox::BlockLevel || frame.outer == OuterBox::AtomicInline
+            || frame.style.display == Display::TableCell);
     return frame;
 }
 
@@ -380,16 +415,9 @@ void enterElement(Frame& frame, CollectionState& state)
     case OuterBox::None:
     case OuterBox::Inline:
         break;
-    case OuterBox::AtomicInline: {
-        state.scratch.clear();
-        const bool hadPendingSpace = state.spaces.hasPendingSpace();
-        state.spaces.appendAtomicInline(state.scratch);
-        takeHeldBackSpace(state, hadPendingSpace);
-        state.scratch.clear();
-        breakLine(state);
-        state.transform.afterLetter = false;
+    case OuterBox::AtomicInline:
+        enterAtomicInline(state);
         break;
-    }
     case OuterBox::BlockLevel:
     case OuterBox::TableInternal:
         breakLine(state);
@@ -398,6 +426,8 @@ void enterElement(Frame& frame, CollectionState& state)
     }
     if (visible && frame.requiredBreaks > 0)
         state.builder.requireLineBreaks(frame.requiredBreaks);
+    if (frame.setsFirstLetter)
+        state.firstLetter = frame.style.firstLetterTextTransform;
 
     TableState& table = state.tables.back();
     if (frame.style.display == Display::TableRow) {
@@ -417,6 +447,8 @@ void enterElement(Frame& frame, CollectionState& state)
 // Trailing breaks of an element's box (steps 8 and 9 again, after the children).
 void leaveElement(const Frame& frame, CollectionState& state)
 {
+    if (frame.setsFirstLetter)
+        state.firstLetter.reset();
     if (frame.outOfFlow) {
         if (isVisible(frame.style) && frame.requiredBreaks > 0)
             state.builder.requireLineBreaks(frame.requiredBreaks);
@@ -431,9 +463,7 @@ void leaveElement(const Frame& frame, CollectionState& state)
     case OuterBox::Inline:
         break;
     case OuterBox::AtomicInline:
-        breakLine(state);
-        state.spaces.appendAtomicInline(state.scratch);  // nothing is pending after breakLine
-        state.scratch.clear();
+        leaveAtomicInline(state);
         break;
     case OuterBox::BlockLevel:
     case OuterBox::TableInternal:
@@ -448,8 +478,9 @@ void leaveElement(const Frame& frame, CollectionState& state)
 }
 
 // Step 4: a Text node's text after CSS white-space processing and
-// text-transform; step 2: nothing of it when it is not visible.
-void collectText(const Frame& parent, std::string_view text, CollectionState& state)
+// text-transform; step 2: nothing of it when it is not visible. Generated
+// text goes through the same processing and is then dropped.
+void collectText(const Frame& parent, std::string_view text, TextSource source, CollectionState& state)
 {
     if (parent.tableStructure && isWhitespaceOnly(text))
         return;  // whitespace between table parts has no box
@@ -458,11 +489,22 @@ void collectText(const Frame& parent, std::string_view text, CollectionState& st
     state.spaces.appendText(text, parent.style.whiteSpaceCollapse, state.scratch);
     const bool wroteSomething = !state.scratch.empty();
     takeHeldBackSpace(state, hadPendingSpace);
-    const bool visible = isVisible(parent.style);
-    if (visible && !state.scratch.empty()) {
+    const bool visible = source == TextSource::Node && isVisible(parent.style);
+    if (!state.scratch.empty()) {
+        // Transformed even when not written: capitalize needs to know whether
+        // a word goes on.
         std::string transformed;
-        applyTextTransform(state.scratch, parent.style.textTransform, parent.language, state.transform, transformed);
-        state.builder.emitText(transformed);
+        std::string_view rest = state.scratch;
+        if (state.firstLetter) {
+            const std::size_t letter = firstLetterLength(rest);
+            applyTextTransform(rest.substr(0, letter), *state.firstLetter, parent.language, state.transform,
+                               transformed);
+            rest.remove_prefix(letter);
+            state.firstLetter.reset();
+        }
+        applyTextTransform(rest, parent.style.textTransform, parent.language, state.transform, transformed);
+        if (visible)
+            state.builder.emitText(transformed);
     }
     state.scratch.clear();
     // A space still held back is this text's own unless the whole text was
@@ -478,6 +520,40 @@ void collectBreak(const Frame& frame, CollectionState& state)
         state.builder.emitNewline();
     breakLine(state);
     state.transform.afterLetter = false;
+    state.firstLetter.reset();  // the first line ended without a letter
+}
+
+bool isGeneratedInline(Display display)
+{
+    return display == Display::Inline || display == Display::Contents || display == Display::Ruby
+        || display == Display::RubyText;
+}
+
+// Chromium: a ::before or ::after box is laid out like an element's box but
+// innerText walks the DOM only, so it writes neither the box's text nor its
+// required line breaks; its text still collapses the spaces around it (corpus
+// pages wikipedia-4, breitbart; cases 0097, 0098).
+void collectGeneratedBox(const Frame& owner, const css::GeneratedContent& box, CollectionState& state)
+{
+    if (isGeneratedInline(box.display)) {
+        if (!box.text.empty())
+            collectText(owner, box.text, TextSource::Generated, state);
+    } else if (isAtomicInlineDisplay(box.display)) {
+        enterAtomicInline(state);
+        leaveAtomicInline(state);
+    } else {
+        breakLine(state);
+        state.transform.afterLetter = false;
+        if (!box.text.empty())
+            state.firstLetter.reset();
+    }
+}
+
+// Generated boxes exist where an HTML element's children are laid out.
+bool hasGeneratedBoxes(const Frame& frame)
+{
+    return frame.node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML
+        && (frame.content == ChildContent::Normal || frame.content == ChildContent::SummaryOnly);
 }
 
 std::string_view textOf(const GumboNode* node)
@@ -541,10 +617,14 @@ std::string innerText(const GumboNode* element, const css::StyleResolver& styles
     std::vector<Frame> stack;
     stack.push_back(makeFrame(element, elementStyle, nullptr));
     enterElement(stack.back(), state);
+    if (stack.back().style.before && hasGeneratedBoxes(stack.back()))
+        collectGeneratedBox(stack.back(), *stack.back().style.before, state);
     while (!stack.empty()) {
         Frame& top = stack.back();
         const GumboVector& children = top.node->v.element.children;
         if (top.nextChild >= children.length || top.node->type == GUMBO_NODE_TEMPLATE) {
+            if (top.style.after && hasGeneratedBoxes(top))
+                collectGeneratedBox(top, *top.style.after, state);
             if (top.anonymousTableOpen)
                 state.tables.pop_back();
             leaveElement(top, state);
@@ -556,7 +636,7 @@ std::string innerText(const GumboNode* element, const css::StyleResolver& styles
             if (rendersTextChildren(top)) {
                 if (!isWhitespaceOnly(textOf(child)))
                     trackAnonymousTable(top, Display::Inline, state);
-                collectText(top, textOf(child), state);
+                collectText(top, textOf(child), TextSource::Node, state);
             }
             continue;
         }
@@ -572,6 +652,8 @@ std::string innerText(const GumboNode* element, const css::StyleResolver& styles
             continue;
         }
         enterElement(frame, state);
+        if (frame.style.before && hasGeneratedBoxes(frame))
+            collectGeneratedBox(frame, *frame.style.before, state);
         stack.push_back(std::move(frame));
     }
     return state.builder.finish();

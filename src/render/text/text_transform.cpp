@@ -165,4 +165,48 @@ void applyTextTransform(std::string_view utf8, css::TextTransform transform, Cas
     }
 }
 
+namespace {
+
+// Punctuation that ::first-letter takes along with the letter: the ASCII
+// marks and the common quotation marks (Unicode Ps, Pe, Pi, Pf and Po).
+bool isFirstLetterPunctuation(char32_t cp)
+{
+    if (cp < 0x80)
+        return std::ispunct(static_cast<int>(cp)) != 0;
+    switch (cp) {
+    case 0xA1: case 0xA7: case 0xAB: case 0xB6: case 0xB7: case 0xBB: case 0xBF:
+    case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x201C: case 0x201D: case 0x201E: case 0x201F:
+    case 0x2039: case 0x203A: case 0x300C: case 0x300D: case 0x300E: case 0x300F:
+        return true;
+    default:
+        return cp >= 0x2020 && cp <= 0x2027;
+    }
+}
+
+bool isFirstLetterSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0xA0; }
+
+}  // namespace
+
+std::size_t firstLetterLength(std::string_view utf8)
+{
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        std::size_t next = i;
+        const char32_t cp = nextCodePoint(utf8, next);
+        if (!isFirstLetterPunctuation(cp) && !isFirstLetterSpace(cp))
+            break;
+        i = next;
+    }
+    if (i == utf8.size())
+        return i;
+    nextCodePoint(utf8, i);  // the letter itself
+    while (i < utf8.size()) {
+        std::size_t next = i;
+        if (!isFirstLetterPunctuation(nextCodePoint(utf8, next)))
+            break;
+        i = next;
+    }
+    return i;
+}
+
 }  // namespace morvane::render::text

@@ -21,6 +21,12 @@ struct TransformContext {
     bool afterLetter = false;  // capitalize: the previous character continues a word
 };
 
+// The length in bytes of the ::first-letter text at the start of `utf8`: the
+// first letter or digit with the punctuation (and preserved spaces) before it
+// and the punctuation right after it; all of `utf8` when it has no letter.
+// https://drafts.csswg.org/css-pseudo-4/#first-letter-pseudo
+std::size_t firstLetterLength(std::string_view utf8);
+
 // Appends `utf8` transformed to `out`.
 void applyTextTransform(std::string_view utf8, css::TextTransform transform, CaseLanguage language,
                         TransformContext& context, std::string& out);
