@@ -126,8 +126,9 @@ TEST_F(Startup, ControlsSitAtTheirPlacesWithTheirCaptions)
         const std::string name = c.widget->objectName().toStdString();
         EXPECT_EQ(c.widget->geometry(), c.place) << name;
         EXPECT_EQ(c.widget->parentWidget(), c.parent) << name;
-        if (auto* button = qobject_cast<QPushButton*>(c.widget))
+        if (auto* button = qobject_cast<QPushButton*>(c.widget)) {
             EXPECT_EQ(button->text(), c.caption) << name;
+        }
     }
     EXPECT_EQ(w.Frame1->title(), QStringLiteral("Save Results To This Folder"));
     EXPECT_GT(w.WebBrowser1->y(), w.height()) << "the rendering control is out of sight";
