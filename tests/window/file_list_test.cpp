@@ -9,6 +9,7 @@
 #include "test_application.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -209,6 +210,25 @@ TEST_F(FileList, RemovedDraggedEntryIsForgotten)
     form->ListView1_MouseDown();
     form->ListView1_MouseMove(centreOf(1).x(), centreOf(1).y());
     EXPECT_EQ(entries(), (QStringList{"/b", "/c"}));
+}
+
+TEST_F(FileList, EntryClickShowsTheDragPicture)
+{
+    fill({"/a", "/b"});
+    // Without "drag.ico" beside the program: the standard move pointer.
+    QTest::mousePress(form->ListView1->viewport(), Qt::LeftButton, {}, centreOf(0));
+    EXPECT_EQ(form->ListView1->cursor().shape(), Qt::DragMoveCursor);
+    QTest::mouseRelease(form->ListView1->viewport(), Qt::LeftButton, {}, centreOf(0));
+    EXPECT_EQ(form->ListView1->cursor().shape(), Qt::ArrowCursor);
+
+#ifdef MORVANE_RESOURCES_DIR
+    // The picture is read on every click, so one put there now is used.
+    ASSERT_TRUE(QFile::copy(MORVANE_RESOURCES_DIR "/drag.ico", programFolder.filePath("drag.ico")));
+    QTest::mousePress(form->ListView1->viewport(), Qt::LeftButton, {}, centreOf(1));
+    EXPECT_EQ(form->ListView1->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_FALSE(form->ListView1->cursor().pixmap().isNull());
+    QTest::mouseRelease(form->ListView1->viewport(), Qt::LeftButton, {}, centreOf(1));
+#endif
 }
 
 TEST_F(FileList, PointerFeedbackLeavesTheBusyPointerAlone)
