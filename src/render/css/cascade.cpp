@@ -226,10 +226,22 @@ std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInp
         return nullptr;
     if (display == Display::Contents)
         display = Display::Inline;  // its contents are inline children of the element
-    if (elementStyle.blockifiesChildren)
+    // A float or an absolutely positioned box is out of the line's flow.
+    const auto keywordOf = [&](PropertyId property) -> std::uint8_t {
+        const MatchedDeclaration* d = winner(input, property);
+        if (!d)
+            return 0;
+        const auto value = substituted(*d->declaration, property, elementStyle);
+        return value && value->kind == ValueKind::Keyword ? value->keyword : 0;
+    };
+    const auto position = static_cast<Position>(keywordOf(PropertyId::Position));
+    const bool outOfFlow = static_cast<Float>(keywordOf(PropertyId::Float)) != Float::None
+        || position == Position::Absolute || position == Position::Fixed;
+    if (elementStyle.blockifiesChildren || outOfFlow)
         display = blockified(display);
     auto box = std::make_shared<GeneratedContent>();
     box->display = display;
+    box->outOfFlow = outOfFlow;
     box->text = std::move(*text);
     return box;
 }

@@ -68,6 +68,7 @@ using CustomPropertyMap = std::vector<std::pair<std::string, std::string>>;
 struct GeneratedContent {
     Display display = Display::Inline;
     std::string text;  // strings and attr() values; images and counters give no text
+    bool outOfFlow = false;  // floated or absolutely positioned: not part of the line
 };
 
 struct ComputedStyle {

@@ -535,6 +535,8 @@ bool isGeneratedInline(Display display)
 // pages wikipedia-4, breitbart; cases 0097, 0098).
 void collectGeneratedBox(const Frame& owner, const css::GeneratedContent& box, CollectionState& state)
 {
+    if (box.outOfFlow)
+        return;  // the line around it stays whole
     if (isGeneratedInline(box.display)) {
         if (!box.text.empty())
             collectText(owner, box.text, TextSource::Generated, state);
