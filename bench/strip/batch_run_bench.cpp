@@ -4,10 +4,10 @@
 // The run ends with a one-second closing pause; it is taken off the run's
 // time, so that what is compared is the cost of converting the files. The
 // target: the run costs at most 10% more than the engine over the same files.
-// Beside the engine on the calling thread, two references show where the
-// time goes: the engine on a new thread per file (as the rendering control
-// loads), and the engine with the result files written (the same work as the
-// run, without the window).
+// Beside the engine on the calling thread, references show where the time
+// goes: the engine on a new thread per file (as the rendering control loads),
+// the engine with the result files written (the same work as the run,
+// without the window), and morvane-text converting the files in one process.
 //
 //   strip_bench        (corpus from $MORVANE_CORPUS, else ../shared/corpus;
 //                       result files in $MORVANE_BENCH_OUT, else the temporary
@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -170,6 +171,28 @@ void engineAndWrite(benchmark::State& state, const FileSet& (*files)(), const ch
     });
 }
 
+// The command-line tool converting the same files into a folder, one at a
+// time, in one process.
+void tool(benchmark::State& state, const FileSet& (*files)(), const char* set)
+{
+#ifdef MORVANE_TEXT_TOOL
+    QTemporaryDir out(outputFolderTemplate());
+    const QStringList arguments = QStringList{QStringLiteral("-o"), out.path(), QStringLiteral("-j"),
+                                              QStringLiteral("1"), QStringLiteral("--")} + files();
+    measure(state, "morvane-text -j 1", set, files(), [&] {
+        QProcess process;
+        process.start(QStringLiteral(MORVANE_TEXT_TOOL), arguments);
+        if (!process.waitForFinished(-1) || process.exitCode() != 0)
+            state.SkipWithError("morvane-text failed");
+        return 0.0;
+    });
+#else
+    Q_UNUSED(files);
+    Q_UNUSED(set);
+    state.SkipWithError("morvane-text is not part of this build");
+#endif
+}
+
 void windowRun(benchmark::State& state, const FileSet& (*files)(), const char* set)
 {
     morvane::testing::ScriptedDialogs dialogs;
@@ -201,10 +224,12 @@ void windowRun(benchmark::State& state, const FileSet& (*files)(), const char* s
 MORVANE_BENCH(engine, generatedPages, generated_1000);
 MORVANE_BENCH(engineOnThreads, generatedPages, generated_1000);
 MORVANE_BENCH(engineAndWrite, generatedPages, generated_1000);
+MORVANE_BENCH(tool, generatedPages, generated_1000);
 MORVANE_BENCH(windowRun, generatedPages, generated_1000);
 MORVANE_BENCH(engine, corpusPages, corpus);
 MORVANE_BENCH(engineOnThreads, corpusPages, corpus);
 MORVANE_BENCH(engineAndWrite, corpusPages, corpus);
+MORVANE_BENCH(tool, corpusPages, corpus);
 MORVANE_BENCH(windowRun, corpusPages, corpus);
 
 void printSummary(const std::string& set)
@@ -213,8 +238,11 @@ void printSummary(const std::string& set)
     if (engineTime <= 0 || secondsPerFile["window run"][set] <= 0)
         return;
     std::printf("%s, median per file:\n", set.c_str());
-    for (const char* what : {"engine", "engine, thread per file", "engine + result files", "window run"}) {
+    for (const char* what :
+         {"engine", "engine, thread per file", "engine + result files", "morvane-text -j 1", "window run"}) {
         const double seconds = secondsPerFile[what][set];
+        if (seconds <= 0)
+            continue;
         std::printf("  %-26s %10.1f us  %6.3f x engine\n", what, seconds * 1e6, seconds / engineTime);
     }
     std::printf("  target: window run <= 1.10 x engine\n");
