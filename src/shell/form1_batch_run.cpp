@@ -74,7 +74,8 @@ private:
 
 // Painting the bar costs far more than converting a small page, so while a
 // run goes on the bar is painted at most once a frame; its value and text
-// are still set for every file. Painting is whole again when this ends.
+// are still set for every file. The bar is painted at once again when this
+// ends.
 class BarFrames {
 public:
     explicit BarFrames(QProgressBar* bar) : bar_(bar) { bar_->setUpdatesEnabled(false); }
@@ -95,8 +96,6 @@ public:
         strip::DoEvents();
         bar_->setUpdatesEnabled(false);
     }
-
-    void end() { bar_->setUpdatesEnabled(true); }
 
 private:
     QProgressBar* bar_;
@@ -129,51 +128,52 @@ void Form1::PushButton2_Click()
         return;
     }
 
-    BarFrames barFrames(ProgressBar1);
-    DocumentWait documentWait;
-    qsizetype fileCount = 0;
-    s(104, [&] { fileCount = filelist::PathCount(list); });
-    for (qsizetype fileCounter = 1; fileCounter <= fileCount; ++fileCounter) {
-        // Entries removed by the user during the run are not converted.
-        if (fileCounter > filelist::PathCount(list))
-            break;
-        QString inputPath;
-        s(106, [&] { inputPath = filelist::PathAt(list, fileCounter); });
-        s(108, [&] { ProgressBar1->setValue(progressPercent(fileCounter, filelist::PathCount(list))); });
-        s(110, [&] {
-            ProgressBar1->setFormat(progressFormat(QStringLiteral("Processing: ") + strip::GetFileName(inputPath)));
-        });
-        s(112, [&] { barFrames.processEvents(); });
-        s(114, [&] { setMousePointer(PointerHourglass); });
-        s(116, [&] { WebBrowser1->Navigate(inputPath); });
-        qint32 waitCounter = 0;
-        s(118, [&] {
-            waitCounter = 0;
-            documentWait.begin();
-        });
-        while (s.test(120, [&] {
-            return WebBrowser1->ReadyState() != platform::WebBrowser::ReadyStateComplete
-                && waitCounter < WaitPassLimit;
-        })) {
-            s(122, [&] { documentWait.pass(); });
-            s(124, [&] { ++waitCounter; });
-            s(126, [&] { setMousePointer(PointerHourglass); });
+    {
+        BarFrames barFrames(ProgressBar1);
+        DocumentWait documentWait;
+        qsizetype fileCount = 0;
+        s(104, [&] { fileCount = filelist::PathCount(list); });
+        for (qsizetype fileCounter = 1; fileCounter <= fileCount; ++fileCounter) {
+            // Entries removed by the user during the run are not converted.
+            if (fileCounter > filelist::PathCount(list))
+                break;
+            QString inputPath;
+            s(106, [&] { inputPath = filelist::PathAt(list, fileCounter); });
+            s(108, [&] { ProgressBar1->setValue(progressPercent(fileCounter, filelist::PathCount(list))); });
+            s(110, [&] {
+                ProgressBar1->setFormat(progressFormat(QStringLiteral("Processing: ") + strip::GetFileName(inputPath)));
+            });
+            s(112, [&] { barFrames.processEvents(); });
+            s(114, [&] { setMousePointer(PointerHourglass); });
+            s(116, [&] { WebBrowser1->Navigate(inputPath); });
+            qint32 waitCounter = 0;
+            s(118, [&] {
+                waitCounter = 0;
+                documentWait.begin();
+            });
+            while (s.test(120, [&] {
+                return WebBrowser1->ReadyState() != platform::WebBrowser::ReadyStateComplete
+                    && waitCounter < WaitPassLimit;
+            })) {
+                s(122, [&] { documentWait.pass(); });
+                s(124, [&] { ++waitCounter; });
+                s(126, [&] { setMousePointer(PointerHourglass); });
+            }
+            s(130, [&] { setMousePointer(PointerHourglass); });
+            // A document that could not be loaded is reported once and gets no
+            // result file: there is no text of its own to write.
+            const std::optional<QString> bodyText = s.value(132, [&] { return WebBrowser1->BodyInnerText(); });
+            if (!bodyText)
+                continue;
+            s(134, [&] { setMousePointer(PointerHourglass); });
+            QString resultName;
+            s(138, [&] { resultName = strip::GetFileName(inputPath); });
+            s(150, [&] { resultName = strip::resultFileName(resultName); });
+            QString resultPath;
+            s(152, [&] { resultPath = Text1->text() + QLatin1Char('/') + resultName; });
+            s(154, [&] { strip::WriteTextFile(*bodyText, resultPath); });
         }
-        s(130, [&] { setMousePointer(PointerHourglass); });
-        // A document that could not be loaded is reported once and gets no
-        // result file: there is no text of its own to write.
-        const std::optional<QString> bodyText = s.value(132, [&] { return WebBrowser1->BodyInnerText(); });
-        if (!bodyText)
-            continue;
-        s(134, [&] { setMousePointer(PointerHourglass); });
-        QString resultName;
-        s(138, [&] { resultName = strip::GetFileName(inputPath); });
-        s(150, [&] { resultName = strip::resultFileName(resultName); });
-        QString resultPath;
-        s(152, [&] { resultPath = Text1->text() + QLatin1Char('/') + resultName; });
-        s(154, [&] { strip::WriteTextFile(*bodyText, resultPath); });
-    }
-    barFrames.end();  // the pause shows the last file on the bar
+    }  // from here the bar is painted at once again: the pause shows the last file
     s(158, [&] { strip::Pause(ClosingPauseSeconds); });
     s(160, [&] { setMousePointer(PointerDefault); });
     s(162, [&] { ProgressBar1->setValue(0); });
