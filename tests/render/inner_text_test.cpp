@@ -139,6 +139,7 @@ TEST(InnerText, FirstLetterTextTransform)
         {html("<div class='f g'>abc</div>"), "abc"},
         {html("<div class=f><br>abc</div>"), "\nabc"},
         {html("<span class=f>abc</span>"), "abc"},
+        {html("<div class=f><i style='float:left'>xy</i>abc</div>"), "xy\nAbc"},
     };
     TempFolder folder;
     for (const auto& [markup, expected] : cases)

@@ -51,6 +51,7 @@ struct Frame {
     bool outOfFlow = false;          // a float or absolutely positioned box
     bool setsFirstLetter = false;    // a block container with a ::first-letter text-transform
     WhiteSpaceCollapser outerLine;   // outOfFlow: the line around it, resumed on leaving
+    std::optional<css::TextTransform> outerFirstLetter;  // outOfFlow: the line's first letter, still to come
     CaseLanguage language = CaseLanguage::Default;
 };
 
@@ -409,6 +410,8 @@ void enterElement(Frame& frame, CollectionState& state)
         }
         frame.outerLine = state.spaces;
         state.spaces = WhiteSpaceCollapser{};
+        frame.outerFirstLetter = state.firstLetter;
+        state.firstLetter.reset();
         ++state.outOfFlowDepth;
     }
     switch (frame.outer) {
@@ -455,6 +458,7 @@ void leaveElement(const Frame& frame, CollectionState& state)
         if (frame.opensTable && state.tables.size() > 1)
             state.tables.pop_back();
         state.spaces = frame.outerLine;
+        state.firstLetter = frame.outerFirstLetter;
         --state.outOfFlowDepth;
         return;
     }
