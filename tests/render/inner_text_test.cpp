@@ -116,6 +116,10 @@ TEST(InnerText, GeneratedContentShapesTheLineButIsNotWritten)
          "<style>li::before { content: '\\2022  '; display: inline-block }</style><ul><li> <a>x</a></li></ul>", " x"},
         {"block box ends the line without a line break",
          "<style>b::before { content: 'x'; display: block }</style><div>a<b> c</b></div>", "ac"},
+        {"a quotation mark is text", "<style>span::before { content: '\"' }</style><div>a <span></span> b</div>",
+         "a  b"},
+        {"a preserved line feed breaks the line", "<style>b::after { content: '\\A'; white-space: pre }</style>"
+         "<div>a <b></b> c</div>", "ac"},
         {"out-of-flow boxes leave the line whole",
          "<style>a::after { content: ' x '; display: block; position: absolute }"
          " b::before { content: 'y'; float: left }</style><div><a>a</a> b</div><div>c <b></b> d</div>",

@@ -226,22 +226,28 @@ std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInp
         return nullptr;
     if (display == Display::Contents)
         display = Display::Inline;  // its contents are inline children of the element
-    // A float or an absolutely positioned box is out of the line's flow.
-    const auto keywordOf = [&](PropertyId property) -> std::uint8_t {
+    // The box's own keyword for `property`, if a rule gives one.
+    const auto keywordOf = [&](PropertyId property) -> std::optional<std::uint8_t> {
         const MatchedDeclaration* d = winner(input, property);
         if (!d)
-            return 0;
+            return std::nullopt;
         const auto value = substituted(*d->declaration, property, elementStyle);
-        return value && value->kind == ValueKind::Keyword ? value->keyword : 0;
+        if (!value || value->kind != ValueKind::Keyword)
+            return std::nullopt;
+        return value->keyword;
     };
-    const auto position = static_cast<Position>(keywordOf(PropertyId::Position));
-    const bool outOfFlow = static_cast<Float>(keywordOf(PropertyId::Float)) != Float::None
+    // A float or an absolutely positioned box is out of the line's flow.
+    const auto position = static_cast<Position>(keywordOf(PropertyId::Position).value_or(0));
+    const bool outOfFlow = static_cast<Float>(keywordOf(PropertyId::Float).value_or(0)) != Float::None
         || position == Position::Absolute || position == Position::Fixed;
     if (elementStyle.blockifiesChildren || outOfFlow)
         display = blockified(display);
     auto box = std::make_shared<GeneratedContent>();
     box->display = display;
     box->outOfFlow = outOfFlow;
+    // Inherited from the element unless the box sets its own.
+    box->whiteSpaceCollapse = static_cast<WhiteSpaceCollapse>(
+        keywordOf(PropertyId::WhiteSpaceCollapse).value_or(static_cast<std::uint8_t>(elementStyle.whiteSpaceCollapse)));
     box->text = std::move(*text);
     return box;
 }

@@ -69,6 +69,7 @@ struct GeneratedContent {
     Display display = Display::Inline;
     std::string text;  // strings and attr() values; images and counters give no text
     bool outOfFlow = false;  // floated or absolutely positioned: not part of the line
+    WhiteSpaceCollapse whiteSpaceCollapse = WhiteSpaceCollapse::Collapse;  // of the box's text
 };
 
 struct ComputedStyle {

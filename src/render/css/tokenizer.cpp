@@ -485,6 +485,31 @@ bool Token::isFunction(std::string_view lowerName) const
     return type == TokenType::Function && equalsIgnoringAsciiCase(value, lowerName);
 }
 
+namespace {
+
+// https://drafts.csswg.org/cssom/#serialize-a-string: quotes, backslashes
+// and control characters are escaped, so that the text reads back as the
+// same string token.
+void appendCssString(std::string_view value, std::string& out)
+{
+    out += '"';
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\%x ", byte);
+            out += escape;
+        } else {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+}  // namespace
+
 void Token::appendCss(std::string& out) const
 {
     switch (type) {
@@ -492,7 +517,7 @@ void Token::appendCss(std::string& out) const
     case TokenType::Function: out += value; out += '('; break;
     case TokenType::AtKeyword: out += '@'; out += value; break;
     case TokenType::Hash: out += '#'; out += value; break;
-    case TokenType::String: out += '"'; out += value; out += '"'; break;
+    case TokenType::String: appendCssString(value, out); break;
     case TokenType::BadString: break;
     case TokenType::Url: out += "url("; out += value; out += ')'; break;
     case TokenType::BadUrl: break;

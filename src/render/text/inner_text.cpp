@@ -484,13 +484,14 @@ void leaveElement(const Frame& frame, CollectionState& state)
 // Step 4: a Text node's text after CSS white-space processing and
 // text-transform; step 2: nothing of it when it is not visible. Generated
 // text goes through the same processing and is then dropped.
-void collectText(const Frame& parent, std::string_view text, TextSource source, CollectionState& state)
+void collectText(const Frame& parent, std::string_view text, css::WhiteSpaceCollapse whiteSpace, TextSource source,
+                 CollectionState& state)
 {
     if (parent.tableStructure && isWhitespaceOnly(text))
         return;  // whitespace between table parts has no box
     state.scratch.clear();
     const bool hadPendingSpace = state.spaces.hasPendingSpace();
-    state.spaces.appendText(text, parent.style.whiteSpaceCollapse, state.scratch);
+    state.spaces.appendText(text, whiteSpace, state.scratch);
     const bool wroteSomething = !state.scratch.empty();
     takeHeldBackSpace(state, hadPendingSpace);
     const bool visible = source == TextSource::Node && isVisible(parent.style);
@@ -543,7 +544,7 @@ void collectGeneratedBox(const Frame& owner, const css::GeneratedContent& box, C
         return;  // the line around it stays whole
     if (isGeneratedInline(box.display)) {
         if (!box.text.empty())
-            collectText(owner, box.text, TextSource::Generated, state);
+            collectText(owner, box.text, box.whiteSpaceCollapse, TextSource::Generated, state);
     } else if (isAtomicInlineDisplay(box.display)) {
         enterAtomicInline(state);
         leaveAtomicInline(state);
@@ -642,7 +643,7 @@ std::string innerText(const GumboNode* element, const css::StyleResolver& styles
             if (rendersTextChildren(top)) {
                 if (!isWhitespaceOnly(textOf(child)))
                     trackAnonymousTable(top, Display::Inline, state);
-                collectText(top, textOf(child), TextSource::Node, state);
+                collectText(top, textOf(child), top.style.whiteSpaceCollapse, TextSource::Node, state);
             }
             continue;
         }
