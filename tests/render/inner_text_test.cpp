@@ -118,6 +118,7 @@ TEST(InnerText, GeneratedContentShapesTheLineButIsNotWritten)
          "<style>b::before { content: 'x'; display: block }</style><div>a<b> c</b></div>", "ac"},
         {"a quotation mark is text", "<style>span::before { content: '\"' }</style><div>a <span></span> b</div>",
          "a  b"},
+        {"a counter is text", "<style>li::before { content: counter(list-item) }</style><ul><li>\n a</li></ul>", " a"},
         {"a preserved line feed breaks the line", "<style>b::after { content: '\\A'; white-space: pre }</style>"
          "<div>a <b></b> c</div>", "ac"},
         {"out-of-flow boxes leave the line whole",

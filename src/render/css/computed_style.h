@@ -67,7 +67,7 @@ using CustomPropertyMap = std::vector<std::pair<std::string, std::string>>;
 // but the box takes part in line layout (white-space collapsing around it).
 struct GeneratedContent {
     Display display = Display::Inline;
-    std::string text;  // strings and attr() values; images and counters give no text
+    std::string text;  // strings and attr() values; images give no text, a counter "0"
     bool outOfFlow = false;  // floated or absolutely positioned: not part of the line
     WhiteSpaceCollapse whiteSpaceCollapse = WhiteSpaceCollapse::Collapse;  // of the box's text
 };

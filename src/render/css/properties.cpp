@@ -465,7 +465,16 @@ std::optional<std::string> evaluateContent(std::string_view css, const GumboNode
                         text += a->value;
                 }
             } else if (t.isFunction("counter") || t.isFunction("counters")) {
-                // FIXME: counters are not kept; their text is left out.
+                // FIXME: counters are not kept. A digit stands for the
+                // value, which is always some text unless the style is none,
+                // so that it collapses the spaces around it as the value would.
+                bool styleNone = false;
+                for (auto i = args.begin + 1; i < args.end; ++i) {
+                    if (tokens.tokens[i].type == TokenType::Ident)
+                        styleNone = equalsIgnoringAsciiCase(tokens.tokens[i].value, "none");
+                }
+                if (!styleNone)
+                    text += '0';
             } else if (!(t.isFunction("url") || t.isFunction("image-set") || t.isFunction("-webkit-image-set")
                            || t.isFunction("linear-gradient") || t.isFunction("radial-gradient") || t.isFunction("src"))) {
                 return std::nullopt;
