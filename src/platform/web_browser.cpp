@@ -9,6 +9,7 @@
 #include <exception>
 #include <stdexcept>
 #include <system_error>
+#include <tuple>
 
 namespace morvane::platform {
 
@@ -34,42 +35,61 @@ struct WebBrowser::Load {
     }
 };
 
-WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent) {}
+WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent)
+{
+    try {
+        worker_ = std::thread([this] { runQueuedLoads(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: Navigate then loads in place.
+    }
+}
 
 WebBrowser::~WebBrowser()
 {
-    for (auto& [worker, load] : workers_)
-        worker.join();
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    queueChanged_.notify_one();
+    if (worker_.joinable())
+        worker_.join();
 }
 
-void WebBrowser::joinFinishedWorkers()
+void WebBrowser::runQueuedLoads()
 {
-    for (auto it = workers_.begin(); it != workers_.end();) {
-        if (it->second->done.load(std::memory_order_acquire)) {
-            it->first.join();
-            it = workers_.erase(it);
-        } else {
-            ++it;
+    for (;;) {
+        std::shared_ptr<Load> load;
+        std::string path;
+        {
+            std::unique_lock lock(queueMutex_);
+            queueChanged_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_)
+                return;
+            std::tie(load, path) = std::move(queue_.front());
+            queue_.pop_front();
         }
+        load->run(path);
     }
 }
 
 void WebBrowser::Navigate(const QString& address)
 {
-    joinFinishedWorkers();
     auto load = std::make_shared<Load>();
     load_ = load;
-    const std::string path = address == QLatin1String("about:blank")
+    std::string path = address == QLatin1String("about:blank")
         ? std::string("about:blank")
         : QFile::encodeName(address).toStdString();
-    workers_.reserve(workers_.size() + 1);  // so that storing the thread cannot throw
-    try {
-        std::thread worker([load, path] { load->run(path); });
-        workers_.emplace_back(std::move(worker), load);
-    } catch (const std::system_error&) {
-        // No thread to be had: load here rather than leave the state at loading forever.
+    if (!worker_.joinable()) {
         load->run(path);
+        return;
     }
+    {
+        std::lock_guard lock(queueMutex_);
+        // A navigation replaces any that has not started yet: nobody can read those any more.
+        queue_.clear();
+        queue_.emplace_back(std::move(load), std::move(path));
+    }
+    queueChanged_.notify_one();
 }
 
 int WebBrowser::ReadyState() const

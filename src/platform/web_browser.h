@@ -1,15 +1,17 @@
 #pragma once
 // The window's HTML rendering control (a widget the window places out of
-// sight). It loads a document on a worker
-// thread so that the window keeps repainting during a long load, and it never
-// lets a reader see an earlier or incomplete document.
+// sight). It loads documents on one worker thread of its own, so that the
+// window keeps repainting during a long load, and it never lets a reader see
+// an earlier or incomplete document.
 
 #include <QWidget>
 #include <QString>
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
-#include <vector>
 
 namespace morvane::platform {
 
@@ -46,13 +48,19 @@ public:
 
 private:
     struct Load;
-    void joinFinishedWorkers();
+    void runQueuedLoads();
 
-    std::shared_ptr<Load> load_;
-    // Every load still running, the replaced ones included: the destructor
-    // waits for them, so no load outlives the control (or the process's
-    // static data) and exiting with a load in flight is safe.
-    std::vector<std::pair<std::thread, std::shared_ptr<Load>>> workers_;
+    std::shared_ptr<Load> load_;  // the document last navigated to
+
+    // Loads waiting for the worker. One long-lived thread costs nothing per
+    // document, where a thread per load costs more than a small page's whole
+    // rendering. The destructor stops and joins it, so no load outlives the
+    // control (or the process's static data).
+    std::mutex queueMutex_;
+    std::condition_variable queueChanged_;
+    std::deque<std::pair<std::shared_ptr<Load>, std::string>> queue_;
+    bool stopping_ = false;
+    std::thread worker_;
     bool silent_ = false;
 };
 
