@@ -10,4 +10,10 @@ void ProcessPendingEvents()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void WaitForEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 }  // namespace morvane::platform

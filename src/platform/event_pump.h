@@ -7,4 +7,8 @@ namespace morvane::platform {
 // Processes the events now pending; a no-op when there is no application object.
 void ProcessPendingEvents();
 
+// Waits until at least one event has arrived, then processes the pending
+// events: the same pump for a caller that has nothing to do until then.
+void WaitForEvents();
+
 }  // namespace morvane::platform

@@ -2,6 +2,7 @@
 
 #include "filelist/list_paths.h"
 #include "platform/dialogs.h"
+#include "platform/event_pump.h"
 #include "platform/web_browser.h"
 #include "shell/app_title.h"
 #include "shell/statements.h"
@@ -60,10 +61,10 @@ public:
     {
         constexpr qint64 AskingNanoseconds = 200'000;
         if (sinceNavigate_.nsecsElapsed() < AskingNanoseconds) {
-            strip::DoEvents();
+            platform::ProcessPendingEvents();
             std::this_thread::yield();
         } else {
-            strip::WaitForEvents();
+            platform::WaitForEvents();
         }
     }
 
@@ -93,7 +94,7 @@ public:
             bar_->setUpdatesEnabled(true);  // schedules the repaint
             sinceFrame_.start();
         }
-        strip::DoEvents();
+        platform::ProcessPendingEvents();
         bar_->setUpdatesEnabled(false);
     }
 

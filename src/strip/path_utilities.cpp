@@ -1,6 +1,5 @@
 #include "strip/path_utilities.h"
 
-#include "platform/event_pump.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -20,17 +19,6 @@ QString GetFileName(const QString& path)
 bool IsFolder(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
-}
-
-void DoEvents()
-{
-    platform::ProcessPendingEvents();
-}
-
-void WaitForEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void Pause(double seconds)

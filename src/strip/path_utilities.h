@@ -13,14 +13,6 @@ QString GetFileName(const QString& path);
 // file, a missing or empty path, or anything that cannot be examined.
 bool IsFolder(const QString& path);
 
-// Lets the window process its pending events once, through the one event
-// pump of the platform layer.
-void DoEvents();
-
-// Waits until at least one event has arrived, then processes the pending
-// events: the same pump for a caller that has nothing to do until then.
-void WaitForEvents();
-
 // Waits `seconds` (whole or fractional) while the application keeps
 // processing events. Measured on a monotonic clock, so midnight or a change
 // of the system clock does not lengthen or shorten it.
