@@ -1,5 +1,6 @@
 #include "render/dom/html_document.h"
 
+#include "render/dom/nesting_limit.h"
 #include "render/dom/node_names.h"
 
 #include <cstdlib>
@@ -87,6 +88,10 @@ void limitTreeDepth(GumboNode* document)
 
 HtmlDocument::HtmlDocument(std::string_view utf8)
 {
+    if (std::optional<std::string> bounded = boundDeepNesting(utf8)) {
+        boundedMarkup_ = std::move(*bounded);
+        utf8 = boundedMarkup_;
+    }
     const GumboOptions options = parserOptions();
     output_ = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
     if (!output_)

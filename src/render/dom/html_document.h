@@ -4,6 +4,7 @@
 
 #include <gumbo.h>
 
+#include <string>
 #include <string_view>
 
 namespace morvane::render::dom {
@@ -14,7 +15,8 @@ inline constexpr int kMaximumTreeDepth = 512;
 
 class HtmlDocument {
 public:
-    // Parses UTF-8 text without byte-order mark.
+    // Parses UTF-8 text without byte-order mark. The tree points into it:
+    // it outlives the document.
     explicit HtmlDocument(std::string_view utf8);
     ~HtmlDocument();
     HtmlDocument(const HtmlDocument&) = delete;
@@ -28,6 +30,7 @@ public:
     const GumboNode* body() const;
 
 private:
+    std::string boundedMarkup_;  // the markup parsed, when deep nesting was bounded
     GumboOutput* output_ = nullptr;
 };
 
