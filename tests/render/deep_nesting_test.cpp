@@ -98,6 +98,10 @@ TEST(DeepNesting, OnlyLongRunsThatParseAlikeAreBounded)
         boundDeepNesting(run + "a<!-- </div> --><div title='>'>" + run + "</div>");
     ASSERT_TRUE(bounded.has_value());
     EXPECT_NE(bounded->find("a<!-- </div> --><div title='>'></div>"), std::string::npos);
+    // A tag the markup ends inside is dropped by the parser: it stays as it is.
+    const std::optional<std::string> cut = boundDeepNesting(run + "<div class='x");
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_TRUE(cut->ends_with("<div></div><div class='x")) << cut->substr(cut->size() - 40);
 }
 
 }  // namespace

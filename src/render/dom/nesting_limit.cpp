@@ -76,7 +76,8 @@ public:
             token.kind = Token::EndTag;
             pos_ += 2;
             token.name = tagName();
-            skipAttributes();
+            if (!skipAttributes())
+                token.kind = Token::Other;
         } else if (c == '/') {
             token.kind = Token::Other;  // "</>" is dropped, anything else is a comment
             skipTo('>', pos_ + 2);
@@ -84,8 +85,9 @@ public:
             token.kind = Token::StartTag;
             pos_ += 1;
             token.name = tagName();
-            skipAttributes();
-            if (token.name == "plaintext")
+            if (!skipAttributes())
+                token.kind = Token::Other;
+            else if (token.name == "plaintext")
                 pos_ = html_.size();
             else if (hasRawText(token.name))
                 skipRawText(token.name);
@@ -134,13 +136,14 @@ private:
     }
 
     // Attributes up to the tag's closing ">": a quoted value may hold ">".
-    void skipAttributes()
+    // False when the markup ends first (the tag is dropped).
+    bool skipAttributes()
     {
         while (pos_ < html_.size()) {
             const char c = html_[pos_];
             if (c == '>') {
                 ++pos_;
-                return;
+                return true;
             }
             if (isSpace(c) || c == '/') {
                 ++pos_;
@@ -164,6 +167,7 @@ private:
             while (pos_ < html_.size() && !isSpace(html_[pos_]) && html_[pos_] != '>')
                 ++pos_;
         }
+        return false;
     }
 
     // Up to the end tag that closes a raw text element.
