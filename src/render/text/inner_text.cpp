@@ -563,6 +563,24 @@ bool hasGeneratedBoxes(const Frame& frame)
         && (frame.content == ChildContent::Normal || frame.content == ChildContent::SummaryOnly);
 }
 
+// An element's box opens, then its ::before box, ahead of its children.
+void openElement(Frame& frame, CollectionState& state)
+{
+    enterElement(frame, state);
+    if (frame.style.before && hasGeneratedBoxes(frame))
+        collectGeneratedBox(frame, *frame.style.before, state);
+}
+
+// After the children, the ::after box, then the element's box closes.
+void closeElement(const Frame& frame, CollectionState& state)
+{
+    if (frame.style.after && hasGeneratedBoxes(frame))
+        collectGeneratedBox(frame, *frame.style.after, state);
+    if (frame.anonymousTableOpen)
+        state.tables.pop_back();
+    leaveElement(frame, state);
+}
+
 std::string_view textOf(const GumboNode* node)
 {
     return std::string_view(node->v.text.text);
@@ -623,18 +641,12 @@ std::string innerText(const GumboNode* element, const css::StyleResolver& styles
     CollectionState state;
     std::vector<Frame> stack;
     stack.push_back(makeFrame(element, elementStyle, nullptr));
-    enterElement(stack.back(), state);
-    if (stack.back().style.before && hasGeneratedBoxes(stack.back()))
-        collectGeneratedBox(stack.back(), *stack.back().style.before, state);
+    openElement(stack.back(), state);
     while (!stack.empty()) {
         Frame& top = stack.back();
         const GumboVector& children = top.node->v.element.children;
         if (top.nextChild >= children.length || top.node->type == GUMBO_NODE_TEMPLATE) {
-            if (top.style.after && hasGeneratedBoxes(top))
-                collectGeneratedBox(top, *top.style.after, state);
-            if (top.anonymousTableOpen)
-                state.tables.pop_back();
-            leaveElement(top, state);
+            closeElement(top, state);
             stack.pop_back();
             continue;
         }
@@ -658,9 +670,7 @@ std::string innerText(const GumboNode* element, const css::StyleResolver& styles
             collectBreak(frame, state);
             continue;
         }
-        enterElement(frame, state);
-        if (frame.style.before && hasGeneratedBoxes(frame))
-            collectGeneratedBox(frame, *frame.style.before, state);
+        openElement(frame, state);
         stack.push_back(std::move(frame));
     }
     return state.builder.finish();
