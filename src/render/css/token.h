@@ -59,6 +59,5 @@ std::vector<Token> tokenize(std::string_view utf8);
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 std::string asciiLowercase(std::string_view s);
-void appendUtf8(std::string& out, char32_t cp);
 
 }  // namespace morvane::render::css

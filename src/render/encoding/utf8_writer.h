@@ -1,6 +1,8 @@
 #pragma once
 // Appending code points to a UTF-8 string, for the decoders.
 
+#include "render/utf8.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,28 +10,6 @@
 namespace morvane::render::encoding {
 
 inline constexpr char32_t kReplacementCharacter = 0xFFFD;
-
-// Writes the code point at `out` and returns the end of what was written;
-// the caller has room for four bytes.
-inline char* writeUtf8(char* out, char32_t codePoint)
-{
-    if (codePoint < 0x80) {
-        *out++ = static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (codePoint >> 6));
-        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (codePoint >> 12));
-        *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (codePoint >> 18));
-        *out++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-    return out;
-}
 
 // Appends code points to a string sized ahead of time, so that a write checks
 // only for room; the string grows when it must and is trimmed when the sink goes.

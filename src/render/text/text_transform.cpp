@@ -1,6 +1,6 @@
 #include "render/text/text_transform.h"
 
-#include "render/text/utf8.h"
+#include "render/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -30,12 +30,12 @@ void appendMapped(const CaseMapping (&table)[N], char32_t cp, std::string& out)
 {
     const CaseMapping* mapping = findMapping(table, cp);
     if (!mapping) {
-        appendCodePoint(out, cp);
+        appendUtf8(out, cp);
         return;
     }
     for (char32_t to : mapping->to) {
         if (to != 0)
-            appendCodePoint(out, to);
+            appendUtf8(out, to);
     }
 }
 
@@ -60,7 +60,7 @@ bool isCased(char32_t cp)
 void appendUppercase(char32_t cp, CaseLanguage language, std::string& out)
 {
     if (language == CaseLanguage::Turkic && cp == 'i')
-        appendCodePoint(out, 0x130);
+        appendUtf8(out, 0x130);
     else
         appendMapped(kUppercase, cp, out);
 }
@@ -68,7 +68,7 @@ void appendUppercase(char32_t cp, CaseLanguage language, std::string& out)
 void appendTitlecase(char32_t cp, CaseLanguage language, std::string& out)
 {
     if (language == CaseLanguage::Turkic && cp == 'i')
-        appendCodePoint(out, 0x130);
+        appendUtf8(out, 0x130);
     else
         appendMapped(kTitlecase, cp, out);
 }
@@ -77,11 +77,11 @@ void appendLowercase(std::string_view utf8, std::size_t next, char32_t cp, bool 
                      std::string& out)
 {
     if (language == CaseLanguage::Turkic && cp == 'I') {
-        appendCodePoint(out, 0x131);
+        appendUtf8(out, 0x131);
         return;
     }
     if (language == CaseLanguage::Turkic && cp == 0x130) {
-        appendCodePoint(out, 'i');
+        appendUtf8(out, 'i');
         return;
     }
     // Unicode's Final_Sigma: a capital sigma that ends a word becomes final sigma.
@@ -91,7 +91,7 @@ void appendLowercase(std::string_view utf8, std::size_t next, char32_t cp, bool 
             std::size_t i = next;
             followedByCased = isCased(nextCodePoint(utf8, i));
         }
-        appendCodePoint(out, followedByCased ? 0x3C3 : 0x3C2);
+        appendUtf8(out, followedByCased ? 0x3C3 : 0x3C2);
         return;
     }
     appendMapped(kLowercase, cp, out);
@@ -149,16 +149,16 @@ void applyTextTransform(std::string_view utf8, css::TextTransform transform, Cas
             break;
         case css::TextTransform::Capitalize:
             if (context.afterLetter)
-                appendCodePoint(out, cp);
+                appendUtf8(out, cp);
             else
                 appendTitlecase(cp, language, out);
             break;
         case css::TextTransform::FullWidth:
-            appendCodePoint(out, fullWidth(cp));
+            appendUtf8(out, fullWidth(cp));
             break;
         case css::TextTransform::None:
         case css::TextTransform::FullSizeKana:
-            appendCodePoint(out, cp);
+            appendUtf8(out, cp);
             break;
         }
         context.afterLetter = continuesWord(cp);

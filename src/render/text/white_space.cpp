@@ -1,6 +1,6 @@
 #include "render/text/white_space.h"
 
-#include "render/text/utf8.h"
+#include "render/utf8.h"
 
 namespace morvane::render::text {
 
@@ -68,7 +68,7 @@ void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceColla
             continue;
         }
         flushPendingSpace(cp, out);
-        appendCodePoint(out, cp);
+        appendUtf8(out, cp);
         atLineStart_ = false;
         last_ = cp;
     }
