@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <atomic>
 #include <exception>
@@ -34,6 +35,22 @@ struct WebBrowser::Load {
             QMetaObject::invokeMethod(application, [] {}, Qt::QueuedConnection);
     }
 };
+
+namespace {
+
+// OPTIMIZATION: a small file renders in a few milliseconds, less than a frame,
+// so it is loaded in place: handing it to the worker and waking the window
+// again would cost more than a tiny page's whole rendering.
+bool loadsInAnInstant(const QString& address)
+{
+    constexpr qint64 InstantBytes = 256 * 1024;
+    if (address == QLatin1String("about:blank"))
+        return true;
+    const QFileInfo file(address);
+    return file.isFile() && file.size() <= InstantBytes;
+}
+
+}  // namespace
 
 WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent)
 {
@@ -79,7 +96,7 @@ void WebBrowser::Navigate(const QString& address)
     std::string path = address == QLatin1String("about:blank")
         ? std::string("about:blank")
         : QFile::encodeName(address).toStdString();
-    if (!worker_.joinable()) {
+    if (!worker_.joinable() || loadsInAnInstant(address)) {
         load->run(path);
         return;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The window's HTML rendering control (a widget the window places out of
-// sight). It loads documents on one worker thread of its own, so that the
-// window keeps repainting during a long load, and it never lets a reader see
-// an earlier or incomplete document.
+// sight). It loads larger documents on one worker thread of its own, so that
+// the window keeps repainting during a long load, and it never lets a reader
+// see an earlier or incomplete document.
 
 #include <QWidget>
 #include <QString>
@@ -32,8 +32,9 @@ public:
     void setSilent(bool silent) { silent_ = silent; }
     bool Silent() const { return silent_; }
 
-    // Starts loading a local file path or "about:blank". From here until the
-    // load ends, ReadyState() is below 4 and the body text cannot be read.
+    // Loads a local file path or "about:blank": a small file at once, a larger
+    // one on the worker. From here until the load ends, ReadyState() is below 4
+    // and the body text cannot be read.
     void Navigate(const QString& address);
 
     // 4 once the document last navigated to has finished loading (or failed to).
