@@ -38,9 +38,9 @@ struct WebBrowser::Load {
 
 namespace {
 
-// OPTIMIZATION: a small file renders in a few milliseconds, less than a frame,
-// so it is loaded in place: handing it to the worker and waking the window
-// again would cost more than a tiny page's whole rendering.
+// OPTIMIZATION: a file of up to 256 KB renders in about a frame's time or
+// less, so it is loaded in place: handing it to the worker and waking the
+// window again would cost more than a tiny page's whole rendering.
 bool loadsInAnInstant(const QString& address)
 {
     constexpr qint64 InstantBytes = 256 * 1024;
