@@ -44,6 +44,42 @@ inline void appendPairResult(Utf8Sink& sink, char32_t codePoint, unsigned char t
         sink.putAscii(trailByte);
 }
 
+// What a trail-byte handler returns when it has written its output itself.
+inline constexpr char32_t kPairWritten = 0x110000;
+
+// The shape that the standard's Big5, EUC-KR and Shift_JIS decoders share:
+// ASCII stands for itself, a lead byte (`isLead`) waits for the next byte,
+// which `pairCodePoint(sink, lead, trail)` turns into a code point (0: none,
+// an error), and any other byte is `otherByte(sink, byte)`'s to write. A lead
+// byte at the end of the input is an error.
+template <class IsLead, class PairCodePoint, class OtherByte>
+void decodeLeadTrail(std::string_view bytes, std::string& out, IsLead isLead, PairCodePoint pairCodePoint,
+                     OtherByte otherByte)
+{
+    Utf8Sink sink(out, bytes.size() * 3 / 2);
+    unsigned char lead = 0;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (lead) {
+            const unsigned char leadByte = lead;
+            lead = 0;
+            const char32_t codePoint = pairCodePoint(sink, leadByte, byte);
+            if (codePoint != kPairWritten)
+                appendPairResult(sink, codePoint, byte);
+        } else if (byte < 0x80) {
+            sink.putAscii(byte);
+        } else if (isLead(byte)) {
+            lead = byte;
+        } else {
+            otherByte(sink, byte);
+        }
+    }
+    if (lead)
+        sink.put(kReplacementCharacter);
+}
+
+inline void putReplacement(Utf8Sink& sink, unsigned char) { sink.put(kReplacementCharacter); }
+
 // The length of the longest prefix of `bytes` that is well-formed UTF-8.
 std::size_t validUtf8PrefixLength(std::string_view bytes);
 
