@@ -96,6 +96,14 @@ void breakLine(CollectionState& state)
         state.spaceBeforeOutOfFlow.reset();
 }
 
+// A new line starts: the line ends, and text-transform: capitalize starts
+// afresh at the next letter.
+void startNewLine(CollectionState& state)
+{
+    breakLine(state);
+    state.transform.afterLetter = false;
+}
+
 // A collapsed space belongs to the text that held it, however late the
 // collapser lets it through: after the line's collapser wrote to `scratch`,
 // a space it let through at the start is written with that text's
@@ -128,8 +136,7 @@ void enterAtomicInline(CollectionState& state)
     state.spaces.appendAtomicInline(state.scratch);
     takeHeldBackSpace(state, hadPendingSpace);
     state.scratch.clear();
-    breakLine(state);
-    state.transform.afterLetter = false;
+    startNewLine(state);
     state.firstLetter.reset();  // the line starts with the box, not with a letter
 }
 
@@ -423,8 +430,7 @@ void enterElement(Frame& frame, CollectionState& state)
         break;
     case OuterBox::BlockLevel:
     case OuterBox::TableInternal:
-        breakLine(state);
-        state.transform.afterLetter = false;
+        startNewLine(state);
         break;
     }
     if (visible && frame.requiredBreaks > 0)
@@ -471,8 +477,7 @@ void leaveElement(const Frame& frame, CollectionState& state)
         break;
     case OuterBox::BlockLevel:
     case OuterBox::TableInternal:
-        breakLine(state);
-        state.transform.afterLetter = false;
+        startNewLine(state);
         break;
     }
     if (isVisible(frame.style) && frame.requiredBreaks > 0)
@@ -523,8 +528,7 @@ void collectBreak(const Frame& frame, CollectionState& state)
 {
     if (isVisible(frame.style))
         state.builder.emitNewline();
-    breakLine(state);
-    state.transform.afterLetter = false;
+    startNewLine(state);
     state.firstLetter.reset();  // the first line ended without a letter
 }
 
@@ -549,8 +553,7 @@ void collectGeneratedBox(const Frame& owner, const css::GeneratedContent& box, C
         enterAtomicInline(state);
         leaveAtomicInline(state);
     } else {
-        breakLine(state);
-        state.transform.afterLetter = false;
+        startNewLine(state);
         if (!box.text.empty())
             state.firstLetter.reset();
     }
