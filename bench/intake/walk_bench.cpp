@@ -29,7 +29,7 @@ namespace {
 
 constexpr int TopFolders = 100;
 constexpr int FoldersUnderEachTop = 99;  // 100 + 100 * 99 = 10,000 folders
-constexpr const char* FileNames[] = {"a.htm", "b.htm", "c.htm", "d.html", "e.html",
+constexpr const char* FileNames[] = {"a.htm", "b.htm", "c.htm",  "d.html", "e.html",
                                      "f.txt", "g.txt", "~h.htm", ".i.htm", "j"};  // 10 a folder
 
 QString treeRoot;

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <gumbo.h>
 
+#include <sys/resource.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -96,8 +96,8 @@ int reportPeakMemory(const char* path)
     const auto size = fs::file_size(path);
     const morvane::render::PageText page = morvane::render::renderBodyText(path);
     const long after = peakResidentKilobytes();
-    std::printf("%s: %ju bytes, loaded %s, peak resident %ld KB before, %ld KB after: +%ld KB (%.1fx the file)\n",
-                path, static_cast<std::uintmax_t>(size), page.loaded ? "yes" : "no", before, after, after - before,
+    std::printf("%s: %ju bytes, loaded %s, peak resident %ld KB before, %ld KB after: +%ld KB (%.1fx the file)\n", path,
+                static_cast<std::uintmax_t>(size), page.loaded ? "yes" : "no", before, after, after - before,
                 (after - before) * 1024.0 / static_cast<double>(std::max<std::uintmax_t>(size, 1)));
     return page.loaded ? 0 : 1;
 }

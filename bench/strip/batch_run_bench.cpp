@@ -72,17 +72,17 @@ const FileSet& generatedPages()
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly))
                 std::abort();
-            file.write(QStringLiteral(
-                           "<!DOCTYPE html><html><head><title>Page %1</title>"
-                           "<style>.nav{display:none} h1{text-transform:uppercase}</style></head><body>"
-                           "<div class=nav><a href=/>Home</a> | <a href=/about>About</a></div>"
-                           "<h1>Report number %1</h1><p>The first paragraph of page %1, with <b>bold</b> and "
-                           "<i>italic</i> text and a <a href=x>link</a>.</p><ul><li>one</li><li>two</li>"
-                           "<li>three</li></ul><table><tr><th>key</th><th>value</th></tr>"
-                           "<tr><td>a</td><td>%1</td></tr></table><pre>  preformatted\n  text</pre>"
-                           "<p>Caf\u00e9 na\u00efve \u20ac %1<br>second line</p></body></html>")
-                           .arg(i)
-                           .toUtf8());
+            file.write(
+                QStringLiteral("<!DOCTYPE html><html><head><title>Page %1</title>"
+                               "<style>.nav{display:none} h1{text-transform:uppercase}</style></head><body>"
+                               "<div class=nav><a href=/>Home</a> | <a href=/about>About</a></div>"
+                               "<h1>Report number %1</h1><p>The first paragraph of page %1, with <b>bold</b> and "
+                               "<i>italic</i> text and a <a href=x>link</a>.</p><ul><li>one</li><li>two</li>"
+                               "<li>three</li></ul><table><tr><th>key</th><th>value</th></tr>"
+                               "<tr><td>a</td><td>%1</td></tr></table><pre>  preformatted\n  text</pre>"
+                               "<p>Caf\u00e9 na\u00efve \u20ac %1<br>second line</p></body></html>")
+                    .arg(i)
+                    .toUtf8());
             paths.append(path);
         }
     }
@@ -163,7 +163,8 @@ void engineAndWrite(benchmark::State& state, const FileSet& (*files)(), const ch
     QTemporaryDir out(outputFolderTemplate());
     measure(state, "engine + result files", set, files(), [&] {
         for (const QString& path : files()) {
-            const morvane::render::PageText page = morvane::render::renderBodyText(QFile::encodeName(path).toStdString());
+            const morvane::render::PageText page =
+                morvane::render::renderBodyText(QFile::encodeName(path).toStdString());
             const QString name = morvane::strip::resultFileName(QFileInfo(path).fileName());
             morvane::strip::writeResultFile(QByteArray::fromStdString(page.text), out.filePath(name));
         }
@@ -177,8 +178,9 @@ void tool(benchmark::State& state, const FileSet& (*files)(), const char* set)
 {
 #ifdef MORVANE_TEXT_TOOL
     QTemporaryDir out(outputFolderTemplate());
-    const QStringList arguments = QStringList{QStringLiteral("-o"), out.path(), QStringLiteral("-j"),
-                                              QStringLiteral("1"), QStringLiteral("--")} + files();
+    const QStringList arguments =
+        QStringList{QStringLiteral("-o"), out.path(), QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--")} +
+        files();
     measure(state, "morvane-text -j 1", set, files(), [&] {
         QProcess process;
         process.start(QStringLiteral(MORVANE_TEXT_TOOL), arguments);
@@ -217,9 +219,11 @@ void windowRun(benchmark::State& state, const FileSet& (*files)(), const char* s
     });
 }
 
-#define MORVANE_BENCH(function, files, set)                                                                  \
-    BENCHMARK_CAPTURE(function, set, files, #set)->UseManualTime()->Iterations(Iterations)->Unit(           \
-        benchmark::kMillisecond)
+#define MORVANE_BENCH(function, files, set)       \
+    BENCHMARK_CAPTURE(function, set, files, #set) \
+        ->UseManualTime()                         \
+        ->Iterations(Iterations)                  \
+        ->Unit(benchmark::kMillisecond)
 
 MORVANE_BENCH(engine, generatedPages, generated_1000);
 MORVANE_BENCH(engineOnThreads, generatedPages, generated_1000);

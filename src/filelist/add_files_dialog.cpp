@@ -17,8 +17,9 @@ QString folderOf(const QString& path)
 
 bool isInside(const QString& path, const QString& folder)
 {
-    return folder == Separator ? path.startsWith(Separator)
-                               : path.startsWith(folder) && path.size() > folder.size() && path[folder.size()] == Separator;
+    return folder == Separator
+               ? path.startsWith(Separator)
+               : path.startsWith(folder) && path.size() > folder.size() && path[folder.size()] == Separator;
 }
 
 // The deepest folder that holds every path (a dialog gives files of one

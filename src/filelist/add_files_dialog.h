@@ -9,7 +9,9 @@
 
 #include <stdexcept>
 
-namespace morvane::platform { class Dialogs; }
+namespace morvane::platform {
+class Dialogs;
+}  // namespace morvane::platform
 
 namespace morvane::filelist {
 

@@ -3,7 +3,9 @@
 
 #include <QString>
 
-namespace morvane::platform { class Dialogs; }
+namespace morvane::platform {
+class Dialogs;
+}  // namespace morvane::platform
 
 namespace morvane::intake {
 

@@ -1,10 +1,10 @@
 #include "intake/directory_reader.h"
 
-#include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace morvane::intake {
 
@@ -26,8 +26,7 @@ bool isDotOrDotDot(const char* name)
 
 }  // namespace
 
-DirectoryReader::DirectoryReader(const char* path)
-    : fd_(::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+DirectoryReader::DirectoryReader(const char* path) : fd_(::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
     if (fd_ < 0)
         error_ = errno;

@@ -39,8 +39,9 @@ bool dropsFolder(int error)
 
 class Walk {
 public:
-    Walk(platform::Dialogs& dialogs, Directory& directory)
-        : statements_(dialogs, WalkLocation), directory_(directory) {}
+    Walk(platform::Dialogs& dialogs, Directory& directory) : statements_(dialogs, WalkLocation), directory_(directory)
+    {
+    }
 
     // The outcome of looking at one folder of the list before walking it.
     enum class Verdict { Walk, KeepUnwalked, Refuse };

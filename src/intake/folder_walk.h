@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace morvane::platform { class Dialogs; }
+namespace morvane::platform {
+class Dialogs;
+}  // namespace morvane::platform
 
 namespace morvane::intake {
 

@@ -7,10 +7,10 @@
 
 #include <QFile>
 
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <cerrno>
 
 namespace morvane::intake {
 
@@ -35,7 +35,8 @@ FolderFacts SystemDirectory::folder(const QString& path)
     facts.attributes = platform::FileAttributes(path, &target);
     facts.isRoot = isRootPath(QFile::encodeName(path));
     if (target.st_ino != 0)
-        facts.identity = FolderIdentity{static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino)};
+        facts.identity =
+            FolderIdentity{static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino)};
     return facts;
 }
 

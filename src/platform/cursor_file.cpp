@@ -27,8 +27,8 @@ std::runtime_error notACursor(const QString& path)
 QPoint CursorHotSpot(const QByteArray& curFile)
 {
     // Header: reserved 0, type 2 (cursor), image count >= 1; then the entries.
-    if (curFile.size() < CurHeaderSize + CurEntrySize || littleEndian16(curFile, 0) != 0
-        || littleEndian16(curFile, 2) != 2 || littleEndian16(curFile, 4) < 1)
+    if (curFile.size() < CurHeaderSize + CurEntrySize || littleEndian16(curFile, 0) != 0 ||
+        littleEndian16(curFile, 2) != 2 || littleEndian16(curFile, 4) < 1)
         throw std::runtime_error("not a cursor file");
     return QPoint(littleEndian16(curFile, 10), littleEndian16(curFile, 12));
 }

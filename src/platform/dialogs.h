@@ -15,12 +15,11 @@ class Dialogs {
 public:
     virtual ~Dialogs() = default;
 
-    virtual MessageAnswer messageBox(const QString& text, const QString& title,
-                                     MessageButtons buttons, MessageIcon icon) = 0;
+    virtual MessageAnswer messageBox(const QString& text, const QString& title, MessageButtons buttons,
+                                     MessageIcon icon) = 0;
 
     // The text the user confirmed, or "" when the box was cancelled.
-    virtual QString inputBox(const QString& prompt, const QString& title,
-                             const QString& preset) = 0;
+    virtual QString inputBox(const QString& prompt, const QString& title, const QString& preset) = 0;
 
     // Multiple-selection open dialog. `filters` is in QFileDialog's form
     // ("HTML Files (*.htm *.html);;All Files (*)"). Returns the picked files'

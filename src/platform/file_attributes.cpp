@@ -2,9 +2,9 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace morvane::platform {
 

@@ -21,12 +21,10 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
 
 }  // namespace
 
-MessageAnswer QtDialogs::messageBox(const QString& text, const QString& title, MessageButtons buttons,
-                                    MessageIcon icon)
+MessageAnswer QtDialogs::messageBox(const QString& text, const QString& title, MessageButtons buttons, MessageIcon icon)
 {
     const bool yesNo = buttons == MessageButtons::YesNo;
-    QMessageBox box(boxIcon(icon), title, text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
-                    owner_);
+    QMessageBox box(boxIcon(icon), title, text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner_);
     box.setTextFormat(Qt::PlainText);
     const int answer = box.exec();
     if (!yesNo)

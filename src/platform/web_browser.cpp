@@ -32,7 +32,8 @@ struct WebBrowser::Load {
         done.store(true, std::memory_order_release);
         // Wake the window's event loop: a reader may be waiting for events.
         if (QCoreApplication* application = QCoreApplication::instance())
-            QMetaObject::invokeMethod(application, [] {}, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                application, [] {}, Qt::QueuedConnection);
     }
 };
 
@@ -93,9 +94,8 @@ void WebBrowser::Navigate(const QString& address)
 {
     auto load = std::make_shared<Load>();
     load_ = load;
-    std::string path = address == QLatin1String("about:blank")
-        ? std::string("about:blank")
-        : QFile::encodeName(address).toStdString();
+    std::string path =
+        address == QLatin1String("about:blank") ? std::string("about:blank") : QFile::encodeName(address).toStdString();
     if (!worker_.joinable() || loadsInAnInstant(address)) {
         load->run(path);
         return;

@@ -4,8 +4,8 @@
 // the window keeps repainting during a long load, and it never lets a reader
 // see an earlier or incomplete document.
 
-#include <QWidget>
 #include <QString>
+#include <QWidget>
 
 #include <condition_variable>
 #include <deque>

@@ -68,13 +68,11 @@ PageText renderBodyText(const std::string& path)
         if (!file.loaded)
             return {false, {}, file.error};
         switch (file.type) {
-        case loader::DocumentType::Image:
-            return {true, {}, {}};
+        case loader::DocumentType::Image: return {true, {}, {}};
         case loader::DocumentType::PlainText:
             return {true, plainDocumentText(encoding::decodePlainTextDocument(file.bytes).utf8), {}};
         case loader::DocumentType::Html:
-        case loader::DocumentType::Xml:
-            return htmlDocumentText(std::move(file), path);
+        case loader::DocumentType::Xml: return htmlDocumentText(std::move(file), path);
         }
         return {false, {}, "Unknown document type: " + path};
     } catch (const std::bad_alloc&) {

@@ -7,9 +7,9 @@
 namespace morvane::render {
 
 struct PageText {
-    bool loaded = false;   // false: the file could not be loaded, `error` says why
-    std::string text;      // body innerText, UTF-8
-    std::string error;     // a message for the user when `loaded` is false
+    bool loaded = false;  // false: the file could not be loaded, `error` says why
+    std::string text;     // body innerText, UTF-8
+    std::string error;    // a message for the user when `loaded` is false
 };
 
 // Loads `path` (a local file path, or "about:blank") as a browser opening it

@@ -27,8 +27,14 @@ QString AppTitleFor(const QString& productName)
     return title;
 }
 
-void SetAppTitle() { applicationTitle() = AppTitleFor(QString::fromLatin1(ProductName)); }
+void SetAppTitle()
+{
+    applicationTitle() = AppTitleFor(QString::fromLatin1(ProductName));
+}
 
-QString AppTitle() { return applicationTitle(); }
+QString AppTitle()
+{
+    return applicationTitle();
+}
 
 }  // namespace morvane::shell

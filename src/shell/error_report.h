@@ -4,7 +4,9 @@
 
 #include <QString>
 
-namespace morvane::platform { class Dialogs; }
+namespace morvane::platform {
+class Dialogs;
+}  // namespace morvane::platform
 
 namespace morvane::shell {
 
@@ -16,7 +18,6 @@ QString errorReportText(const QString& location, int statement, const QString& d
 
 // Shows the report (title "Application Error", warning icon, OK only) and
 // returns once the user has dismissed it.
-void ReportError(platform::Dialogs& dialogs, const QString& location, int statement,
-                 const QString& description);
+void ReportError(platform::Dialogs& dialogs, const QString& location, int statement, const QString& description);
 
 }  // namespace morvane::shell

@@ -94,8 +94,9 @@ void Form1::createControls()
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->header()->setStretchLastSection(false);
-    ListView1->setToolTip(QStringLiteral("Drag and drop files here. Double-click item to remove it. "
-                                         "Move | line to right and out of window to reveal full names."));
+    ListView1->setToolTip(
+        QStringLiteral("Drag and drop files here. Double-click item to remove it. "
+                       "Move | line to right and out of window to reveal full names."));
     ListView1->setDragDropMode(QAbstractItemView::NoDragDrop);
     ListView1->setAcceptDrops(true);
     ListView1->viewport()->setAcceptDrops(true);
@@ -142,8 +143,8 @@ void Form1::createControls()
     setMouseTracking(true);
 
     // Keyboard focus order, by tab index 0 to 10.
-    const QList<QWidget*> tabOrder{WebBrowser1, ListView1, ProgressBar1, PushButton4, PushButton3, PushButton2,
-                                   PushButton1, PushButton5, Frame1, Text1, PushButton7};
+    const QList<QWidget*> tabOrder{WebBrowser1, ListView1,   ProgressBar1, PushButton4, PushButton3, PushButton2,
+                                   PushButton1, PushButton5, Frame1,       Text1,       PushButton7};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
@@ -189,20 +190,14 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (watched == ListView1->viewport()) {
         switch (type) {
-        case QEvent::MouseButtonPress:
-            runHandler([&] { ListView1_MouseDown(); });
-            break;
+        case QEvent::MouseButtonPress: runHandler([&] { ListView1_MouseDown(); }); break;
         case QEvent::MouseMove: {
             const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
             runHandler([&] { ListView1_MouseMove(at.x(), at.y()); });
             break;
         }
-        case QEvent::MouseButtonRelease:
-            runHandler([&] { ListView1_MouseUp(); });
-            break;
-        case QEvent::MouseButtonDblClick:
-            runHandler([&] { ListView1_DblClick(); });
-            break;
+        case QEvent::MouseButtonRelease: runHandler([&] { ListView1_MouseUp(); }); break;
+        case QEvent::MouseButtonDblClick: runHandler([&] { ListView1_DblClick(); }); break;
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
@@ -220,8 +215,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
             drop->acceptProposedAction();
             return true;
         }
-        default:
-            break;
+        default: break;
         }
     } else if (watched == ListView1) {
         if (type == QEvent::KeyPress) {
@@ -266,21 +260,15 @@ void Form1::setMousePointer(int value)
 {
     mousePointer_ = value;
     switch (value) {
-    case PointerArrow:
-        setCursor(Qt::ArrowCursor);
-        break;
-    case PointerHourglass:
-        setCursor(Qt::WaitCursor);
-        break;
+    case PointerArrow: setCursor(Qt::ArrowCursor); break;
+    case PointerHourglass: setCursor(Qt::WaitCursor); break;
     case PointerCustom:
         if (customPointer_)
             setCursor(*customPointer_);
         else
             unsetCursor();
         break;
-    default:
-        unsetCursor();
-        break;
+    default: unsetCursor(); break;
     }
 }
 

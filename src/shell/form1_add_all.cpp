@@ -15,8 +15,9 @@ namespace morvane::shell {
 
 namespace {
 
-const QString ExtensionPrompt = QStringLiteral("Enter file extension to load:\r\r"
-                                               "(* for all files, txt for all txt files, doc for all doc files, etc.)");
+const QString ExtensionPrompt = QStringLiteral(
+    "Enter file extension to load:\r\r"
+    "(* for all files, txt for all txt files, doc for all doc files, etc.)");
 
 }  // namespace
 

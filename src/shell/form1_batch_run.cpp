@@ -153,8 +153,8 @@ void Form1::PushButton2_Click()
                 documentWait.begin();
             });
             while (s.test(120, [&] {
-                return WebBrowser1->ReadyState() != platform::WebBrowser::ReadyStateComplete
-                    && waitCounter < WaitPassLimit;
+                return WebBrowser1->ReadyState() != platform::WebBrowser::ReadyStateComplete &&
+                       waitCounter < WaitPassLimit;
             })) {
                 s(122, [&] { documentWait.pass(); });
                 s(124, [&] { ++waitCounter; });

@@ -66,8 +66,7 @@ void Form1::ListView1_OLEDragDrop(const QMimeData* data)
             } catch (const std::exception& failure) {
                 services_.dialogs->messageBox(QStringLiteral("The files of %1 could not be listed.\r\n%2")
                                                   .arg(folder.chopped(1), QString::fromUtf8(failure.what())),
-                                              AppTitle(), platform::MessageButtons::Ok,
-                                              platform::MessageIcon::Warning);
+                                              AppTitle(), platform::MessageButtons::Ok, platform::MessageIcon::Warning);
             }
             for (const QString& path : std::as_const(paths))
                 filelist::AppendPath(list, filelist::CollapseDoubleBackslashes(path));

@@ -25,7 +25,10 @@ namespace {
 
 constexpr int ListColumnWidth = 7000;
 
-bool snapshotIsEmpty() { return ReadSetting(QStringLiteral("Snapshot"), QString()).isEmpty(); }
+bool snapshotIsEmpty()
+{
+    return ReadSetting(QStringLiteral("Snapshot"), QString()).isEmpty();
+}
 
 }  // namespace
 

@@ -46,8 +46,8 @@ void Form1::Text1_Change()
         if (outputFolderUnsaved_)
             return;
         outputFolderUnsaved_ = true;
-        const QString text = QStringLiteral("The output folder could not be saved for the next start.\r\n")
-            + QString::fromUtf8(failure.what());
+        const QString text = QStringLiteral("The output folder could not be saved for the next start.\r\n") +
+                             QString::fromUtf8(failure.what());
         services_.dialogs->messageBox(text, AppTitle(), platform::MessageButtons::Ok, platform::MessageIcon::Warning);
     }
 }

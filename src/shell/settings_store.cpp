@@ -10,20 +10,23 @@ namespace {
 
 // A fresh QSettings per call: nothing is cached by us, and every write is
 // flushed to disk before the call returns.
-QString keyPath(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
+QString keyPath(const QString& section, const QString& key)
+{
+    return section + QLatin1Char('/') + key;
+}
 
 void throwOnError(const QSettings& settings, const char* action)
 {
     if (settings.status() == QSettings::AccessError)
-        throw Failure(QStringLiteral("Cannot %1 the settings file %2.").arg(QLatin1String(action), settings.fileName()));
+        throw Failure(
+            QStringLiteral("Cannot %1 the settings file %2.").arg(QLatin1String(action), settings.fileName()));
     if (settings.status() == QSettings::FormatError)
         throw Failure(QStringLiteral("The settings file %1 is damaged.").arg(settings.fileName()));
 }
 
 }  // namespace
 
-QString ReadSetting(const QString& application, const QString& section, const QString& key,
-                    const QString& defaultValue)
+QString ReadSetting(const QString& application, const QString& section, const QString& key, const QString& defaultValue)
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, application);
     throwOnError(settings, "read");
@@ -31,8 +34,7 @@ QString ReadSetting(const QString& application, const QString& section, const QS
     return value.isValid() ? value.toString() : defaultValue;
 }
 
-void WriteSetting(const QString& application, const QString& section, const QString& key,
-                  const QString& value)
+void WriteSetting(const QString& application, const QString& section, const QString& key, const QString& value)
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, application);
     settings.setValue(keyPath(section, key), value);

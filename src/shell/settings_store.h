@@ -16,8 +16,7 @@ QString ReadSetting(const QString& application, const QString& section, const QS
 
 // Stores `value` unchanged (any characters, control characters included) and
 // writes it to disk at once. Throws Failure when the store cannot be written.
-void WriteSetting(const QString& application, const QString& section, const QString& key,
-                  const QString& value);
+void WriteSetting(const QString& application, const QString& section, const QString& key, const QString& value);
 
 // The same, under this program's application and section.
 QString ReadSetting(const QString& key, const QString& defaultValue);

@@ -21,7 +21,9 @@
 #include <string>
 #include <utility>
 
-namespace morvane::platform { class Dialogs; }
+namespace morvane::platform {
+class Dialogs;
+}  // namespace morvane::platform
 
 namespace morvane::shell {
 
@@ -34,8 +36,7 @@ public:
 
 class Statements {
 public:
-    Statements(platform::Dialogs& dialogs, QString location)
-        : dialogs_(dialogs), location_(std::move(location)) {}
+    Statements(platform::Dialogs& dialogs, QString location) : dialogs_(dialogs), location_(std::move(location)) {}
     Statements(const Statements&) = delete;
     Statements& operator=(const Statements&) = delete;
 

@@ -1,6 +1,5 @@
 #include "strip/path_utilities.h"
 
-
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -25,8 +24,7 @@ void Pause(double seconds)
 {
     if (!(seconds > 0))
         return;
-    const auto length = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::duration<double>(seconds));
+    const auto length = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
     if (!QCoreApplication::instance()) {
         std::this_thread::sleep_for(length);
         return;

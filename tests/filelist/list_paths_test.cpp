@@ -16,8 +16,8 @@ TEST(CollapseDoubleBackslashes, RepairsDoubledSeparators)
         {"/home/u//a.htm", "/home/u/a.htm"},
         {"/home/a///b.htm", "/home/a//b.htm"},  // one pass without overlap
         {"/home/a////b.htm", "/home/a//b.htm"},
-        {"//a.htm", "/a.htm"},                    // root folder joined with a name
-        {"////srv//a.htm", "/srv/a.htm"},         // a leading run becomes one
+        {"//a.htm", "/a.htm"},             // root folder joined with a name
+        {"////srv//a.htm", "/srv/a.htm"},  // a leading run becomes one
         {"/home/u/a.htm", "/home/u/a.htm"},
         {"rel//a.htm", "rel/a.htm"},
         {"a.htm//", "a.htm/"},
@@ -27,8 +27,7 @@ TEST(CollapseDoubleBackslashes, RepairsDoubledSeparators)
         {"/d\xC3\xA9j\xC3\xA0//\xE2\x82\xAC.htm", "/d\xC3\xA9j\xC3\xA0/\xE2\x82\xAC.htm"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(CollapseDoubleBackslashes(QString::fromUtf8(row.path)), QString::fromUtf8(row.expected))
-            << row.path;
+        EXPECT_EQ(CollapseDoubleBackslashes(QString::fromUtf8(row.path)), QString::fromUtf8(row.expected)) << row.path;
 }
 
 TEST(FileListEntries, AppendKeepsOrderAndDuplicates)

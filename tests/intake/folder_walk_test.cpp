@@ -2,8 +2,8 @@
 // (system attributes, listings that fail for root) come from a directory that
 // passes through to the real one except where a test says otherwise.
 
-#include "intake/directory.h"
 #include "intake/folder_walk.h"
+#include "intake/directory.h"
 #include "platform/file_attributes.h"
 #include "scripted_dialogs.h"
 #include "temp_tree.h"
@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <sys/stat.h>
+#include <cerrno>
 
 using namespace morvane;
 using morvane::testing::ScriptedDialogs;
@@ -173,7 +173,8 @@ TEST(FolderWalkTest, SkipsSubFoldersWithUnsafeNamesAndEverythingBelow)
     ASSERT_EQ(::mkdir(notUtf8.constData(), 0755), 0);
     const QString a = tree.path("A/");
 
-    EXPECT_EQ(sorted(walk({a}, true)), QStringList({a, a + QString::fromUtf8("caf\u00e9/"), a + "fine/", a + "fine/below/"}));
+    EXPECT_EQ(sorted(walk({a}, true)),
+              QStringList({a, a + QString::fromUtf8("caf\u00e9/"), a + "fine/", a + "fine/below/"}));
     ::rmdir(notUtf8.constData());  // QTemporaryDir cannot remove what it cannot name
 }
 
@@ -195,8 +196,8 @@ TEST(FolderWalkTest, DropsSubFoldersThatCannotBeReadWithoutAMessage)
 TEST(FolderWalkTest, ListingFailuresDropTheFolderOnlyWhenAccessIsDeniedOrItIsGone)
 {
     TempTree tree;
-    for (const char* folder : {"A/denied/below", "A/gone/below", "A/broken/below", "A/partly/one", "A/partly/two",
-                               "A/fine/below"})
+    for (const char* folder :
+         {"A/denied/below", "A/gone/below", "A/broken/below", "A/partly/one", "A/partly/two", "A/fine/below"})
         tree.folder(folder);
     const QString a = tree.path("A/");
     InjectingDirectory directory;
@@ -253,8 +254,9 @@ TEST(FolderWalkTest, ReportsAFolderWhoseFactsCannotBeReadAndGoesOn)
 
     EXPECT_EQ(sorted(walk({a}, true, &directory, &dialogs)), QStringList({a, a + "good/", a + "good/below/"}));
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.startsWith("Device not ready\r\n"
-                                                    "in Tessaly2021/08/31.AddFolder.GetSubDirectories2016 at line 112"))
+    EXPECT_TRUE(
+        dialogs.messages[0].text.startsWith("Device not ready\r\n"
+                                            "in Tessaly2021/08/31.AddFolder.GetSubDirectories2016 at line 112"))
         << dialogs.messages[0].text.toStdString();
     EXPECT_EQ(dialogs.messages[0].title, "Application Error");
 }

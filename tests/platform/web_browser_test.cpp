@@ -61,9 +61,12 @@ TEST_F(WebBrowserTest, LoadsTheBodyText)
     EXPECT_EQ(browser.ReadyState(), WebBrowser::ReadyStateUninitialized);
     EXPECT_THROW(browser.BodyInnerText(), std::runtime_error);
 
-    browser.Navigate(writeFile(folder_, "page.html", "<title>t</title><p>Gr\xC3\xBC\xC3\x9F" "e</p><p>zwei</p>"));
+    browser.Navigate(writeFile(folder_, "page.html",
+                               "<title>t</title><p>Gr\xC3\xBC\xC3\x9F"
+                               "e</p><p>zwei</p>"));
     waitUntilComplete(browser);
-    EXPECT_EQ(browser.BodyInnerText(), QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e\n\nzwei"));
+    EXPECT_EQ(browser.BodyInnerText(), QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                                         "e\n\nzwei"));
 
     browser.Navigate("about:blank");
     waitUntilComplete(browser);

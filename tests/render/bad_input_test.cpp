@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -28,7 +28,9 @@ TEST(BadInput, FilesThatCannotBeRead)
     TempFolder folder;
     expectFailureMentioning(renderBodyText((folder.path() / "missing.html").string()), "does not exist");
     expectFailureMentioning(renderBodyText(folder.path().string()), "folder");
-    expectFailureMentioning(renderBodyText(folder.write("data.bin", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10))),
+    expectFailureMentioning(renderBodyText(folder.write("data.bin", std::string("\x7F"
+                                                                                "ELF\x02\x01\x01\0\0\0",
+                                                                                10))),
                             "binary");
     expectFailureMentioning(renderBodyText(folder.write("data.txt", std::string("text\0\x01\x02", 7))), "binary");
 }
@@ -104,11 +106,11 @@ TEST(BadInput, HostileStyleSheets)
     folder.write("self.css", "@import 'self.css'; p { color: red }");
     static const char garbage[] = "}}{{;;@media ((( \0\xFF p{display:";
     folder.write("garbage.css", std::string(garbage, sizeof garbage - 1));
-    const PageText page = renderBodyText(folder.write(
-        "page.html",
-        "<link rel=stylesheet href=self.css><link rel=stylesheet href=garbage.css>"
-        "<link rel=stylesheet href='http://192.0.2.1/never-fetched.css'>"
-        "<style>@import url(http://192.0.2.1/x.css); div{{{ ]] display: ;</style><p>still here</p>"));
+    const PageText page = renderBodyText(
+        folder.write("page.html",
+                     "<link rel=stylesheet href=self.css><link rel=stylesheet href=garbage.css>"
+                     "<link rel=stylesheet href='http://192.0.2.1/never-fetched.css'>"
+                     "<style>@import url(http://192.0.2.1/x.css); div{{{ ]] display: ;</style><p>still here</p>"));
     ASSERT_TRUE(page.loaded) << page.error;
     EXPECT_EQ(page.text, "still here");
 }

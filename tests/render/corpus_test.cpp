@@ -56,7 +56,8 @@ std::map<std::string, std::string> knownFailures()
 
 std::string testNameFor(std::string id)
 {
-    std::replace_if(id.begin(), id.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
+    std::replace_if(
+        id.begin(), id.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
     return "item_" + id;
 }
 
@@ -82,7 +83,9 @@ std::string describeDifference(const std::string& actual, const std::string& exp
 class CorpusItem : public testing::Test {
 public:
     CorpusItem(fs::path input, fs::path expected, std::optional<std::string> knownFailure)
-        : input_(std::move(input)), expected_(std::move(expected)), knownFailure_(std::move(knownFailure)) {}
+        : input_(std::move(input)), expected_(std::move(expected)), knownFailure_(std::move(knownFailure))
+    {
+    }
 
     void TestBody() override
     {

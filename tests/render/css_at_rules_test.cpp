@@ -18,7 +18,10 @@ struct MediaCase {
     bool matches;
 };
 
-void PrintTo(const MediaCase& c, std::ostream* os) { *os << c.query; }
+void PrintTo(const MediaCase& c, std::ostream* os)
+{
+    *os << c.query;
+}
 
 class MediaQueryTest : public ::testing::TestWithParam<MediaCase> {};
 
@@ -100,7 +103,10 @@ struct SheetCase {
     const char* expectedDisplay;  // of the element with id "t"
 };
 
-void PrintTo(const SheetCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SheetCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SheetTest : public ::testing::TestWithParam<SheetCase> {};
 
@@ -118,11 +124,16 @@ const SheetCase kConditional[] = {
     {"supports known property", "@supports (display: grid) { p { display: none } }", "<p id=t>", "none"},
     {"supports bad value", "@supports (display: bogus) { p { display: none } }", "<p id=t>", "block"},
     {"supports not", "@supports not (display: bogus) { p { display: none } }", "<p id=t>", "none"},
-    {"supports and or", "@supports (display: flex) and ((gap: 1px) or (x: y)) { p { display: none } }", "<p id=t>", "none"},
-    {"supports other engine's prefix", "@supports (-moz-appearance: none) { p { display: none } }", "<p id=t>", "block"},
-    {"supports other engine's keyword", "@supports (font: -apple-system-body) { p { display: none } }", "<p id=t>", "block"},
-    {"supports iOS-only property", "@supports (-webkit-touch-callout: none) { p { display: none } }", "<p id=t>", "block"},
-    {"supports webkit property Chromium has", "@supports (-webkit-appearance: none) { p { display: none } }", "<p id=t>", "none"},
+    {"supports and or", "@supports (display: flex) and ((gap: 1px) or (x: y)) { p { display: none } }", "<p id=t>",
+     "none"},
+    {"supports other engine's prefix", "@supports (-moz-appearance: none) { p { display: none } }", "<p id=t>",
+     "block"},
+    {"supports other engine's keyword", "@supports (font: -apple-system-body) { p { display: none } }", "<p id=t>",
+     "block"},
+    {"supports iOS-only property", "@supports (-webkit-touch-callout: none) { p { display: none } }", "<p id=t>",
+     "block"},
+    {"supports webkit property Chromium has", "@supports (-webkit-appearance: none) { p { display: none } }",
+     "<p id=t>", "none"},
     {"supports selector", "@supports selector(:has(a)) { p { display: none } }", "<p id=t>", "none"},
     {"supports bad selector", "@supports selector(:bogus) { p { display: none } }", "<p id=t>", "block"},
     {"supports important", "@supports (display: flex !important) { p { display: none } }", "<p id=t>", "none"},
@@ -141,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Conditional, SheetTest, ::testing::ValuesIn(kConditiona
 const SheetCase kNesting[] = {
     {"nested descendant", ".a { .b { display: none } }", "<div class=a><p class=b id=t></p></div>", "none"},
     {"nested child combinator", ".a { > p { display: none } }", "<div class=a><p id=t></p></div>", "none"},
-    {"nested child combinator not grandchild", ".a { > p { display: none } }", "<div class=a><div><p id=t></p></div></div>", "block"},
+    {"nested child combinator not grandchild", ".a { > p { display: none } }",
+     "<div class=a><div><p id=t></p></div></div>", "block"},
     {"ampersand compound", "p { &.x { display: none } }", "<p class=x id=t>", "none"},
     {"ampersand suffix", ".x { div & { display: none } }", "<div><p class=x id=t></p></div>", "none"},
     {"ampersand with list parent", "h1, p { & + p { display: none } }", "<h1>a</h1><p id=t>", "none"},
@@ -149,10 +161,12 @@ const SheetCase kNesting[] = {
     {"nested pseudo-class", "p { &:first-child { display: none } }", "<p id=t>", "none"},
     {"nested media", "p { @media screen { display: none } }", "<p id=t>", "none"},
     {"nested media not matching", "p { @media print { display: none } }", "<p id=t>", "block"},
-    {"declarations after nested rule keep order", "p { display: none; .x { color: red } display: flex }", "<p id=t>", "flex"},
-    {"nested declarations specificity is the parent's", "#t { span & { display: grid } display: none } p { display: flex }",
-     "<span><p id=t></p></span>", "grid"},
-    {"deep nesting", ".a { .b { .c { .d { display: none } } } }", "<i class=a><i class=b><i class=c><p class=d id=t></p></i></i></i>", "none"},
+    {"declarations after nested rule keep order", "p { display: none; .x { color: red } display: flex }", "<p id=t>",
+     "flex"},
+    {"nested declarations specificity is the parent's",
+     "#t { span & { display: grid } display: none } p { display: flex }", "<span><p id=t></p></span>", "grid"},
+    {"deep nesting", ".a { .b { .c { .d { display: none } } } }",
+     "<i class=a><i class=b><i class=c><p class=d id=t></p></i></i></i>", "none"},
     {"invalid parent drops nested", "p:bogus { .x { display: none } }", "<p id=t class=x>", "block"},
     {"top-level ampersand is root", "& p { display: none }", "<p id=t>", "none"},
 };
@@ -206,7 +220,9 @@ TEST_F(LinkedSheetTest, LinkLoadsLocalSheetRelativeToDocument)
     EXPECT_EQ(displayOfT("<link rel=stylesheet type=text/plain href='css/site.css'><p id=t>"), "block");
     EXPECT_EQ(displayOfT("<link rel=preload as=style href='css/site.css'><p id=t>"), "block");
     EXPECT_EQ(displayOfT("<link rel=stylesheet href='css%2Fsite.css'><p id=t>"), "none");
-    EXPECT_EQ(displayOfT("<link rel=stylesheet href='file://" + (folder.path() / "css/site.css").string() + "'><p id=t>"), "none");
+    EXPECT_EQ(
+        displayOfT("<link rel=stylesheet href='file://" + (folder.path() / "css/site.css").string() + "'><p id=t>"),
+        "none");
 }
 
 TEST_F(LinkedSheetTest, LinkOrderMixesWithStyleElements)
@@ -268,7 +284,8 @@ TEST_F(LinkedSheetTest, ImportIntoLayer)
 {
     folder.write("x.css", "p { display: none }");
     EXPECT_EQ(displayOfT("<style>@import 'x.css' layer(base); p { display: flex }</style><p id=t>"), "flex");
-    EXPECT_EQ(displayOfT("<style>@import 'x.css' layer(base); @layer base { p { display: grid } }</style><p id=t>"), "grid");
+    EXPECT_EQ(displayOfT("<style>@import 'x.css' layer(base); @layer base { p { display: grid } }</style><p id=t>"),
+              "grid");
 }
 
 TEST_F(LinkedSheetTest, ImportCyclesTerminate)

@@ -15,7 +15,10 @@ struct GeneratedCase {
     const char* after;
 };
 
-void PrintTo(const GeneratedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GeneratedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::string describe(const std::shared_ptr<const GeneratedContent>& box)
 {
@@ -47,17 +50,20 @@ const GeneratedCase kCases[] = {
     {"display none", "p::before { content: 'x'; display: none }", "<p id=t>", "-", "-"},
     {"block", "p::before { content: ''; display: block }", "<p id=t>", "block:", "-"},
     {"attr", "a::after { content: ' (' attr(href) ')' }", "<a id=t href=x.html>", "-", "inline: (x.html)"},
-    {"quotes", "q::before { content: open-quote } q::after { content: close-quote }", "<q id=t>",
-     "inline:\xE2\x80\x9C", "inline:\xE2\x80\x9D"},
+    {"quotes", "q::before { content: open-quote } q::after { content: close-quote }", "<q id=t>", "inline:\xE2\x80\x9C",
+     "inline:\xE2\x80\x9D"},
     {"image has a box without text", "p::before { content: url(a.png) }", "<p id=t>", "inline:", "-"},
     {"counter stands as a digit", "li::before { content: counter(item) '. ' }", "<li id=t>", "inline:0. ", "-"},
-    {"counter without a style has no text", "li::before { content: counters(item, '.', none) }", "<li id=t>", "inline:", "-"},
+    {"counter without a style has no text", "li::before { content: counters(item, '.', none) }", "<li id=t>",
+     "inline:", "-"},
     {"invalid value ignored", "p::before { content: 'a' } p::before { content: 12px }", "<p id=t>", "inline:a", "-"},
-    {"cascade order", "p::before { content: 'a' } #t::before { content: 'b' } p::before { content: 'c' }", "<p id=t>", "inline:b", "-"},
+    {"cascade order", "p::before { content: 'a' } #t::before { content: 'b' } p::before { content: 'c' }", "<p id=t>",
+     "inline:b", "-"},
     {"pseudo rules do not style the element", "p::before { display: none; content: 'x' }", "<p id=t>", "-", "-"},
     {"last child exception", ".l li::after { content: ' x ' } .l li:last-child::after { content: none }",
      "<ul class=l><li></li><li id=t></li></ul>", "-", "-"},
-    {"flex container blockifies its boxes", "div::before { content: 'x' }", "<div id=t style='display:flex'>", "block:x", "-"},
+    {"flex container blockifies its boxes", "div::before { content: 'x' }", "<div id=t style='display:flex'>",
+     "block:x", "-"},
     {"var in content", ":root { --icon: '*' } p::before { content: var(--icon) }", "<p id=t>", "inline:*", "-"},
     {"replaced element has none", "img::before { content: 'x' }", "<img id=t>", "-", "-"},
     {"form control has none", "input::after { content: 'x' }", "<input id=t>", "-", "-"},
@@ -73,10 +79,11 @@ TEST(GeneratedContent, ElementStyleIgnoresPseudoElementRules)
 
 TEST(FirstLineAndLetter, TextTransformOfThePseudoElements)
 {
-    const StyledDocument doc("<style>.l::first-line { text-transform: uppercase } .c::first-letter { text-transform: uppercase }"
-                             " .n::first-letter { text-transform: none } .s::first-line { text-transform: lowercase }</style>"
-                             "<div id=a class=l>abc</div><div id=b class=c>abc</div><p id=c>abc</p>"
-                             "<div style='text-transform: lowercase'><p id=d class='n s'>x</p></div>");
+    const StyledDocument doc(
+        "<style>.l::first-line { text-transform: uppercase } .c::first-letter { text-transform: uppercase }"
+        " .n::first-letter { text-transform: none } .s::first-line { text-transform: lowercase }</style>"
+        "<div id=a class=l>abc</div><div id=b class=c>abc</div><p id=c>abc</p>"
+        "<div style='text-transform: lowercase'><p id=d class='n s'>x</p></div>");
     EXPECT_EQ(doc.byId("a").firstLineTextTransform, TextTransform::Uppercase);
     EXPECT_FALSE(doc.byId("a").firstLetterTextTransform.has_value());
     EXPECT_EQ(doc.byId("b").firstLetterTextTransform, TextTransform::Uppercase);

@@ -33,7 +33,8 @@ TEST(CssRobustness, DeeplyNestedFunctionsAndParentheses)
 {
     const std::string selectors = repeat(":is(", 100000) + "p" + repeat(")", 100000);
     const std::string media = repeat("(", 100000) + repeat(")", 100000);
-    const StyledDocument doc("<style>" + selectors + "{display:none} @media " + media + "{p{display:none}} p{float:left}</style><p id=t>");
+    const StyledDocument doc("<style>" + selectors + "{display:none} @media " + media +
+                             "{p{display:none}} p{float:left}</style><p id=t>");
     EXPECT_EQ(doc.byId("t").display, Display::Block);  // floated, and neither rule applied
     EXPECT_EQ(doc.byId("t").floating, Float::Left);
     EXPECT_FALSE(evaluateMediaQueryList(media));
@@ -57,9 +58,11 @@ TEST(CssRobustness, HugeSheetsWithManyRulesApply)
 {
     std::string css;
     for (int i = 0; i < 20000; ++i)
-        css += ".c" + std::to_string(i) + " .d, #i" + std::to_string(i) + " > b, [data-k=\"" + std::to_string(i) + "\"] { display: flex }\n";
+        css += ".c" + std::to_string(i) + " .d, #i" + std::to_string(i) + " > b, [data-k=\"" + std::to_string(i) +
+               "\"] { display: flex }\n";
     css += ".c19999 .d { display: grid }";
-    const StyledDocument doc("<style>" + css + "</style><div class=c19999><p class=d id=t></p></div><b id=u data-k=7></b>");
+    const StyledDocument doc("<style>" + css +
+                             "</style><div class=c19999><p class=d id=t></p></div><b id=u data-k=7></b>");
     EXPECT_EQ(doc.byId("t").display, Display::Grid);
     EXPECT_EQ(doc.byId("u").display, Display::Flex);
 }
@@ -67,11 +70,13 @@ TEST(CssRobustness, HugeSheetsWithManyRulesApply)
 TEST(CssRobustness, DeepDocumentsWithDescendantAndHasSelectors)
 {
     const int depth = 5000;
-    const std::string html = "<style>.missing span{display:none} div:has(.leaf){float:left} div span i{display:block}</style>"
-        + repeat("<div><span>", depth) + "<i class=leaf id=t></i>";
+    const std::string html =
+        "<style>.missing span{display:none} div:has(.leaf){float:left} div span i{display:block}</style>" +
+        repeat("<div><span>", depth) + "<i class=leaf id=t></i>";
     const StyledDocument doc(html);
     EXPECT_EQ(doc.byId("t").display, Display::Block);
-    EXPECT_EQ(doc.elementCount(), static_cast<std::size_t>(2 * depth + 5));  // with html, head, style, body and the leaf
+    EXPECT_EQ(doc.elementCount(),
+              static_cast<std::size_t>(2 * depth + 5));  // with html, head, style, body and the leaf
 }
 
 TEST(CssRobustness, DeepNestingOnDeepDocumentsEnds)

@@ -15,14 +15,18 @@ struct SelectorCase {
     bool matches;
 };
 
-void PrintTo(const SelectorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SelectorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SelectorTest : public ::testing::TestWithParam<SelectorCase> {};
 
 TEST_P(SelectorTest, MatchesAsChromium)
 {
     const SelectorCase& c = GetParam();
-    const std::string html = std::string("<!DOCTYPE html><style>") + c.selector + "{display:none}</style><body>" + c.body;
+    const std::string html =
+        std::string("<!DOCTYPE html><style>") + c.selector + "{display:none}</style><body>" + c.body;
     const StyledDocument doc(html);
     EXPECT_EQ(doc.byId("t").display == Display::None, c.matches) << c.selector << " on " << c.body;
 }
@@ -77,8 +81,10 @@ const SelectorCase kCombinators[] = {
     {"next sibling only adjacent", "h1 + p", "<h1>a</h1><span></span><p id=t>", false},
     {"subsequent sibling", "h1 ~ p", "<h1>a</h1><span></span><p id=t>", true},
     {"backtracking", "div.a > p span", "<div class=a><p><div><span id=t></span></div></p></div>", false},
-    {"backtracking finds later ancestor", ".a .b > .c", "<div class=b><div class=a><div class=b><i class=c id=t></i></div></div></div>", true},
-    {"combinator chain", "body > div ~ section > p + span", "<div></div><section><p></p><span id=t></span></section>", true},
+    {"backtracking finds later ancestor", ".a .b > .c",
+     "<div class=b><div class=a><div class=b><i class=c id=t></i></div></div></div>", true},
+    {"combinator chain", "body > div ~ section > p + span", "<div></div><section><p></p><span id=t></span></section>",
+     true},
     {"trailing combinator invalid", "div >", "<div><p id=t></div>", false},
 };
 INSTANTIATE_TEST_SUITE_P(Combinators, SelectorTest, ::testing::ValuesIn(kCombinators));
@@ -144,7 +150,8 @@ const SelectorCase kStates[] = {
     {"selected option", "option:checked", "<select><option id=t selected>a</select>", true},
     {"disabled", "input:disabled", "<input id=t disabled>", true},
     {"disabled fieldset", "input:disabled", "<fieldset disabled><input id=t></fieldset>", true},
-    {"first legend of disabled fieldset", "input:disabled", "<fieldset disabled><legend><input id=t></legend></fieldset>", false},
+    {"first legend of disabled fieldset", "input:disabled",
+     "<fieldset disabled><legend><input id=t></legend></fieldset>", false},
     {"enabled", "input:enabled", "<input id=t>", true},
     {"enabled not on div", "div:enabled", "<div id=t></div>", false},
     {"required", "input:required", "<input id=t required>", true},
@@ -179,7 +186,8 @@ TEST(SelectorQuirksMode, ClassAndIdIgnoreCase)
     const StyledDocument quirks("<style>.ABC{display:none} #X{display:none}</style><p id=t class=abc></p><p id=x></p>");
     EXPECT_EQ(quirks.byId("t").display, Display::None);
     EXPECT_EQ(quirks.byId("x").display, Display::None);
-    const StyledDocument standards("<!DOCTYPE html><style>.ABC{display:none} #X{display:none}</style><p id=t class=abc></p><p id=x></p>");
+    const StyledDocument standards(
+        "<!DOCTYPE html><style>.ABC{display:none} #X{display:none}</style><p id=t class=abc></p><p id=x></p>");
     EXPECT_EQ(standards.byId("t").display, Display::Block);
     EXPECT_EQ(standards.byId("x").display, Display::Block);
 }
@@ -191,13 +199,15 @@ TEST(SelectorLongSiblingLists, PositionsCountedOnceStillMatch)
     for (int k = 1; k <= 60; ++k)
         body += (k % 2 ? "<i id=e" : "<b id=e") + std::to_string(k) + (k % 2 ? "></i>" : "></b>");
     body += "</div>";
-    const StyledDocument doc("<!DOCTYPE html><style>:nth-child(7) { display: block } b:nth-of-type(3) { display: flex }"
-                             " i:nth-last-of-type(1) { display: grid } :nth-last-child(3) { display: table }"
-                             " i:first-of-type { display: list-item } b:last-of-type { display: none }</style>" + body);
+    const StyledDocument doc(
+        "<!DOCTYPE html><style>:nth-child(7) { display: block } b:nth-of-type(3) { display: flex }"
+        " i:nth-last-of-type(1) { display: grid } :nth-last-child(3) { display: table }"
+        " i:first-of-type { display: list-item } b:last-of-type { display: none }</style>" +
+        body);
     EXPECT_EQ(doc.byId("e7").display, Display::Block);
-    EXPECT_EQ(doc.byId("e6").display, Display::Flex);      // the third <b>
-    EXPECT_EQ(doc.byId("e59").display, Display::Grid);     // the last <i>
-    EXPECT_EQ(doc.byId("e58").display, Display::Table);    // third from the end
+    EXPECT_EQ(doc.byId("e6").display, Display::Flex);    // the third <b>
+    EXPECT_EQ(doc.byId("e59").display, Display::Grid);   // the last <i>
+    EXPECT_EQ(doc.byId("e58").display, Display::Table);  // third from the end
     EXPECT_EQ(doc.byId("e1").display, Display::ListItem);
     EXPECT_EQ(doc.byId("e60").display, Display::None);
     EXPECT_EQ(doc.byId("e8").display, Display::Inline);
@@ -211,7 +221,10 @@ struct SpecificityCase {
     const char* body;
 };
 
-void PrintTo(const SpecificityCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SpecificityCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SpecificityTest : public ::testing::TestWithParam<SpecificityCase> {};
 

@@ -53,11 +53,29 @@ bool StyledDocument::hasId(std::string_view id) const
 std::string computedValue(const ComputedStyle& s, std::string_view property)
 {
     if (property == "display") {
-        static constexpr std::array<const char*, 23> names = {
-            "none", "contents", "inline", "block", "inline-block", "list-item", "flow-root", "table", "inline-table",
-            "table-row-group", "table-header-group", "table-footer-group", "table-row", "table-cell",
-            "table-column-group", "table-column", "table-caption", "flex", "inline-flex", "grid", "inline-grid",
-            "ruby", "ruby-text"};
+        static constexpr std::array<const char*, 23> names = {"none",
+                                                              "contents",
+                                                              "inline",
+                                                              "block",
+                                                              "inline-block",
+                                                              "list-item",
+                                                              "flow-root",
+                                                              "table",
+                                                              "inline-table",
+                                                              "table-row-group",
+                                                              "table-header-group",
+                                                              "table-footer-group",
+                                                              "table-row",
+                                                              "table-cell",
+                                                              "table-column-group",
+                                                              "table-column",
+                                                              "table-caption",
+                                                              "flex",
+                                                              "inline-flex",
+                                                              "grid",
+                                                              "inline-grid",
+                                                              "ruby",
+                                                              "ruby-text"};
         return names.at(static_cast<std::size_t>(s.display));
     }
     if (property == "visibility") {
@@ -65,13 +83,15 @@ std::string computedValue(const ComputedStyle& s, std::string_view property)
         return names.at(static_cast<std::size_t>(s.visibility));
     }
     if (property == "white-space-collapse") {
-        static constexpr std::array<const char*, 5> names = {"collapse", "preserve", "preserve-breaks", "preserve-spaces", "break-spaces"};
+        static constexpr std::array<const char*, 5> names = {"collapse", "preserve", "preserve-breaks",
+                                                             "preserve-spaces", "break-spaces"};
         return names.at(static_cast<std::size_t>(s.whiteSpaceCollapse));
     }
     if (property == "text-wrap-mode")
         return s.textWrapMode == TextWrapMode::Wrap ? "wrap" : "nowrap";
     if (property == "text-transform") {
-        static constexpr std::array<const char*, 6> names = {"none", "capitalize", "uppercase", "lowercase", "full-width", "full-size-kana"};
+        static constexpr std::array<const char*, 6> names = {"none",      "capitalize", "uppercase",
+                                                             "lowercase", "full-width", "full-size-kana"};
         return names.at(static_cast<std::size_t>(s.textTransform));
     }
     if (property == "float") {

@@ -15,7 +15,8 @@ namespace morvane::render::css::testing {
 
 class StyledDocument {
 public:
-    explicit StyledDocument(const std::string& html, const std::string& path = "/nonexistent/page.html", const std::string& encoding = "UTF-8");
+    explicit StyledDocument(const std::string& html, const std::string& path = "/nonexistent/page.html",
+                            const std::string& encoding = "UTF-8");
     ~StyledDocument();
     StyledDocument(const StyledDocument&) = delete;
     StyledDocument& operator=(const StyledDocument&) = delete;

@@ -53,7 +53,10 @@ struct TokenCase {
     const char* tokens;
 };
 
-void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.css; }
+void PrintTo(const TokenCase& c, std::ostream* os)
+{
+    *os << c.css;
+}
 
 class TokenizerTest : public ::testing::TestWithParam<TokenCase> {};
 
@@ -70,7 +73,8 @@ const TokenCase kTokens[] = {
     {"#id #1a #-", "hash-id(id) ws hash(1a) ws hash(-)"},
     {"# x", "delim(#) ws ident(x)"},
     {"@media @-x @1", "at(media) ws at(-x) ws delim(@) int(1)"},
-    {"12 +3 -4.5 .5 1e3 1e-2 1e", "int(12) ws int(3) ws number(-4.5) ws number(0.5) ws number(1000) ws number(0.01) ws dim(1,e)"},
+    {"12 +3 -4.5 .5 1e3 1e-2 1e",
+     "int(12) ws int(3) ws number(-4.5) ws number(0.5) ws number(1000) ws number(0.01) ws dim(1,e)"},
     {"50% 10px 2N-1", "percent(50) ws dim(10,px) ws dim(2,N-1)"},
     {"'a\\'b' \"c\\\nd\"", "string(a'b) ws string(cd)"},
     {"'abc\ndef'", "bad-string ws ident(def) string()"},
@@ -91,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(Syntax, TokenizerTest, ::testing::ValuesIn(kTokens));
 
 TEST(Tokenizer, NulBecomesReplacementCharacter)
 {
-    EXPECT_EQ(describe(tokenize(std::string("a\0b", 3))), "ident(a\xEF\xBF\xBD" "b)");
+    EXPECT_EQ(describe(tokenize(std::string("a\0b", 3))),
+              "ident(a\xEF\xBF\xBD"
+              "b)");
 }
 
 TEST(Tokenizer, EveryByteSequenceEndsWithEndOfFile)

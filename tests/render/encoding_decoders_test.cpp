@@ -54,7 +54,11 @@ TEST(EncodingDecoders, Utf8DecodesWellFormedAndReplacesEachMaximalSubpart)
         {"above U+10FFFF", Encoding::Utf8, "\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"U+10FFFF", Encoding::Utf8, "\xF4\x8F\xBF\xBF", "\U0010FFFF"},
         {"truncated at the end is one error", Encoding::Utf8, "a\xF0\x9F\x98", "a\uFFFD"},
-        {"truncated before ASCII", Encoding::Utf8, "\xE2\x82" "A", "\uFFFD" "A"},
+        {"truncated before ASCII", Encoding::Utf8,
+         "\xE2\x82"
+         "A",
+         "\uFFFD"
+         "A"},
         {"truncated before a new sequence", Encoding::Utf8, "\xF0\x9F\x98\xE2\x82\xAC", "\uFFFD€"},
         {"errors after long ASCII runs", Encoding::Utf8, longMixed, longMixedExpected},
     });
@@ -73,7 +77,11 @@ TEST(EncodingDecoders, SingleByteEncodingsMapEveryByteThroughTheirIndex)
         {"ASCII runs around bytes above 0x7F", Encoding::Windows1252, longLatin,
          std::string(20, 'x') + "café " + std::string(20, 'y') + "€"},
         {"windows-1251", Encoding::Windows1251, "\xC0\xFF", "Ая"},
-        {"ISO-8859-3 unmapped byte", Encoding::Iso8859_3, "\xA5" "a\xA1", "\uFFFD" "aĦ"},
+        {"ISO-8859-3 unmapped byte", Encoding::Iso8859_3,
+         "\xA5"
+         "a\xA1",
+         "\uFFFD"
+         "aĦ"},
         {"ISO-8859-8-I shares ISO-8859-8", Encoding::Iso8859_8I, "\xE0\xFA", "את"},
         {"windows-874 unmapped", Encoding::Windows874, "\xDB\xA1", "\uFFFDก"},
         {"KOI8-U", Encoding::Koi8U, "\xA4\xC1", "єа"},
@@ -89,9 +97,17 @@ TEST(EncodingDecoders, Utf16PairsSurrogatesAndReplacesLoneOnes)
         {"BE", Encoding::Utf16Be, "\0a\x20\xAC"sv, "a€"},
         {"surrogate pair", Encoding::Utf16Le, "\x3D\xD8\x00\xDE"sv, "😀"},
         {"surrogate pair BE", Encoding::Utf16Be, "\xD8\x3D\xDE\x00"sv, "😀"},
-        {"lead surrogate before a BMP unit", Encoding::Utf16Le, "\x3D\xD8" "a\0"sv, "\uFFFD" "a"},
+        {"lead surrogate before a BMP unit", Encoding::Utf16Le,
+         "\x3D\xD8"
+         "a\0"sv,
+         "\uFFFD"
+         "a"},
         {"lead surrogate before another lead", Encoding::Utf16Le, "\x3D\xD8\x3D\xD8\x00\xDE"sv, "\uFFFD😀"},
-        {"lone trail surrogate", Encoding::Utf16Le, "\x00\xDE" "a\0"sv, "\uFFFD" "a"},
+        {"lone trail surrogate", Encoding::Utf16Le,
+         "\x00\xDE"
+         "a\0"sv,
+         "\uFFFD"
+         "a"},
         {"odd byte at the end", Encoding::Utf16Le, "a\0b"sv, "a\uFFFD"},
         {"lead surrogate at the end", Encoding::Utf16Le, "\x3D\xD8"sv, "\uFFFD"},
         {"lead surrogate and odd byte at the end are one error", Encoding::Utf16Le, "\x3D\xD8\x00"sv, "\uFFFD"},
@@ -103,7 +119,10 @@ TEST(EncodingDecoders, Gb18030TwoAndFourByteSequences)
 {
     expectDecodes({
         {"euro sign byte", Encoding::Gb18030, "\x80", "€"},
-        {"two bytes", Encoding::Gb18030, "\xC4\xE3" "a", "你a"},
+        {"two bytes", Encoding::Gb18030,
+         "\xC4\xE3"
+         "a",
+         "你a"},
         {"GBK is the same decoder", Encoding::Gbk, "\x80\xC4\xE3", "€你"},
         {"first two-byte pointer after 0", Encoding::Gb18030, "\x81\x41", "丄"},
         {"four bytes: first range", Encoding::Gb18030, "\x81\x30\x81\x30", "\u0080"},
@@ -113,11 +132,23 @@ TEST(EncodingDecoders, Gb18030TwoAndFourByteSequences)
         {"four bytes: U+10000", Encoding::Gb18030, "\x90\x30\x81\x30", "\U00010000"},
         {"four bytes: U+10FFFF", Encoding::Gb18030, "\xE3\x32\x9A\x35", "\U0010FFFF"},
         {"four bytes: past U+10FFFF", Encoding::Gb18030, "\xE3\x32\x9A\x36", "\uFFFD"},
-        {"bad third byte: second and third again", Encoding::Gb18030, "\x81\x30" "A", "\uFFFD" "0A"},
-        {"bad fourth byte: last three again", Encoding::Gb18030, "\x81\x30\x81" "A", "\uFFFD" "0丄"},
+        {"bad third byte: second and third again", Encoding::Gb18030,
+         "\x81\x30"
+         "A",
+         "\uFFFD"
+         "0A"},
+        {"bad fourth byte: last three again", Encoding::Gb18030,
+         "\x81\x30\x81"
+         "A",
+         "\uFFFD"
+         "0丄"},
         {"ASCII trail byte is kept", Encoding::Gb18030, "\x81 ", "\uFFFD "},
         {"trail byte 7F is ASCII and kept", Encoding::Gb18030, "\x81\x7F", "\uFFFD\x7F"},
-        {"FF is never a lead", Encoding::Gb18030, "\xFF" "a", "\uFFFD" "a"},
+        {"FF is never a lead", Encoding::Gb18030,
+         "\xFF"
+         "a",
+         "\uFFFD"
+         "a"},
         {"truncated after one byte", Encoding::Gb18030, "a\xC4", "a\uFFFD"},
         {"truncated after two bytes", Encoding::Gb18030, "\x81\x30", "\uFFFD"},
         {"truncated after three bytes", Encoding::Gb18030, "\x81\x30\x81", "\uFFFD"},
@@ -127,7 +158,10 @@ TEST(EncodingDecoders, Gb18030TwoAndFourByteSequences)
 TEST(EncodingDecoders, Big5IncludingPlaneTwoAndCombiningPairs)
 {
     expectDecodes({
-        {"two bytes", Encoding::Big5, "\xA4\x40" "a", "一a"},
+        {"two bytes", Encoding::Big5,
+         "\xA4\x40"
+         "a",
+         "一a"},
         {"plane 2 code point", Encoding::Big5, "\x87\x45", "\U00027267"},
         {"pointer 1133: two code points", Encoding::Big5, "\x88\x62", "\u00CA\u0304"},
         {"pointer 1135", Encoding::Big5, "\x88\x64", "\u00CA\u030C"},
@@ -143,31 +177,66 @@ TEST(EncodingDecoders, Big5IncludingPlaneTwoAndCombiningPairs)
 TEST(EncodingDecoders, JapaneseEncodings)
 {
     expectDecodes({
-        {"EUC-JP JIS X 0208", Encoding::EucJp, "\xA4\xA2" "a", "あa"},
+        {"EUC-JP JIS X 0208", Encoding::EucJp,
+         "\xA4\xA2"
+         "a",
+         "あa"},
         {"EUC-JP half-width katakana", Encoding::EucJp, "\x8E\xB1", "ｱ"},
         {"EUC-JP JIS X 0212", Encoding::EucJp, "\x8F\xB0\xA1", "丂"},
-        {"EUC-JP ASCII trail byte kept", Encoding::EucJp, "\xA4" "A", "\uFFFD" "A"},
-        {"EUC-JP 8E with a non-katakana trail eats it", Encoding::EucJp, "\x8E\xE0" "a", "\uFFFD" "a"},
+        {"EUC-JP ASCII trail byte kept", Encoding::EucJp,
+         "\xA4"
+         "A",
+         "\uFFFD"
+         "A"},
+        {"EUC-JP 8E with a non-katakana trail eats it", Encoding::EucJp,
+         "\x8E\xE0"
+         "a",
+         "\uFFFD"
+         "a"},
         {"EUC-JP truncated 0212", Encoding::EucJp, "\x8F\xB0", "\uFFFD"},
         {"EUC-JP invalid byte", Encoding::EucJp, "\xFF", "\uFFFD"},
-        {"Shift_JIS two bytes", Encoding::ShiftJis, "\x82\xA0" "a", "あa"},
+        {"Shift_JIS two bytes", Encoding::ShiftJis,
+         "\x82\xA0"
+         "a",
+         "あa"},
         {"Shift_JIS single bytes", Encoding::ShiftJis, "\\~\x80\xB1", "\\~\u0080ｱ"},
         {"Shift_JIS user-defined area", Encoding::ShiftJis, "\xF0\x40\xF9\xFC", "\uE000\uE757"},
         {"Shift_JIS invalid single bytes", Encoding::ShiftJis, "\xA0\xFD", "\uFFFD\uFFFD"},
         {"Shift_JIS ASCII trail byte kept", Encoding::ShiftJis, "\x82 ", "\uFFFD "},
         {"Shift_JIS pointer past the index", Encoding::ShiftJis, "\xFC\xFC", "\uFFFD"},
         {"Shift_JIS truncated", Encoding::ShiftJis, "\x82", "\uFFFD"},
-        {"ISO-2022-JP JIS X 0208", Encoding::Iso2022Jp, "\x1B$B\x24\x22\x1B(B" "a", "あa"},
+        {"ISO-2022-JP JIS X 0208", Encoding::Iso2022Jp,
+         "\x1B$B\x24\x22\x1B(B"
+         "a",
+         "あa"},
         {"ISO-2022-JP JIS X 0208-1978 escape", Encoding::Iso2022Jp, "\x1B$@\x24\x22", "あ"},
         {"ISO-2022-JP Roman", Encoding::Iso2022Jp, "\x1B(J\\~a", "¥‾a"},
         {"ISO-2022-JP katakana", Encoding::Iso2022Jp, "\x1B(I\x31", "ア"},
-        {"ISO-2022-JP two escapes in a row", Encoding::Iso2022Jp, "\x1B(J\x1B(B" "a", "\uFFFD" "a"},
-        {"ISO-2022-JP escape at the start is fine", Encoding::Iso2022Jp, "\x1B(B" "a", "a"},
-        {"ISO-2022-JP unknown escape", Encoding::Iso2022Jp, "\x1B(X" "a", "\uFFFD(Xa"},
-        {"ISO-2022-JP ESC before text", Encoding::Iso2022Jp, "\x1B" "a", "\uFFFD" "a"},
+        {"ISO-2022-JP two escapes in a row", Encoding::Iso2022Jp,
+         "\x1B(J\x1B(B"
+         "a",
+         "\uFFFD"
+         "a"},
+        {"ISO-2022-JP escape at the start is fine", Encoding::Iso2022Jp,
+         "\x1B(B"
+         "a",
+         "a"},
+        {"ISO-2022-JP unknown escape", Encoding::Iso2022Jp,
+         "\x1B(X"
+         "a",
+         "\uFFFD(Xa"},
+        {"ISO-2022-JP ESC before text", Encoding::Iso2022Jp,
+         "\x1B"
+         "a",
+         "\uFFFD"
+         "a"},
         {"ISO-2022-JP ESC at the end", Encoding::Iso2022Jp, "a\x1B", "a\uFFFD"},
         {"ISO-2022-JP ESC and lead at the end", Encoding::Iso2022Jp, "a\x1B(", "a\uFFFD("},
-        {"ISO-2022-JP escape inside a pair", Encoding::Iso2022Jp, "\x1B$B\x24\x1B(B" "a", "\uFFFD" "a"},
+        {"ISO-2022-JP escape inside a pair", Encoding::Iso2022Jp,
+         "\x1B$B\x24\x1B(B"
+         "a",
+         "\uFFFD"
+         "a"},
         {"ISO-2022-JP truncated pair", Encoding::Iso2022Jp, "\x1B$B\x24", "\uFFFD"},
         {"ISO-2022-JP control byte in a pair", Encoding::Iso2022Jp, "\x1B$B\n", "\uFFFD"},
         {"ISO-2022-JP shift bytes and high bytes", Encoding::Iso2022Jp, "\x0E\x0F\x80", "\uFFFD\uFFFD\uFFFD"},
@@ -178,7 +247,10 @@ TEST(EncodingDecoders, JapaneseEncodings)
 TEST(EncodingDecoders, EucKrAndReplacement)
 {
     expectDecodes({
-        {"EUC-KR two bytes", Encoding::EucKr, "\xB0\xA1" "a", "가a"},
+        {"EUC-KR two bytes", Encoding::EucKr,
+         "\xB0\xA1"
+         "a",
+         "가a"},
         {"EUC-KR first pointer", Encoding::EucKr, "\x81\x41", "갂"},
         {"EUC-KR ASCII trail byte kept", Encoding::EucKr, "\xB0 ", "\uFFFD "},
         {"EUC-KR pointer past the index", Encoding::EucKr, "\xFE\xFE", "\uFFFD"},
@@ -199,7 +271,8 @@ TEST(EncodingDecoders, AnyBytesDecodeToWellFormedUtf8InEveryEncoding)
     for (int n = 0; n < 3000; ++n) {
         std::string bytes;
         for (std::size_t i = random() % 16; i > 0; --i)
-            bytes.push_back(static_cast<char>(random() % 2 ? interesting[random() % std::size(interesting)] : random() % 256));
+            bytes.push_back(
+                static_cast<char>(random() % 2 ? interesting[random() % std::size(interesting)] : random() % 256));
         inputs.push_back(bytes);
     }
     for (int i = 0; i <= static_cast<int>(Encoding::XUserDefined); ++i) {

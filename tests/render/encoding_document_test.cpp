@@ -16,7 +16,10 @@
 namespace morvane::render::encoding {
 namespace {
 
-std::string padding(std::size_t bytes) { return "<!--" + std::string(bytes, 'x') + "-->"; }
+std::string padding(std::size_t bytes)
+{
+    return "<!--" + std::string(bytes, 'x') + "-->";
+}
 
 TEST(EncodingPrescan, FindsTheDeclaredEncodingAsBrowsersDo)
 {
@@ -41,14 +44,15 @@ TEST(EncodingPrescan, FindsTheDeclaredEncodingAsBrowsersDo)
         {"content needs http-equiv", R"(<meta content="text/html; charset=koi8-r">)", ""},
         {"http-equiv of another kind", R"(<meta http-equiv="refresh" content="0; charset=koi8-r">)", ""},
         {"unclosed quote in content", R"(<meta http-equiv=content-type content="text/html; charset='koi8-r">)", ""},
-        {"charset wins over a later content", R"(<meta charset="koi8-r" http-equiv=content-type content="charset=big5">)",
-         "KOI8-R"},
+        {"charset wins over a later content",
+         R"(<meta charset="koi8-r" http-equiv=content-type content="charset=big5">)", "KOI8-R"},
         {"a repeated attribute is ignored", R"(<meta charset="koi8-r" charset="windows-1251">)", "KOI8-R"},
         {"unknown label, then a good meta", R"(<meta charset="bogus"><meta charset="windows-1253">)", "windows-1253"},
         {"UTF-16 label means UTF-8", R"(<meta charset="utf-16le">)", "UTF-8"},
         {"x-user-defined means windows-1252", R"(<meta charset="x-user-defined">)", "windows-1252"},
         {"latin1 is windows-1252", R"(<meta charset="iso-8859-1">)", "windows-1252"},
-        {"meta in a comment is skipped", R"(<!-- <meta charset="koi8-r"> --><meta charset="windows-1250">)", "windows-1250"},
+        {"meta in a comment is skipped", R"(<!-- <meta charset="koi8-r"> --><meta charset="windows-1250">)",
+         "windows-1250"},
         {"shortest comment", R"(<!--><meta charset="windows-1250">)", "windows-1250"},
         {"bogus comment and processing instruction", R"(<?xml version="1.0"?><!DOCTYPE html><meta charset="ibm866">)",
          "IBM866"},
@@ -140,7 +144,8 @@ TEST(EncodingHtmlDocument, UndeclaredLegacyBytesAreGuessed)
     // Japanese in Shift_JIS: "これは日本語の文章です。" repeated.
     std::string japanese;
     for (int i = 0; i < 30; ++i)
-        japanese += "<p>\x82\xB1\x82\xEA\x82\xCD\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\xB6\x8F\xCD\x82\xC5\x82\xB7\x81\x42</p>\n";
+        japanese +=
+            "<p>\x82\xB1\x82\xEA\x82\xCD\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x95\xB6\x8F\xCD\x82\xC5\x82\xB7\x81\x42</p>\n";
     const DecodedText shiftJis = decodeHtmlDocument(japanese);
     EXPECT_EQ(shiftJis.encoding, "Shift_JIS");
     EXPECT_NE(shiftJis.utf8.find("<p>これは日本語の文章です。</p>"), std::string::npos);
@@ -153,13 +158,20 @@ TEST(EncodingHtmlDocument, DetectorAnswersMapToBrowserEncodings)
         Encoding expected;
     };
     const Case cases[] = {
-        {"WINDOWS-1252", Encoding::Windows1252},  {"ISO-8859-1", Encoding::Windows1252},
-        {"ASCII", Encoding::Windows1252},         {"GB18030", Encoding::Gb18030},
-        {"SHIFT_JIS", Encoding::ShiftJis},        {"EUC-KR", Encoding::EucKr},
-        {"UHC", Encoding::EucKr},                 {"MAC-CYRILLIC", Encoding::XMacCyrillic},
-        {"TIS-620", Encoding::Windows874},        {"ISO-8859-9", Encoding::Windows1254},
-        {"ISO-2022-KR", Encoding::Windows1252},   {"UTF-16", Encoding::Windows1252},
-        {"EUC-TW", Encoding::Windows1252},        {"", Encoding::Windows1252},
+        {"WINDOWS-1252", Encoding::Windows1252},
+        {"ISO-8859-1", Encoding::Windows1252},
+        {"ASCII", Encoding::Windows1252},
+        {"GB18030", Encoding::Gb18030},
+        {"SHIFT_JIS", Encoding::ShiftJis},
+        {"EUC-KR", Encoding::EucKr},
+        {"UHC", Encoding::EucKr},
+        {"MAC-CYRILLIC", Encoding::XMacCyrillic},
+        {"TIS-620", Encoding::Windows874},
+        {"ISO-8859-9", Encoding::Windows1254},
+        {"ISO-2022-KR", Encoding::Windows1252},
+        {"UTF-16", Encoding::Windows1252},
+        {"EUC-TW", Encoding::Windows1252},
+        {"", Encoding::Windows1252},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,7 +185,10 @@ TEST(EncodingPlainTextDocument, NoMetaPrescanForText)
     EXPECT_EQ(declared.encoding, "UTF-8");
     EXPECT_EQ(declared.utf8, "<meta charset=\"koi8-r\">café");
 
-    const DecodedText bom = decodePlainTextDocument(std::string("\xFF\xFE" "a\0", 4));
+    const DecodedText bom =
+        decodePlainTextDocument(std::string("\xFF\xFE"
+                                            "a\0",
+                                            4));
     EXPECT_EQ(bom.encoding, "UTF-16LE");
     EXPECT_EQ(bom.utf8, "a");
 
@@ -195,7 +210,11 @@ TEST(EncodingStyleSheet, BomThenCharsetRuleThenTheDocumentsEncoding)
          "@charset \"windows-1251\"; a{content:'А'}"},
         {"BOM beats @charset", "\xEF\xBB\xBF@charset \"windows-1251\"; \xC3\xA9", "windows-1252",
          "@charset \"windows-1251\"; é"},
-        {"UTF-16 BOM", std::string("\xFF\xFE" "a\0", 4), "windows-1252", "a"},
+        {"UTF-16 BOM",
+         std::string("\xFF\xFE"
+                     "a\0",
+                     4),
+         "windows-1252", "a"},
         {"@charset UTF-16 means UTF-8", "@charset \"utf-16\"; \xC3\xA9", "windows-1252", "@charset \"utf-16\"; é"},
         {"single quotes are not the pattern", "@charset 'windows-1251'; \xC0", "windows-1252",
          "@charset 'windows-1251'; À"},

@@ -74,9 +74,16 @@ TEST(EncodingBom, BomDecidesTheEncodingAndIsDropped)
         Encoding expectedEncoding;
     };
     const Case cases[] = {
-        {"UTF-8 BOM", "\xEF\xBB\xBF" "caf\xC3\xA9", Encoding::Windows1252, "café", Encoding::Utf8},
+        {"UTF-8 BOM",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9",
+         Encoding::Windows1252, "café", Encoding::Utf8},
         {"UTF-16BE BOM", std::string("\xFE\xFF\0a", 4), Encoding::Utf8, "a", Encoding::Utf16Be},
-        {"UTF-16LE BOM", std::string("\xFF\xFE" "a\0", 4), Encoding::Utf8, "a", Encoding::Utf16Le},
+        {"UTF-16LE BOM",
+         std::string("\xFF\xFE"
+                     "a\0",
+                     4),
+         Encoding::Utf8, "a", Encoding::Utf16Le},
         {"only the first BOM goes", "\xEF\xBB\xBF\xEF\xBB\xBF", Encoding::Utf8, "\uFEFF", Encoding::Utf8},
         {"no BOM: the fallback", "caf\xE9", Encoding::Windows1252, "café", Encoding::Windows1252},
         {"partial BOM is text", "\xEF\xBB", Encoding::Windows1252, "ï»", Encoding::Windows1252},

@@ -46,9 +46,11 @@ TEST(InnerText, CollapsesWhiteSpaceAcrossElements)
         {"a space belongs to its own text's visibility",
          "<div>a <span style='visibility:hidden'>b</span> c</div><div>d <i style='visibility:hidden'>e </i>f</div>",
          "a  c\nd f"},
-        {"out-of-flow box keeps the line's space before it",
-         "<div>a <img style='position:absolute'> <i>b</i></div>", "a \nb"},
-        {"non-breaking space kept", "<div>a&nbsp;&nbsp;b</div>", "a\xC2\xA0\xC2\xA0" "b"},
+        {"out-of-flow box keeps the line's space before it", "<div>a <img style='position:absolute'> <i>b</i></div>",
+         "a \nb"},
+        {"non-breaking space kept", "<div>a&nbsp;&nbsp;b</div>",
+         "a\xC2\xA0\xC2\xA0"
+         "b"},
     });
 }
 
@@ -95,7 +97,10 @@ TEST(InnerText, HiddenAndReplacedContent)
 TEST(InnerText, TextTransform)
 {
     expectCases({
-        {"uppercase", "<div style='text-transform:uppercase'>stra\xC3\x9F" "e</div>", "STRASSE"},
+        {"uppercase",
+         "<div style='text-transform:uppercase'>stra\xC3\x9F"
+         "e</div>",
+         "STRASSE"},
         {"turkish", "<div lang=tr style='text-transform:uppercase'>i</div>", "\xC4\xB0"},
         {"capitalize", "<div style='text-transform:capitalize'>hello wide-world</div>", "Hello Wide-World"},
     });
@@ -119,8 +124,10 @@ TEST(InnerText, GeneratedContentShapesTheLineButIsNotWritten)
         {"a quotation mark is text", "<style>span::before { content: '\"' }</style><div>a <span></span> b</div>",
          "a  b"},
         {"a counter is text", "<style>li::before { content: counter(list-item) }</style><ul><li>\n a</li></ul>", " a"},
-        {"a preserved line feed breaks the line", "<style>b::after { content: '\\A'; white-space: pre }</style>"
-         "<div>a <b></b> c</div>", "ac"},
+        {"a preserved line feed breaks the line",
+         "<style>b::after { content: '\\A'; white-space: pre }</style>"
+         "<div>a <b></b> c</div>",
+         "ac"},
         {"out-of-flow boxes leave the line whole",
          "<style>a::after { content: ' x '; display: block; position: absolute }"
          " b::before { content: 'y'; float: left }</style><div><a>a</a> b</div><div>c <b></b> d</div>",
@@ -133,8 +140,9 @@ TEST(InnerText, GeneratedContentShapesTheLineButIsNotWritten)
 // ::first-letter text-transform (corpus case 0070).
 TEST(InnerText, FirstLetterTextTransform)
 {
-    const std::string style = "<style>.f::first-letter { text-transform: uppercase }"
-                              " .g::before { content: 'z' }</style>";
+    const std::string style =
+        "<style>.f::first-letter { text-transform: uppercase }"
+        " .g::before { content: 'z' }</style>";
     const auto html = [&](const char* body) { return style + body; };
     const std::string cases[][2] = {
         {html("<div class=f>abc def</div>"), "Abc def"},

@@ -39,8 +39,12 @@ TEST(TextTransform, CaseMappingTable)
          "\xCE\xBF\xCF\x82 \xCF\x83\xCE\xBF"},
         {"capitalize words", "hello wo-rld don't", TextTransform::Capitalize, CaseLanguage::Default,
          "Hello Wo-Rld Don't"},
-        {"capitalize titlecase digraph", "\xC7\x86" "a", TextTransform::Capitalize, CaseLanguage::Default,
-         "\xC7\x85" "a"},
+        {"capitalize titlecase digraph",
+         "\xC7\x86"
+         "a",
+         TextTransform::Capitalize, CaseLanguage::Default,
+         "\xC7\x85"
+         "a"},
         {"full width", "a 1", TextTransform::FullWidth, CaseLanguage::Default, "\xEF\xBD\x81\xE3\x80\x80\xEF\xBC\x91"},
         {"none", "aB", TextTransform::None, CaseLanguage::Default, "aB"},
     };

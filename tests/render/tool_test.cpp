@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -82,7 +82,7 @@ TEST_F(Tool, ConvertsManyFilesIntoAFolder)
     const std::string b = folder_.write("b.page.htm", "<div>second</div>");
     const std::string c = folder_.write("noextension", "<html><b>third</b>");
     const ToolRun run = runTool(folder_, "-o '" + results.string() + "' -j 2 '" + a + "' '" + b + "' '" + c + "' '" +
-                                         (folder_.path() / "gone.html").string() + "'");
+                                             (folder_.path() / "gone.html").string() + "'");
     EXPECT_EQ(run.exitCode, 1);  // one file failed
     EXPECT_NE(run.err.find("gone.html"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

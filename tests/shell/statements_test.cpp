@@ -1,6 +1,6 @@
 // The numbered statements under the error report: report, resume, guarded parts.
-#include "shell/error_report.h"
 #include "shell/statements.h"
+#include "shell/error_report.h"
 
 #include "scripted_dialogs.h"
 
@@ -78,8 +78,7 @@ TEST(Statements, FailureDeepInsideACalledProcedureNamesTheCallingStatement)
     Statements s(dialogs, Location);
     s(126, [] { failDeepInside(5); });
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].text,
-              errorReportText(Location, 126, QStringLiteral("Path not found")));
+    EXPECT_EQ(dialogs.messages[0].text, errorReportText(Location, 126, QStringLiteral("Path not found")));
 }
 
 TEST(Statements, TwoFailuresGiveTwoBoxesWithTheirOwnNumbers)

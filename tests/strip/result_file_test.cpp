@@ -144,8 +144,7 @@ TEST(WriteResultFile, FailedWriteKeepsTheEarlierResult)
 
     EXPECT_TRUE(threw);
     EXPECT_EQ(contentsOf(path), QByteArray("earlier result"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"a.txt"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"a.txt"});
 }
 
 TEST(WriteResultFile, ReadOnlyFileIsKept)

@@ -48,8 +48,8 @@ public:
     QStringList fileDialogFilters;
     QList<AskedFolder> folders;
 
-    platform::MessageAnswer messageBox(const QString& text, const QString& title,
-                                       platform::MessageButtons buttons, platform::MessageIcon icon) override;
+    platform::MessageAnswer messageBox(const QString& text, const QString& title, platform::MessageButtons buttons,
+                                       platform::MessageIcon icon) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& preset) override;
     QStringList openFiles(const QString& title, const QString& filters) override;
     QString chooseFolder(const QString& title, const QString& startFolder) override;

@@ -51,8 +51,9 @@ TEST_F(AddAll, AddsTheMatchingFilesFolderByFolderAndRemembersTheChoice)
     EXPECT_EQ(dialogs.messageTexts(), QStringList());
 
     ASSERT_EQ(dialogs.inputs.size(), 1);
-    EXPECT_EQ(dialogs.inputs[0].prompt, "Enter file extension to load:\r\r"
-                                        "(* for all files, txt for all txt files, doc for all doc files, etc.)");
+    EXPECT_EQ(dialogs.inputs[0].prompt,
+              "Enter file extension to load:\r\r"
+              "(* for all files, txt for all txt files, doc for all doc files, etc.)");
     EXPECT_EQ(dialogs.inputs[0].title, shell::AppTitle());
     EXPECT_EQ(dialogs.inputs[0].preset, "htm");
     ASSERT_EQ(dialogs.folders.size(), 1);

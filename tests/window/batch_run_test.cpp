@@ -67,8 +67,8 @@ public:
         bar->installEventFilter(this);
         QObject::connect(bar, &QProgressBar::valueChanged, this, [this](int value) { values.append(value); });
     }
-    QList<int> values;      // every value set, in order
-    QStringList painted;    // "value text" at every repaint
+    QList<int> values;    // every value set, in order
+    QStringList painted;  // "value text" at every repaint
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == bar_ && event->type() == QEvent::Paint)
@@ -161,7 +161,9 @@ TEST_F(BatchRun, WritesWhatTheToolGivesForEveryFile)
         input("report.final.html",
               "<html><body><table><tr><td>a</td><td>b</td></tr><tr><td>c</td><td>d</td></tr></table>"
               "<pre>  keep\n  this</pre>x&nbsp;y<br>line\xC2\xA0two</body></html>"),
-        input("README", "<p>Gr\xC3\xBC\xC3\x9F" "e, \xD0\xBC\xD0\xB8\xD1\x80 \xE2\x82\xAC</p>"),
+        input("README",
+              "<p>Gr\xC3\xBC\xC3\x9F"
+              "e, \xD0\xBC\xD0\xB8\xD1\x80 \xE2\x82\xAC</p>"),
     };
     pick(inputs);
     ASSERT_EQ(form->ListView1->topLevelItemCount(), 3);

@@ -62,9 +62,9 @@ TEST_F(DragDrop, MixedDropAddsFilesAsGivenAndFoldersExpandedInPlace)
     const QString first = tree.file("first.htm");
     const QString folder = tree.folder("F");
     tree.file("F/page.htm");
-    tree.file("F/picture.png");  // no extension filter
-    tree.file("F/~draft.htm");   // skipped
-    tree.file("F/.hidden");      // hidden + archive: skipped
+    tree.file("F/picture.png");                                                            // no extension filter
+    tree.file("F/~draft.htm");                                                             // skipped
+    tree.file("F/.hidden");                                                                // hidden + archive: skipped
     ASSERT_EQ(::chmod(QFile::encodeName(tree.file("F/.readonly")).constData(), 0444), 0);  // 35: added
     tree.folder("F/sub/deeper");
     tree.file("F/sub/notes.txt");

@@ -72,7 +72,7 @@ TEST_F(FileList, AddFilesAppendsWhatTheDialogGave)
     dialogs.fileAnswers.enqueue({"/in/b.htm", "/in/a.html", "/in/c.txt"});
     dialogs.fileAnswers.enqueue({"/in//one file.htm"});  // one file: taken as it came
     dialogs.fileAnswers.enqueue({"/root.htm", "/other.htm"});
-    dialogs.fileAnswers.enqueue({"/in/b.htm"});          // listed again
+    dialogs.fileAnswers.enqueue({"/in/b.htm"});  // listed again
     for (int press = 0; press < 4; ++press)
         form->PushButton4->click();
     form->PushButton4->click();  // cancelled
@@ -89,15 +89,17 @@ TEST_F(FileList, TooManyFilesAreRefusedWithAMessage)
 {
     QStringList many;
     for (int i = 0; i < 200; ++i)
-        many.append(QStringLiteral("/data/%1-a-rather-long-file-name-for-the-buffer-test.htm").arg(i, 140, 10, QChar('0')));
+        many.append(
+            QStringLiteral("/data/%1-a-rather-long-file-name-for-the-buffer-test.htm").arg(i, 140, 10, QChar('0')));
     dialogs.fileAnswers.enqueue(many);
     form->setMousePointer(Form1::PointerCustom);
     form->PushButton4->click();
 
     EXPECT_EQ(form->ListView1->topLevelItemCount(), 0);
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].text, "You've selected too many files to add.\r\r"
-                                        "Please try adding via the \"Add All\" button.");
+    EXPECT_EQ(dialogs.messages[0].text,
+              "You've selected too many files to add.\r\r"
+              "Please try adding via the \"Add All\" button.");
     EXPECT_EQ(dialogs.messages[0].title, shell::AppTitle());
     EXPECT_EQ(dialogs.messages[0].buttons, platform::MessageButtons::Ok);
     EXPECT_EQ(dialogs.messages[0].icon, platform::MessageIcon::None);
@@ -172,8 +174,8 @@ TEST_F(FileList, DraggingNearTheScreenEdgesScrollsByOneEntry)
 
     // Drags entry `from` over entry `to` with the pointer at screen row `screenRow`.
     const auto dragOver = [&](int from, int to, int screenRow) {
-        form->ListView1->scrollToItem(entry(to), from < to ? QAbstractItemView::PositionAtBottom
-                                                           : QAbstractItemView::PositionAtTop);
+        form->ListView1->scrollToItem(
+            entry(to), from < to ? QAbstractItemView::PositionAtBottom : QAbstractItemView::PositionAtTop);
         QCursor::setPos(5, screenRow);
         form->ListView1_MouseDown();
         form->ListView1_ItemClick(entry(from));

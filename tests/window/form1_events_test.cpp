@@ -40,8 +40,7 @@ protected:
     // pointer, passed on to its parents when it does not take it.
     static void moveOver(QWidget* widget, QPoint at = QPoint(2, 2))
     {
-        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &move);
     }
 

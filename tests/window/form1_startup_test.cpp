@@ -49,8 +49,8 @@ protected:
 
     Form1& start()
     {
-        form = std::make_unique<Form1>(shell::Form1Services{&dialogs, &launcher, &random, program.path(),
-                                                            [this] { return desktop; }});
+        form = std::make_unique<Form1>(
+            shell::Form1Services{&dialogs, &launcher, &random, program.path(), [this] { return desktop; }});
         form->Form_Load();
         return *form;
     }
@@ -160,8 +160,8 @@ TEST_F(Startup, FontsAreBoldArialOrItsMetricTwin)
     check(w.ListView1, 9);
     check(w.Frame1, 9);
     check(w.Text1, 9);
-    for (QPushButton* button : {w.PushButton1, w.PushButton2, w.PushButton3, w.PushButton4, w.PushButton5,
-                                w.PushButton7})
+    for (QPushButton* button :
+         {w.PushButton1, w.PushButton2, w.PushButton3, w.PushButton4, w.PushButton5, w.PushButton7})
         check(button, 11.25);
 }
 
@@ -196,7 +196,8 @@ TEST_F(Startup, FirstStartWithNothingBesideTheProgram)
     EXPECT_EQ(setting(QStringLiteral("Snapshot")), QString());
 
     EXPECT_TRUE(w.WebBrowser1->Silent());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.WebBrowser1->ReadyState() == platform::WebBrowser::ReadyStateComplete; }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return w.WebBrowser1->ReadyState() == platform::WebBrowser::ReadyStateComplete; }));
     EXPECT_EQ(w.WebBrowser1->BodyInnerText(), QString());
     EXPECT_EQ(w.MousePointer(), Form1::PointerDefault);
 }

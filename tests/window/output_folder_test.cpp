@@ -17,9 +17,9 @@ using OutputFolder = testing::IntakeWindow;
 TEST_F(OutputFolder, ChosenFolderGoesIntoTheBoxWithOneTrailingSeparator)
 {
     const struct {
-        QString chosen;     // as the dialog gives it
-        QString remembered; // "LastFolderDot"
-        QString box;        // Text1 and "Output Folder"
+        QString chosen;      // as the dialog gives it
+        QString remembered;  // "LastFolderDot"
+        QString box;         // Text1 and "Output Folder"
     } cases[] = {
         {"/home/ann/Results", "/home/ann/Results", "/home/ann/Results/"},
         {"/home/ann/Results/", "/home/ann/Results", "/home/ann/Results/"},

@@ -47,8 +47,8 @@ TEST(ProgramStart, FirstStartStoresTheDesktopFolder)
     ASSERT_TRUE(written) << program.readAllStandardError().toStdString();
     EXPECT_TRUE(stillRunning) << "the window stays open";
     EXPECT_EQ(stored("Output Folder").toString(), home.path() + QStringLiteral("/Desktop/"));
-    const bool samplesBesideProgram = QFileInfo(QFileInfo(QStringLiteral(MORVANE_PROGRAM)).path()
-                                                + QStringLiteral("/Samples")).isDir();
+    const bool samplesBesideProgram =
+        QFileInfo(QFileInfo(QStringLiteral(MORVANE_PROGRAM)).path() + QStringLiteral("/Samples")).isDir();
     EXPECT_EQ(stored("Snapshot").toString().isEmpty(), !samplesBesideProgram);
 #endif
 }

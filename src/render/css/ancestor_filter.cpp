@@ -100,8 +100,11 @@ void addCompoundHashes(const Compound& compound, bool quirksMode, AncestorHashes
             return;
         switch (s.kind) {
         case SimpleSelector::Kind::Type:
-            result.hashes[result.count++] = featureHash(FeatureKind::Tag,
-                s.tag != GUMBO_TAG_UNKNOWN ? std::string_view(gumbo_normalized_tagname(s.tag)) : std::string_view(s.name), true);
+            result.hashes[result.count++] =
+                featureHash(FeatureKind::Tag,
+                            s.tag != GUMBO_TAG_UNKNOWN ? std::string_view(gumbo_normalized_tagname(s.tag))
+                                                       : std::string_view(s.name),
+                            true);
             break;
         case SimpleSelector::Kind::Id:
             result.hashes[result.count++] = featureHash(FeatureKind::Id, s.name, quirksMode);
@@ -118,8 +121,7 @@ void addCompoundHashes(const Compound& compound, bool quirksMode, AncestorHashes
             if (s.pseudo == PseudoClass::Is && s.argument && s.argument->size() == 1)
                 addCompoundHashes(s.argument->front().compounds.front(), quirksMode, result);
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -135,13 +137,9 @@ AncestorHashes collectAncestorHashes(const ComplexSelector& selector, bool quirk
     for (std::size_t i = 0; i + 1 < selector.compounds.size(); ++i) {
         switch (selector.compounds[i].combinator) {
         case Combinator::Descendant:
-        case Combinator::Child:
-            ancestor = true;
-            break;
+        case Combinator::Child: ancestor = true; break;
         case Combinator::NextSibling:
-        case Combinator::SubsequentSibling:
-            ancestor = false;
-            break;
+        case Combinator::SubsequentSibling: ancestor = false; break;
         }
         if (!ancestor)
             continue;

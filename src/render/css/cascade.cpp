@@ -25,8 +25,8 @@ std::uint64_t priorityOf(const CascadeSource& source, bool important)
 {
     // Layers: for important declarations earlier layers win and unlayered styles lose.
     const std::uint64_t layer = important ? 0xFFFFu - source.layerRank : source.layerRank;
-    return (originImportanceRank(source.origin, important) << 50) | (std::uint64_t(source.elementAttached) << 48)
-        | (layer << 32) | source.specificity;
+    return (originImportanceRank(source.origin, important) << 50) | (std::uint64_t(source.elementAttached) << 48) |
+           (layer << 32) | source.specificity;
 }
 
 bool later(std::uint64_t priorityA, std::uint64_t orderA, std::uint64_t priorityB, std::uint64_t orderB)
@@ -45,7 +45,8 @@ struct Exclusions {
         if ((m.origin == Origin::Author && author) || (m.origin == Origin::UserAgent && userAgent))
             return true;
         const std::uint64_t key = m.priority >> 32;
-        return std::any_of(layers.begin(), layers.end(), [&](const auto& l) { return l.first == key && l.second == m.layer; });
+        return std::any_of(layers.begin(), layers.end(),
+                           [&](const auto& l) { return l.first == key && l.second == m.layer; });
     }
 };
 
@@ -71,11 +72,8 @@ const MatchedDeclaration* winner(const CascadeInput& input, PropertyId property)
             else
                 exclusions.userAgent = true;
             continue;
-        case ValueKind::RevertLayer:
-            exclusions.layers.emplace_back(best->priority >> 32, best->layer);
-            continue;
-        default:
-            return best;
+        case ValueKind::RevertLayer: exclusions.layers.emplace_back(best->priority >> 32, best->layer); continue;
+        default: return best;
         }
     }
 }
@@ -99,7 +97,8 @@ public:
             resolve(name);
         CustomPropertyMap map = inherited_ ? *inherited_ : CustomPropertyMap{};
         for (const auto& [name, value] : resolved_) {
-            auto it = std::lower_bound(map.begin(), map.end(), name, [](const auto& e, const std::string& n) { return e.first < n; });
+            auto it = std::lower_bound(map.begin(), map.end(), name,
+                                       [](const auto& e, const std::string& n) { return e.first < n; });
             const bool present = it != map.end() && it->first == name;
             if (!value) {
                 if (present)
@@ -158,7 +157,6 @@ private:
     std::vector<std::string> resolving_;
 };
 
-
 // The declaration's value after var() substitution with `style`'s custom
 // properties: nothing when it is invalid at computed-value time.
 std::optional<Declaration> substituted(const Declaration& d, PropertyId property, const ComputedStyle& style)
@@ -208,7 +206,8 @@ std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInp
     if (!content)
         return nullptr;
     const auto contentValue = substituted(*content->declaration, PropertyId::Content, elementStyle);
-    if (!contentValue || contentValue->kind != ValueKind::Keyword || contentValue->keyword == 0 || !contentValue->content)
+    if (!contentValue || contentValue->kind != ValueKind::Keyword || contentValue->keyword == 0 ||
+        !contentValue->content)
         return nullptr;
     auto text = evaluateContent(*contentValue->content, element);
     if (!text)
@@ -238,8 +237,8 @@ std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInp
     };
     // A float or an absolutely positioned box is out of the line's flow.
     const auto position = static_cast<Position>(keywordOf(PropertyId::Position).value_or(0));
-    const bool outOfFlow = static_cast<Float>(keywordOf(PropertyId::Float).value_or(0)) != Float::None
-        || position == Position::Absolute || position == Position::Fixed;
+    const bool outOfFlow = static_cast<Float>(keywordOf(PropertyId::Float).value_or(0)) != Float::None ||
+                           position == Position::Absolute || position == Position::Fixed;
     if (elementStyle.blockifiesChildren || outOfFlow)
         display = blockified(display);
     auto box = std::make_shared<GeneratedContent>();
@@ -252,13 +251,13 @@ std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInp
     return box;
 }
 
-
 void CascadeInput::add(const DeclarationBlock& block, const CascadeSource& source, bool withCustoms)
 {
     const std::uint64_t base = std::uint64_t(source.order) << 20;
     std::uint64_t index = 0;
     for (const Declaration& d : block.declarations)
-        declarations.push_back({&d, priorityOf(source, d.important), base | std::min<std::uint64_t>(index++, 0xFFFFF), source.layer, source.origin});
+        declarations.push_back({&d, priorityOf(source, d.important), base | std::min<std::uint64_t>(index++, 0xFFFFF),
+                                source.layer, source.origin});
     if (withCustoms)
         for (const CustomDeclaration& c : block.customs)
             customs.push_back({&c, priorityOf(source, c.important), base | std::min<std::uint64_t>(index++, 0xFFFFF)});
@@ -299,15 +298,9 @@ ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* paren
         if (kind == ValueKind::Unset || kind == ValueKind::Revert || kind == ValueKind::RevertLayer)
             kind = isInherited(property) ? ValueKind::Inherit : ValueKind::Initial;
         switch (kind) {
-        case ValueKind::Keyword:
-            applyKeyword(style, property, keyword);
-            break;
-        case ValueKind::Inherit:
-            applyKeyword(style, property, keywordOf(parent ? *parent : initial, property));
-            break;
-        default:
-            applyKeyword(style, property, keywordOf(initial, property));
-            break;
+        case ValueKind::Keyword: applyKeyword(style, property, keyword); break;
+        case ValueKind::Inherit: applyKeyword(style, property, keywordOf(parent ? *parent : initial, property)); break;
+        default: applyKeyword(style, property, keywordOf(initial, property)); break;
         }
     }
     return style;

@@ -67,17 +67,17 @@ using CustomPropertyMap = std::vector<std::pair<std::string, std::string>>;
 // but the box takes part in line layout (white-space collapsing around it).
 struct GeneratedContent {
     Display display = Display::Inline;
-    std::string text;  // strings and attr() values; images give no text, a counter "0"
+    std::string text;        // strings and attr() values; images give no text, a counter "0"
     bool outOfFlow = false;  // floated or absolutely positioned: not part of the line
     WhiteSpaceCollapse whiteSpaceCollapse = WhiteSpaceCollapse::Collapse;  // of the box's text
 };
 
 struct ComputedStyle {
     Display display = Display::Inline;
-    Visibility visibility = Visibility::Visible;                    // inherited
+    Visibility visibility = Visibility::Visible;                           // inherited
     WhiteSpaceCollapse whiteSpaceCollapse = WhiteSpaceCollapse::Collapse;  // inherited
-    TextWrapMode textWrapMode = TextWrapMode::Wrap;                 // inherited
-    TextTransform textTransform = TextTransform::None;              // inherited
+    TextWrapMode textWrapMode = TextWrapMode::Wrap;                        // inherited
+    TextTransform textTransform = TextTransform::None;                     // inherited
     Float floating = Float::None;
     Position position = Position::Static;
     ContentVisibility contentVisibility = ContentVisibility::Visible;

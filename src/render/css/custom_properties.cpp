@@ -10,7 +10,8 @@ namespace {
 
 constexpr int kMaxDepth = 32;
 
-bool substituteRange(const TokenList& tokens, TokenRange range, const CustomPropertyLookup& lookup, std::string& out, int depth)
+bool substituteRange(const TokenList& tokens, TokenRange range, const CustomPropertyLookup& lookup, std::string& out,
+                     int depth)
 {
     if (depth > kMaxDepth)
         return false;
@@ -63,7 +64,8 @@ std::optional<std::string> substituteVariables(std::string_view text, const Cust
 
 const std::string* findCustomProperty(const CustomPropertyMap& map, std::string_view name)
 {
-    const auto it = std::lower_bound(map.begin(), map.end(), name, [](const auto& entry, std::string_view n) { return entry.first < n; });
+    const auto it = std::lower_bound(map.begin(), map.end(), name,
+                                     [](const auto& entry, std::string_view n) { return entry.first < n; });
     return it != map.end() && it->first == name ? &it->second : nullptr;
 }
 

@@ -3,7 +3,10 @@
 namespace morvane::render::css {
 
 namespace {
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
 }  // namespace
 
 bool isAsciiWhitespace(char c)
@@ -47,9 +50,11 @@ std::string_view tagName(const GumboNode* element)
 const GumboNode* previousElementSibling(const GumboNode* element)
 {
     const GumboNode* parent = element->parent;
-    if (!parent || (parent->type != GUMBO_NODE_ELEMENT && parent->type != GUMBO_NODE_TEMPLATE && parent->type != GUMBO_NODE_DOCUMENT))
+    if (!parent || (parent->type != GUMBO_NODE_ELEMENT && parent->type != GUMBO_NODE_TEMPLATE &&
+                    parent->type != GUMBO_NODE_DOCUMENT))
         return nullptr;
-    const GumboVector& children = parent->type == GUMBO_NODE_DOCUMENT ? parent->v.document.children : parent->v.element.children;
+    const GumboVector& children =
+        parent->type == GUMBO_NODE_DOCUMENT ? parent->v.document.children : parent->v.element.children;
     for (std::size_t i = element->index_within_parent; i-- > 0;) {
         const auto* node = static_cast<const GumboNode*>(children.data[i]);
         if (isElement(node))
@@ -61,9 +66,11 @@ const GumboNode* previousElementSibling(const GumboNode* element)
 const GumboNode* nextElementSibling(const GumboNode* element)
 {
     const GumboNode* parent = element->parent;
-    if (!parent || (parent->type != GUMBO_NODE_ELEMENT && parent->type != GUMBO_NODE_TEMPLATE && parent->type != GUMBO_NODE_DOCUMENT))
+    if (!parent || (parent->type != GUMBO_NODE_ELEMENT && parent->type != GUMBO_NODE_TEMPLATE &&
+                    parent->type != GUMBO_NODE_DOCUMENT))
         return nullptr;
-    const GumboVector& children = parent->type == GUMBO_NODE_DOCUMENT ? parent->v.document.children : parent->v.element.children;
+    const GumboVector& children =
+        parent->type == GUMBO_NODE_DOCUMENT ? parent->v.document.children : parent->v.element.children;
     for (std::size_t i = element->index_within_parent + 1; i < children.length; ++i) {
         const auto* node = static_cast<const GumboNode*>(children.data[i]);
         if (isElement(node))

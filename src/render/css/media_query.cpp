@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <vector>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace morvane::render::css {
 
@@ -24,8 +24,14 @@ constexpr int kMaxDepth = 64;
 
 enum class Tri : std::uint8_t { False, True, Unknown };
 
-Tri operator!(Tri t) { return t == Tri::Unknown ? t : (t == Tri::True ? Tri::False : Tri::True); }
-Tri fromBool(bool b) { return b ? Tri::True : Tri::False; }
+Tri operator!(Tri t)
+{
+    return t == Tri::Unknown ? t : (t == Tri::True ? Tri::False : Tri::True);
+}
+Tri fromBool(bool b)
+{
+    return b ? Tri::True : Tri::False;
+}
 
 // A feature's value: a number in canonical units (px, dppx, ratio), or a keyword.
 struct Value {
@@ -39,9 +45,9 @@ enum class FeatureType : std::uint8_t { Length, Ratio, Resolution, Integer, Keyw
 struct Feature {
     std::string_view name;
     FeatureType type;
-    double number;              // the device's value for numeric features
-    std::string_view keyword;   // the device's value for keyword features
-    bool range;                 // accepts min-/max- and range syntax
+    double number;             // the device's value for numeric features
+    std::string_view keyword;  // the device's value for keyword features
+    bool range;                // accepts min-/max- and range syntax
 };
 
 // The device. Keyword features list every value Chromium accepts, so that
@@ -99,7 +105,8 @@ constexpr std::array<KeywordValues, 18> kKeywordValues = {{
     {"prefers-contrast", {"no-preference", "more", "less", "custom"}},
     {"forced-colors", {"none", "active"}},
     {"inverted-colors", {"none", "inverted"}},
-    {"display-mode", {"browser", "fullscreen", "standalone", "minimal-ui", "window-controls-overlay", "picture-in-picture"}},
+    {"display-mode",
+     {"browser", "fullscreen", "standalone", "minimal-ui", "window-controls-overlay", "picture-in-picture"}},
     {"scripting", {"none", "initial-only", "enabled"}},
     {"dynamic-range", {"standard", "high"}},
     {"video-dynamic-range", {"standard", "high"}},
@@ -113,8 +120,11 @@ struct ExtraKeyword {
     std::string_view value;
 };
 constexpr std::array<ExtraKeyword, 5> kExtraKeywordFeatures = {{
-    {"video-dynamic-range", "standard"}, {"color-gamut", "srgb"}, {"update", "fast"},
-    {"overflow-block", "scroll"}, {"overflow-inline", "scroll"},
+    {"video-dynamic-range", "standard"},
+    {"color-gamut", "srgb"},
+    {"update", "fast"},
+    {"overflow-block", "scroll"},
+    {"overflow-inline", "scroll"},
 }};
 
 const Feature* findFeature(std::string_view name)
@@ -152,29 +162,46 @@ std::optional<std::string_view> deviceKeyword(std::string_view feature)
 std::optional<double> lengthInPx(double n, std::string_view unit)
 {
     const std::string u = asciiLowercase(unit);
-    if (u == "px") return n;
-    if (u == "em" || u == "rem") return n * kFontSize;
-    if (u == "ex" || u == "rex") return n * kFontSize / 2;
-    if (u == "ch" || u == "rch") return n * kFontSize / 2;
-    if (u == "in") return n * 96;
-    if (u == "cm") return n * 96 / 2.54;
-    if (u == "mm") return n * 96 / 25.4;
-    if (u == "q") return n * 96 / 101.6;
-    if (u == "pt") return n * 96 / 72;
-    if (u == "pc") return n * 16;
-    if (u == "vw" || u == "svw" || u == "lvw" || u == "dvw") return n * kViewportWidth / 100;
-    if (u == "vh" || u == "svh" || u == "lvh" || u == "dvh") return n * kViewportHeight / 100;
-    if (u == "vmin") return n * kViewportHeight / 100;
-    if (u == "vmax") return n * kViewportWidth / 100;
+    if (u == "px")
+        return n;
+    if (u == "em" || u == "rem")
+        return n * kFontSize;
+    if (u == "ex" || u == "rex")
+        return n * kFontSize / 2;
+    if (u == "ch" || u == "rch")
+        return n * kFontSize / 2;
+    if (u == "in")
+        return n * 96;
+    if (u == "cm")
+        return n * 96 / 2.54;
+    if (u == "mm")
+        return n * 96 / 25.4;
+    if (u == "q")
+        return n * 96 / 101.6;
+    if (u == "pt")
+        return n * 96 / 72;
+    if (u == "pc")
+        return n * 16;
+    if (u == "vw" || u == "svw" || u == "lvw" || u == "dvw")
+        return n * kViewportWidth / 100;
+    if (u == "vh" || u == "svh" || u == "lvh" || u == "dvh")
+        return n * kViewportHeight / 100;
+    if (u == "vmin")
+        return n * kViewportHeight / 100;
+    if (u == "vmax")
+        return n * kViewportWidth / 100;
     return std::nullopt;
 }
 
 std::optional<double> resolutionInDppx(double n, std::string_view unit)
 {
     const std::string u = asciiLowercase(unit);
-    if (u == "dppx" || u == "x") return n;
-    if (u == "dpi") return n / 96;
-    if (u == "dpcm") return n * 2.54 / 96;
+    if (u == "dppx" || u == "x")
+        return n;
+    if (u == "dpi")
+        return n / 96;
+    if (u == "dpcm")
+        return n * 2.54 / 96;
     return std::nullopt;
 }
 
@@ -287,13 +314,19 @@ private:
             if (!next)
                 return std::nullopt;
             if (andWord) {
-                if (*result == Tri::False || *next == Tri::False) result = Tri::False;
-                else if (*result == Tri::Unknown || *next == Tri::Unknown) result = Tri::Unknown;
-                else result = Tri::True;
+                if (*result == Tri::False || *next == Tri::False)
+                    result = Tri::False;
+                else if (*result == Tri::Unknown || *next == Tri::Unknown)
+                    result = Tri::Unknown;
+                else
+                    result = Tri::True;
             } else {
-                if (*result == Tri::True || *next == Tri::True) result = Tri::True;
-                else if (*result == Tri::Unknown || *next == Tri::Unknown) result = Tri::Unknown;
-                else result = Tri::False;
+                if (*result == Tri::True || *next == Tri::True)
+                    result = Tri::True;
+                else if (*result == Tri::Unknown || *next == Tri::Unknown)
+                    result = Tri::Unknown;
+                else
+                    result = Tri::False;
             }
         }
     }
@@ -477,7 +510,8 @@ private:
             const bool divide = op.isDelim('/');
             in.consume();
             auto next = mathValue(in, depth);
-            if (!next || (divide && (next->dimension != 0 || next->value == 0)) || result->dimension + next->dimension > 1)
+            if (!next || (divide && (next->dimension != 0 || next->value == 0)) ||
+                result->dimension + next->dimension > 1)
                 return std::nullopt;
             result->value = divide ? result->value / next->value : result->value * next->value;
             result->dimension += next->dimension;
@@ -514,20 +548,24 @@ private:
     {
         switch (f.type) {
         case FeatureType::Length:
-            if (v.kind == Value::Kind::Length) return v.number;
-            if (v.kind == Value::Kind::Number && v.number == 0) return 0.0;
+            if (v.kind == Value::Kind::Length)
+                return v.number;
+            if (v.kind == Value::Kind::Number && v.number == 0)
+                return 0.0;
             return std::nullopt;
         case FeatureType::Ratio:
-            if (v.kind == Value::Kind::Ratio || (v.kind == Value::Kind::Number && v.number >= 0)) return v.number;
+            if (v.kind == Value::Kind::Ratio || (v.kind == Value::Kind::Number && v.number >= 0))
+                return v.number;
             return std::nullopt;
         case FeatureType::Resolution:
-            if (v.kind == Value::Kind::Resolution) return v.number;
+            if (v.kind == Value::Kind::Resolution)
+                return v.number;
             return std::nullopt;
         case FeatureType::Integer:
-            if (v.kind == Value::Kind::Number) return v.number;
+            if (v.kind == Value::Kind::Number)
+                return v.number;
             return std::nullopt;
-        case FeatureType::Keyword:
-            return std::nullopt;
+        case FeatureType::Keyword: return std::nullopt;
         }
         return std::nullopt;
     }

@@ -17,10 +17,7 @@ public:
     explicit Parser(const TokenList& list) : list_(list) {}
 
     // https://www.w3.org/TR/css-syntax-3/#consume-stylesheet-contents
-    std::vector<SyntaxRule> consumeStyleSheetContents(TokenStream& in)
-    {
-        return consumeRuleList(in, true);
-    }
+    std::vector<SyntaxRule> consumeStyleSheetContents(TokenStream& in) { return consumeRuleList(in, true); }
 
     // A list of rules outside any style rule: the sheet itself and the blocks
     // of group rules such as @media.
@@ -35,9 +32,7 @@ public:
                 return rules;
             const Token& t = in.next();
             switch (t.type) {
-            case TokenType::Whitespace:
-                in.consume();
-                break;
+            case TokenType::Whitespace: in.consume(); break;
             case TokenType::CDO:
             case TokenType::CDC:
                 if (topLevel) {
@@ -62,7 +57,8 @@ public:
     // https://www.w3.org/TR/css-syntax-3/#consume-block-contents
     // The first run of declarations goes to `declarations`; later runs become
     // nested-declarations rules so that their order among the rules is kept.
-    void consumeBlockContents(TokenStream& in, std::vector<SyntaxDeclaration>& declarations, std::vector<SyntaxRule>& rules)
+    void consumeBlockContents(TokenStream& in, std::vector<SyntaxDeclaration>& declarations,
+                              std::vector<SyntaxRule>& rules)
     {
         std::vector<SyntaxDeclaration> run;
         bool firstRun = true;
@@ -88,9 +84,7 @@ public:
             const Token& t = in.next();
             switch (t.type) {
             case TokenType::Whitespace:
-            case TokenType::Semicolon:
-                in.consume();
-                break;
+            case TokenType::Semicolon: in.consume(); break;
             case TokenType::AtKeyword:
                 flushRun();
                 firstRun = false;
@@ -260,8 +254,8 @@ private:
             }
         }
         const auto& toks = list_.tokens;
-        if (significant.size() >= 2 && toks[significant[significant.size() - 2]].isDelim('!')
-            && toks[significant.back()].isIdent("important")) {
+        if (significant.size() >= 2 && toks[significant[significant.size() - 2]].isDelim('!') &&
+            toks[significant.back()].isIdent("important")) {
             decl.important = true;
             decl.value.end = significant[significant.size() - 2];
             significant.resize(significant.size() - 2);
@@ -302,9 +296,10 @@ TokenList::TokenList(std::string_view css) : tokens(tokenize(css)), closer(token
         if (open.empty())
             continue;
         const TokenType opener = tokens[open.back()].type;
-        const bool closes = (t == TokenType::CloseParen && (opener == TokenType::OpenParen || opener == TokenType::Function))
-            || (t == TokenType::CloseSquare && opener == TokenType::OpenSquare)
-            || (t == TokenType::CloseCurly && opener == TokenType::OpenCurly);
+        const bool closes =
+            (t == TokenType::CloseParen && (opener == TokenType::OpenParen || opener == TokenType::Function)) ||
+            (t == TokenType::CloseSquare && opener == TokenType::OpenSquare) ||
+            (t == TokenType::CloseCurly && opener == TokenType::OpenCurly);
         if (closes) {
             closer[open.back()] = i;
             open.pop_back();

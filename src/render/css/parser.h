@@ -40,7 +40,8 @@ ParsedStyleSheet parseStyleSheet(std::string_view css);
 // attribute is parsed: only the declarations are kept, in order.
 std::vector<SyntaxDeclaration> parseDeclarationList(const TokenList& tokens, TokenRange range);
 
-// Splits a range at its top-level commas (https://www.w3.org/TR/css-syntax-3/#parse-comma-separated-list-of-component-values).
+// Splits a range at its top-level commas
+// (https://www.w3.org/TR/css-syntax-3/#parse-comma-separated-list-of-component-values).
 std::vector<TokenRange> splitAtCommas(const TokenList& tokens, TokenRange range);
 
 // The range without leading and trailing whitespace.

@@ -46,11 +46,16 @@ bool containsVar(const TokenList& tokens, TokenRange value)
 
 std::optional<ValueKind> cssWideKeyword(std::string_view w)
 {
-    if (equalsIgnoringAsciiCase(w, "initial")) return ValueKind::Initial;
-    if (equalsIgnoringAsciiCase(w, "inherit")) return ValueKind::Inherit;
-    if (equalsIgnoringAsciiCase(w, "unset")) return ValueKind::Unset;
-    if (equalsIgnoringAsciiCase(w, "revert")) return ValueKind::Revert;
-    if (equalsIgnoringAsciiCase(w, "revert-layer")) return ValueKind::RevertLayer;
+    if (equalsIgnoringAsciiCase(w, "initial"))
+        return ValueKind::Initial;
+    if (equalsIgnoringAsciiCase(w, "inherit"))
+        return ValueKind::Inherit;
+    if (equalsIgnoringAsciiCase(w, "unset"))
+        return ValueKind::Unset;
+    if (equalsIgnoringAsciiCase(w, "revert"))
+        return ValueKind::Revert;
+    if (equalsIgnoringAsciiCase(w, "revert-layer"))
+        return ValueKind::RevertLayer;
     return std::nullopt;
 }
 
@@ -70,17 +75,33 @@ std::optional<E> lookup(const std::array<Named<E>, N>& table, std::string_view w
 }
 
 constexpr std::array<Named<Display>, 26> kSingleDisplay = {{
-    {"none", Display::None}, {"contents", Display::Contents}, {"inline", Display::Inline}, {"block", Display::Block},
-    {"inline-block", Display::InlineBlock}, {"list-item", Display::ListItem}, {"flow-root", Display::FlowRoot},
-    {"flow", Display::Block}, {"table", Display::Table}, {"inline-table", Display::InlineTable},
-    {"table-row-group", Display::TableRowGroup}, {"table-header-group", Display::TableHeaderGroup},
-    {"table-footer-group", Display::TableFooterGroup}, {"table-row", Display::TableRow},
-    {"table-cell", Display::TableCell}, {"table-column-group", Display::TableColumnGroup},
-    {"table-column", Display::TableColumn}, {"table-caption", Display::TableCaption}, {"flex", Display::Flex},
-    {"inline-flex", Display::InlineFlex}, {"grid", Display::Grid}, {"inline-grid", Display::InlineGrid},
-    {"ruby", Display::Ruby}, {"ruby-text", Display::RubyText},
+    {"none", Display::None},
+    {"contents", Display::Contents},
+    {"inline", Display::Inline},
+    {"block", Display::Block},
+    {"inline-block", Display::InlineBlock},
+    {"list-item", Display::ListItem},
+    {"flow-root", Display::FlowRoot},
+    {"flow", Display::Block},
+    {"table", Display::Table},
+    {"inline-table", Display::InlineTable},
+    {"table-row-group", Display::TableRowGroup},
+    {"table-header-group", Display::TableHeaderGroup},
+    {"table-footer-group", Display::TableFooterGroup},
+    {"table-row", Display::TableRow},
+    {"table-cell", Display::TableCell},
+    {"table-column-group", Display::TableColumnGroup},
+    {"table-column", Display::TableColumn},
+    {"table-caption", Display::TableCaption},
+    {"flex", Display::Flex},
+    {"inline-flex", Display::InlineFlex},
+    {"grid", Display::Grid},
+    {"inline-grid", Display::InlineGrid},
+    {"ruby", Display::Ruby},
+    {"ruby-text", Display::RubyText},
     // Chromium: the legacy flexbox keywords lay out as flex containers.
-    {"-webkit-box", Display::Flex}, {"-webkit-inline-box", Display::InlineFlex},
+    {"-webkit-box", Display::Flex},
+    {"-webkit-inline-box", Display::InlineFlex},
 }};
 
 // https://www.w3.org/TR/css-display-3/#the-display-properties: the multi-keyword forms.
@@ -104,13 +125,17 @@ std::optional<Display> parseDisplay(const Keywords& words)
     for (const auto w : words) {
         const std::string lw = asciiLowercase(w);
         if (lw == "block" || lw == "inline") {
-            if (outer) return std::nullopt;
+            if (outer)
+                return std::nullopt;
             outer = lw;
-        } else if (lw == "flow" || lw == "flow-root" || lw == "table" || lw == "flex" || lw == "grid" || lw == "ruby" || lw == "math") {
-            if (inner) return std::nullopt;
+        } else if (lw == "flow" || lw == "flow-root" || lw == "table" || lw == "flex" || lw == "grid" || lw == "ruby" ||
+                   lw == "math") {
+            if (inner)
+                return std::nullopt;
             inner = lw;
         } else if (lw == "list-item") {
-            if (listItem) return std::nullopt;
+            if (listItem)
+                return std::nullopt;
             listItem = true;
         } else {
             return std::nullopt;
@@ -124,36 +149,57 @@ std::optional<Display> parseDisplay(const Keywords& words)
         return isInline ? (inner && *inner == "flow-root" ? Display::InlineBlock : Display::Inline) : Display::ListItem;
     }
     const std::string in = inner.value_or("flow");
-    if (in == "flow") return isInline ? Display::Inline : Display::Block;
-    if (in == "flow-root") return isInline ? Display::InlineBlock : Display::FlowRoot;
-    if (in == "table") return isInline ? Display::InlineTable : Display::Table;
-    if (in == "flex") return isInline ? Display::InlineFlex : Display::Flex;
-    if (in == "grid") return isInline ? Display::InlineGrid : Display::Grid;
-    if (in == "ruby") return isInline || !outer ? Display::Ruby : Display::Block;
-    if (in == "math") return isInline || !outer ? Display::Inline : Display::Block;
+    if (in == "flow")
+        return isInline ? Display::Inline : Display::Block;
+    if (in == "flow-root")
+        return isInline ? Display::InlineBlock : Display::FlowRoot;
+    if (in == "table")
+        return isInline ? Display::InlineTable : Display::Table;
+    if (in == "flex")
+        return isInline ? Display::InlineFlex : Display::Flex;
+    if (in == "grid")
+        return isInline ? Display::InlineGrid : Display::Grid;
+    if (in == "ruby")
+        return isInline || !outer ? Display::Ruby : Display::Block;
+    if (in == "math")
+        return isInline || !outer ? Display::Inline : Display::Block;
     return std::nullopt;
 }
 
 constexpr std::array<Named<Visibility>, 3> kVisibility = {{
-    {"visible", Visibility::Visible}, {"hidden", Visibility::Hidden}, {"collapse", Visibility::Collapse},
+    {"visible", Visibility::Visible},
+    {"hidden", Visibility::Hidden},
+    {"collapse", Visibility::Collapse},
 }};
 constexpr std::array<Named<WhiteSpaceCollapse>, 5> kCollapse = {{
-    {"collapse", WhiteSpaceCollapse::Collapse}, {"preserve", WhiteSpaceCollapse::Preserve},
-    {"preserve-breaks", WhiteSpaceCollapse::PreserveBreaks}, {"preserve-spaces", WhiteSpaceCollapse::PreserveSpaces},
+    {"collapse", WhiteSpaceCollapse::Collapse},
+    {"preserve", WhiteSpaceCollapse::Preserve},
+    {"preserve-breaks", WhiteSpaceCollapse::PreserveBreaks},
+    {"preserve-spaces", WhiteSpaceCollapse::PreserveSpaces},
     {"break-spaces", WhiteSpaceCollapse::BreakSpaces},
 }};
-constexpr std::array<Named<TextWrapMode>, 2> kWrapMode = {{{"wrap", TextWrapMode::Wrap}, {"nowrap", TextWrapMode::NoWrap}}};
+constexpr std::array<Named<TextWrapMode>, 2> kWrapMode = {
+    {{"wrap", TextWrapMode::Wrap}, {"nowrap", TextWrapMode::NoWrap}}};
 constexpr std::array<std::string_view, 4> kWrapStyle = {"auto", "balance", "stable", "pretty"};
 constexpr std::array<Named<Float>, 5> kFloat = {{
-    {"none", Float::None}, {"left", Float::Left}, {"right", Float::Right},
-    {"inline-start", Float::Left}, {"inline-end", Float::Right},  // the document is left-to-right
+    {"none", Float::None},
+    {"left", Float::Left},
+    {"right", Float::Right},
+    {"inline-start", Float::Left},
+    {"inline-end", Float::Right},  // the document is left-to-right
 }};
 constexpr std::array<Named<Position>, 6> kPosition = {{
-    {"static", Position::Static}, {"relative", Position::Relative}, {"absolute", Position::Absolute},
-    {"fixed", Position::Fixed}, {"sticky", Position::Sticky}, {"-webkit-sticky", Position::Sticky},
+    {"static", Position::Static},
+    {"relative", Position::Relative},
+    {"absolute", Position::Absolute},
+    {"fixed", Position::Fixed},
+    {"sticky", Position::Sticky},
+    {"-webkit-sticky", Position::Sticky},
 }};
 constexpr std::array<Named<ContentVisibility>, 3> kContentVisibility = {{
-    {"visible", ContentVisibility::Visible}, {"auto", ContentVisibility::Auto}, {"hidden", ContentVisibility::Hidden},
+    {"visible", ContentVisibility::Visible},
+    {"auto", ContentVisibility::Auto},
+    {"hidden", ContentVisibility::Hidden},
 }};
 
 // white-space: a legacy keyword, or <white-space-collapse> || <text-wrap-mode> || <white-space-trim>.
@@ -161,7 +207,11 @@ bool parseWhiteSpace(const Keywords& words, WhiteSpaceCollapse& collapse, TextWr
 {
     if (words.size() == 1) {
         const std::string w = asciiLowercase(words[0]);
-        struct Legacy { std::string_view name; WhiteSpaceCollapse c; TextWrapMode m; };
+        struct Legacy {
+            std::string_view name;
+            WhiteSpaceCollapse c;
+            TextWrapMode m;
+        };
         static constexpr std::array<Legacy, 6> kLegacy = {{
             {"normal", WhiteSpaceCollapse::Collapse, TextWrapMode::Wrap},
             {"pre", WhiteSpaceCollapse::Preserve, TextWrapMode::NoWrap},
@@ -188,8 +238,9 @@ bool parseWhiteSpace(const Keywords& words, WhiteSpaceCollapse& collapse, TextWr
         } else if (auto m = lookup(kWrapMode, w); m && !haveWrap) {
             wrap = *m;
             haveWrap = true;
-        } else if ((equalsIgnoringAsciiCase(w, "discard-before") || equalsIgnoringAsciiCase(w, "discard-after")
-                       || equalsIgnoringAsciiCase(w, "discard-inner")) && !haveTrim) {
+        } else if ((equalsIgnoringAsciiCase(w, "discard-before") || equalsIgnoringAsciiCase(w, "discard-after") ||
+                    equalsIgnoringAsciiCase(w, "discard-inner")) &&
+                   !haveTrim) {
             haveTrim = true;  // FIXME: white-space-trim is not computed
         } else {
             return false;
@@ -204,26 +255,40 @@ void push(DeclarationBlock& block, PropertyId p, std::uint8_t keyword, bool impo
 }
 
 template <typename E>
-std::uint8_t u8(E e) { return static_cast<std::uint8_t>(e); }
+std::uint8_t u8(E e)
+{
+    return static_cast<std::uint8_t>(e);
+}
 
 // The longhands a property name sets; empty when we do not compute it.
 std::vector<PropertyId> longhandsOf(std::string_view name)
 {
-    if (name == "display") return {PropertyId::Display};
-    if (name == "visibility") return {PropertyId::Visibility};
-    if (name == "white-space") return {PropertyId::WhiteSpaceCollapse, PropertyId::TextWrapMode};
-    if (name == "white-space-collapse") return {PropertyId::WhiteSpaceCollapse};
-    if (name == "text-wrap-mode") return {PropertyId::TextWrapMode};
-    if (name == "text-wrap") return {PropertyId::TextWrapMode};
-    if (name == "text-transform") return {PropertyId::TextTransform};
-    if (name == "float") return {PropertyId::Float};
-    if (name == "position") return {PropertyId::Position};
-    if (name == "content-visibility") return {PropertyId::ContentVisibility};
-    if (name == "content") return {PropertyId::Content};
+    if (name == "display")
+        return {PropertyId::Display};
+    if (name == "visibility")
+        return {PropertyId::Visibility};
+    if (name == "white-space")
+        return {PropertyId::WhiteSpaceCollapse, PropertyId::TextWrapMode};
+    if (name == "white-space-collapse")
+        return {PropertyId::WhiteSpaceCollapse};
+    if (name == "text-wrap-mode")
+        return {PropertyId::TextWrapMode};
+    if (name == "text-wrap")
+        return {PropertyId::TextWrapMode};
+    if (name == "text-transform")
+        return {PropertyId::TextTransform};
+    if (name == "float")
+        return {PropertyId::Float};
+    if (name == "position")
+        return {PropertyId::Position};
+    if (name == "content-visibility")
+        return {PropertyId::ContentVisibility};
+    if (name == "content")
+        return {PropertyId::Content};
     if (name == "all")
-        return {PropertyId::Display, PropertyId::Visibility, PropertyId::WhiteSpaceCollapse, PropertyId::TextWrapMode,
-                PropertyId::TextTransform, PropertyId::Float, PropertyId::Position, PropertyId::ContentVisibility,
-                PropertyId::Content};
+        return {PropertyId::Display,      PropertyId::Visibility,        PropertyId::WhiteSpaceCollapse,
+                PropertyId::TextWrapMode, PropertyId::TextTransform,     PropertyId::Float,
+                PropertyId::Position,     PropertyId::ContentVisibility, PropertyId::Content};
     return {};
 }
 
@@ -241,14 +306,16 @@ bool parseKeywords(std::string_view name, const Keywords& words, bool important,
     }
     if (name == "display") {
         auto d = parseDisplay(words);
-        if (!d) return false;
+        if (!d)
+            return false;
         push(block, PropertyId::Display, u8(*d), important);
         return true;
     }
     if (name == "white-space") {
         WhiteSpaceCollapse c;
         TextWrapMode m;
-        if (!parseWhiteSpace(words, c, m)) return false;
+        if (!parseWhiteSpace(words, c, m))
+            return false;
         push(block, PropertyId::WhiteSpaceCollapse, u8(c), important);
         push(block, PropertyId::TextWrapMode, u8(m), important);
         return true;
@@ -260,7 +327,8 @@ bool parseKeywords(std::string_view name, const Keywords& words, bool important,
         for (const auto w : words) {
             if (auto m = lookup(kWrapMode, w); m && !mode) {
                 mode = m;
-            } else if (!style && std::any_of(kWrapStyle.begin(), kWrapStyle.end(), [&](std::string_view s) { return equalsIgnoringAsciiCase(w, s); })) {
+            } else if (!style && std::any_of(kWrapStyle.begin(), kWrapStyle.end(),
+                                             [&](std::string_view s) { return equalsIgnoringAsciiCase(w, s); })) {
                 style = true;
             } else {
                 return false;
@@ -278,12 +346,18 @@ bool parseKeywords(std::string_view name, const Keywords& words, bool important,
         std::optional<TextTransform> casing;
         bool fullWidth = false, kana = false;
         for (const auto w : words) {
-            if (!casing && equalsIgnoringAsciiCase(w, "capitalize")) casing = TextTransform::Capitalize;
-            else if (!casing && equalsIgnoringAsciiCase(w, "uppercase")) casing = TextTransform::Uppercase;
-            else if (!casing && equalsIgnoringAsciiCase(w, "lowercase")) casing = TextTransform::Lowercase;
-            else if (!fullWidth && equalsIgnoringAsciiCase(w, "full-width")) fullWidth = true;
-            else if (!kana && equalsIgnoringAsciiCase(w, "full-size-kana")) kana = true;
-            else return false;
+            if (!casing && equalsIgnoringAsciiCase(w, "capitalize"))
+                casing = TextTransform::Capitalize;
+            else if (!casing && equalsIgnoringAsciiCase(w, "uppercase"))
+                casing = TextTransform::Uppercase;
+            else if (!casing && equalsIgnoringAsciiCase(w, "lowercase"))
+                casing = TextTransform::Lowercase;
+            else if (!fullWidth && equalsIgnoringAsciiCase(w, "full-width"))
+                fullWidth = true;
+            else if (!kana && equalsIgnoringAsciiCase(w, "full-size-kana"))
+                kana = true;
+            else
+                return false;
         }
         // FIXME: combinations keep only the case transform.
         const TextTransform t = casing ? *casing : fullWidth ? TextTransform::FullWidth : TextTransform::FullSizeKana;
@@ -295,12 +369,31 @@ bool parseKeywords(std::string_view name, const Keywords& words, bool important,
     const std::string_view w = words[0];
     std::optional<std::uint8_t> keyword;
     PropertyId p{};
-    if (name == "visibility") { p = PropertyId::Visibility; if (auto v = lookup(kVisibility, w)) keyword = u8(*v); }
-    else if (name == "white-space-collapse") { p = PropertyId::WhiteSpaceCollapse; if (auto v = lookup(kCollapse, w)) keyword = u8(*v); }
-    else if (name == "text-wrap-mode") { p = PropertyId::TextWrapMode; if (auto v = lookup(kWrapMode, w)) keyword = u8(*v); }
-    else if (name == "float") { p = PropertyId::Float; if (auto v = lookup(kFloat, w)) keyword = u8(*v); }
-    else if (name == "position") { p = PropertyId::Position; if (auto v = lookup(kPosition, w)) keyword = u8(*v); }
-    else if (name == "content-visibility") { p = PropertyId::ContentVisibility; if (auto v = lookup(kContentVisibility, w)) keyword = u8(*v); }
+    if (name == "visibility") {
+        p = PropertyId::Visibility;
+        if (auto v = lookup(kVisibility, w))
+            keyword = u8(*v);
+    } else if (name == "white-space-collapse") {
+        p = PropertyId::WhiteSpaceCollapse;
+        if (auto v = lookup(kCollapse, w))
+            keyword = u8(*v);
+    } else if (name == "text-wrap-mode") {
+        p = PropertyId::TextWrapMode;
+        if (auto v = lookup(kWrapMode, w))
+            keyword = u8(*v);
+    } else if (name == "float") {
+        p = PropertyId::Float;
+        if (auto v = lookup(kFloat, w))
+            keyword = u8(*v);
+    } else if (name == "position") {
+        p = PropertyId::Position;
+        if (auto v = lookup(kPosition, w))
+            keyword = u8(*v);
+    } else if (name == "content-visibility") {
+        p = PropertyId::ContentVisibility;
+        if (auto v = lookup(kContentVisibility, w))
+            keyword = u8(*v);
+    }
     if (!keyword)
         return false;
     push(block, p, *keyword, important);
@@ -336,7 +429,8 @@ bool parseContent(std::string text, bool important, std::vector<Declaration>& ou
     }
     if (!evaluateContent(text, nullptr))
         return false;
-    out.push_back({PropertyId::Content, ValueKind::Keyword, 1, important, nullptr, std::make_shared<const std::string>(std::move(text))});
+    out.push_back({PropertyId::Content, ValueKind::Keyword, 1, important, nullptr,
+                   std::make_shared<const std::string>(std::move(text))});
     return true;
 }
 
@@ -344,10 +438,11 @@ bool parseContent(std::string text, bool important, std::vector<Declaration>& ou
 // listed is taken as known unless it carries another engine's prefix.
 bool isForeignPrefixed(std::string_view name)
 {
-    return name.rfind("-moz-", 0) == 0 || name.rfind("-ms-", 0) == 0 || name.rfind("-o-", 0) == 0
-        || name.rfind("-apple-", 0) == 0 || name.rfind("-khtml-", 0) == 0
-        // Chromium: WebKit-only properties that Safari feature tests rely on.
-        || name == "-webkit-touch-callout" || name == "-webkit-overflow-scrolling";
+    return name.rfind("-moz-", 0) == 0 || name.rfind("-ms-", 0) == 0 || name.rfind("-o-", 0) == 0 ||
+           name.rfind("-apple-", 0) == 0 ||
+           name.rfind("-khtml-", 0) == 0
+           // Chromium: WebKit-only properties that Safari feature tests rely on.
+           || name == "-webkit-touch-callout" || name == "-webkit-overflow-scrolling";
 }
 
 // A value with another engine's keyword (such as "-apple-system-body") is not supported.
@@ -376,7 +471,8 @@ void addDeclaration(const TokenList& tokens, const SyntaxDeclaration& declaratio
     if (containsVar(tokens, declaration.value)) {
         auto pending = std::make_shared<const PendingValue>(PendingValue{name, serialize(tokens, declaration.value)});
         for (const auto p : longhands)
-            block.declarations.push_back({p, ValueKind::PendingSubstitution, 0, declaration.important, pending, nullptr});
+            block.declarations.push_back(
+                {p, ValueKind::PendingSubstitution, 0, declaration.important, pending, nullptr});
         return;
     }
     if (name == "content") {
@@ -437,20 +533,16 @@ std::optional<std::string> evaluateContent(std::string_view css, const GumboNode
     while (!in.atEnd()) {
         const Token& t = in.next();
         switch (t.type) {
-        case TokenType::Whitespace:
-            in.consume();
-            continue;
-        case TokenType::String:
-            text += t.value;
-            break;
-        case TokenType::Url:
-            break;  // an image: a box without text
+        case TokenType::Whitespace: in.consume(); continue;
+        case TokenType::String: text += t.value; break;
+        case TokenType::Url: break;  // an image: a box without text
         case TokenType::Ident:
             if (equalsIgnoringAsciiCase(t.value, "open-quote"))
                 text += "\xE2\x80\x9C";
             else if (equalsIgnoringAsciiCase(t.value, "close-quote"))
                 text += "\xE2\x80\x9D";
-            else if (!equalsIgnoringAsciiCase(t.value, "no-open-quote") && !equalsIgnoringAsciiCase(t.value, "no-close-quote"))
+            else if (!equalsIgnoringAsciiCase(t.value, "no-open-quote") &&
+                     !equalsIgnoringAsciiCase(t.value, "no-close-quote"))
                 return std::nullopt;
             break;
         case TokenType::Function: {
@@ -475,8 +567,8 @@ std::optional<std::string> evaluateContent(std::string_view css, const GumboNode
                 }
                 if (!styleNone)
                     text += '0';
-            } else if (!(t.isFunction("url") || t.isFunction("image-set") || t.isFunction("-webkit-image-set")
-                           || t.isFunction("linear-gradient") || t.isFunction("radial-gradient") || t.isFunction("src"))) {
+            } else if (!(t.isFunction("url") || t.isFunction("image-set") || t.isFunction("-webkit-image-set") ||
+                         t.isFunction("linear-gradient") || t.isFunction("radial-gradient") || t.isFunction("src"))) {
                 return std::nullopt;
             }
             break;
@@ -485,8 +577,7 @@ std::optional<std::string> evaluateContent(std::string_view css, const GumboNode
             if (t.delim == '/')
                 return text;  // what follows is alternative text for speech
             return std::nullopt;
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
         }
         any = true;
         in.consumeComponentValue();

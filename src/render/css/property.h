@@ -4,8 +4,8 @@
 #include "render/css/computed_style.h"
 #include "render/css/parser.h"
 
-#include <cstdint>
 #include <gumbo.h>
+#include <cstdint>
 
 #include <memory>
 #include <optional>
@@ -31,8 +31,8 @@ inline constexpr int kPropertyCount = 8;
 
 inline bool isInherited(PropertyId p)
 {
-    return p == PropertyId::Visibility || p == PropertyId::WhiteSpaceCollapse || p == PropertyId::TextWrapMode
-        || p == PropertyId::TextTransform;
+    return p == PropertyId::Visibility || p == PropertyId::WhiteSpaceCollapse || p == PropertyId::TextWrapMode ||
+           p == PropertyId::TextTransform;
 }
 
 // What a declaration says: a keyword of the property, a CSS-wide keyword, or
@@ -55,8 +55,8 @@ struct Declaration {
 };
 
 struct CustomDeclaration {
-    std::string name;  // with "--", case-sensitive
-    std::string value; // the tokens as CSS text, trimmed
+    std::string name;   // with "--", case-sensitive
+    std::string value;  // the tokens as CSS text, trimmed
     bool important = false;
 };
 

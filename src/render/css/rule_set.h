@@ -27,7 +27,7 @@ struct RuleData {
     const ComplexSelector* selector = nullptr;
     const DeclarationBlock* block = nullptr;
     std::uint32_t specificity = 0;
-    std::uint32_t order = 0;   // source order over all sheets
+    std::uint32_t order = 0;  // source order over all sheets
     LayerId layer = 0;
     Origin origin = Origin::Author;
     AncestorHashes ancestorHashes;  // names the element's ancestors must have
@@ -106,8 +106,8 @@ private:
 };
 
 template <typename Visit>
-void RuleIndex::forCandidates(GumboTag tag, std::string_view unknownTagName, std::string_view id, std::string_view classes,
-                              bool caseFolded, Visit&& visit) const
+void RuleIndex::forCandidates(GumboTag tag, std::string_view unknownTagName, std::string_view id,
+                              std::string_view classes, bool caseFolded, Visit&& visit) const
 {
     if (count_ == 0)
         return;
@@ -136,10 +136,12 @@ void RuleIndex::forCandidates(GumboTag tag, std::string_view unknownTagName, std
     std::array<std::string_view, 16> seen;
     std::size_t seenCount = 0;
     while (i < classes.size()) {
-        while (i < classes.size() && (classes[i] == ' ' || classes[i] == '\t' || classes[i] == '\n' || classes[i] == '\f' || classes[i] == '\r'))
+        while (i < classes.size() && (classes[i] == ' ' || classes[i] == '\t' || classes[i] == '\n' ||
+                                      classes[i] == '\f' || classes[i] == '\r'))
             ++i;
         std::size_t j = i;
-        while (j < classes.size() && !(classes[j] == ' ' || classes[j] == '\t' || classes[j] == '\n' || classes[j] == '\f' || classes[j] == '\r'))
+        while (j < classes.size() && !(classes[j] == ' ' || classes[j] == '\t' || classes[j] == '\n' ||
+                                       classes[j] == '\f' || classes[j] == '\r'))
             ++j;
         if (j > i) {
             const std::string_view name = classes.substr(i, j - i);

@@ -23,22 +23,52 @@ enum class AttributeMatch : std::uint8_t { Exists, Equals, Includes, DashMatch, 
 enum class AttributeCase : std::uint8_t { Default, Insensitive, Sensitive };
 
 enum class PseudoClass : std::uint8_t {
-    Root, Empty, Scope,
-    FirstChild, LastChild, OnlyChild, FirstOfType, LastOfType, OnlyOfType,
-    NthChild, NthLastChild, NthOfType, NthLastOfType,
-    Not, Is, Where, Has,
-    AnyLink, Link, Visited,
-    Checked, Disabled, Enabled, Required, Optional, ReadOnly, ReadWrite, PlaceholderShown,
-    Default, Indeterminate, Valid, Invalid, InRange, OutOfRange,
-    Lang, Dir, Defined, Open,
-    Never,  // user-action and other states a static document never is in
-    Anchor, // the element a relative selector of :has() is anchored at
+    Root,
+    Empty,
+    Scope,
+    FirstChild,
+    LastChild,
+    OnlyChild,
+    FirstOfType,
+    LastOfType,
+    OnlyOfType,
+    NthChild,
+    NthLastChild,
+    NthOfType,
+    NthLastOfType,
+    Not,
+    Is,
+    Where,
+    Has,
+    AnyLink,
+    Link,
+    Visited,
+    Checked,
+    Disabled,
+    Enabled,
+    Required,
+    Optional,
+    ReadOnly,
+    ReadWrite,
+    PlaceholderShown,
+    Default,
+    Indeterminate,
+    Valid,
+    Invalid,
+    InRange,
+    OutOfRange,
+    Lang,
+    Dir,
+    Defined,
+    Open,
+    Never,   // user-action and other states a static document never is in
+    Anchor,  // the element a relative selector of :has() is anchored at
 };
 
 struct SimpleSelector {
     enum class Kind : std::uint8_t { Universal, Type, Id, Class, Attribute, PseudoClass, PseudoElement };
     Kind kind = Kind::Universal;
-    GumboTag tag = GUMBO_TAG_UNKNOWN;        // Type: the interned tag, or UNKNOWN with `name`
+    GumboTag tag = GUMBO_TAG_UNKNOWN;  // Type: the interned tag, or UNKNOWN with `name`
     PseudoClass pseudo = PseudoClass::Never;
     AttributeMatch attributeMatch = AttributeMatch::Exists;
     AttributeCase attributeCase = AttributeCase::Default;

@@ -15,22 +15,24 @@ namespace {
 // HTML: attribute values that selectors compare ASCII case-insensitively on HTML elements
 // (https://html.spec.whatwg.org/multipage/semantics-other.html#case-sensitivity-of-selectors).
 constexpr std::array<std::string_view, 46> kCaseInsensitiveAttributes = {
-    "accept", "accept-charset", "align", "alink", "axis", "bgcolor", "charset", "checked", "clear", "codetype",
-    "color", "compact", "declare", "defer", "dir", "direction", "disabled", "enctype", "face", "frame",
-    "hreflang", "http-equiv", "lang", "language", "link", "media", "method", "multiple", "nohref", "noresize",
-    "noshade", "nowrap", "readonly", "rel", "rev", "rules", "scope", "scrolling", "selected", "shape",
-    "target", "text", "type", "valign", "valuetype", "vlink",
+    "accept",   "accept-charset", "align",    "alink",      "axis",   "bgcolor",  "charset",   "checked",  "clear",
+    "codetype", "color",          "compact",  "declare",    "defer",  "dir",      "direction", "disabled", "enctype",
+    "face",     "frame",          "hreflang", "http-equiv", "lang",   "language", "link",      "media",    "method",
+    "multiple", "nohref",         "noresize", "noshade",    "nowrap", "readonly", "rel",       "rev",      "rules",
+    "scope",    "scrolling",      "selected", "shape",      "target", "text",     "type",      "valign",   "valuetype",
+    "vlink",
 };
 
 bool startsWith(std::string_view s, std::string_view prefix, bool ignoreCase)
 {
-    return s.size() >= prefix.size() && (ignoreCase ? equalsIgnoringCase(s.substr(0, prefix.size()), prefix) : s.substr(0, prefix.size()) == prefix);
+    return s.size() >= prefix.size() &&
+           (ignoreCase ? equalsIgnoringCase(s.substr(0, prefix.size()), prefix) : s.substr(0, prefix.size()) == prefix);
 }
 
 bool endsWith(std::string_view s, std::string_view suffix, bool ignoreCase)
 {
-    return s.size() >= suffix.size()
-        && (ignoreCase ? equalsIgnoringCase(s.substr(s.size() - suffix.size()), suffix) : s.substr(s.size() - suffix.size()) == suffix);
+    return s.size() >= suffix.size() && (ignoreCase ? equalsIgnoringCase(s.substr(s.size() - suffix.size()), suffix)
+                                                    : s.substr(s.size() - suffix.size()) == suffix);
 }
 
 bool containsSubstring(std::string_view s, std::string_view part, bool ignoreCase)
@@ -45,7 +47,8 @@ bool containsSubstring(std::string_view s, std::string_view part, bool ignoreCas
 
 bool isTextInputType(std::string_view type)
 {
-    for (std::string_view t : {"", "text", "search", "url", "tel", "email", "password", "number", "date", "month", "week", "time", "datetime-local"})
+    for (std::string_view t : {"", "text", "search", "url", "tel", "email", "password", "number", "date", "month",
+                               "week", "time", "datetime-local"})
         if (equalsIgnoringCase(type, t))
             return true;
     return false;
@@ -67,11 +70,14 @@ bool isFormControl(const GumboNode* e)
     if (!isHtml(e))
         return false;
     switch (e->v.element.tag) {
-    case GUMBO_TAG_BUTTON: case GUMBO_TAG_INPUT: case GUMBO_TAG_SELECT: case GUMBO_TAG_TEXTAREA:
-    case GUMBO_TAG_OPTGROUP: case GUMBO_TAG_OPTION: case GUMBO_TAG_FIELDSET:
-        return true;
-    default:
-        return false;
+    case GUMBO_TAG_BUTTON:
+    case GUMBO_TAG_INPUT:
+    case GUMBO_TAG_SELECT:
+    case GUMBO_TAG_TEXTAREA:
+    case GUMBO_TAG_OPTGROUP:
+    case GUMBO_TAG_OPTION:
+    case GUMBO_TAG_FIELDSET: return true;
+    default: return false;
     }
 }
 
@@ -153,7 +159,8 @@ bool isInvalid(const GumboNode* e)
 
 bool isCustomElementName(std::string_view name)
 {
-    return name.find('-') != std::string_view::npos && !name.empty() && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'));
+    return name.find('-') != std::string_view::npos && !name.empty() &&
+           ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'));
 }
 
 // :lang(): the language is the nearest lang attribute; a range matches it or a prefix of it ending at "-".
@@ -183,7 +190,8 @@ bool matchesLang(const GumboNode* e, std::string_view ranges)
         }
         if (range.rfind("*-", 0) == 0)
             range.remove_prefix(2);
-        if (equalsIgnoringCase(lang, range) || (startsWith(lang, range, true) && lang.size() > range.size() && lang[range.size()] == '-'))
+        if (equalsIgnoringCase(lang, range) ||
+            (startsWith(lang, range, true) && lang.size() > range.size() && lang[range.size()] == '-'))
             return true;
     }
     return false;
@@ -211,11 +219,13 @@ public:
 
     bool matchList(const SelectorList& list, const GumboNode* e, const GumboNode* anchor) const
     {
-        return std::any_of(list.begin(), list.end(), [&](const ComplexSelector& s) { return matchFrom(s, 0, e, anchor); });
+        return std::any_of(list.begin(), list.end(),
+                           [&](const ComplexSelector& s) { return matchFrom(s, 0, e, anchor); });
     }
 
     // Matches compounds[index..] with compounds[index] against `e`, walking left.
-    bool matchFrom(const ComplexSelector& selector, std::size_t index, const GumboNode* e, const GumboNode* anchor) const
+    bool matchFrom(const ComplexSelector& selector, std::size_t index, const GumboNode* e,
+                   const GumboNode* anchor) const
     {
         // Backtracking through nested :is() and descendant combinators can grow
         // exponentially on hostile input; past a generous budget the selector
@@ -265,8 +275,7 @@ private:
     bool matchSimple(const SimpleSelector& s, const GumboNode* e, const GumboNode* anchor) const
     {
         switch (s.kind) {
-        case SimpleSelector::Kind::Universal:
-            return true;
+        case SimpleSelector::Kind::Universal: return true;
         case SimpleSelector::Kind::Type:
             if (s.tag != GUMBO_TAG_UNKNOWN)
                 return e->v.element.tag == s.tag;
@@ -281,12 +290,9 @@ private:
             const GumboAttribute* cls = findAttribute(e, "class");
             return cls && containsToken(cls->value, s.name, context_.quirksMode);
         }
-        case SimpleSelector::Kind::Attribute:
-            return matchAttribute(s, e);
-        case SimpleSelector::Kind::PseudoClass:
-            return matchPseudoClass(s, e, anchor);
-        case SimpleSelector::Kind::PseudoElement:
-            return false;  // generated boxes, never the element itself
+        case SimpleSelector::Kind::Attribute: return matchAttribute(s, e);
+        case SimpleSelector::Kind::PseudoClass: return matchPseudoClass(s, e, anchor);
+        case SimpleSelector::Kind::PseudoElement: return false;  // generated boxes, never the element itself
         }
         return false;
     }
@@ -299,31 +305,28 @@ private:
         const std::string_view value = a->value;
         bool ignoreCase = s.attributeCase == AttributeCase::Insensitive;
         if (s.attributeCase == AttributeCase::Default && isHtml(e))
-            ignoreCase = std::find(kCaseInsensitiveAttributes.begin(), kCaseInsensitiveAttributes.end(), s.name) != kCaseInsensitiveAttributes.end();
+            ignoreCase = std::find(kCaseInsensitiveAttributes.begin(), kCaseInsensitiveAttributes.end(), s.name) !=
+                         kCaseInsensitiveAttributes.end();
         const std::string_view want = s.value;
         switch (s.attributeMatch) {
-        case AttributeMatch::Exists:
-            return true;
-        case AttributeMatch::Equals:
-            return ignoreCase ? equalsIgnoringCase(value, want) : value == want;
+        case AttributeMatch::Exists: return true;
+        case AttributeMatch::Equals: return ignoreCase ? equalsIgnoringCase(value, want) : value == want;
         case AttributeMatch::Includes:
             return std::none_of(want.begin(), want.end(), isAsciiWhitespace) && containsToken(value, want, ignoreCase);
         case AttributeMatch::DashMatch:
-            return (ignoreCase ? equalsIgnoringCase(value, want) : value == want)
-                || (startsWith(value, want, ignoreCase) && value.size() > want.size() && value[want.size()] == '-');
-        case AttributeMatch::Prefix:
-            return !want.empty() && startsWith(value, want, ignoreCase);
-        case AttributeMatch::Suffix:
-            return !want.empty() && endsWith(value, want, ignoreCase);
-        case AttributeMatch::Substring:
-            return !want.empty() && containsSubstring(value, want, ignoreCase);
+            return (ignoreCase ? equalsIgnoringCase(value, want) : value == want) ||
+                   (startsWith(value, want, ignoreCase) && value.size() > want.size() && value[want.size()] == '-');
+        case AttributeMatch::Prefix: return !want.empty() && startsWith(value, want, ignoreCase);
+        case AttributeMatch::Suffix: return !want.empty() && endsWith(value, want, ignoreCase);
+        case AttributeMatch::Substring: return !want.empty() && containsSubstring(value, want, ignoreCase);
         }
         return false;
     }
 
     // The 1-based position of `e` among its element siblings (from the end
     // when `fromEnd`), counting only those of its type or matching `of`.
-    int nthPosition(const GumboNode* e, bool fromEnd, bool sameType, const SelectorList* of, const GumboNode* anchor) const
+    int nthPosition(const GumboNode* e, bool fromEnd, bool sameType, const SelectorList* of,
+                    const GumboNode* anchor) const
     {
         if (!of && context_.nthCache) {
             if (const int cached = cachedPosition(e, fromEnd, sameType))
@@ -343,8 +346,8 @@ private:
 
     static bool sameElementType(const GumboNode* a, const GumboNode* b)
     {
-        return a->v.element.tag == b->v.element.tag && a->v.element.tag_namespace == b->v.element.tag_namespace
-            && (a->v.element.tag != GUMBO_TAG_UNKNOWN || equalsIgnoringCase(tagName(a), tagName(b)));
+        return a->v.element.tag == b->v.element.tag && a->v.element.tag_namespace == b->v.element.tag_namespace &&
+               (a->v.element.tag != GUMBO_TAG_UNKNOWN || equalsIgnoringCase(tagName(a), tagName(b)));
     }
 
     // The position from the cache, filling it for all of `e`'s siblings when
@@ -376,7 +379,8 @@ private:
             std::vector<std::pair<const GumboNode*, int>> counts;  // a representative of each type seen
             for (int k = 0; k < n; ++k) {
                 const GumboNode* c = siblings[static_cast<std::size_t>(backwards ? n - 1 - k : k)];
-                auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& entry) { return sameElementType(entry.first, c); });
+                auto it = std::find_if(counts.begin(), counts.end(),
+                                       [&](const auto& entry) { return sameElementType(entry.first, c); });
                 if (it == counts.end()) {
                     counts.push_back({c, 0});
                     it = counts.end() - 1;
@@ -519,8 +523,7 @@ private:
     {
         switch (s.pseudo) {
         case PseudoClass::Root:
-        case PseudoClass::Scope:
-            return e->parent && e->parent->type == GUMBO_NODE_DOCUMENT;
+        case PseudoClass::Scope: return e->parent && e->parent->type == GUMBO_NODE_DOCUMENT;
         case PseudoClass::Empty: {
             const GumboVector& children = e->v.element.children;
             for (unsigned i = 0; i < children.length; ++i) {
@@ -530,54 +533,43 @@ private:
             }
             return true;
         }
-        case PseudoClass::FirstChild:
-            return !previousElementSibling(e);
-        case PseudoClass::LastChild:
-            return !nextElementSibling(e);
-        case PseudoClass::OnlyChild:
-            return !previousElementSibling(e) && !nextElementSibling(e);
-        case PseudoClass::FirstOfType:
-            return nthPosition(e, false, true, nullptr, anchor) == 1;
-        case PseudoClass::LastOfType:
-            return nthPosition(e, true, true, nullptr, anchor) == 1;
+        case PseudoClass::FirstChild: return !previousElementSibling(e);
+        case PseudoClass::LastChild: return !nextElementSibling(e);
+        case PseudoClass::OnlyChild: return !previousElementSibling(e) && !nextElementSibling(e);
+        case PseudoClass::FirstOfType: return nthPosition(e, false, true, nullptr, anchor) == 1;
+        case PseudoClass::LastOfType: return nthPosition(e, true, true, nullptr, anchor) == 1;
         case PseudoClass::OnlyOfType:
-            return nthPosition(e, false, true, nullptr, anchor) == 1 && nthPosition(e, true, true, nullptr, anchor) == 1;
+            return nthPosition(e, false, true, nullptr, anchor) == 1 &&
+                   nthPosition(e, true, true, nullptr, anchor) == 1;
         case PseudoClass::NthChild:
         case PseudoClass::NthLastChild: {
             if (s.argument && !matchList(*s.argument, e, anchor))
                 return false;
-            return nthMatches(s.nthA, s.nthB, nthPosition(e, s.pseudo == PseudoClass::NthLastChild, false, s.argument.get(), anchor));
+            return nthMatches(s.nthA, s.nthB,
+                              nthPosition(e, s.pseudo == PseudoClass::NthLastChild, false, s.argument.get(), anchor));
         }
         case PseudoClass::NthOfType:
         case PseudoClass::NthLastOfType:
-            return nthMatches(s.nthA, s.nthB, nthPosition(e, s.pseudo == PseudoClass::NthLastOfType, true, nullptr, anchor));
-        case PseudoClass::Not:
-            return !matchList(*s.argument, e, anchor);
+            return nthMatches(s.nthA, s.nthB,
+                              nthPosition(e, s.pseudo == PseudoClass::NthLastOfType, true, nullptr, anchor));
+        case PseudoClass::Not: return !matchList(*s.argument, e, anchor);
         case PseudoClass::Is:
-        case PseudoClass::Where:
-            return matchList(*s.argument, e, anchor);
-        case PseudoClass::Has:
-            return matchHas(*s.argument, e);
+        case PseudoClass::Where: return matchList(*s.argument, e, anchor);
+        case PseudoClass::Has: return matchHas(*s.argument, e);
         case PseudoClass::AnyLink:
-        case PseudoClass::Link:
-            return (hasTag(e, GUMBO_TAG_A) || hasTag(e, GUMBO_TAG_AREA)) && hasAttribute(e, "href");
-        case PseudoClass::Visited:
-            return false;
-        case PseudoClass::Checked:
-            return isChecked(e);
-        case PseudoClass::Disabled:
-            return isDisabled(e);
-        case PseudoClass::Enabled:
-            return isFormControl(e) && !isDisabled(e);
+        case PseudoClass::Link: return (hasTag(e, GUMBO_TAG_A) || hasTag(e, GUMBO_TAG_AREA)) && hasAttribute(e, "href");
+        case PseudoClass::Visited: return false;
+        case PseudoClass::Checked: return isChecked(e);
+        case PseudoClass::Disabled: return isDisabled(e);
+        case PseudoClass::Enabled: return isFormControl(e) && !isDisabled(e);
         case PseudoClass::Required:
         case PseudoClass::Optional: {
-            const bool control = hasTag(e, GUMBO_TAG_INPUT) || hasTag(e, GUMBO_TAG_SELECT) || hasTag(e, GUMBO_TAG_TEXTAREA);
+            const bool control =
+                hasTag(e, GUMBO_TAG_INPUT) || hasTag(e, GUMBO_TAG_SELECT) || hasTag(e, GUMBO_TAG_TEXTAREA);
             return control && hasAttribute(e, "required") == (s.pseudo == PseudoClass::Required);
         }
-        case PseudoClass::ReadWrite:
-            return isReadWrite(e);
-        case PseudoClass::ReadOnly:
-            return !isReadWrite(e);
+        case PseudoClass::ReadWrite: return isReadWrite(e);
+        case PseudoClass::ReadOnly: return !isReadWrite(e);
         case PseudoClass::PlaceholderShown: {
             if (!hasAttribute(e, "placeholder"))
                 return false;
@@ -585,34 +577,29 @@ private:
                 return isTextInputType(attributeValue(e, "type")) && attributeValue(e, "value").empty();
             return hasTag(e, GUMBO_TAG_TEXTAREA) && !hasTextContent(e);
         }
-        case PseudoClass::Default:
-            return isChecked(e);
-        case PseudoClass::Indeterminate:
-            return hasTag(e, GUMBO_TAG_PROGRESS) && !hasAttribute(e, "value");
+        case PseudoClass::Default: return isChecked(e);
+        case PseudoClass::Indeterminate: return hasTag(e, GUMBO_TAG_PROGRESS) && !hasAttribute(e, "value");
         case PseudoClass::Valid:
         case PseudoClass::Invalid: {
-            const bool candidate = hasTag(e, GUMBO_TAG_INPUT) || hasTag(e, GUMBO_TAG_SELECT) || hasTag(e, GUMBO_TAG_TEXTAREA)
-                || hasTag(e, GUMBO_TAG_FORM) || hasTag(e, GUMBO_TAG_FIELDSET) || hasTag(e, GUMBO_TAG_BUTTON);
+            const bool candidate = hasTag(e, GUMBO_TAG_INPUT) || hasTag(e, GUMBO_TAG_SELECT) ||
+                                   hasTag(e, GUMBO_TAG_TEXTAREA) || hasTag(e, GUMBO_TAG_FORM) ||
+                                   hasTag(e, GUMBO_TAG_FIELDSET) || hasTag(e, GUMBO_TAG_BUTTON);
             return candidate && isInvalid(e) == (s.pseudo == PseudoClass::Invalid);
         }
         case PseudoClass::InRange:
             return hasTag(e, GUMBO_TAG_INPUT) && (hasAttribute(e, "min") || hasAttribute(e, "max"));
-        case PseudoClass::OutOfRange:
-            return false;
-        case PseudoClass::Lang:
-            return matchesLang(e, s.value);
-        case PseudoClass::Dir:
-            return isRtl(e) == (s.value == "rtl");
+        case PseudoClass::OutOfRange: return false;
+        case PseudoClass::Lang: return matchesLang(e, s.value);
+        case PseudoClass::Dir: return isRtl(e) == (s.value == "rtl");
         case PseudoClass::Defined:
             return !(isHtml(e) && e->v.element.tag == GUMBO_TAG_UNKNOWN && isCustomElementName(tagName(e)));
         case PseudoClass::Open:
             // gumbo has no tag constant for <dialog>.
-            return (hasTag(e, GUMBO_TAG_DETAILS) || (isHtml(e) && e->v.element.tag == GUMBO_TAG_UNKNOWN && equalsIgnoringCase(tagName(e), "dialog")))
-                && hasAttribute(e, "open");
-        case PseudoClass::Never:
-            return false;
-        case PseudoClass::Anchor:
-            return e == anchor;
+            return (hasTag(e, GUMBO_TAG_DETAILS) ||
+                    (isHtml(e) && e->v.element.tag == GUMBO_TAG_UNKNOWN && equalsIgnoringCase(tagName(e), "dialog"))) &&
+                   hasAttribute(e, "open");
+        case PseudoClass::Never: return false;
+        case PseudoClass::Anchor: return e == anchor;
         }
         return false;
     }
@@ -630,7 +617,8 @@ bool matchesSelector(const ComplexSelector& selector, const GumboNode* element, 
     return Matcher(context).matchFrom(selector, 0, element, nullptr);
 }
 
-bool matchesPseudoElementSelector(const ComplexSelector& selector, const GumboNode* element, const MatchContext& context)
+bool matchesPseudoElementSelector(const ComplexSelector& selector, const GumboNode* element,
+                                  const MatchContext& context)
 {
     return Matcher(context, &selector.compounds.front()).matchFrom(selector, 0, element, nullptr);
 }

@@ -27,7 +27,8 @@ struct MatchContext {
 bool matchesSelector(const ComplexSelector& selector, const GumboNode* element, const MatchContext& context);
 // For a rule of the element's ::before or ::after box: the pseudo-element in
 // the subject compound is taken as matched, the rest must match the element.
-bool matchesPseudoElementSelector(const ComplexSelector& selector, const GumboNode* element, const MatchContext& context);
+bool matchesPseudoElementSelector(const ComplexSelector& selector, const GumboNode* element,
+                                  const MatchContext& context);
 bool matchesAny(const SelectorList& list, const GumboNode* element, const MatchContext& context);
 
 }  // namespace morvane::render::css

@@ -15,7 +15,12 @@ namespace {
 
 struct Specificity {
     std::uint32_t a = 0, b = 0, c = 0;
-    void add(const Specificity& o) { a += o.a; b += o.b; c += o.c; }
+    void add(const Specificity& o)
+    {
+        a += o.a;
+        b += o.b;
+        c += o.c;
+    }
     std::uint32_t packed() const { return packSpecificity(a, b, c); }
     static Specificity unpack(std::uint32_t p) { return {p >> 20, (p >> 10) & 1023u, p & 1023u}; }
 };
@@ -30,24 +35,80 @@ std::uint32_t maxSpecificity(const SelectorList& list)
 
 // Pseudo-classes that a static, script-less document never matches but that Chromium accepts.
 constexpr std::array<std::string_view, 31> kNeverMatching = {
-    "hover", "active", "focus", "focus-within", "focus-visible", "target", "current", "past", "future",
-    "playing", "paused", "seeking", "buffering", "stalled", "muted", "volume-locked", "fullscreen",
-    "-webkit-full-screen", "-webkit-full-screen-ancestor", "modal", "popover-open", "picture-in-picture",
-    "autofill", "-webkit-autofill", "user-invalid", "user-valid", "host", "xr-overlay", "-webkit-drag",
-    "target-current", "active-view-transition",
+    "hover",
+    "active",
+    "focus",
+    "focus-within",
+    "focus-visible",
+    "target",
+    "current",
+    "past",
+    "future",
+    "playing",
+    "paused",
+    "seeking",
+    "buffering",
+    "stalled",
+    "muted",
+    "volume-locked",
+    "fullscreen",
+    "-webkit-full-screen",
+    "-webkit-full-screen-ancestor",
+    "modal",
+    "popover-open",
+    "picture-in-picture",
+    "autofill",
+    "-webkit-autofill",
+    "user-invalid",
+    "user-valid",
+    "host",
+    "xr-overlay",
+    "-webkit-drag",
+    "target-current",
+    "active-view-transition",
 };
 
 constexpr std::array<std::string_view, 26> kPseudoElements = {
-    "before", "after", "marker", "first-line", "first-letter", "selection", "placeholder", "backdrop",
-    "file-selector-button", "cue", "cue-region", "spelling-error", "grammar-error", "target-text",
-    "details-content", "search-text", "view-transition", "scroll-marker", "scroll-marker-group", "column",
-    "picker-icon", "checkmark", "-webkit-scrollbar", "-webkit-input-placeholder", "-webkit-file-upload-button",
+    "before",
+    "after",
+    "marker",
+    "first-line",
+    "first-letter",
+    "selection",
+    "placeholder",
+    "backdrop",
+    "file-selector-button",
+    "cue",
+    "cue-region",
+    "spelling-error",
+    "grammar-error",
+    "target-text",
+    "details-content",
+    "search-text",
+    "view-transition",
+    "scroll-marker",
+    "scroll-marker-group",
+    "column",
+    "picker-icon",
+    "checkmark",
+    "-webkit-scrollbar",
+    "-webkit-input-placeholder",
+    "-webkit-file-upload-button",
     "-webkit-details-marker",
 };
 
 constexpr std::array<std::string_view, 11> kFunctionalPseudoElements = {
-    "part", "slotted", "highlight", "view-transition-group", "view-transition-image-pair",
-    "view-transition-old", "view-transition-new", "scroll-button", "picker", "cue", "cue-region",
+    "part",
+    "slotted",
+    "highlight",
+    "view-transition-group",
+    "view-transition-image-pair",
+    "view-transition-old",
+    "view-transition-new",
+    "scroll-button",
+    "picker",
+    "cue",
+    "cue-region",
 };
 
 struct NamedPseudo {
@@ -56,18 +117,35 @@ struct NamedPseudo {
 };
 
 constexpr std::array<NamedPseudo, 29> kPseudoClasses = {{
-    {"root", PseudoClass::Root}, {"empty", PseudoClass::Empty}, {"scope", PseudoClass::Scope},
-    {"first-child", PseudoClass::FirstChild}, {"last-child", PseudoClass::LastChild},
-    {"only-child", PseudoClass::OnlyChild}, {"first-of-type", PseudoClass::FirstOfType},
-    {"last-of-type", PseudoClass::LastOfType}, {"only-of-type", PseudoClass::OnlyOfType},
-    {"any-link", PseudoClass::AnyLink}, {"-webkit-any-link", PseudoClass::AnyLink}, {"link", PseudoClass::Link},
-    {"visited", PseudoClass::Visited}, {"checked", PseudoClass::Checked}, {"disabled", PseudoClass::Disabled},
-    {"enabled", PseudoClass::Enabled}, {"required", PseudoClass::Required}, {"optional", PseudoClass::Optional},
-    {"read-only", PseudoClass::ReadOnly}, {"read-write", PseudoClass::ReadWrite},
-    {"placeholder-shown", PseudoClass::PlaceholderShown}, {"default", PseudoClass::Default},
-    {"indeterminate", PseudoClass::Indeterminate}, {"valid", PseudoClass::Valid}, {"invalid", PseudoClass::Invalid},
-    {"in-range", PseudoClass::InRange}, {"out-of-range", PseudoClass::OutOfRange},
-    {"defined", PseudoClass::Defined}, {"open", PseudoClass::Open},
+    {"root", PseudoClass::Root},
+    {"empty", PseudoClass::Empty},
+    {"scope", PseudoClass::Scope},
+    {"first-child", PseudoClass::FirstChild},
+    {"last-child", PseudoClass::LastChild},
+    {"only-child", PseudoClass::OnlyChild},
+    {"first-of-type", PseudoClass::FirstOfType},
+    {"last-of-type", PseudoClass::LastOfType},
+    {"only-of-type", PseudoClass::OnlyOfType},
+    {"any-link", PseudoClass::AnyLink},
+    {"-webkit-any-link", PseudoClass::AnyLink},
+    {"link", PseudoClass::Link},
+    {"visited", PseudoClass::Visited},
+    {"checked", PseudoClass::Checked},
+    {"disabled", PseudoClass::Disabled},
+    {"enabled", PseudoClass::Enabled},
+    {"required", PseudoClass::Required},
+    {"optional", PseudoClass::Optional},
+    {"read-only", PseudoClass::ReadOnly},
+    {"read-write", PseudoClass::ReadWrite},
+    {"placeholder-shown", PseudoClass::PlaceholderShown},
+    {"default", PseudoClass::Default},
+    {"indeterminate", PseudoClass::Indeterminate},
+    {"valid", PseudoClass::Valid},
+    {"invalid", PseudoClass::Invalid},
+    {"in-range", PseudoClass::InRange},
+    {"out-of-range", PseudoClass::OutOfRange},
+    {"defined", PseudoClass::Defined},
+    {"open", PseudoClass::Open},
 }};
 
 template <std::size_t N>
@@ -210,12 +288,12 @@ private:
     static bool startsCompound(const Token& t)
     {
         switch (t.type) {
-        case TokenType::Ident: case TokenType::Hash: case TokenType::Colon: case TokenType::OpenSquare:
-            return true;
-        case TokenType::Delim:
-            return t.delim == '*' || t.delim == '.' || t.delim == '&' || t.delim == '|';
-        default:
-            return false;
+        case TokenType::Ident:
+        case TokenType::Hash:
+        case TokenType::Colon:
+        case TokenType::OpenSquare: return true;
+        case TokenType::Delim: return t.delim == '*' || t.delim == '.' || t.delim == '&' || t.delim == '|';
+        default: return false;
         }
     }
 
@@ -229,7 +307,8 @@ private:
             return false;
         while (!in.atEnd()) {
             const Token& t = in.next();
-            if (t.type == TokenType::Whitespace || (t.type == TokenType::Delim && (t.delim == '>' || t.delim == '+' || t.delim == '~')))
+            if (t.type == TokenType::Whitespace ||
+                (t.type == TokenType::Delim && (t.delim == '>' || t.delim == '+' || t.delim == '~')))
                 break;
             SimpleSelector s;
             if (t.type == TokenType::Hash) {
@@ -268,9 +347,9 @@ private:
                     afterPseudoElement = true;
                     b.specificity.c++;
                 } else {
-                    const bool legacyElement = !in.atEnd() && in.next().type == TokenType::Ident
-                        && (in.next().isIdent("before") || in.next().isIdent("after") || in.next().isIdent("first-line")
-                            || in.next().isIdent("first-letter"));
+                    const bool legacyElement = !in.atEnd() && in.next().type == TokenType::Ident &&
+                                               (in.next().isIdent("before") || in.next().isIdent("after") ||
+                                                in.next().isIdent("first-line") || in.next().isIdent("first-letter"));
                     if (legacyElement) {
                         s.name = asciiLowercase(in.consume().value);
                         s.kind = SimpleSelector::Kind::PseudoElement;
@@ -476,13 +555,15 @@ private:
             specificity.add(Specificity::unpack(maxSpecificity(*s.argument)));
             return true;
         }
-        if (lower == "nth-child" || lower == "nth-last-child" || lower == "nth-of-type" || lower == "nth-last-of-type") {
+        if (lower == "nth-child" || lower == "nth-last-child" || lower == "nth-of-type" ||
+            lower == "nth-last-of-type") {
             s.pseudo = lower == "nth-child"        ? PseudoClass::NthChild
-                : lower == "nth-last-child"        ? PseudoClass::NthLastChild
-                : lower == "nth-of-type"           ? PseudoClass::NthOfType
+                       : lower == "nth-last-child" ? PseudoClass::NthLastChild
+                       : lower == "nth-of-type"    ? PseudoClass::NthOfType
                                                    : PseudoClass::NthLastOfType;
             specificity.b++;
-            return parseNth(args, s, specificity, s.pseudo == PseudoClass::NthChild || s.pseudo == PseudoClass::NthLastChild);
+            return parseNth(args, s, specificity,
+                            s.pseudo == PseudoClass::NthChild || s.pseudo == PseudoClass::NthLastChild);
         }
         if (lower == "lang" || lower == "dir") {
             s.pseudo = lower == "lang" ? PseudoClass::Lang : PseudoClass::Dir;
@@ -582,8 +663,18 @@ private:
         const Token& t = in.next();
         if (in.atEnd())
             return false;
-        if (t.isIdent("odd")) { in.consume(); a = 2; b = 1; return true; }
-        if (t.isIdent("even")) { in.consume(); a = 2; b = 0; return true; }
+        if (t.isIdent("odd")) {
+            in.consume();
+            a = 2;
+            b = 1;
+            return true;
+        }
+        if (t.isIdent("even")) {
+            in.consume();
+            a = 2;
+            b = 0;
+            return true;
+        }
         if (t.type == TokenType::Number && t.isInteger) {
             in.consume();
             a = 0;
@@ -652,8 +743,9 @@ private:
 std::optional<SelectorList> parseSelectorList(const TokenList& tokens, TokenRange range, const SelectorContext& context)
 {
     SelectorParser parser(tokens, context);
-    auto list = parser.parseList(trimWhitespace(tokens, range),
-        context.nested ? SelectorParser::ListMode::NestedRelative : SelectorParser::ListMode::Strict);
+    auto list =
+        parser.parseList(trimWhitespace(tokens, range),
+                         context.nested ? SelectorParser::ListMode::NestedRelative : SelectorParser::ListMode::Strict);
     if (!list || list->empty())
         return std::nullopt;
     return list;

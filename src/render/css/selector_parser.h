@@ -17,6 +17,7 @@ struct SelectorContext {
 };
 
 // A <complex-selector-list>; nothing when any of its selectors is invalid.
-std::optional<SelectorList> parseSelectorList(const TokenList& tokens, TokenRange range, const SelectorContext& context);
+std::optional<SelectorList> parseSelectorList(const TokenList& tokens, TokenRange range,
+                                              const SelectorContext& context);
 
 }  // namespace morvane::render::css

@@ -67,9 +67,7 @@ void SheetCompiler::addRules(const Context& context, const std::vector<SyntaxRul
             importAllowed = false;
             addStyleRule(context, rule);
             break;
-        case SyntaxRule::Kind::NestedDeclarations:
-            addDeclarations(context, rule.declarations);
-            break;
+        case SyntaxRule::Kind::NestedDeclarations: addDeclarations(context, rule.declarations); break;
         case SyntaxRule::Kind::At:
             if (rule.atName == "import") {
                 if (importAllowed)
@@ -163,7 +161,8 @@ void SheetCompiler::addAtRule(const Context& context, const SyntaxRule& rule)
                 if (expectIdent ? t.type != TokenType::Ident : !t.isDelim('.'))
                     return;
                 if (expectIdent) {
-                    if (t.isIdent("initial") || t.isIdent("inherit") || t.isIdent("unset") || t.isIdent("revert") || t.isIdent("revert-layer") || t.isIdent("default"))
+                    if (t.isIdent("initial") || t.isIdent("inherit") || t.isIdent("unset") || t.isIdent("revert") ||
+                        t.isIdent("revert-layer") || t.isIdent("default"))
                         return;
                     path.push_back(t.value);
                 }

@@ -5,10 +5,10 @@
 
 #include "render/encoding/decode_document.h"
 
+#include <sys/stat.h>
 #include <cctype>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 #include <vector>
 
 namespace morvane::render::css {
@@ -61,7 +61,8 @@ std::string percentDecode(std::string_view s)
 {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) && std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
             out += static_cast<char>(std::stoi(std::string(s.substr(i + 1, 2)), nullptr, 16));
             i += 2;
         } else {
@@ -169,7 +170,8 @@ SheetLocation resolveBase(const SheetLocation& document, std::string_view href)
 std::optional<std::string> loadStyleSheetFile(const std::string& path, std::string_view documentEncoding)
 {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) > kMaxSheetBytes)
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<std::size_t>(info.st_size) > kMaxSheetBytes)
         return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     if (!file)

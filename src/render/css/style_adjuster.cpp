@@ -18,18 +18,29 @@ bool isReplacedOrControl(const GumboNode* element)
     if (element->v.element.tag_namespace == GUMBO_NAMESPACE_SVG) {
         // An outermost <svg> is a replaced element in HTML.
         const GumboNode* parent = parentElement(element);
-        return element->v.element.tag == GUMBO_TAG_SVG && (!parent || parent->v.element.tag_namespace != GUMBO_NAMESPACE_SVG);
+        return element->v.element.tag == GUMBO_TAG_SVG &&
+               (!parent || parent->v.element.tag_namespace != GUMBO_NAMESPACE_SVG);
     }
     if (!isHtml(element))
         return false;
     switch (element->v.element.tag) {
-    case GUMBO_TAG_BR: case GUMBO_TAG_WBR: case GUMBO_TAG_METER: case GUMBO_TAG_PROGRESS: case GUMBO_TAG_CANVAS:
-    case GUMBO_TAG_EMBED: case GUMBO_TAG_OBJECT: case GUMBO_TAG_AUDIO: case GUMBO_TAG_IFRAME: case GUMBO_TAG_IMG:
-    case GUMBO_TAG_VIDEO: case GUMBO_TAG_FRAME: case GUMBO_TAG_FRAMESET: case GUMBO_TAG_INPUT: case GUMBO_TAG_TEXTAREA:
-    case GUMBO_TAG_SELECT:
-        return true;
-    default:
-        return false;
+    case GUMBO_TAG_BR:
+    case GUMBO_TAG_WBR:
+    case GUMBO_TAG_METER:
+    case GUMBO_TAG_PROGRESS:
+    case GUMBO_TAG_CANVAS:
+    case GUMBO_TAG_EMBED:
+    case GUMBO_TAG_OBJECT:
+    case GUMBO_TAG_AUDIO:
+    case GUMBO_TAG_IFRAME:
+    case GUMBO_TAG_IMG:
+    case GUMBO_TAG_VIDEO:
+    case GUMBO_TAG_FRAME:
+    case GUMBO_TAG_FRAMESET:
+    case GUMBO_TAG_INPUT:
+    case GUMBO_TAG_TEXTAREA:
+    case GUMBO_TAG_SELECT: return true;
+    default: return false;
     }
 }
 
@@ -47,14 +58,10 @@ Display blockified(Display display)
     case Display::TableCell:
     case Display::TableColumnGroup:
     case Display::TableColumn:
-    case Display::TableCaption:
-        return Display::Block;
-    case Display::InlineTable:
-        return Display::Table;
-    case Display::InlineFlex:
-        return Display::Flex;
-    case Display::InlineGrid:
-        return Display::Grid;
+    case Display::TableCaption: return Display::Block;
+    case Display::InlineTable: return Display::Table;
+    case Display::InlineFlex: return Display::Flex;
+    case Display::InlineGrid: return Display::Grid;
     case Display::None:
     case Display::Contents:
     case Display::Block:
@@ -62,8 +69,7 @@ Display blockified(Display display)
     case Display::FlowRoot:
     case Display::Table:
     case Display::Flex:
-    case Display::Grid:
-        return display;
+    case Display::Grid: return display;
     }
     return display;
 }
@@ -77,7 +83,7 @@ void adjustComputedStyle(ComputedStyle& style, const GumboNode* element, const C
 
     if (style.display == Display::Contents) {
         if (!parent)
-            style.display = Display::Block;  // the root element always generates a box
+            style.display = Display::Block;     // the root element always generates a box
         else if (isReplacedOrControl(element))  // https://www.w3.org/TR/css-display-3/#unbox
             style.display = Display::None;
     }
@@ -89,7 +95,8 @@ void adjustComputedStyle(ComputedStyle& style, const GumboNode* element, const C
     if (!parent || style.floating != Float::None || outOfFlow || parentBlockifies)
         style.display = blockified(style.display);
 
-    style.blockifiesChildren = isFlexOrGridContainer(style.display) || (style.display == Display::Contents && parentBlockifies);
+    style.blockifiesChildren =
+        isFlexOrGridContainer(style.display) || (style.display == Display::Contents && parentBlockifies);
 }
 
 }  // namespace morvane::render::css

@@ -59,7 +59,8 @@ void forEachElement(const GumboNode* document, Visit&& visit)
     std::vector<std::pair<const GumboNode*, unsigned>> stack{{document, 0}};
     while (!stack.empty()) {
         auto& [node, index] = stack.back();
-        const GumboVector& children = node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
+        const GumboVector& children =
+            node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
         if (index >= children.length) {
             stack.pop_back();
             continue;
@@ -84,12 +85,13 @@ struct StyleResolver::Impl {
     mutable CascadeInput pseudoInput;
 };
 
-StyleResolver::StyleResolver(const GumboNode* document, const std::string& documentPath, const std::string& documentEncoding)
+StyleResolver::StyleResolver(const GumboNode* document, const std::string& documentPath,
+                             const std::string& documentEncoding)
     : impl_(std::make_unique<Impl>())
 {
     Impl& impl = *impl_;
-    const bool quirks = document && document->type == GUMBO_NODE_DOCUMENT
-        && document->v.document.doc_type_quirks_mode == GUMBO_DOCTYPE_QUIRKS;
+    const bool quirks = document && document->type == GUMBO_NODE_DOCUMENT &&
+                        document->v.document.doc_type_quirks_mode == GUMBO_DOCTYPE_QUIRKS;
     impl.matchContext.quirksMode = quirks;
     impl.matchContext.hasCache = &impl.hasCache;
     impl.matchContext.nthCache = &impl.nthCache;
@@ -120,7 +122,8 @@ StyleResolver::StyleResolver(const GumboNode* document, const std::string& docum
             const GumboElement& e = element->v.element;
             if (!styleAttributeUsesVar) {
                 const std::string_view style = attributeValue(element, "style");
-                styleAttributeUsesVar = style.find("var(") != std::string_view::npos || style.find("VAR(") != std::string_view::npos;
+                styleAttributeUsesVar =
+                    style.find("var(") != std::string_view::npos || style.find("VAR(") != std::string_view::npos;
             }
             const bool html = e.tag_namespace == GUMBO_NAMESPACE_HTML;
             if (e.tag == GUMBO_TAG_BASE && html && !baseFound && hasAttribute(element, "href")) {
@@ -128,7 +131,8 @@ StyleResolver::StyleResolver(const GumboNode* document, const std::string& docum
                 base = resolveBase({documentPath, false}, attributeValue(element, "href"));
                 return;
             }
-            if (e.tag == GUMBO_TAG_META && html && !preferredTitle && equalsIgnoringCase(attributeValue(element, "http-equiv"), "default-style")) {
+            if (e.tag == GUMBO_TAG_META && html && !preferredTitle &&
+                equalsIgnoringCase(attributeValue(element, "http-equiv"), "default-style")) {
                 const std::string_view content = attributeValue(element, "content");
                 if (!content.empty())
                     preferredTitle = std::string(content);
@@ -143,7 +147,8 @@ StyleResolver::StyleResolver(const GumboNode* document, const std::string& docum
                 const std::string_view rel = attributeValue(element, "rel");
                 if (!containsToken(rel, "stylesheet", true) || containsToken(rel, "alternate", true))
                     return;
-                if (hasAttribute(element, "disabled") || !isCssType(element) || !titleAllows(element) || !mediaMatches(element))
+                if (hasAttribute(element, "disabled") || !isCssType(element) || !titleAllows(element) ||
+                    !mediaMatches(element))
                     return;
                 const auto path = resolveLocalUrl(base, attributeValue(element, "href"));
                 if (!path)
@@ -181,7 +186,8 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
 
     // OPTIMIZATION: a rule whose selector needs ancestor names that no
     // ancestor has cannot match; the Bloom filter says so without a walk.
-    const AncestorFilter ancestors = filterOfAncestors(element, parentStyle ? &parentStyle->ancestorFilter : nullptr, impl.matchContext.quirksMode);
+    const AncestorFilter ancestors =
+        filterOfAncestors(element, parentStyle ? &parentStyle->ancestorFilter : nullptr, impl.matchContext.quirksMode);
 
     // Collect the declarations of every rule that matches.
     const GumboTag tag = element->v.element.tag;
@@ -189,17 +195,18 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
     const std::string_view idValue = id ? std::string_view(id->value) : std::string_view();
     const std::string_view classValue = classes ? std::string_view(classes->value) : std::string_view();
     auto collect = [&](PseudoElement pseudo, CascadeInput& into) {
-        impl.rules.index(pseudo).forCandidates(tag, unknownName, idValue, classValue, impl.rules.caseInsensitiveKeys(),
-            [&](const RuleData& rule) {
+        impl.rules.index(pseudo).forCandidates(
+            tag, unknownName, idValue, classValue, impl.rules.caseInsensitiveKeys(), [&](const RuleData& rule) {
                 for (std::uint8_t i = 0; i < rule.ancestorHashes.count; ++i)
                     if (!mayContain(ancestors, rule.ancestorHashes.hashes[i]))
                         return;
                 const bool matches = pseudo == PseudoElement::None
-                    ? matchesSelector(*rule.selector, element, impl.matchContext)
-                    : matchesPseudoElementSelector(*rule.selector, element, impl.matchContext);
+                                         ? matchesSelector(*rule.selector, element, impl.matchContext)
+                                         : matchesPseudoElementSelector(*rule.selector, element, impl.matchContext);
                 if (!matches)
                     return;
-                CascadeSource source{rule.origin, false, rule.layer, impl.rules.layerRank(rule.layer), rule.specificity, rule.order};
+                CascadeSource source{rule.origin,      false,     rule.layer, impl.rules.layerRank(rule.layer),
+                                     rule.specificity, rule.order};
                 into.add(*rule.block, source, impl.computeCustomProperties && pseudo == PseudoElement::None);
             });
     };
@@ -211,7 +218,8 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
         const TokenList tokens(style->value);
         for (const auto& d : parseDeclarationList(tokens, {0, tokens.endIndex()}))
             addDeclaration(tokens, d, inlineBlock);
-        CascadeSource source{Origin::Author, true, 0, impl.rules.layerRank(0), 0, static_cast<std::uint32_t>(impl.rules.size())};
+        CascadeSource source{Origin::Author,          true, 0,
+                             impl.rules.layerRank(0), 0,    static_cast<std::uint32_t>(impl.rules.size())};
         input.add(inlineBlock, source, impl.computeCustomProperties);
     }
 
@@ -221,7 +229,8 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
 
     // The pseudo-elements that change what innerText gives around or in the element.
     if (computed.display != Display::None && !isReplacedOrControl(element)) {
-        for (const PseudoElement pseudo : {PseudoElement::Before, PseudoElement::After, PseudoElement::FirstLine, PseudoElement::FirstLetter}) {
+        for (const PseudoElement pseudo :
+             {PseudoElement::Before, PseudoElement::After, PseudoElement::FirstLine, PseudoElement::FirstLetter}) {
             if (impl.rules.index(pseudo).empty())
                 continue;
             CascadeInput& pseudoInput = impl.pseudoInput;
@@ -233,17 +242,14 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
             case PseudoElement::Before:
                 computed.before = cascadeGeneratedContent(pseudoInput, element, computed);
                 break;
-            case PseudoElement::After:
-                computed.after = cascadeGeneratedContent(pseudoInput, element, computed);
-                break;
+            case PseudoElement::After: computed.after = cascadeGeneratedContent(pseudoInput, element, computed); break;
             case PseudoElement::FirstLine:
                 computed.firstLineTextTransform = cascadeTextTransform(pseudoInput, computed);
                 break;
             case PseudoElement::FirstLetter:
                 computed.firstLetterTextTransform = cascadeTextTransform(pseudoInput, computed);
                 break;
-            case PseudoElement::None:
-                break;
+            case PseudoElement::None: break;
             }
         }
     }

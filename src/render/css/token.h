@@ -38,12 +38,12 @@ enum class TokenType : std::uint8_t {
 
 struct Token {
     TokenType type = TokenType::EndOfFile;
-    bool hashIsId = false;      // <hash-token> type flag "id"
-    bool isInteger = false;     // numeric type flag "integer"
-    bool hasSign = false;       // the number was written with "+" or "-" (An+B needs to know)
-    char32_t delim = 0;         // <delim-token> code point
-    double number = 0;          // numeric value
-    std::string value;          // ident/function/at-keyword/hash/string/url value; dimension unit
+    bool hashIsId = false;   // <hash-token> type flag "id"
+    bool isInteger = false;  // numeric type flag "integer"
+    bool hasSign = false;    // the number was written with "+" or "-" (An+B needs to know)
+    char32_t delim = 0;      // <delim-token> code point
+    double number = 0;       // numeric value
+    std::string value;       // ident/function/at-keyword/hash/string/url value; dimension unit
 
     bool is(TokenType t) const { return type == t; }
     bool isDelim(char32_t c) const { return type == TokenType::Delim && delim == c; }

@@ -76,7 +76,8 @@ public:
 
     static bool opensBlock(TokenType t)
     {
-        return t == TokenType::Function || t == TokenType::OpenParen || t == TokenType::OpenSquare || t == TokenType::OpenCurly;
+        return t == TokenType::Function || t == TokenType::OpenParen || t == TokenType::OpenSquare ||
+               t == TokenType::OpenCurly;
     }
 
 private:

@@ -26,12 +26,30 @@ Token makeToken(TokenType type)
     return t;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isNameStart(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80 || c == '_'; }
-bool isNameChar(unsigned char c) { return isNameStart(c) || isDigit(static_cast<char>(c)) || c == '-'; }
-bool isWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool isNonPrintable(unsigned char c) { return c <= 0x08 || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isHexDigit(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool isNameStart(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80 || c == '_';
+}
+bool isNameChar(unsigned char c)
+{
+    return isNameStart(c) || isDigit(static_cast<char>(c)) || c == '-';
+}
+bool isWhitespace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
+bool isNonPrintable(unsigned char c)
+{
+    return c <= 0x08 || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F;
+}
 
 // https://www.w3.org/TR/css-syntax-3/#input-preprocessing
 std::string preprocess(std::string_view in)
@@ -78,7 +96,10 @@ private:
     bool atEnd(std::size_t offset = 0) const { return pos_ + offset >= in_.size(); }
 
     // https://www.w3.org/TR/css-syntax-3/#starts-with-a-valid-escape
-    bool validEscapeAt(std::size_t offset) const { return at(offset) == '\\' && !atEnd(offset + 1) && at(offset + 1) != '\n'; }
+    bool validEscapeAt(std::size_t offset) const
+    {
+        return at(offset) == '\\' && !atEnd(offset + 1) && at(offset + 1) != '\n';
+    }
 
     // https://www.w3.org/TR/css-syntax-3/#would-start-an-identifier
     bool wouldStartIdentAt(std::size_t offset) const
@@ -88,7 +109,8 @@ private:
             return false;
         if (c == '-') {
             const char n = at(offset + 1);
-            return (!atEnd(offset + 1) && (isNameStart(static_cast<unsigned char>(n)) || n == '-')) || validEscapeAt(offset + 1);
+            return (!atEnd(offset + 1) && (isNameStart(static_cast<unsigned char>(n)) || n == '-')) ||
+                   validEscapeAt(offset + 1);
         }
         if (isNameStart(static_cast<unsigned char>(c)))
             return true;
@@ -360,13 +382,14 @@ private:
             return makeToken(TokenType::EndOfFile);
         const char c = at();
         switch (c) {
-        case ' ': case '\t': case '\n':
+        case ' ':
+        case '\t':
+        case '\n':
             while (!atEnd() && isWhitespace(at()))
                 ++pos_;
             return makeToken(TokenType::Whitespace);
-        case '"': case '\'':
-            ++pos_;
-            return consumeStringToken(c);
+        case '"':
+        case '\'': ++pos_; return consumeStringToken(c);
         case '#':
             if ((isNameChar(static_cast<unsigned char>(at(1))) && !atEnd(1)) || validEscapeAt(1)) {
                 Token t;
@@ -386,7 +409,8 @@ private:
         case ',': return simple(TokenType::Comma);
         case ':': return simple(TokenType::Colon);
         case ';': return simple(TokenType::Semicolon);
-        case '+': case '.':
+        case '+':
+        case '.':
             if (wouldStartNumberAt(0))
                 return consumeNumericToken();
             return delim();
@@ -440,8 +464,10 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x + 32);
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y + 32);
         if (x != y)
             return false;
     }
@@ -496,12 +522,25 @@ void Token::appendCss(std::string& out) const
 {
     switch (type) {
     case TokenType::Ident: out += value; break;
-    case TokenType::Function: out += value; out += '('; break;
-    case TokenType::AtKeyword: out += '@'; out += value; break;
-    case TokenType::Hash: out += '#'; out += value; break;
+    case TokenType::Function:
+        out += value;
+        out += '(';
+        break;
+    case TokenType::AtKeyword:
+        out += '@';
+        out += value;
+        break;
+    case TokenType::Hash:
+        out += '#';
+        out += value;
+        break;
     case TokenType::String: appendCssString(value, out); break;
     case TokenType::BadString: break;
-    case TokenType::Url: out += "url("; out += value; out += ')'; break;
+    case TokenType::Url:
+        out += "url(";
+        out += value;
+        out += ')';
+        break;
     case TokenType::BadUrl: break;
     case TokenType::Delim: appendUtf8(out, delim); break;
     case TokenType::Number:
@@ -510,8 +549,10 @@ void Token::appendCss(std::string& out) const
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.10g", number);
         out += buf;
-        if (type == TokenType::Percentage) out += '%';
-        if (type == TokenType::Dimension) out += value;
+        if (type == TokenType::Percentage)
+            out += '%';
+        if (type == TokenType::Dimension)
+            out += value;
         break;
     }
     case TokenType::Whitespace: out += ' '; break;

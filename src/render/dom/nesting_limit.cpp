@@ -8,9 +8,18 @@ namespace morvane::render::dom {
 
 namespace {
 
-bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+bool isAsciiAlpha(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
 
 bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names)
 {
@@ -30,8 +39,9 @@ bool opensOnly(std::string_view name)
 // formatting elements in between.
 bool changesTreeBuilding(std::string_view name)
 {
-    return isOneOf(name, {"select", "frameset", "frame", "svg", "math", "template", "plaintext", "a", "b", "big",
-                          "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"});
+    return isOneOf(
+        name, {"select", "frameset", "frame", "svg",  "math", "template", "plaintext", "a",      "b",  "big", "code",
+               "em",     "font",     "i",     "nobr", "s",    "small",    "strike",    "strong", "tt", "u"});
 }
 
 // Elements whose text is not markup (scripting is disabled, so <noscript> is
@@ -150,8 +160,8 @@ private:
                 continue;
             }
             ++pos_;  // an attribute name's first character may be "="
-            while (pos_ < html_.size() && !isSpace(html_[pos_]) && html_[pos_] != '/' && html_[pos_] != '>'
-                   && html_[pos_] != '=')
+            while (pos_ < html_.size() && !isSpace(html_[pos_]) && html_[pos_] != '/' && html_[pos_] != '>' &&
+                   html_[pos_] != '=')
                 ++pos_;
             while (pos_ < html_.size() && isSpace(html_[pos_]))
                 ++pos_;

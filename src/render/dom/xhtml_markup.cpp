@@ -10,8 +10,8 @@ namespace {
 bool isVoidElement(std::string_view name)
 {
     static constexpr std::array<std::string_view, 16> kVoid = {
-        "area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "img", "input", "keygen",
-        "link", "meta", "param", "source"};
+        "area", "base", "basefont", "bgsound", "br",   "col",  "embed", "frame",
+        "hr",   "img",  "input",    "keygen",  "link", "meta", "param", "source"};
     for (std::string_view v : kVoid) {
         if (name == v)
             return true;
@@ -21,8 +21,8 @@ bool isVoidElement(std::string_view name)
 
 bool isNameChar(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' || c == '.'
-        || static_cast<unsigned char>(c) >= 0x80;
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' || c == '.' ||
+           static_cast<unsigned char>(c) >= 0x80;
 }
 
 void appendEscaped(std::string_view text, std::string& out)

@@ -29,16 +29,11 @@ void decodeBig5(std::string_view bytes, std::string& out)
                 return kPairWritten;
             };
             switch (pointer) {
-            case 1133:
-                return letterWithMark(0x00CA, 0x0304);
-            case 1135:
-                return letterWithMark(0x00CA, 0x030C);
-            case 1164:
-                return letterWithMark(0x00EA, 0x0304);
-            case 1166:
-                return letterWithMark(0x00EA, 0x030C);
-            default:
-                return big5CodePoint(pointer);
+            case 1133: return letterWithMark(0x00CA, 0x0304);
+            case 1135: return letterWithMark(0x00CA, 0x030C);
+            case 1164: return letterWithMark(0x00EA, 0x0304);
+            case 1166: return letterWithMark(0x00EA, 0x030C);
+            default: return big5CodePoint(pointer);
             }
         },
         putReplacement);

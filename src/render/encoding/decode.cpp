@@ -20,44 +20,23 @@ void appendDecoded(std::string_view bytes, Encoding encoding, std::string& out)
         return;
     }
     switch (encoding) {
-    case Encoding::Utf8:
-        decoders::decodeUtf8(bytes, out);
-        return;
+    case Encoding::Utf8: decoders::decodeUtf8(bytes, out); return;
     case Encoding::Gbk:
-    case Encoding::Gb18030:
-        decoders::decodeGb18030(bytes, out);
-        return;
-    case Encoding::Big5:
-        decoders::decodeBig5(bytes, out);
-        return;
-    case Encoding::EucJp:
-        decoders::decodeEucJp(bytes, out);
-        return;
-    case Encoding::Iso2022Jp:
-        decoders::decodeIso2022Jp(bytes, out);
-        return;
-    case Encoding::ShiftJis:
-        decoders::decodeShiftJis(bytes, out);
-        return;
-    case Encoding::EucKr:
-        decoders::decodeEucKr(bytes, out);
-        return;
+    case Encoding::Gb18030: decoders::decodeGb18030(bytes, out); return;
+    case Encoding::Big5: decoders::decodeBig5(bytes, out); return;
+    case Encoding::EucJp: decoders::decodeEucJp(bytes, out); return;
+    case Encoding::Iso2022Jp: decoders::decodeIso2022Jp(bytes, out); return;
+    case Encoding::ShiftJis: decoders::decodeShiftJis(bytes, out); return;
+    case Encoding::EucKr: decoders::decodeEucKr(bytes, out); return;
     case Encoding::Replacement:
         // https://encoding.spec.whatwg.org/#replacement-decoder: one error for any input.
         if (!bytes.empty())
             appendUtf8(out, kReplacementCharacter);
         return;
-    case Encoding::Utf16Be:
-        decoders::decodeUtf16(bytes, decoders::ByteOrder::BigEndian, out);
-        return;
-    case Encoding::Utf16Le:
-        decoders::decodeUtf16(bytes, decoders::ByteOrder::LittleEndian, out);
-        return;
-    case Encoding::XUserDefined:
-        decoders::decodeXUserDefined(bytes, out);
-        return;
-    default:
-        return;  // the single-byte encodings, handled above
+    case Encoding::Utf16Be: decoders::decodeUtf16(bytes, decoders::ByteOrder::BigEndian, out); return;
+    case Encoding::Utf16Le: decoders::decodeUtf16(bytes, decoders::ByteOrder::LittleEndian, out); return;
+    case Encoding::XUserDefined: decoders::decodeXUserDefined(bytes, out); return;
+    default: return;  // the single-byte encodings, handled above
     }
 }
 

@@ -78,7 +78,10 @@ void decodeLeadTrail(std::string_view bytes, std::string& out, IsLead isLead, Pa
         sink.put(kReplacementCharacter);
 }
 
-inline void putReplacement(Utf8Sink& sink, unsigned char) { sink.put(kReplacementCharacter); }
+inline void putReplacement(Utf8Sink& sink, unsigned char)
+{
+    sink.put(kReplacementCharacter);
+}
 
 // The length of the longest prefix of `bytes` that is well-formed UTF-8.
 std::size_t validUtf8PrefixLength(std::string_view bytes);

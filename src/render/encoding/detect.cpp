@@ -44,7 +44,7 @@ Encoding detectUndeclaredEncoding(std::string_view bytes)
         return isAscii(bytes) ? Encoding::Windows1252 : Encoding::Utf8;
 
     const std::unique_ptr<std::remove_pointer_t<uchardet_t>, decltype(&uchardet_delete)> detector(uchardet_new(),
-                                                                                                   &uchardet_delete);
+                                                                                                  &uchardet_delete);
     if (!detector || uchardet_handle_data(detector.get(), bytes.data(), bytes.size()) != 0)
         return Encoding::Windows1252;
     uchardet_data_end(detector.get());

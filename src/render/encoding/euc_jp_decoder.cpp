@@ -28,7 +28,8 @@ void decodeEucJp(std::string_view bytes, std::string& out)
             char32_t codePoint = 0;
             if (l >= 0xA1 && l <= 0xFE && byte >= 0xA1 && byte <= 0xFE) {
                 const std::size_t pointer = (l - 0xA1) * 94 + (byte - 0xA1);
-                codePoint = jis0212 ? indexCodePoint(tables::kJis0212, pointer) : indexCodePoint(tables::kJis0208, pointer);
+                codePoint =
+                    jis0212 ? indexCodePoint(tables::kJis0212, pointer) : indexCodePoint(tables::kJis0208, pointer);
             }
             jis0212 = false;
             appendPairResult(sink, codePoint, byte);

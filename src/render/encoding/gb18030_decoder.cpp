@@ -19,13 +19,17 @@ std::optional<char32_t> rangesCodePoint(std::uint32_t pointer)
     if (pointer == 7457)
         return 0xE7C7;
     const auto* end = std::end(tables::kGb18030Ranges);
-    const auto* after = std::upper_bound(std::begin(tables::kGb18030Ranges), end, pointer,
-                                         [](std::uint32_t p, const tables::Gb18030Range& range) { return p < range.pointer; });
+    const auto* after =
+        std::upper_bound(std::begin(tables::kGb18030Ranges), end, pointer,
+                         [](std::uint32_t p, const tables::Gb18030Range& range) { return p < range.pointer; });
     const auto& range = *(after - 1);  // the first range starts at pointer 0
     return range.codePoint + pointer - range.pointer;
 }
 
-constexpr bool inRange(unsigned char byte, unsigned char low, unsigned char high) { return byte >= low && byte <= high; }
+constexpr bool inRange(unsigned char byte, unsigned char low, unsigned char high)
+{
+    return byte >= low && byte <= high;
+}
 
 }  // namespace
 

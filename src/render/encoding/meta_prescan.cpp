@@ -18,7 +18,10 @@ struct Attribute {
     std::string value;  // lowercase
 };
 
-constexpr bool isSpaceOrSlash(char c) { return isAsciiWhitespace(c) || c == '/'; }
+constexpr bool isSpaceOrSlash(char c)
+{
+    return isAsciiWhitespace(c) || c == '/';
+}
 
 bool startsWithIgnoringCase(std::string_view text, std::size_t position, std::string_view lowerPrefix)
 {
@@ -144,7 +147,7 @@ void Prescan::skipTag(bool endTag)
 
     // Chromium: any tag other than these ends the head.
     static constexpr std::array<std::string_view, 8> headTags = {"script", "noscript", "style", "link",
-                                                                  "meta",   "object",   "title", "base"};
+                                                                 "meta",   "object",   "title", "base"};
     bool belongsInHead = false;
     for (const auto tag : headTags)
         belongsInHead = belongsInHead || name == tag;
@@ -160,8 +163,8 @@ void Prescan::skipTag(bool endTag)
 // <script>, <style>, <title> or <textarea> is text, not a declaration.
 void Prescan::skipRawText(std::string_view tagName)
 {
-    static constexpr std::array<std::string_view, 7> rawTextTags = {"script", "style", "title",   "textarea",
-                                                                     "xmp",    "iframe", "noframes"};
+    static constexpr std::array<std::string_view, 7> rawTextTags = {"script", "style",  "title",   "textarea",
+                                                                    "xmp",    "iframe", "noframes"};
     bool rawText = false;
     for (const auto tag : rawTextTags)
         rawText = rawText || tagName == tag;

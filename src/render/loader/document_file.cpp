@@ -1,14 +1,14 @@
 #include "render/loader/document_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace morvane::render::loader {
 
@@ -43,8 +43,8 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
 bool looksLikeHtml(std::string_view bytes)
 {
     static constexpr std::array<std::string_view, 17> kTags = {
-        "<!doctype html", "<html", "<head", "<script", "<iframe", "<h1", "<div", "<font", "<table",
-        "<a", "<style", "<title", "<b", "<body", "<br", "<p", "<!--"};
+        "<!doctype html", "<html",  "<head", "<script", "<iframe", "<h1", "<div", "<font", "<table", "<a",
+        "<style",         "<title", "<b",    "<body",   "<br",     "<p",  "<!--"};
     const std::size_t start = bytes.find_first_not_of(" \t\n\f\r");
     if (start == std::string_view::npos)
         return false;
@@ -62,9 +62,10 @@ bool looksLikeHtml(std::string_view bytes)
 
 bool looksLikeImage(std::string_view bytes)
 {
-    return bytes.starts_with("\x89PNG\r\n\x1A\n") || bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a")
-        || bytes.starts_with("\xFF\xD8\xFF") || bytes.starts_with("BM")
-        || (bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WEBP") || bytes.starts_with(std::string_view("\0\0\1\0", 4));
+    return bytes.starts_with("\x89PNG\r\n\x1A\n") || bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a") ||
+           bytes.starts_with("\xFF\xD8\xFF") || bytes.starts_with("BM") ||
+           (bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WEBP") ||
+           bytes.starts_with(std::string_view("\0\0\1\0", 4));
 }
 
 std::string describeErrno(int error)
@@ -78,8 +79,9 @@ DocumentFile readFile(const std::string& path)
     DocumentFile file;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        file.error = errno == ENOENT || errno == ENOTDIR ? "The file does not exist: " + path
-                                                         : "The file cannot be opened (" + describeErrno(errno) + "): " + path;
+        file.error = errno == ENOENT || errno == ENOTDIR
+                         ? "The file does not exist: " + path
+                         : "The file cannot be opened (" + describeErrno(errno) + "): " + path;
         return file;
     }
     if (S_ISDIR(info.st_mode)) {
@@ -126,11 +128,11 @@ std::optional<DocumentType> documentTypeFromExtension(std::string_view path)
         return DocumentType::Html;
     if (extension == "xhtml" || extension == "xht" || extension == "xml" || extension == "svg")
         return DocumentType::Xml;
-    if (extension == "png" || extension == "jpg" || extension == "jpeg" || extension == "gif" || extension == "bmp"
-        || extension == "webp" || extension == "ico" || extension == "avif")
+    if (extension == "png" || extension == "jpg" || extension == "jpeg" || extension == "gif" || extension == "bmp" ||
+        extension == "webp" || extension == "ico" || extension == "avif")
         return DocumentType::Image;
-    static constexpr std::array<std::string_view, 16> kText = {
-        "txt", "text", "csv", "tsv", "md", "log", "css", "js", "mjs", "json", "ini", "conf", "c", "h", "cpp", "py"};
+    static constexpr std::array<std::string_view, 16> kText = {"txt", "text", "csv", "tsv",  "md", "log", "css", "js",
+                                                               "mjs", "json", "ini", "conf", "c",  "h",   "cpp", "py"};
     for (std::string_view text : kText) {
         if (extension == text)
             return DocumentType::PlainText;

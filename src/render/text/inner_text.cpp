@@ -20,12 +20,12 @@ using css::Display;
 // Which children of an element have boxes (and so text).
 enum class ChildContent : std::uint8_t {
     Normal,
-    Nothing,        // replaced elements: their children are never rendered
-    OptionsOnly,    // <select>, <optgroup>: only option (and optgroup) boxes
-    SummaryOnly,    // a closed <details>: only its first <summary>
-    SvgGraphics,    // SVG outside <text>: elements yes, text no
-    SvgText,        // inside SVG <text>: text is rendered
-    MathLayout,     // MathML layout elements: text directly inside is not rendered
+    Nothing,      // replaced elements: their children are never rendered
+    OptionsOnly,  // <select>, <optgroup>: only option (and optgroup) boxes
+    SummaryOnly,  // a closed <details>: only its first <summary>
+    SvgGraphics,  // SVG outside <text>: elements yes, text no
+    SvgText,      // inside SVG <text>: text is rendered
+    MathLayout,   // MathML layout elements: text directly inside is not rendered
 };
 
 // How an element's own box takes part in the text around it.
@@ -43,14 +43,14 @@ struct Frame {
     unsigned nextChild = 0;
     OuterBox outer = OuterBox::Inline;
     ChildContent content = ChildContent::Normal;
-    int requiredBreaks = 0;          // on entering and leaving, when visible
-    bool opensTable = false;         // pushed a TableState
-    bool anonymousTableOpen = false; // pushed one for a run of cells or rows among its children
-    bool tableStructure = false;     // whitespace-only text inside has no box
-    bool sawSummary = false;         // SummaryOnly: the first summary was rendered
-    bool outOfFlow = false;          // a float or absolutely positioned box
-    bool setsFirstLetter = false;    // a block container with a ::first-letter text-transform
-    WhiteSpaceCollapser outerLine;   // outOfFlow: the line around it, resumed on leaving
+    int requiredBreaks = 0;                              // on entering and leaving, when visible
+    bool opensTable = false;                             // pushed a TableState
+    bool anonymousTableOpen = false;                     // pushed one for a run of cells or rows among its children
+    bool tableStructure = false;                         // whitespace-only text inside has no box
+    bool sawSummary = false;                             // SummaryOnly: the first summary was rendered
+    bool outOfFlow = false;                              // a float or absolutely positioned box
+    bool setsFirstLetter = false;                        // a block container with a ::first-letter text-transform
+    WhiteSpaceCollapser outerLine;                       // outOfFlow: the line around it, resumed on leaving
     std::optional<css::TextTransform> outerFirstLetter;  // outOfFlow: the line's first letter, still to come
     CaseLanguage language = CaseLanguage::Default;
 };
@@ -75,7 +75,7 @@ struct CollectionState {
     // Where a space held back before an out-of-flow box belongs in the output,
     // should the line go on after the box.
     std::optional<std::size_t> spaceBeforeOutOfFlow;
-    int outOfFlowDepth = 0;          // out-of-flow boxes open around the current node
+    int outOfFlowDepth = 0;  // out-of-flow boxes open around the current node
     int spaceBeforeOutOfFlowDepth = 0;
     bool pendingSpaceVisible = true;  // the held-back space's text is visible
     // The ::first-letter text-transform of the block container around the
@@ -125,7 +125,10 @@ void takeHeldBackSpace(CollectionState& state, bool hadPendingSpace)
         state.spaceBeforeOutOfFlow.reset();
 }
 
-bool isVisible(const ComputedStyle& style) { return style.visibility == css::Visibility::Visible; }
+bool isVisible(const ComputedStyle& style)
+{
+    return style.visibility == css::Visibility::Visible;
+}
 
 // An atomic inline starts: it keeps a space held back before it, and its
 // contents lay out as lines of their own.
@@ -151,31 +154,33 @@ void leaveAtomicInline(CollectionState& state)
 bool isBlockLevel(Display display)
 {
     switch (display) {
-    case Display::Block: case Display::ListItem: case Display::FlowRoot: case Display::Table:
-    case Display::Flex: case Display::Grid: case Display::TableCaption:
-        return true;
-    default:
-        return false;
+    case Display::Block:
+    case Display::ListItem:
+    case Display::FlowRoot:
+    case Display::Table:
+    case Display::Flex:
+    case Display::Grid:
+    case Display::TableCaption: return true;
+    default: return false;
     }
 }
 
 bool isAtomicInlineDisplay(Display display)
 {
-    return display == Display::InlineBlock || display == Display::InlineTable || display == Display::InlineFlex
-        || display == Display::InlineGrid;
+    return display == Display::InlineBlock || display == Display::InlineTable || display == Display::InlineFlex ||
+           display == Display::InlineGrid;
 }
 
 bool isTableStructure(Display display)
 {
-    return display == Display::Table || display == Display::InlineTable || display == Display::TableRowGroup
-        || display == Display::TableHeaderGroup || display == Display::TableFooterGroup
-        || display == Display::TableRow;
+    return display == Display::Table || display == Display::InlineTable || display == Display::TableRowGroup ||
+           display == Display::TableHeaderGroup || display == Display::TableFooterGroup || display == Display::TableRow;
 }
 
 bool isTablePart(Display display)
 {
-    return display == Display::TableRowGroup || display == Display::TableHeaderGroup
-        || display == Display::TableFooterGroup || display == Display::TableRow || display == Display::TableCell;
+    return display == Display::TableRowGroup || display == Display::TableHeaderGroup ||
+           display == Display::TableFooterGroup || display == Display::TableRow || display == Display::TableCell;
 }
 
 // CSS 2 17.2.1: consecutive rows and cells outside a table share one
@@ -196,8 +201,8 @@ void trackAnonymousTable(Frame& parent, Display childDisplay, CollectionState& s
 
 bool isFlexOrGrid(Display display)
 {
-    return display == Display::Flex || display == Display::InlineFlex || display == Display::Grid
-        || display == Display::InlineGrid;
+    return display == Display::Flex || display == Display::InlineFlex || display == Display::Grid ||
+           display == Display::InlineGrid;
 }
 
 // CSS Display 3 blockification: floats, absolutely positioned boxes and the
@@ -205,8 +210,10 @@ bool isFlexOrGrid(Display display)
 Display blockified(Display display)
 {
     switch (display) {
-    case Display::Inline: case Display::InlineBlock: case Display::Ruby: case Display::RubyText:
-        return Display::Block;
+    case Display::Inline:
+    case Display::InlineBlock:
+    case Display::Ruby:
+    case Display::RubyText: return Display::Block;
     case Display::InlineTable: return Display::Table;
     case Display::InlineFlex: return Display::Flex;
     case Display::InlineGrid: return Display::Grid;
@@ -214,7 +221,10 @@ Display blockified(Display display)
     }
 }
 
-bool isBeingRendered(const ComputedStyle& style) { return style.display != Display::None; }
+bool isBeingRendered(const ComputedStyle& style)
+{
+    return style.display != Display::None;
+}
 
 // Elements whose contents are never rendered: a replaced box or a form
 // control that draws its own value.
@@ -223,12 +233,18 @@ bool isReplaced(const GumboNode* element)
     if (element->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
         return false;
     switch (element->v.element.tag) {
-    case GUMBO_TAG_IMG: case GUMBO_TAG_INPUT: case GUMBO_TAG_TEXTAREA: case GUMBO_TAG_VIDEO:
-    case GUMBO_TAG_AUDIO: case GUMBO_TAG_IFRAME: case GUMBO_TAG_EMBED: case GUMBO_TAG_FRAME:
-    case GUMBO_TAG_METER: case GUMBO_TAG_PROGRESS: case GUMBO_TAG_KEYGEN:
-        return true;
-    default:
-        return false;
+    case GUMBO_TAG_IMG:
+    case GUMBO_TAG_INPUT:
+    case GUMBO_TAG_TEXTAREA:
+    case GUMBO_TAG_VIDEO:
+    case GUMBO_TAG_AUDIO:
+    case GUMBO_TAG_IFRAME:
+    case GUMBO_TAG_EMBED:
+    case GUMBO_TAG_FRAME:
+    case GUMBO_TAG_METER:
+    case GUMBO_TAG_PROGRESS:
+    case GUMBO_TAG_KEYGEN: return true;
+    default: return false;
     }
 }
 
@@ -242,29 +258,26 @@ bool isMathToken(const std::string& name)
 bool isAllowedChild(Frame& parent, const GumboNode* child)
 {
     switch (parent.content) {
-    case ChildContent::Nothing:
-        return false;
+    case ChildContent::Nothing: return false;
     case ChildContent::OptionsOnly:
-        return dom::isHtmlElement(child, GUMBO_TAG_OPTION)
-            || (dom::isHtmlElement(parent.node, GUMBO_TAG_SELECT)
-                && (dom::isHtmlElement(child, GUMBO_TAG_OPTGROUP) || dom::isHtmlElement(child, GUMBO_TAG_HR)));
+        return dom::isHtmlElement(child, GUMBO_TAG_OPTION) ||
+               (dom::isHtmlElement(parent.node, GUMBO_TAG_SELECT) &&
+                (dom::isHtmlElement(child, GUMBO_TAG_OPTGROUP) || dom::isHtmlElement(child, GUMBO_TAG_HR)));
     case ChildContent::SummaryOnly:
         if (parent.sawSummary || !dom::isHtmlElement(child, GUMBO_TAG_SUMMARY))
             return false;
         parent.sawSummary = true;
         return true;
-    default:
-        return true;
+    default: return true;
     }
 }
 
 bool rendersTextChildren(const Frame& parent)
 {
     switch (parent.content) {
-    case ChildContent::Normal: case ChildContent::SvgText:
-        return true;
-    default:
-        return false;
+    case ChildContent::Normal:
+    case ChildContent::SvgText: return true;
+    default: return false;
     }
 }
 
@@ -284,8 +297,8 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
         frame.language = caseLanguageOf(lang);
 
     Display display = style.display;
-    const bool outOfFlow = style.floating != css::Float::None || style.position == css::Position::Absolute
-        || style.position == css::Position::Fixed;
+    const bool outOfFlow = style.floating != css::Float::None || style.position == css::Position::Absolute ||
+                           style.position == css::Position::Fixed;
     if (outOfFlow || (parent && isFlexOrGrid(parent->style.display) && display != Display::Contents))
         display = blockified(display);
     frame.style.display = display;
@@ -344,9 +357,8 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
         frame.outer = OuterBox::BlockLevel;
     } else if (isAtomicInlineDisplay(display)) {
         frame.outer = OuterBox::AtomicInline;
-    } else if (display == Display::TableRowGroup || display == Display::TableHeaderGroup
-               || display == Display::TableFooterGroup || display == Display::TableRow
-               || display == Display::TableCell) {
+    } else if (display == Display::TableRowGroup || display == Display::TableHeaderGroup ||
+               display == Display::TableFooterGroup || display == Display::TableRow || display == Display::TableCell) {
         frame.outer = OuterBox::TableInternal;
     } else {
         frame.outer = OuterBox::Inline;
@@ -381,8 +393,7 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
         if (!dom::attributeValue(element, "open"))
             frame.content = ChildContent::SummaryOnly;
         break;
-    default:
-        break;
+    default: break;
     }
     if (isReplaced(element)) {
         frame.content = ChildContent::Nothing;
@@ -392,9 +403,9 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
     if (style.contentVisibility == css::ContentVisibility::Hidden)
         frame.content = ChildContent::Nothing;
     // ::first-letter applies to block containers only.
-    frame.setsFirstLetter = style.firstLetterTextTransform.has_value() && frame.content == ChildContent::Normal
-        && (frame.outer == OuterBox::BlockLevel || frame.outer == OuterBox::AtomicInline
-            || frame.style.display == Display::TableCell);
+    frame.setsFirstLetter = style.firstLetterTextTransform.has_value() && frame.content == ChildContent::Normal &&
+                            (frame.outer == OuterBox::BlockLevel || frame.outer == OuterBox::AtomicInline ||
+                             frame.style.display == Display::TableCell);
     return frame;
 }
 
@@ -423,15 +434,10 @@ void enterElement(Frame& frame, CollectionState& state)
     }
     switch (frame.outer) {
     case OuterBox::None:
-    case OuterBox::Inline:
-        break;
-    case OuterBox::AtomicInline:
-        enterAtomicInline(state);
-        break;
+    case OuterBox::Inline: break;
+    case OuterBox::AtomicInline: enterAtomicInline(state); break;
     case OuterBox::BlockLevel:
-    case OuterBox::TableInternal:
-        startNewLine(state);
-        break;
+    case OuterBox::TableInternal: startNewLine(state); break;
     }
     if (visible && frame.requiredBreaks > 0)
         state.builder.requireLineBreaks(frame.requiredBreaks);
@@ -470,15 +476,10 @@ void leaveElement(const Frame& frame, CollectionState& state)
     }
     switch (frame.outer) {
     case OuterBox::None:
-    case OuterBox::Inline:
-        break;
-    case OuterBox::AtomicInline:
-        leaveAtomicInline(state);
-        break;
+    case OuterBox::Inline: break;
+    case OuterBox::AtomicInline: leaveAtomicInline(state); break;
     case OuterBox::BlockLevel:
-    case OuterBox::TableInternal:
-        startNewLine(state);
-        break;
+    case OuterBox::TableInternal: startNewLine(state); break;
     }
     if (isVisible(frame.style) && frame.requiredBreaks > 0)
         state.builder.requireLineBreaks(frame.requiredBreaks);
@@ -534,8 +535,8 @@ void collectBreak(const Frame& frame, CollectionState& state)
 
 bool isGeneratedInline(Display display)
 {
-    return display == Display::Inline || display == Display::Contents || display == Display::Ruby
-        || display == Display::RubyText;
+    return display == Display::Inline || display == Display::Contents || display == Display::Ruby ||
+           display == Display::RubyText;
 }
 
 // Chromium: a ::before or ::after box is laid out like an element's box but
@@ -562,8 +563,8 @@ void collectGeneratedBox(const Frame& owner, const css::GeneratedContent& box, C
 // Generated boxes exist where an HTML element's children are laid out.
 bool hasGeneratedBoxes(const Frame& frame)
 {
-    return frame.node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML
-        && (frame.content == ChildContent::Normal || frame.content == ChildContent::SummaryOnly);
+    return frame.node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+           (frame.content == ChildContent::Normal || frame.content == ChildContent::SummaryOnly);
 }
 
 // An element's box opens, then its ::before box, ahead of its children.

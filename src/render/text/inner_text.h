@@ -9,7 +9,7 @@
 
 namespace morvane::render::css {
 class StyleResolver;
-}
+}  // namespace morvane::render::css
 
 namespace morvane::render::text {
 

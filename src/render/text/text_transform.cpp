@@ -141,25 +141,17 @@ void applyTextTransform(std::string_view utf8, css::TextTransform transform, Cas
     while (i < utf8.size()) {
         const char32_t cp = nextCodePoint(utf8, i);
         switch (transform) {
-        case css::TextTransform::Uppercase:
-            appendUppercase(cp, language, out);
-            break;
-        case css::TextTransform::Lowercase:
-            appendLowercase(utf8, i, cp, context.afterLetter, language, out);
-            break;
+        case css::TextTransform::Uppercase: appendUppercase(cp, language, out); break;
+        case css::TextTransform::Lowercase: appendLowercase(utf8, i, cp, context.afterLetter, language, out); break;
         case css::TextTransform::Capitalize:
             if (context.afterLetter)
                 appendUtf8(out, cp);
             else
                 appendTitlecase(cp, language, out);
             break;
-        case css::TextTransform::FullWidth:
-            appendUtf8(out, fullWidth(cp));
-            break;
+        case css::TextTransform::FullWidth: appendUtf8(out, fullWidth(cp)); break;
         case css::TextTransform::None:
-        case css::TextTransform::FullSizeKana:
-            appendUtf8(out, cp);
-            break;
+        case css::TextTransform::FullSizeKana: appendUtf8(out, cp); break;
         }
         context.afterLetter = continuesWord(cp);
     }
@@ -174,16 +166,35 @@ bool isFirstLetterPunctuation(char32_t cp)
     if (cp < 0x80)
         return std::ispunct(static_cast<int>(cp)) != 0;
     switch (cp) {
-    case 0xA1: case 0xA7: case 0xAB: case 0xB6: case 0xB7: case 0xBB: case 0xBF:
-    case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x201C: case 0x201D: case 0x201E: case 0x201F:
-    case 0x2039: case 0x203A: case 0x300C: case 0x300D: case 0x300E: case 0x300F:
-        return true;
-    default:
-        return cp >= 0x2020 && cp <= 0x2027;
+    case 0xA1:
+    case 0xA7:
+    case 0xAB:
+    case 0xB6:
+    case 0xB7:
+    case 0xBB:
+    case 0xBF:
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x201B:
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x201F:
+    case 0x2039:
+    case 0x203A:
+    case 0x300C:
+    case 0x300D:
+    case 0x300E:
+    case 0x300F: return true;
+    default: return cp >= 0x2020 && cp <= 0x2027;
     }
 }
 
-bool isFirstLetterSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0xA0; }
+bool isFirstLetterSpace(char32_t cp)
+{
+    return cp == ' ' || cp == '\t' || cp == 0xA0;
+}
 
 }  // namespace
 

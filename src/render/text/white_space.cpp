@@ -6,18 +6,24 @@ namespace morvane::render::text {
 
 namespace {
 
-bool isCollapsibleSpace(char32_t cp) { return cp == ' ' || cp == '\t'; }
-bool isSegmentBreak(char32_t cp) { return cp == '\n' || cp == '\r'; }
+bool isCollapsibleSpace(char32_t cp)
+{
+    return cp == ' ' || cp == '\t';
+}
+bool isSegmentBreak(char32_t cp)
+{
+    return cp == '\n' || cp == '\r';
+}
 
 // East Asian Wide and Fullwidth characters other than Hangul, by block.
 bool isWideNonHangul(char32_t cp)
 {
     if ((cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F) || (cp >= 0xAC00 && cp <= 0xD7AF))
         return false;
-    return (cp >= 0x2E80 && cp <= 0x303E) || (cp >= 0x3041 && cp <= 0x33FF) || (cp >= 0x3400 && cp <= 0x4DBF)
-        || (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) || (cp >= 0xF900 && cp <= 0xFAFF)
-        || (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6)
-        || (cp >= 0x20000 && cp <= 0x3FFFD);
+    return (cp >= 0x2E80 && cp <= 0x303E) || (cp >= 0x3041 && cp <= 0x33FF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
+           (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6) ||
+           (cp >= 0x20000 && cp <= 0x3FFFD);
 }
 
 }  // namespace
@@ -41,10 +47,11 @@ void WhiteSpaceCollapser::flushPendingSpace(char32_t next, std::string& out)
 
 void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceCollapse mode, std::string& out)
 {
-    const bool preserveSpaces = mode == css::WhiteSpaceCollapse::Preserve
-        || mode == css::WhiteSpaceCollapse::BreakSpaces || mode == css::WhiteSpaceCollapse::PreserveSpaces;
-    const bool preserveBreaks = mode != css::WhiteSpaceCollapse::Collapse
-        && mode != css::WhiteSpaceCollapse::PreserveSpaces;
+    const bool preserveSpaces = mode == css::WhiteSpaceCollapse::Preserve ||
+                                mode == css::WhiteSpaceCollapse::BreakSpaces ||
+                                mode == css::WhiteSpaceCollapse::PreserveSpaces;
+    const bool preserveBreaks =
+        mode != css::WhiteSpaceCollapse::Collapse && mode != css::WhiteSpaceCollapse::PreserveSpaces;
     std::size_t i = 0;
     while (i < utf8.size()) {
         char32_t cp = nextCodePoint(utf8, i);

@@ -37,8 +37,8 @@ private:
     void flushPendingSpace(char32_t next, std::string& out);
 
     bool atLineStart_ = true;
-    bool pendingSpace_ = false;        // a collapsed run of spaces not yet written
-    bool pendingSegmentBreak_ = false; // that run held a line feed
+    bool pendingSpace_ = false;         // a collapsed run of spaces not yet written
+    bool pendingSegmentBreak_ = false;  // that run held a line feed
     char32_t last_ = 0;
 };
 

@@ -32,9 +32,10 @@ struct Options {
 
 int usage()
 {
-    std::fputs("usage: morvane-text FILE\n"
-               "       morvane-text -o DIR [-j N] FILE...\n",
-               stderr);
+    std::fputs(
+        "usage: morvane-text FILE\n"
+        "       morvane-text -o DIR [-j N] FILE...\n",
+        stderr);
     return 1;
 }
 
