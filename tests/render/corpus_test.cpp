@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -107,10 +108,12 @@ private:
     std::optional<std::string> knownFailure_;
 };
 
-void registerItem(const char* suite, const std::string& id, const fs::path& input, const fs::path& expected,
-                  const std::map<std::string, std::string>& failures)
+// `folder` is the item's corpus folder ("cases", "pages", "repros"), as the
+// known-failures list names it.
+void registerItem(const char* suite, const std::string& folder, const std::string& id, const fs::path& input,
+                  const fs::path& expected, const std::map<std::string, std::string>& failures)
 {
-    const auto known = failures.find(std::string(suite == std::string("CorpusCases") ? "cases/" : "pages/") + id);
+    const auto known = failures.find(folder + "/" + id);
     std::optional<std::string> reason;
     if (known != failures.end())
         reason = known->second;
@@ -144,14 +147,18 @@ bool registerCorpusTests()
         return false;
     }
     const auto failures = knownFailures();
-    for (const fs::path& path : sortedEntries(corpus / "cases")) {
-        if (path.extension() == ".html")
-            registerItem("CorpusCases", path.stem().string(), path,
-                         corpus / "cases" / (path.stem().string() + ".expected.txt"), failures);
+    // cases/ and repros/ hold NAME.html beside NAME.expected.txt.
+    for (const auto& [suite, folder] : {std::pair{"CorpusCases", "cases"}, std::pair{"CorpusRepros", "repros"}}) {
+        for (const fs::path& path : sortedEntries(corpus / folder)) {
+            if (path.extension() == ".html")
+                registerItem(suite, folder, path.stem().string(), path,
+                             corpus / folder / (path.stem().string() + ".expected.txt"), failures);
+        }
     }
-    for (const fs::path& folder : sortedEntries(corpus / "pages")) {
-        if (fs::is_regular_file(folder / "source.html"))
-            registerItem("CorpusPages", folder.filename().string(), folder / "source.html", folder / "expected.txt",
+    // pages/ holds a folder per page.
+    for (const fs::path& page : sortedEntries(corpus / "pages")) {
+        if (fs::is_regular_file(page / "source.html"))
+            registerItem("CorpusPages", "pages", page.filename().string(), page / "source.html", page / "expected.txt",
                          failures);
     }
     return true;
