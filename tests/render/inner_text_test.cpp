@@ -42,7 +42,7 @@ TEST(InnerText, CollapsesWhiteSpaceAcrossElements)
         {"inline-block edges", "<div>a <span style='display:inline-block'> b </span> c</div>", "a b c"},
         {"pre keeps everything", "<pre>\n  a\tb  \n</pre>", "  a\tb  \n"},
         {"pre-line keeps breaks only", "<div style='white-space:pre-line'> a  \n  b </div>", "a\nb"},
-        {"no space between wide characters", "<div>\xE6\x97\xA5\n\xE6\x9C\xAC</div>", "\xE6\x97\xA5\xE6\x9C\xAC"},
+        {"a space between wide characters", "<div>\xE6\x97\xA5\n\xE6\x9C\xAC</div>", "\xE6\x97\xA5 \xE6\x9C\xAC"},
         {"a space belongs to its own text's visibility",
          "<div>a <span style='visibility:hidden'>b</span> c</div><div>d <i style='visibility:hidden'>e </i>f</div>",
          "a  c\nd f"},

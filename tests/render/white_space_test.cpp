@@ -59,7 +59,7 @@ TEST(WhiteSpaceProcessing, CollapsingTable)
          {{"a\xE2\x80\x8B\nb"}},
          "a\xE2\x80\x8B"
          "b"},
-        {"wide characters in one piece", {{"\xE4\xB8\x80\n \xE4\xBA\x8C"}}, "\xE4\xB8\x80\xE4\xBA\x8C"},
+        {"wide characters keep the space", {{"\xE4\xB8\x80\n \xE4\xBA\x8C"}}, "\xE4\xB8\x80 \xE4\xBA\x8C"},
         {"a break at a piece's end stays a space", {{"\xE4\xB8\x80\n"}, {"\xE4\xBA\x8C"}}, "\xE4\xB8\x80 \xE4\xBA\x8C"},
         {"hangul keeps the space", {{"\xEA\xB0\x80\n\xEA\xB0\x80"}}, "\xEA\xB0\x80 \xEA\xB0\x80"},
         {"only spaces", {{"   "}, {"|"}, {" \n "}}, "|"},

@@ -15,26 +15,16 @@ bool isSegmentBreak(char32_t cp)
     return cp == '\n' || cp == '\r';
 }
 
-// East Asian Wide and Fullwidth characters other than Hangul, by block.
-bool isWideNonHangul(char32_t cp)
-{
-    if ((cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F) || (cp >= 0xAC00 && cp <= 0xD7AF))
-        return false;
-    return (cp >= 0x2E80 && cp <= 0x303E) || (cp >= 0x3041 && cp <= 0x33FF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
-           (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-           (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) || (cp >= 0xFFE0 && cp <= 0xFFE6) ||
-           (cp >= 0x20000 && cp <= 0x3FFFD);
-}
-
 }  // namespace
 
-// Chromium: a segment break next to a zero width space, or between two wide
-// East Asian characters, is removed rather than turned into a space.
+// CSS Text 3 (4.1.3) removes a segment break next to a zero width space, and
+// lets the user agent remove one between East Asian wide characters.
+// Chromium: only the zero width space rule applies; between Chinese or
+// Japanese characters the break becomes a space like any other (corpus
+// repro cjk-segment-break).
 bool removesSegmentBreak(char32_t before, char32_t after)
 {
-    if (before == 0x200B || after == 0x200B)
-        return true;
-    return isWideNonHangul(before) && isWideNonHangul(after);
+    return before == 0x200B || after == 0x200B;
 }
 
 void WhiteSpaceCollapser::flushPendingSpace(char32_t next, std::string& out)

@@ -2,7 +2,7 @@
 // CSS white-space processing (CSS Text 3, section 4) over an inline formatting
 // context, one text node at a time: collapsible spaces collapse across element
 // boundaries, are removed at the start and end of lines, and segment breaks
-// become spaces (or vanish between East Asian wide characters).
+// become spaces (or vanish next to a zero width space).
 // https://drafts.csswg.org/css-text-3/#white-space-processing
 
 #include "render/css/computed_style.h"
