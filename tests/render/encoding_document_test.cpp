@@ -10,6 +10,7 @@
 #include <string>
 
 #include "render/encoding/decode_document.h"
+#include "render/encoding/decoders.h"
 #include "render/encoding/detect.h"
 #include "render/encoding/meta_prescan.h"
 
@@ -232,6 +233,71 @@ TEST(EncodingStyleSheet, BomThenCharsetRuleThenTheDocumentsEncoding)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decodeStyleSheet(c.bytes, c.documentEncoding), c.expected);
     }
+}
+
+// Chromium guesses an undeclared encoding from the first 256 KiB alone
+// (corpus repro undeclared-late-utf8): a character there decides, one cut by
+// the window's end does not, and what lies beyond is decoded with the guess.
+TEST(EncodingHtmlDocument, DetectionReadsTheFirst256KiB)
+{
+    constexpr std::size_t window = 256 * 1024;
+    const std::string e = "\xC3\xA9";              // é, two bytes
+    const std::string emoji = "\xF0\x9F\x98\x80";  // four bytes
+    const auto at = [](std::size_t offset, const std::string& bytes) { return std::string(offset, 'x') + bytes; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* expectedEncoding;
+    };
+    const Case cases[] = {
+        {"two bytes ending the window", at(window - 2, e), "UTF-8"},
+        {"two bytes cut by the window", at(window - 1, e), "windows-1252"},
+        {"four bytes ending the window", at(window - 4, emoji), "UTF-8"},
+        {"four bytes cut by the window", at(window - 3, emoji), "windows-1252"},
+        {"first non-ASCII far beyond", at(window + 100, e), "windows-1252"},
+        {"UTF-8 early, a bad byte beyond", e + at(window, "\xFF"), "UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeHtmlDocument(c.bytes).encoding, c.expectedEncoding);
+        EXPECT_EQ(decodePlainTextDocument(c.bytes).encoding, c.expectedEncoding);
+    }
+    EXPECT_TRUE(decodeHtmlDocument(e + at(window, "\xFF")).utf8.ends_with("x\uFFFD"));
+}
+
+// Whatever the bytes and whichever way the encoding is chosen, the decoded
+// text is well-formed UTF-8: malformed input gives U+FFFD as the WHATWG
+// decoders do, never the bytes as they were.
+TEST(EncodingHtmlDocument, EveryPathGivesWellFormedUtf8)
+{
+    // Mostly UTF-8 Japanese with stray bytes: a detector may well answer
+    // UTF-8 for it, and that answer is no proof that every byte is well-formed.
+    std::string japanese;
+    for (int i = 0; i < 40; ++i)
+        japanese += "<p>\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE7\xAB\xA0</p>\n";
+    japanese.insert(100, "\xFF\xC3(\xE6\x97");
+    const std::string hostile[] = {
+        japanese, "caf\xC3\xA9 \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xF0\x9F\x98",
+        "\x81\x82\xFE\xFF\x8E\x8F\xA1\x1B$B\x1B(J\x1B\x80\xFD\xA0\x84\x31\xA4",
+        std::string("\xFF\xFE\x00\xD8\x41", 5),  // UTF-16LE BOM, a lone surrogate, an odd byte
+    };
+    const auto wellFormed = [](const std::string& text) {
+        return decoders::validUtf8PrefixLength(text) == text.size();
+    };
+    for (const std::string& bytes : hostile) {
+        EXPECT_TRUE(wellFormed(decodeHtmlDocument(bytes).utf8));
+        EXPECT_TRUE(wellFormed(decodePlainTextDocument(bytes).utf8));
+        EXPECT_TRUE(wellFormed(decodeStyleSheet(bytes, "")));
+        for (int i = 0; i <= static_cast<int>(Encoding::XUserDefined); ++i) {
+            const std::string_view name = encodingName(static_cast<Encoding>(i));
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(wellFormed(decodeHtmlDocument("<meta charset=\"" + std::string(name) + "\">" + bytes).utf8));
+            EXPECT_TRUE(wellFormed(decodeStyleSheet(bytes, name)));
+        }
+    }
+    const DecodedText text = decodePlainTextDocument(japanese);
+    EXPECT_EQ(text.encoding, "UTF-8");
+    EXPECT_NE(text.utf8.find("\uFFFD\uFFFD(\uFFFD"), std::string::npos);
 }
 
 // Markup removed and white space collapsed, to compare a page's text loosely.

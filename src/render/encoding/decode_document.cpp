@@ -17,11 +17,7 @@ DecodedText decodeAs(std::string_view bytes, Encoding encoding)
 
 DecodedText decodeUndeclared(std::string_view bytes)
 {
-    const Encoding encoding = detectUndeclaredEncoding(bytes);
-    // OPTIMIZATION: detection says UTF-8 only for well-formed UTF-8, which needs no second check.
-    if (encoding == Encoding::Utf8)
-        return {std::string(bytes), std::string(encodingName(encoding))};
-    return decodeAs(bytes, encoding);
+    return decodeAs(bytes, detectUndeclaredEncoding(bytes));
 }
 
 // The encoding @charset names at the very start of a style sheet, spelled

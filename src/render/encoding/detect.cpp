@@ -20,6 +20,18 @@ bool isAscii(std::string_view bytes)
     return true;
 }
 
+// Chromium guesses from the first 256 KiB of the page alone; the rest is
+// decoded with that guess (corpus repro undeclared-late-utf8).
+constexpr std::size_t kDetectionWindow = 256 * 1024;
+
+// Whether the bytes from `at` on are one well-formed UTF-8 sequence that the
+// window cuts short.
+bool isCutByWindow(std::string_view bytes, std::size_t at, std::size_t windowSize)
+{
+    const std::size_t inWindow = windowSize - at;
+    return inWindow < 4 && decoders::validUtf8PrefixLength(bytes.substr(at, 4)) > inWindow;
+}
+
 }  // namespace
 
 Encoding encodingForDetectorName(std::string_view name)
@@ -40,12 +52,15 @@ Encoding encodingForDetectorName(std::string_view name)
 
 Encoding detectUndeclaredEncoding(std::string_view bytes)
 {
-    if (decoders::validUtf8PrefixLength(bytes) == bytes.size())
-        return isAscii(bytes) ? Encoding::Windows1252 : Encoding::Utf8;
+    const std::string_view window = bytes.substr(0, kDetectionWindow);
+    const std::size_t valid = decoders::validUtf8PrefixLength(window);
+    // A character cut in two by the window's end is no evidence either way.
+    if (valid == window.size() || isCutByWindow(bytes, valid, window.size()))
+        return isAscii(window.substr(0, valid)) ? Encoding::Windows1252 : Encoding::Utf8;
 
     const std::unique_ptr<std::remove_pointer_t<uchardet_t>, decltype(&uchardet_delete)> detector(uchardet_new(),
                                                                                                   &uchardet_delete);
-    if (!detector || uchardet_handle_data(detector.get(), bytes.data(), bytes.size()) != 0)
+    if (!detector || uchardet_handle_data(detector.get(), window.data(), window.size()) != 0)
         return Encoding::Windows1252;
     uchardet_data_end(detector.get());
     const char* name = uchardet_get_charset(detector.get());

@@ -7,9 +7,10 @@
 
 namespace morvane::render::encoding {
 
-// Chromium's choice for undeclared bytes opened from disk: well-formed UTF-8
-// with non-ASCII bytes is UTF-8, pure ASCII is windows-1252, anything else is
-// guessed by uchardet and falls back to windows-1252.
+// Chromium's choice for undeclared bytes opened from disk, made from the
+// first 256 KiB: well-formed UTF-8 with non-ASCII bytes is UTF-8, pure ASCII
+// is windows-1252, anything else is guessed by uchardet and falls back to
+// windows-1252. A "UTF-8" answer says nothing about the rest of the bytes.
 Encoding detectUndeclaredEncoding(std::string_view bytes);
 
 // uchardet's name for a character set as an encoding a browser would use;
