@@ -54,6 +54,28 @@ TEST(InnerText, CollapsesWhiteSpaceAcrossElements)
     });
 }
 
+// The parser keeps control characters and noncharacters (only NUL goes), in
+// text and in attributes (corpus repros control-char-*).
+TEST(InnerText, ControlCharactersAreKept)
+{
+    expectCases({
+        {"C0, DEL and C1",
+         "<p>a\x01"
+         "b \x1F\x7F \xC2\x80\xC2\x9F</p>",
+         "a\x01"
+         "b \x1F\x7F \xC2\x80\xC2\x9F"},
+        {"noncharacters", "<p>\xEF\xB7\x90 \xEF\xBF\xBE \xF0\x9F\xBF\xBF \xF4\x8F\xBF\xBF</p>",
+         "\xEF\xB7\x90 \xEF\xBF\xBE \xF0\x9F\xBF\xBF \xF4\x8F\xBF\xBF"},
+        {"preformatted", "<pre>\x01 \x0B</pre>", "\x01 \x0B"},
+        {"in an attribute a selector matches",
+         "<style>#a\\1 b{display:none}</style><p id='a\x01"
+         "b'>x</p>y",
+         "y"},
+        {"beside characters of the higher planes", "<p>\xF1\x80\x80\x80\x02\xF4\x8F\xBF\xBD\x03\xF3\xB0\x80\x80</p>",
+         "\xF1\x80\x80\x80\x02\xF4\x8F\xBF\xBD\x03\xF3\xB0\x80\x80"},
+    });
+}
+
 TEST(InnerText, RequiredLineBreaks)
 {
     expectCases({

@@ -1,10 +1,12 @@
 #include "render/dom/html_document.h"
 
+#include "render/dom/control_characters.h"
 #include "render/dom/nesting_limit.h"
 #include "render/dom/node_names.h"
 
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -92,10 +94,17 @@ HtmlDocument::HtmlDocument(std::string_view utf8)
         boundedMarkup_ = std::move(*bounded);
         utf8 = boundedMarkup_;
     }
+    std::optional<DisguisedMarkup> disguised = disguiseControlCharacters(utf8);
+    if (disguised) {
+        disguisedMarkup_ = std::move(disguised->markup);
+        utf8 = disguisedMarkup_;
+    }
     const GumboOptions options = parserOptions();
     output_ = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
     if (!output_)
         throw std::bad_alloc();
+    if (disguised)
+        restoreControlCharacters(output_->document, disguised->base);
     limitTreeDepth(output_->document);
 }
 

@@ -30,7 +30,8 @@ public:
     const GumboNode* body() const;
 
 private:
-    std::string boundedMarkup_;  // the markup parsed, when deep nesting was bounded
+    std::string boundedMarkup_;    // the markup parsed, when deep nesting was bounded
+    std::string disguisedMarkup_;  // the markup parsed, when control characters were disguised
     GumboOutput* output_ = nullptr;
 };
 
