@@ -89,6 +89,33 @@ TEST(InnerText, RequiredLineBreaks)
     });
 }
 
+// A collapsible space that the line keeps is written where its text is:
+// before the required line breaks of an inline paragraph or an out-of-flow
+// box that follow it (corpus repros inline-p, space-line-abspos).
+TEST(InnerText, SpaceBeforeRequiredLineBreaks)
+{
+    expectCases({
+        {"before an inline paragraph", "<div>x <p style='display:inline'>y</p></div>", "x \n\ny"},
+        {"inside an inline paragraph", "<div><p style='display:inline'>Note </p>x</div>", "Note \n\nx"},
+        {"between inline paragraphs", "<div><p style='display:inline'>a</p> <p style='display:inline'> b</p></div>",
+         "a\n\n \n\nb"},
+        {"dropped when the line ends", "<div>x <p style='display:inline'></p></div>", "x"},
+        {"from a span before a hidden space",
+         "<div>a <span style='visibility:hidden'> </span><p style='display:inline'>b</p></div>", "a \n\nb"},
+        {"before an absolutely positioned box", "<div>x <span style='position:absolute'>B</span> y</div>", "x \nB\ny"},
+        {"before a float", "<div>x <span style='float:left'>B</span> y</div>", "x \nB\ny"},
+        {"not at the line's end", "<div>x <span style='position:absolute'>B</span></div>", "x\nB"},
+        {"a line of one space",
+         "<div>A</div><div><img alt=''> <span style='position:absolute'>B</span> <img alt=''></div>", "A\n \nB"},
+        {"two boxes on a line of one space",
+         "<div><img alt=''> <span style='position:absolute'>B</span> <span style='position:absolute'>C</span> "
+         "<img alt=''></div>",
+         " \nB\nC"},
+        {"an inline paragraph after a box",
+         "<div>x <div style='position:absolute'>B</div> <p style='display:inline'>y</p></div>", "x \nB\n\ny"},
+    });
+}
+
 TEST(InnerText, Tables)
 {
     expectCases({

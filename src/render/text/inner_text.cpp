@@ -51,6 +51,7 @@ struct Frame {
     bool outOfFlow = false;                              // a float or absolutely positioned box
     bool setsFirstLetter = false;                        // a block container with a ::first-letter text-transform
     WhiteSpaceCollapser outerLine;                       // outOfFlow: the line around it, resumed on leaving
+    bool outerSpaceHeld = false;                         // outOfFlow: that line's pending space is held
     std::optional<css::TextTransform> outerFirstLetter;  // outOfFlow: the line's first letter, still to come
     CaseLanguage language = CaseLanguage::Default;
 };
@@ -72,11 +73,10 @@ struct CollectionState {
     TransformContext transform;
     std::vector<TableState> tables{TableState{}};
     std::string scratch;
-    // Where a space held back before an out-of-flow box belongs in the output,
-    // should the line go on after the box.
-    std::optional<std::size_t> spaceBeforeOutOfFlow;
-    int outOfFlowDepth = 0;  // out-of-flow boxes open around the current node
-    int spaceBeforeOutOfFlowDepth = 0;
+    // The builder holds the current line's pending space at its place (the
+    // line's spaces are in `spaces`; an out-of-flow box keeps the outer
+    // line's in its frame).
+    bool spaceHeld = false;
     bool pendingSpaceVisible = true;  // the held-back space's text is visible
     // The ::first-letter text-transform of the block container around the
     // current line, until the line's first text takes it.
@@ -88,12 +88,30 @@ struct CollectionState {
 // collapsing and holds the first letter) but never written.
 enum class TextSource : std::uint8_t { Node, Generated };
 
-// The line ends: a held-back space goes with it.
+// The line's pending space, if there is one, is held at this place in the
+// output: required line breaks or an out-of-flow box's text come next.
+void holdPendingSpace(CollectionState& state)
+{
+    if (state.spaces.hasPendingSpace() && !state.spaceHeld) {
+        state.builder.holdSpace();
+        state.spaceHeld = true;
+    }
+}
+
+void requireLineBreaks(CollectionState& state, int count)
+{
+    holdPendingSpace(state);
+    state.builder.requireLineBreaks(count);
+}
+
+// The line ends: its pending space goes with it.
 void breakLine(CollectionState& state)
 {
     state.spaces.breakLine();
-    if (state.outOfFlowDepth == state.spaceBeforeOutOfFlowDepth)
-        state.spaceBeforeOutOfFlow.reset();
+    if (state.spaceHeld) {
+        state.builder.dropHeldSpace();
+        state.spaceHeld = false;
+    }
 }
 
 // A new line starts: the line ends, and text-transform: capitalize starts
@@ -107,22 +125,27 @@ void startNewLine(CollectionState& state)
 // A collapsed space belongs to the text that held it, however late the
 // collapser lets it through: after the line's collapser wrote to `scratch`,
 // a space it let through at the start is written with that text's
-// visibility, and where the line had it, before any out-of-flow box that
-// came since.
+// visibility, at the place where it was held. A pending space that the
+// collapser removed instead (next to a zero width space) is dropped.
 void takeHeldBackSpace(CollectionState& state, bool hadPendingSpace)
 {
-    if (hadPendingSpace && !state.scratch.empty() && state.scratch[0] == ' ') {
+    if (!hadPendingSpace || state.scratch.empty())
+        return;  // nothing written: the space, if any, is still pending
+    const bool letThrough = !state.scratch.empty() && state.scratch[0] == ' ';
+    if (letThrough)
         state.scratch.erase(0, 1);
-        if (state.pendingSpaceVisible) {
-            if (state.spaceBeforeOutOfFlow && state.outOfFlowDepth == state.spaceBeforeOutOfFlowDepth)
-                state.builder.insertSpace(*state.spaceBeforeOutOfFlow);
-            else
-                state.builder.emitText(" ");
-            state.transform.afterLetter = false;
-        }
+    const bool written = letThrough && state.pendingSpaceVisible;
+    if (state.spaceHeld) {
+        if (written)
+            state.builder.keepHeldSpace();
+        else
+            state.builder.dropHeldSpace();
+        state.spaceHeld = false;
+    } else if (written) {
+        state.builder.emitText(" ");
     }
-    if (!state.spaces.hasPendingSpace() && state.outOfFlowDepth == state.spaceBeforeOutOfFlowDepth)
-        state.spaceBeforeOutOfFlow.reset();
+    if (written)
+        state.transform.afterLetter = false;
 }
 
 bool isVisible(const ComputedStyle& style)
@@ -422,15 +445,13 @@ void enterElement(Frame& frame, CollectionState& state)
         // Chromium: a float or absolutely positioned box leaves the line
         // around it whole: spaces on both sides collapse into one, written
         // before the box's text if the line goes on (corpus page yahoo-4).
-        if (state.spaces.hasPendingSpace() && !state.spaceBeforeOutOfFlow) {
-            state.spaceBeforeOutOfFlow = state.builder.size();
-            state.spaceBeforeOutOfFlowDepth = state.outOfFlowDepth;
-        }
+        holdPendingSpace(state);
+        frame.outerSpaceHeld = state.spaceHeld;
+        state.spaceHeld = false;
         frame.outerLine = state.spaces;
         state.spaces = WhiteSpaceCollapser{};
         frame.outerFirstLetter = state.firstLetter;
         state.firstLetter.reset();
-        ++state.outOfFlowDepth;
     }
     switch (frame.outer) {
     case OuterBox::None:
@@ -440,7 +461,7 @@ void enterElement(Frame& frame, CollectionState& state)
     case OuterBox::TableInternal: startNewLine(state); break;
     }
     if (visible && frame.requiredBreaks > 0)
-        state.builder.requireLineBreaks(frame.requiredBreaks);
+        requireLineBreaks(state, frame.requiredBreaks);
     if (frame.setsFirstLetter)
         state.firstLetter = frame.style.firstLetterTextTransform;
 
@@ -465,13 +486,14 @@ void leaveElement(const Frame& frame, CollectionState& state)
     if (frame.setsFirstLetter)
         state.firstLetter.reset();
     if (frame.outOfFlow) {
+        breakLine(state);  // the box's last line
         if (isVisible(frame.style) && frame.requiredBreaks > 0)
             state.builder.requireLineBreaks(frame.requiredBreaks);
         if (frame.opensTable && state.tables.size() > 1)
             state.tables.pop_back();
         state.spaces = frame.outerLine;
+        state.spaceHeld = frame.outerSpaceHeld;
         state.firstLetter = frame.outerFirstLetter;
-        --state.outOfFlowDepth;
         return;
     }
     switch (frame.outer) {
@@ -482,7 +504,7 @@ void leaveElement(const Frame& frame, CollectionState& state)
     case OuterBox::TableInternal: startNewLine(state); break;
     }
     if (isVisible(frame.style) && frame.requiredBreaks > 0)
-        state.builder.requireLineBreaks(frame.requiredBreaks);
+        requireLineBreaks(state, frame.requiredBreaks);
     if (frame.opensTable && state.tables.size() > 1)
         state.tables.pop_back();
 }

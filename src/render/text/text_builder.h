@@ -5,9 +5,16 @@
 // feeds before the next non-empty string, ignored while nothing has been
 // written, and dropped at the end.
 // https://html.spec.whatwg.org/multipage/dom.html#the-innertext-idl-attribute
+//
+// A collapsible space is known to be rendered only once the line goes on
+// with more text, but it belongs where its text node is: before the required
+// line breaks of an inline paragraph that follows it, and before the text of
+// a float or absolutely positioned box. So such a space is held at its place
+// and later kept there or dropped.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvane::render::text {
 
@@ -18,15 +25,30 @@ public:
     void emitTab() { emitText("\t"); }
     void requireLineBreaks(int count);
 
-    // How much has been written so far, as a place for insertSpace.
-    std::size_t size() const { return out_.size(); }
-    // Writes a space at an earlier place (before an out-of-flow box's text).
-    void insertSpace(std::size_t at);
+    // A collapsible space may sit here, after the breaks pending now and
+    // before those required later. Held spaces nest: the innermost is kept
+    // or dropped first.
+    void holdSpace();
+    // The held space is rendered: it is written at its place.
+    void keepHeldSpace();
+    // The held space is not rendered: the output is as if it never was.
+    void dropHeldSpace();
+
     std::string finish();
 
 private:
+    struct HeldSpace {
+        std::size_t at;              // where it goes in out_
+        bool afterText;              // something was written before it
+        int breaksBefore;            // required breaks pending when it was held
+        int breaksAfter = 0;         // required since, before the next text
+        bool textSince = false;      // text was written after it
+        std::size_t newlinesAt = 0;  // then: the line feeds written at `at` (breaks before and after, merged)
+    };
+
     std::string out_;
     int pendingBreaks_ = 0;
+    std::vector<HeldSpace> held_;
 };
 
 }  // namespace morvane::render::text
