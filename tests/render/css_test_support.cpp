@@ -53,7 +53,7 @@ bool StyledDocument::hasId(std::string_view id) const
 std::string computedValue(const ComputedStyle& s, std::string_view property)
 {
     if (property == "display") {
-        static constexpr std::array<const char*, 23> names = {"none",
+        static constexpr std::array<const char*, 25> names = {"none",
                                                               "contents",
                                                               "inline",
                                                               "block",
@@ -75,7 +75,9 @@ std::string computedValue(const ComputedStyle& s, std::string_view property)
                                                               "grid",
                                                               "inline-grid",
                                                               "ruby",
-                                                              "ruby-text"};
+                                                              "ruby-text",
+                                                              "-webkit-box",
+                                                              "-webkit-inline-box"};
         return names.at(static_cast<std::size_t>(s.display));
     }
     if (property == "visibility") {

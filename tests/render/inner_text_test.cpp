@@ -116,6 +116,23 @@ TEST(InnerText, SpaceBeforeRequiredLineBreaks)
     });
 }
 
+// Chromium: the legacy flexible box keeps its children inline, but its
+// white-space-only text children have no box (corpus repro webkit-box-children).
+TEST(InnerText, LegacyFlexibleBox)
+{
+    expectCases({
+        {"children on one line", "<div style='display:-webkit-box'><span>One</span><span>Two</span></div>", "OneTwo"},
+        {"spaces between children go", "<div style='display:-webkit-box'>\n <b>x</b> <i>y</i> z\n</div>", "xy z"},
+        {"spaces inside text stay", "<div style='display:-webkit-box'><span>One </span><span> Two</span></div>",
+         "One Two"},
+        {"line-clamped",
+         "<p style='display:-webkit-box;-webkit-box-orient:vertical;-webkit-line-clamp:1'>a <a>b</a></p>", "a b"},
+        {"inline box", "x<span style='display:-webkit-inline-box'><span>a</span><span>b</span></span>y", "xaby"},
+        {"block children", "<div style='display:-webkit-box'><div>One</div><div>Two</div></div>", "One\nTwo"},
+        {"flex for comparison", "<div style='display:flex'><span>One</span><span>Two</span></div>", "One\nTwo"},
+    });
+}
+
 TEST(InnerText, Tables)
 {
     expectCases({

@@ -37,6 +37,11 @@ enum class Display : std::uint8_t {
     InlineGrid,
     Ruby,
     RubyText,
+    // The legacy flexible box: a block container whose children stay as
+    // they are (not blockified) and whose white-space-only text children
+    // are not rendered.
+    WebkitBox,
+    WebkitInlineBox,
 };
 
 enum class Visibility : std::uint8_t { Visible, Hidden, Collapse };

@@ -99,9 +99,10 @@ constexpr std::array<Named<Display>, 26> kSingleDisplay = {{
     {"inline-grid", Display::InlineGrid},
     {"ruby", Display::Ruby},
     {"ruby-text", Display::RubyText},
-    // Chromium: the legacy flexbox keywords lay out as flex containers.
-    {"-webkit-box", Display::Flex},
-    {"-webkit-inline-box", Display::InlineFlex},
+    // Chromium: the legacy flexbox keywords do not make flex containers:
+    // their children stay inline (corpus repro webkit-box-children).
+    {"-webkit-box", Display::WebkitBox},
+    {"-webkit-inline-box", Display::WebkitInlineBox},
 }};
 
 // https://www.w3.org/TR/css-display-3/#the-display-properties: the multi-keyword forms.

@@ -62,6 +62,7 @@ Display blockified(Display display)
     case Display::InlineTable: return Display::Table;
     case Display::InlineFlex: return Display::Flex;
     case Display::InlineGrid: return Display::Grid;
+    case Display::WebkitInlineBox: return Display::WebkitBox;
     case Display::None:
     case Display::Contents:
     case Display::Block:
@@ -69,7 +70,8 @@ Display blockified(Display display)
     case Display::FlowRoot:
     case Display::Table:
     case Display::Flex:
-    case Display::Grid: return display;
+    case Display::Grid:
+    case Display::WebkitBox: return display;
     }
     return display;
 }

@@ -46,7 +46,8 @@ struct Frame {
     int requiredBreaks = 0;                              // on entering and leaving, when visible
     bool opensTable = false;                             // pushed a TableState
     bool anonymousTableOpen = false;                     // pushed one for a run of cells or rows among its children
-    bool tableStructure = false;                         // whitespace-only text inside has no box
+    bool tableStructure = false;                         // a table, row group or row
+    bool dropsWhitespaceOnlyText = false;                // white-space-only text children have no box
     bool sawSummary = false;                             // SummaryOnly: the first summary was rendered
     bool outOfFlow = false;                              // a float or absolutely positioned box
     bool setsFirstLetter = false;                        // a block container with a ::first-letter text-transform
@@ -183,6 +184,7 @@ bool isBlockLevel(Display display)
     case Display::Table:
     case Display::Flex:
     case Display::Grid:
+    case Display::WebkitBox:
     case Display::TableCaption: return true;
     default: return false;
     }
@@ -191,7 +193,7 @@ bool isBlockLevel(Display display)
 bool isAtomicInlineDisplay(Display display)
 {
     return display == Display::InlineBlock || display == Display::InlineTable || display == Display::InlineFlex ||
-           display == Display::InlineGrid;
+           display == Display::InlineGrid || display == Display::WebkitInlineBox;
 }
 
 bool isTableStructure(Display display)
@@ -240,6 +242,7 @@ Display blockified(Display display)
     case Display::InlineTable: return Display::Table;
     case Display::InlineFlex: return Display::Flex;
     case Display::InlineGrid: return Display::Grid;
+    case Display::WebkitInlineBox: return Display::WebkitBox;
     default: return display;
     }
 }
@@ -360,11 +363,11 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
             frame.outer = display == Display::Contents ? OuterBox::None : OuterBox::BlockLevel;
         if (name == "mtable") {
             frame.style.display = Display::Table;
-            frame.opensTable = frame.tableStructure = true;
+            frame.opensTable = frame.tableStructure = frame.dropsWhitespaceOnlyText = true;
         } else if (name == "mtr" || name == "mlabeledtr") {
             frame.style.display = Display::TableRow;
             frame.outer = OuterBox::TableInternal;
-            frame.tableStructure = true;
+            frame.tableStructure = frame.dropsWhitespaceOnlyText = true;
         } else if (name == "mtd") {
             frame.style.display = Display::TableCell;
             frame.outer = OuterBox::TableInternal;
@@ -387,6 +390,8 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
         frame.outer = OuterBox::Inline;
     }
     frame.tableStructure = isTableStructure(display);
+    frame.dropsWhitespaceOnlyText =
+        frame.tableStructure || display == Display::WebkitBox || display == Display::WebkitInlineBox;
     frame.opensTable = display == Display::Table || display == Display::InlineTable;
     if (frame.outer == OuterBox::BlockLevel)
         frame.requiredBreaks = 1;
@@ -515,8 +520,8 @@ void leaveElement(const Frame& frame, CollectionState& state)
 void collectText(const Frame& parent, std::string_view text, css::WhiteSpaceCollapse whiteSpace, TextSource source,
                  CollectionState& state)
 {
-    if (parent.tableStructure && isWhitespaceOnly(text))
-        return;  // whitespace between table parts has no box
+    if (parent.dropsWhitespaceOnlyText && isWhitespaceOnly(text))
+        return;
     state.scratch.clear();
     const bool hadPendingSpace = state.spaces.hasPendingSpace();
     state.spaces.appendText(text, whiteSpace, state.scratch);
