@@ -1,6 +1,6 @@
 #include "filelist/add_files_dialog.h"
 
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 
 namespace morvane::filelist {
 namespace {
@@ -53,7 +53,7 @@ QString PickedFilesResult(const QStringList& paths)
     return result;
 }
 
-QString ShowOpenFilesDialog(platform::Dialogs& dialogs, const QString& title, const QString& filters)
+QString ShowOpenFilesDialog(core::Dialogs& dialogs, const QString& title, const QString& filters)
 {
     return PickedFilesResult(dialogs.openFiles(title, filters));
 }

@@ -9,9 +9,9 @@
 
 #include <stdexcept>
 
-namespace morvane::platform {
+namespace morvane::core {
 class Dialogs;
-}  // namespace morvane::platform
+}  // namespace morvane::core
 
 namespace morvane::filelist {
 
@@ -30,6 +30,6 @@ public:
 QString PickedFilesResult(const QStringList& paths);
 
 // Shows the open dialog and gives its result form. Throws PickedFilesTooLong.
-QString ShowOpenFilesDialog(platform::Dialogs& dialogs, const QString& title, const QString& filters);
+QString ShowOpenFilesDialog(core::Dialogs& dialogs, const QString& title, const QString& filters);
 
 }  // namespace morvane::filelist

@@ -1,10 +1,10 @@
 #include "intake/browse_for_folder.h"
 
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 
 namespace morvane::intake {
 
-QString BrowseForFolder(platform::Dialogs& dialogs, const QString& title, const QString& startFolder)
+QString BrowseForFolder(core::Dialogs& dialogs, const QString& title, const QString& startFolder)
 {
     QString folder = dialogs.chooseFolder(title, startFolder);
     while (folder.size() > 1 && folder.endsWith(u'/'))

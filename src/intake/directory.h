@@ -21,7 +21,7 @@ struct FolderIdentity {
 };
 
 struct FolderFacts {
-    int attributes = 0;  // see platform/file_attributes.h
+    int attributes = 0;  // see intake/file_attributes.h
     bool isRoot = false;
     std::optional<FolderIdentity> identity;
 };
@@ -38,7 +38,7 @@ public:
     virtual FolderFacts folder(const QString& path) = 0;
 
     // Calls `visit` with the name of each sub-folder of `folder`, in the
-    // directory's own order. Throws platform::FileSystemError when the folder
+    // directory's own order. Throws intake::FileSystemError when the folder
     // cannot be listed, also after some names were given.
     virtual void forEachSubFolder(const QString& folder, const std::function<void(const QString&)>& visit) = 0;
 };

@@ -1,10 +1,10 @@
 #include "intake/file_listing.h"
 
 #include "intake/directory_reader.h"
+#include "intake/file_attributes.h"
 #include "intake/file_name_pattern.h"
 #include "intake/folder_walk.h"
 #include "intake/utf8_name.h"
-#include "platform/file_attributes.h"
 
 #include <QFile>
 
@@ -63,9 +63,9 @@ std::vector<FoundFile> ListFoundFiles(const QString& folder, const QString& patt
         if (::faccessat(reader.fd(), entry.name, R_OK, AT_EACCESS) != 0)
             continue;
 
-        constexpr int hiddenArchive = platform::AttributeHidden | platform::AttributeArchive;
+        constexpr int hiddenArchive = intake::AttributeHidden | intake::AttributeArchive;
         const bool hiddenArchiveOnly =
-            hidden && platform::AttributesFromStat(entry.name, &target, isLink) == hiddenArchive;
+            hidden && intake::AttributesFromStat(entry.name, &target, isLink) == hiddenArchive;
         found.push_back({std::move(name), hiddenArchiveOnly});
     }
     // A folder that is gone or closed to us has no files for us; anything
@@ -75,7 +75,7 @@ std::vector<FoundFile> ListFoundFiles(const QString& folder, const QString& patt
     if (openFailed && (error == ENOENT || error == ENOTDIR || error == EACCES))
         return found;
     if (error != 0)
-        platform::throwFileSystemError(error, "Cannot list the files of", path.toStdString());
+        intake::throwFileSystemError(error, "Cannot list the files of", path.toStdString());
     return found;
 }
 

@@ -10,7 +10,7 @@ namespace morvane::intake {
 
 struct FoundFile {
     QString name;  // bare name, no folder part
-    // Attribute value exactly hidden + archive (see platform/file_attributes.h):
+    // Attribute value exactly hidden + archive (see intake/file_attributes.h):
     // a regular dot-file, not a link, that its owner may write.
     bool hiddenArchiveOnly = false;
 };

@@ -1,9 +1,9 @@
 #include "intake/folder_walk.h"
 
+#include "core/event_pump.h"
+#include "core/statements.h"
 #include "intake/directory.h"
-#include "platform/event_pump.h"
-#include "platform/file_attributes.h"
-#include "shell/statements.h"
+#include "intake/file_attributes.h"
 
 #include <QElapsedTimer>
 
@@ -39,9 +39,7 @@ bool dropsFolder(int error)
 
 class Walk {
 public:
-    Walk(platform::Dialogs& dialogs, Directory& directory) : statements_(dialogs, WalkLocation), directory_(directory)
-    {
-    }
+    Walk(core::Dialogs& dialogs, Directory& directory) : statements_(dialogs, WalkLocation), directory_(directory) {}
 
     // The outcome of looking at one folder of the list before walking it.
     enum class Verdict { Walk, KeepUnwalked, Refuse };
@@ -56,7 +54,7 @@ public:
     void processPendingEvents();
 
 private:
-    shell::Statements statements_;
+    core::Statements statements_;
     Directory& directory_;
     QElapsedTimer sinceEvents_;
     std::set<FolderIdentity> walked_;
@@ -70,7 +68,7 @@ void Walk::processPendingEvents()
     constexpr qint64 interval = 10;  // milliseconds
     if (sinceEvents_.isValid() && sinceEvents_.elapsed() < interval)
         return;
-    platform::ProcessPendingEvents();
+    core::ProcessPendingEvents();
     sinceEvents_.start();
 }
 
@@ -103,7 +101,7 @@ bool Walk::listSubFolders(const QString& folder, QStringList& subFolders)
             if (!HasUnsafeChars(name) && name != u"." && name != u"..")
                 subFolders.append(folder + name + u'/');
         });
-    } catch (const platform::FileSystemError& failure) {
+    } catch (const intake::FileSystemError& failure) {
         return !dropsFolder(failure.error());
     } catch (const std::exception&) {
     }
@@ -112,7 +110,7 @@ bool Walk::listSubFolders(const QString& folder, QStringList& subFolders)
 
 }  // namespace
 
-void GetSubDirectories2016(QStringList& folders, bool recurse, platform::Dialogs& dialogs, Directory& directory)
+void GetSubDirectories2016(QStringList& folders, bool recurse, core::Dialogs& dialogs, Directory& directory)
 {
     Walk walk(dialogs, directory);
 
@@ -141,7 +139,7 @@ void GetSubDirectories2016(QStringList& folders, bool recurse, platform::Dialogs
     }
 }
 
-void GetSubDirectories2016(QStringList& folders, bool recurse, platform::Dialogs& dialogs)
+void GetSubDirectories2016(QStringList& folders, bool recurse, core::Dialogs& dialogs)
 {
     SystemDirectory directory;
     GetSubDirectories2016(folders, recurse, dialogs, directory);

@@ -4,9 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace morvane::platform {
+namespace morvane::core {
 class Dialogs;
-}  // namespace morvane::platform
+}  // namespace morvane::core
 
 namespace morvane::intake {
 
@@ -15,10 +15,10 @@ class Directory;
 // Extends `folders` (paths ending in "/") in place, breadth-first, with their
 // sub-folders (all levels when `recurse`), leaving out folders that cannot or
 // should not be walked. Reports unexpected failures through `dialogs`.
-void GetSubDirectories2016(QStringList& folders, bool recurse, platform::Dialogs& dialogs);
+void GetSubDirectories2016(QStringList& folders, bool recurse, core::Dialogs& dialogs);
 
 // The same over any directory (tests give folders Linux cannot make).
-void GetSubDirectories2016(QStringList& folders, bool recurse, platform::Dialogs& dialogs, Directory& directory);
+void GetSubDirectories2016(QStringList& folders, bool recurse, core::Dialogs& dialogs, Directory& directory);
 
 // The names (no folder part) of the files directly in `folder` whose names
 // match the wildcard `pattern`, hidden files included, folders never, and only

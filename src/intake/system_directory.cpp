@@ -1,8 +1,8 @@
 #include "intake/directory.h"
 
 #include "intake/directory_reader.h"
+#include "intake/file_attributes.h"
 #include "intake/utf8_name.h"
-#include "platform/file_attributes.h"
 #include "strip/path_utilities.h"
 
 #include <QFile>
@@ -32,7 +32,7 @@ FolderFacts SystemDirectory::folder(const QString& path)
 {
     FolderFacts facts;
     struct stat target {};
-    facts.attributes = platform::FileAttributes(path, &target);
+    facts.attributes = intake::FileAttributes(path, &target);
     facts.isRoot = isRootPath(QFile::encodeName(path));
     if (target.st_ino != 0)
         facts.identity =
@@ -55,7 +55,7 @@ void SystemDirectory::forEachSubFolder(const QString& folder, const std::functio
             visit(IsValidUtf8(entry.name) ? QString::fromUtf8(entry.name) : QStringLiteral("?"));
     }
     if (reader.error() != 0)
-        platform::throwFileSystemError(reader.error(), "Cannot list the folder", encoded.toStdString());
+        intake::throwFileSystemError(reader.error(), "Cannot list the folder", encoded.toStdString());
 }
 
 }  // namespace morvane::intake

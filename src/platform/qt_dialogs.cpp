@@ -9,27 +9,28 @@ namespace morvane::platform {
 
 namespace {
 
-QMessageBox::Icon boxIcon(MessageIcon icon)
+QMessageBox::Icon boxIcon(core::MessageIcon icon)
 {
     switch (icon) {
-    case MessageIcon::None: return QMessageBox::NoIcon;
-    case MessageIcon::Warning: return QMessageBox::Warning;
-    case MessageIcon::Question: return QMessageBox::Question;
+    case core::MessageIcon::None: return QMessageBox::NoIcon;
+    case core::MessageIcon::Warning: return QMessageBox::Warning;
+    case core::MessageIcon::Question: return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
 
 }  // namespace
 
-MessageAnswer QtDialogs::messageBox(const QString& text, const QString& title, MessageButtons buttons, MessageIcon icon)
+core::MessageAnswer QtDialogs::messageBox(const QString& text, const QString& title, core::MessageButtons buttons,
+                                          core::MessageIcon icon)
 {
-    const bool yesNo = buttons == MessageButtons::YesNo;
+    const bool yesNo = buttons == core::MessageButtons::YesNo;
     QMessageBox box(boxIcon(icon), title, text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner_);
     box.setTextFormat(Qt::PlainText);
     const int answer = box.exec();
     if (!yesNo)
-        return MessageAnswer::Ok;
-    return answer == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+        return core::MessageAnswer::Ok;
+    return answer == QMessageBox::Yes ? core::MessageAnswer::Yes : core::MessageAnswer::No;
 }
 
 QString QtDialogs::inputBox(const QString& prompt, const QString& title, const QString& preset)

@@ -17,10 +17,13 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace morvane::platform {
+namespace morvane::core {
 class Dialogs;
 class Launcher;
 class RandomSource;
+}  // namespace morvane::core
+
+namespace morvane::platform {
 class WebBrowser;
 }  // namespace morvane::platform
 
@@ -28,9 +31,9 @@ namespace morvane::shell {
 
 // What the window needs from the desktop; tests pass scripted ones.
 struct Form1Services {
-    platform::Dialogs* dialogs = nullptr;
-    platform::Launcher* launcher = nullptr;
-    platform::RandomSource* random = nullptr;
+    core::Dialogs* dialogs = nullptr;
+    core::Launcher* launcher = nullptr;
+    core::RandomSource* random = nullptr;
     QString programFolder;  // folder of the executable, no trailing separator
     // The desktop folder's path, "" when it cannot be determined; unset: the
     // real (XDG) lookup.

@@ -1,13 +1,13 @@
 #include "shell/form1.h"
 
+#include "core/app_title.h"
+#include "core/dialogs.h"
+#include "core/settings_store.h"
+#include "core/statements.h"
 #include "filelist/list_paths.h"
 #include "intake/browse_for_folder.h"
 #include "intake/file_listing.h"
 #include "intake/folder_walk.h"
-#include "platform/dialogs.h"
-#include "shell/app_title.h"
-#include "shell/settings_store.h"
-#include "shell/statements.h"
 
 #include <QTreeWidget>
 
@@ -23,29 +23,30 @@ const QString ExtensionPrompt = QStringLiteral(
 
 void Form1::PushButton3_Click()
 {
-    platform::Dialogs& dialogs = *services_.dialogs;
-    Statements s(dialogs, QStringLiteral("in Brellix2021/08/31.Form1.PushButton3_Click "));
+    core::Dialogs& dialogs = *services_.dialogs;
+    core::Statements s(dialogs, QStringLiteral("in Brellix2021/08/31.Form1.PushButton3_Click "));
     const QString extensionKey = QStringLiteral("Extension");
 
     QString answer;
     s(100, [&] {
-        answer = dialogs.inputBox(ExtensionPrompt, AppTitle(), ReadSetting(extensionKey, QStringLiteral("htm")));
+        answer =
+            dialogs.inputBox(ExtensionPrompt, core::AppTitle(), core::ReadSetting(extensionKey, QStringLiteral("htm")));
         if (!answer.isEmpty())
-            WriteSetting(extensionKey, answer);
+            core::WriteSetting(extensionKey, answer);
     });
     if (s.test(102, [&] { return answer.isEmpty(); }))
         return;
-    s(104, [&] { WriteSetting(extensionKey, answer); });
+    s(104, [&] { core::WriteSetting(extensionKey, answer); });
 
     QString chosen;
     s(106, [&] {
-        lastAddFolder_ = ReadSetting(QStringLiteral("LastFolder"), QString());
+        lastAddFolder_ = core::ReadSetting(QStringLiteral("LastFolder"), QString());
         chosen = intake::BrowseForFolder(dialogs, QStringLiteral("Please select folder:"), lastAddFolder_);
     });
     if (s.test(108, [&] { return chosen.isEmpty(); }))
         return;
     s(333, [&] { lastAddFolder_ = chosen; });
-    s(334, [&] { WriteSetting(QStringLiteral("LastFolder"), chosen); });
+    s(334, [&] { core::WriteSetting(QStringLiteral("LastFolder"), chosen); });
 
     s(114, [&] { setMousePointer(PointerHourglass); });
     QStringList folders;

@@ -1,10 +1,10 @@
 #include "shell/form1.h"
 
+#include "core/app_title.h"
+#include "core/dialogs.h"
+#include "core/statements.h"
 #include "filelist/add_files_dialog.h"
 #include "filelist/list_paths.h"
-#include "platform/dialogs.h"
-#include "shell/app_title.h"
-#include "shell/statements.h"
 
 #include <QTreeWidget>
 
@@ -20,7 +20,7 @@ const QString AddFilesFilters = QStringLiteral("HTML Files (*.htm *.html);;All F
 
 void Form1::PushButton4_Click()
 {
-    Statements s(*services_.dialogs, QStringLiteral("in Brellix2021/08/31.Form1.PushButton4_Click "));
+    core::Statements s(*services_.dialogs, QStringLiteral("in Brellix2021/08/31.Form1.PushButton4_Click "));
     QAbstractItemModel& list = *ListView1->model();
 
     // The dialog always allows a multiple selection (the flags of statement
@@ -42,7 +42,7 @@ void Form1::PushButton4_Click()
     if (tooManyFiles) {
         services_.dialogs->messageBox(QStringLiteral("You've selected too many files to add.\r\r"
                                                      "Please try adding via the \"Add All\" button."),
-                                      AppTitle(), platform::MessageButtons::Ok, platform::MessageIcon::None);
+                                      core::AppTitle(), core::MessageButtons::Ok, core::MessageIcon::None);
         return;
     }
 

@@ -1,11 +1,11 @@
 #include "shell/form1.h"
 
+#include "core/app_title.h"
+#include "core/dialogs.h"
+#include "core/event_pump.h"
+#include "core/statements.h"
 #include "filelist/list_paths.h"
-#include "platform/dialogs.h"
-#include "platform/event_pump.h"
 #include "platform/web_browser.h"
-#include "shell/app_title.h"
-#include "shell/statements.h"
 #include "strip/path_utilities.h"
 #include "strip/result_file.h"
 
@@ -61,10 +61,10 @@ public:
     {
         constexpr qint64 AskingNanoseconds = 200'000;
         if (sinceNavigate_.nsecsElapsed() < AskingNanoseconds) {
-            platform::ProcessPendingEvents();
+            core::ProcessPendingEvents();
             std::this_thread::yield();
         } else {
-            platform::WaitForEvents();
+            core::WaitForEvents();
         }
     }
 
@@ -94,7 +94,7 @@ public:
             bar_->setUpdatesEnabled(true);  // schedules the repaint
             sinceFrame_.start();
         }
-        platform::ProcessPendingEvents();
+        core::ProcessPendingEvents();
         bar_->setUpdatesEnabled(false);
     }
 
@@ -113,11 +113,11 @@ void Form1::PushButton2_Click()
         return;
     const QScopedValueRollback running(runInProgress_, true);
 
-    platform::Dialogs& dialogs = *services_.dialogs;
+    core::Dialogs& dialogs = *services_.dialogs;
     const auto showMessage = [&](const QString& text) {
-        dialogs.messageBox(text, AppTitle(), platform::MessageButtons::Ok, platform::MessageIcon::None);
+        dialogs.messageBox(text, core::AppTitle(), core::MessageButtons::Ok, core::MessageIcon::None);
     };
-    Statements s(dialogs, QStringLiteral("in Brellix2021/08/31.Form1.PushButton2_Click "));
+    core::Statements s(dialogs, QStringLiteral("in Brellix2021/08/31.Form1.PushButton2_Click "));
     const QAbstractItemModel& list = *ListView1->model();
 
     if (s.test(100, [&] { return filelist::PathCount(list) == 0; })) {

@@ -1,11 +1,11 @@
 #include "shell/form1.h"
 
+#include "core/app_title.h"
+#include "core/dialogs.h"
 #include "filelist/list_paths.h"
+#include "intake/file_attributes.h"
 #include "intake/file_listing.h"
 #include "intake/folder_walk.h"
-#include "platform/dialogs.h"
-#include "platform/file_attributes.h"
-#include "shell/app_title.h"
 
 #include <QMimeData>
 #include <QTreeWidget>
@@ -35,7 +35,7 @@ QStringList droppedPaths(const QMimeData* data)
 bool isDroppedFolder(const QString& path)
 {
     try {
-        return (platform::FileAttributes(path) & platform::AttributeDirectory) != 0;
+        return (intake::FileAttributes(path) & intake::AttributeDirectory) != 0;
     } catch (const std::exception&) {
         return false;
     }
@@ -66,7 +66,7 @@ void Form1::ListView1_OLEDragDrop(const QMimeData* data)
             } catch (const std::exception& failure) {
                 services_.dialogs->messageBox(QStringLiteral("The files of %1 could not be listed.\r\n%2")
                                                   .arg(folder.chopped(1), QString::fromUtf8(failure.what())),
-                                              AppTitle(), platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+                                              core::AppTitle(), core::MessageButtons::Ok, core::MessageIcon::Warning);
             }
             for (const QString& path : std::as_const(paths))
                 filelist::AppendPath(list, filelist::CollapseDoubleBackslashes(path));

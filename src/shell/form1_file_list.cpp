@@ -1,8 +1,8 @@
 #include "shell/form1.h"
 
+#include "core/statements.h"
 #include "filelist/list_paths.h"
 #include "platform/key_codes.h"
-#include "shell/statements.h"
 
 #include <QCursor>
 #include <QPixmap>
@@ -94,7 +94,7 @@ void Form1::removeSelectedEntry()
 
 void Form1::PushButton1_Click()
 {
-    Statements s(*services_.dialogs, QStringLiteral("in Brellix2021/08/31.Form1.PushButton1_Click "));
+    core::Statements s(*services_.dialogs, QStringLiteral("in Brellix2021/08/31.Form1.PushButton1_Click "));
     s(100, [&] {
         if (MousePointer() != PointerHourglass) {
             dragItem_ = nullptr;

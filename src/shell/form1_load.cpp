@@ -1,16 +1,16 @@
 #include "shell/form1.h"
 
+#include "core/app_title.h"
+#include "core/desktop.h"
+#include "core/file_tests.h"
+#include "core/settings_store.h"
+#include "core/statements.h"
 #include "filelist/samples.h"
 #include "platform/cursor_file.h"
-#include "platform/desktop.h"
 #include "platform/skin.h"
 #include "platform/twips.h"
 #include "platform/web_browser.h"
-#include "shell/app_title.h"
-#include "shell/desktop_folder.h"
-#include "shell/file_tests.h"
-#include "shell/settings_store.h"
-#include "shell/statements.h"
+#include "strip/desktop_folder.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -27,7 +27,7 @@ constexpr int ListColumnWidth = 7000;
 
 bool snapshotIsEmpty()
 {
-    return ReadSetting(QStringLiteral("Snapshot"), QString()).isEmpty();
+    return core::ReadSetting(QStringLiteral("Snapshot"), QString()).isEmpty();
 }
 
 }  // namespace
@@ -35,11 +35,11 @@ bool snapshotIsEmpty()
 void Form1::Form_Load()
 {
     const QString& programFolder = services_.programFolder;
-    Statements s(*services_.dialogs, QStringLiteral("in Brellix2021/08/31.Form1.Form_Load "));
+    core::Statements s(*services_.dialogs, QStringLiteral("in Brellix2021/08/31.Form1.Form_Load "));
 
     s(100, [&] { ApplySkin(); });
     const QString pointerFile = programFolder + QStringLiteral("/HAND-M.CUR");
-    if (s.test(104, [&] { return FileExistsByDate(pointerFile); }))
+    if (s.test(104, [&] { return core::FileExistsByDate(pointerFile); }))
         s(106, [&] { customPointer_ = platform::LoadCursorFile(pointerFile); });
     s(108, [&] { OpenHomePageByChance(); });
     // The sample record is made while it reads empty; a second try covers a
@@ -49,16 +49,16 @@ void Form1::Form_Load()
     if (s.test(124, snapshotIsEmpty))
         s(124, [&] { filelist::RecordSampleFiles(programFolder); });
     s(126, [&] {
-        setWindowTitle(QLatin1String(ProductName));
+        setWindowTitle(QLatin1String(core::ProductName));
         setWindowIcon(QIcon(QStringLiteral(":/morvane/morvane.png")));
-        SetAppTitle();
+        core::SetAppTitle();
     });
     s(128, [&] { WebBrowser1->setSilent(true); });
     s(130, [&] { WebBrowser1->Navigate(QStringLiteral("about:blank")); });
     s(132, [&] { ListView1->setHeaderLabels({QStringLiteral("HTML File(s)")}); });
     s(134, [&] { ListView1->setColumnWidth(0, platform::TwipsToPixels(ListColumnWidth)); });
     // The default is formed first: without a desktop folder the box stays empty.
-    s(136, [&] { Text1->setText(ReadSetting(QStringLiteral("Output Folder"), desktopFolder())); });
+    s(136, [&] { Text1->setText(core::ReadSetting(QStringLiteral("Output Folder"), desktopFolder())); });
 }
 
 void Form1::ApplySkin()
@@ -81,12 +81,12 @@ void Form1::OpenHomePageByChance()
     if (services_.random->draw1To100() != LuckyDraw)
         return;
     if (!services_.launcher->openUrl(QUrl(QLatin1String(HomePageUrl))))
-        throw Failure(QStringLiteral("The web site %1 could not be opened.").arg(QLatin1String(HomePageUrl)));
+        throw core::Failure(QStringLiteral("The web site %1 could not be opened.").arg(QLatin1String(HomePageUrl)));
 }
 
 QString Form1::desktopFolder() const
 {
-    return services_.desktopPath ? DesktopFolderFrom(services_.desktopPath()) : GetDesktopFolder();
+    return services_.desktopPath ? strip::DesktopFolderFrom(services_.desktopPath()) : strip::GetDesktopFolder();
 }
 
 void Form1::Form_MouseMove()

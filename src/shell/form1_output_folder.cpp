@@ -1,10 +1,10 @@
 #include "shell/form1.h"
 
+#include "core/app_title.h"
+#include "core/dialogs.h"
+#include "core/settings_store.h"
+#include "core/statements.h"
 #include "intake/browse_for_folder.h"
-#include "platform/dialogs.h"
-#include "shell/app_title.h"
-#include "shell/settings_store.h"
-#include "shell/statements.h"
 
 #include <QLineEdit>
 
@@ -14,20 +14,20 @@ namespace morvane::shell {
 
 void Form1::PushButton7_Click()
 {
-    platform::Dialogs& dialogs = *services_.dialogs;
-    Statements s(dialogs, QStringLiteral("in Brellix2021/08/31.Form1.PushButton7_Click "));
+    core::Dialogs& dialogs = *services_.dialogs;
+    core::Statements s(dialogs, QStringLiteral("in Brellix2021/08/31.Form1.PushButton7_Click "));
 
     // The dialog opens at the folder last chosen here, not at the box's folder.
     QString chosen;
     s(100, [&] {
-        lastFolderDot_ = ReadSetting(QStringLiteral("LastFolderDot"), QString());
+        lastFolderDot_ = core::ReadSetting(QStringLiteral("LastFolderDot"), QString());
         chosen = intake::BrowseForFolder(dialogs, QStringLiteral("Please select folder:"), lastFolderDot_);
     });
     if (s.test(102, [&] { return chosen.isEmpty(); }))
         return;
     s(104, [&] {
         lastFolderDot_ = chosen;
-        WriteSetting(QStringLiteral("LastFolderDot"), chosen);
+        core::WriteSetting(QStringLiteral("LastFolderDot"), chosen);
     });
     // Setting the box saves it under "Output Folder" (Text1_Change).
     if (s.test(104, [&] { return !chosen.endsWith(u'/'); }))
@@ -39,7 +39,7 @@ void Form1::PushButton7_Click()
 void Form1::Text1_Change()
 {
     try {
-        WriteSetting(QStringLiteral("Output Folder"), Text1->text());
+        core::WriteSetting(QStringLiteral("Output Folder"), Text1->text());
         outputFolderUnsaved_ = false;
     } catch (const std::exception& failure) {
         // Every keystroke saves: tell the user once, not once per keystroke.
@@ -48,7 +48,7 @@ void Form1::Text1_Change()
         outputFolderUnsaved_ = true;
         const QString text = QStringLiteral("The output folder could not be saved for the next start.\r\n") +
                              QString::fromUtf8(failure.what());
-        services_.dialogs->messageBox(text, AppTitle(), platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+        services_.dialogs->messageBox(text, core::AppTitle(), core::MessageButtons::Ok, core::MessageIcon::Warning);
     }
 }
 

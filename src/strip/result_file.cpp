@@ -1,6 +1,6 @@
 #include "strip/result_file.h"
 
-#include "shell/statements.h"
+#include "core/statements.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,7 +68,7 @@ QString resultFileName(const QString& inputFileName)
 void writeResultFile(const QByteArray& utf8, const QString& path)
 {
     const auto failure = [&path](const QString& reason) {
-        return shell::Failure(QStringLiteral("The result file \"%1\" cannot be written: %2").arg(path, reason));
+        return core::Failure(QStringLiteral("The result file \"%1\" cannot be written: %2").arg(path, reason));
     };
 
     // A link is followed: the file it points at is replaced, the link stays.

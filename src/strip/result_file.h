@@ -13,7 +13,7 @@ QString resultFileName(const QString& inputFileName);
 
 // Writes `utf8` to `path` whole or not at all: the bytes go to a temporary file
 // in the same folder, which then replaces `path`. An earlier file of that name
-// is never truncated or left half-written. Throws shell::Failure with a
+// is never truncated or left half-written. Throws core::Failure with a
 // message for the user when the file cannot be written.
 void writeResultFile(const QByteArray& utf8, const QString& path);
 

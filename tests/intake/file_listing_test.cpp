@@ -2,9 +2,9 @@
 // and the file test.
 
 #include "intake/file_listing.h"
+#include "intake/file_attributes.h"
 #include "intake/file_name_pattern.h"
 #include "intake/folder_walk.h"
-#include "platform/file_attributes.h"
 #include "temp_tree.h"
 
 #include <QFile>
@@ -147,11 +147,11 @@ TEST(ListFoundFilesTest, MarksFilesThatAreExactlyHiddenPlusArchive)
     EXPECT_EQ(found[3].name, "plain.htm");
     EXPECT_FALSE(found[3].hiddenArchiveOnly);
 
-    EXPECT_EQ(platform::FileAttributes(readOnly), 35);
-    EXPECT_EQ(platform::FileAttributes(tree.path(".link")), 1024 + 34);
-    EXPECT_EQ(platform::FileAttributes(tree.path()), 16);
-    EXPECT_EQ(platform::FileAttributes(tree.path() + "/"), 16);
-    EXPECT_THROW(platform::FileAttributes(tree.path("missing")), platform::FileSystemError);
+    EXPECT_EQ(intake::FileAttributes(readOnly), 35);
+    EXPECT_EQ(intake::FileAttributes(tree.path(".link")), 1024 + 34);
+    EXPECT_EQ(intake::FileAttributes(tree.path()), 16);
+    EXPECT_EQ(intake::FileAttributes(tree.path() + "/"), 16);
+    EXPECT_THROW(intake::FileAttributes(tree.path("missing")), intake::FileSystemError);
 }
 
 TEST(IsExistingFileTest, IsTrueForFilesThatOpenOnly)

@@ -4,7 +4,7 @@
 
 #include "intake/folder_walk.h"
 #include "intake/directory.h"
-#include "platform/file_attributes.h"
+#include "intake/file_attributes.h"
 #include "scripted_dialogs.h"
 #include "temp_tree.h"
 
@@ -48,11 +48,11 @@ public:
     void forEachSubFolder(const QString& folder, const std::function<void(const QString&)>& visit) override
     {
         if (listingErrors.contains(folder))
-            throw platform::FileSystemError(listingErrors.value(folder), "listing failed");
+            throw intake::FileSystemError(listingErrors.value(folder), "listing failed");
         bool first = true;
         real_.forEachSubFolder(folder, [&](const QString& name) {
             if (!first && errorsAfterOneName.contains(folder))
-                throw platform::FileSystemError(errorsAfterOneName.value(folder), "listing failed");
+                throw intake::FileSystemError(errorsAfterOneName.value(folder), "listing failed");
             first = false;
             visit(name);
         });
@@ -72,8 +72,9 @@ QStringList walk(const QStringList& start, bool recurse, intake::Directory* dire
         intake::GetSubDirectories2016(folders, recurse, shown, *directory);
     else
         intake::GetSubDirectories2016(folders, recurse, shown);
-    if (!dialogs)
+    if (!dialogs) {
         EXPECT_EQ(shown.messageTexts(), QStringList());
+    }
     return folders;
 }
 

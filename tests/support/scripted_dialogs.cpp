@@ -2,13 +2,13 @@
 
 namespace morvane::testing {
 
-platform::MessageAnswer ScriptedDialogs::messageBox(const QString& text, const QString& title,
-                                                    platform::MessageButtons buttons, platform::MessageIcon icon)
+core::MessageAnswer ScriptedDialogs::messageBox(const QString& text, const QString& title, core::MessageButtons buttons,
+                                                core::MessageIcon icon)
 {
     messages.append({text, title, buttons, icon});
     if (!messageAnswers.isEmpty())
         return messageAnswers.dequeue();
-    return buttons == platform::MessageButtons::Ok ? platform::MessageAnswer::Ok : platform::MessageAnswer::No;
+    return buttons == core::MessageButtons::Ok ? core::MessageAnswer::Ok : core::MessageAnswer::No;
 }
 
 QString ScriptedDialogs::inputBox(const QString& prompt, const QString& title, const QString& preset)

@@ -2,8 +2,8 @@
 // Dialogs, launcher and random draw that tests script: every call is recorded,
 // and answers are taken from queues the test fills beforehand.
 
-#include "platform/desktop.h"
-#include "platform/dialogs.h"
+#include "core/desktop.h"
+#include "core/dialogs.h"
 #include "qt_printing.h"
 
 #include <QList>
@@ -17,8 +17,8 @@ namespace morvane::testing {
 struct ShownMessage {
     QString text;
     QString title;
-    platform::MessageButtons buttons;
-    platform::MessageIcon icon;
+    core::MessageButtons buttons;
+    core::MessageIcon icon;
 };
 
 struct AskedInput {
@@ -32,11 +32,11 @@ struct AskedFolder {
     QString startFolder;
 };
 
-class ScriptedDialogs final : public platform::Dialogs {
+class ScriptedDialogs final : public core::Dialogs {
 public:
     // Answers, consumed in order. An empty queue answers OK/No, "" (cancel),
     // no files, no folder.
-    QQueue<platform::MessageAnswer> messageAnswers;
+    QQueue<core::MessageAnswer> messageAnswers;
     QQueue<QString> inputAnswers;
     QQueue<QStringList> fileAnswers;
     QQueue<QString> folderAnswers;
@@ -48,8 +48,8 @@ public:
     QStringList fileDialogFilters;
     QList<AskedFolder> folders;
 
-    platform::MessageAnswer messageBox(const QString& text, const QString& title, platform::MessageButtons buttons,
-                                       platform::MessageIcon icon) override;
+    core::MessageAnswer messageBox(const QString& text, const QString& title, core::MessageButtons buttons,
+                                   core::MessageIcon icon) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& preset) override;
     QStringList openFiles(const QString& title, const QString& filters) override;
     QString chooseFolder(const QString& title, const QString& startFolder) override;
@@ -58,7 +58,7 @@ public:
     QStringList messageTexts() const;
 };
 
-class ScriptedLauncher final : public platform::Launcher {
+class ScriptedLauncher final : public core::Launcher {
 public:
     bool succeed = true;
     QList<QUrl> opened;
@@ -69,7 +69,7 @@ public:
     }
 };
 
-class FixedRandom final : public platform::RandomSource {
+class FixedRandom final : public core::RandomSource {
 public:
     explicit FixedRandom(int value = 50) : value(value) {}
     int value;

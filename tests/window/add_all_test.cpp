@@ -3,8 +3,8 @@
 
 #include "intake_window.h"
 
-#include "shell/app_title.h"
-#include "shell/settings_store.h"
+#include "core/app_title.h"
+#include "core/settings_store.h"
 
 #include <QTimer>
 
@@ -13,8 +13,8 @@
 namespace morvane {
 namespace {
 
+using core::ReadSetting;
 using shell::Form1;
-using shell::ReadSetting;
 
 class AddAll : public testing::IntakeWindow {
 protected:
@@ -54,7 +54,7 @@ TEST_F(AddAll, AddsTheMatchingFilesFolderByFolderAndRemembersTheChoice)
     EXPECT_EQ(dialogs.inputs[0].prompt,
               "Enter file extension to load:\r\r"
               "(* for all files, txt for all txt files, doc for all doc files, etc.)");
-    EXPECT_EQ(dialogs.inputs[0].title, shell::AppTitle());
+    EXPECT_EQ(dialogs.inputs[0].title, core::AppTitle());
     EXPECT_EQ(dialogs.inputs[0].preset, "htm");
     ASSERT_EQ(dialogs.folders.size(), 1);
     EXPECT_EQ(dialogs.folders[0].title, "Please select folder:");
@@ -100,7 +100,7 @@ TEST_F(AddAll, UsesTheAnswerAsTyped)
 
 TEST_F(AddAll, CancellingTheInputBoxChangesNothing)
 {
-    shell::WriteSetting("Extension", "txt");
+    core::WriteSetting("Extension", "txt");
     dialogs.inputAnswers.enqueue("");  // emptied or cancelled
     form->PushButton3_Click();
 
@@ -113,7 +113,7 @@ TEST_F(AddAll, CancellingTheInputBoxChangesNothing)
 
 TEST_F(AddAll, CancellingTheFolderDialogKeepsTheAnswerOnly)
 {
-    shell::WriteSetting("LastFolder", "/earlier");
+    core::WriteSetting("LastFolder", "/earlier");
     tree.file("a.htm");
     press("htm", "");
 

@@ -1,7 +1,7 @@
 // The batch run driven through the window: files picked in the (scripted)
 // open dialog, "Start Stripping Tags" pressed, result files checked.
 
-#include "shell/app_title.h"
+#include "core/app_title.h"
 #include "shell/form1.h"
 
 #include "scripted_dialogs.h"
@@ -187,8 +187,8 @@ TEST_F(BatchRun, WritesWhatTheToolGivesForEveryFile)
 
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, "Done.");
-    EXPECT_EQ(dialogs.messages[0].title, shell::AppTitle());
-    EXPECT_EQ(dialogs.messages[0].buttons, platform::MessageButtons::Ok);
+    EXPECT_EQ(dialogs.messages[0].title, core::AppTitle());
+    EXPECT_EQ(dialogs.messages[0].buttons, core::MessageButtons::Ok);
 
     EXPECT_EQ(outputNames(), (QStringList{"README.txt", "index.txt", "report.final.txt"}));
     EXPECT_EQ(contentsOf(out.filePath("index.txt")), toolText(inputs[0]));
@@ -204,7 +204,7 @@ TEST_F(BatchRun, EmptyListIsReportedBeforeTheFolder)
     BarWatcher bar(form->ProgressBar1);
     start();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"No files added."});
-    EXPECT_EQ(dialogs.messages[0].title, shell::AppTitle());
+    EXPECT_EQ(dialogs.messages[0].title, core::AppTitle());
     EXPECT_TRUE(bar.values.isEmpty());
 }
 

@@ -1,7 +1,7 @@
 // The file list of the window: adding through the open dialog, removing,
 // clearing, the busy-pointer guard and reordering by dragging.
 
-#include "shell/app_title.h"
+#include "core/app_title.h"
 #include "shell/form1.h"
 
 #include "filelist/add_files_dialog.h"
@@ -100,9 +100,9 @@ TEST_F(FileList, TooManyFilesAreRefusedWithAMessage)
     EXPECT_EQ(dialogs.messages[0].text,
               "You've selected too many files to add.\r\r"
               "Please try adding via the \"Add All\" button.");
-    EXPECT_EQ(dialogs.messages[0].title, shell::AppTitle());
-    EXPECT_EQ(dialogs.messages[0].buttons, platform::MessageButtons::Ok);
-    EXPECT_EQ(dialogs.messages[0].icon, platform::MessageIcon::None);
+    EXPECT_EQ(dialogs.messages[0].title, core::AppTitle());
+    EXPECT_EQ(dialogs.messages[0].buttons, core::MessageButtons::Ok);
+    EXPECT_EQ(dialogs.messages[0].icon, core::MessageIcon::None);
     EXPECT_EQ(form->MousePointer(), Form1::PointerCustom);  // not touched
 }
 

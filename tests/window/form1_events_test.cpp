@@ -106,7 +106,7 @@ TEST_F(Events, ButtonsRunTheirHandlers)
 
     form->PushButton5->click();  // Load Sample/Example Files: asks its question
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(dialogs.messages[0].buttons, core::MessageButtons::YesNo);
 }
 
 }  // namespace

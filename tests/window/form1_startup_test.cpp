@@ -2,9 +2,9 @@
 // with its failure reports, the skin, the hand pointer, the home-page draw
 // and the output folder box.
 
-#include "shell/app_title.h"
+#include "core/app_title.h"
+#include "core/settings_store.h"
 #include "shell/form1.h"
-#include "shell/settings_store.h"
 
 #include "filelist/samples.h"
 #include "platform/web_browser.h"
@@ -81,7 +81,7 @@ protected:
         return lines;
     }
 
-    QString setting(const QString& key) const { return shell::ReadSetting(key, QStringLiteral("<missing>")); }
+    QString setting(const QString& key) const { return core::ReadSetting(key, QStringLiteral("<missing>")); }
 
     testing::ScriptedDialogs dialogs;
     testing::ScriptedLauncher launcher;
@@ -187,7 +187,7 @@ TEST_F(Startup, FirstStartWithNothingBesideTheProgram)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(random.draws, 1);
     EXPECT_TRUE(launcher.opened.isEmpty());
-    EXPECT_EQ(shell::AppTitle(), QStringLiteral("Morvane"));
+    EXPECT_EQ(core::AppTitle(), QStringLiteral("Morvane"));
 
     // The box shows the desktop folder with one "/", and it is stored at once.
     EXPECT_EQ(w.Text1->text(), QStringLiteral("/home/tester/Desktop/"));
@@ -204,10 +204,10 @@ TEST_F(Startup, FirstStartWithNothingBesideTheProgram)
 
 TEST_F(Startup, StoredOutputFolderIsRestoredEvenWhenEmpty)
 {
-    shell::WriteSetting(QStringLiteral("Output Folder"), QStringLiteral("  /srv/texts "));
+    core::WriteSetting(QStringLiteral("Output Folder"), QStringLiteral("  /srv/texts "));
     EXPECT_EQ(start().Text1->text(), QStringLiteral("  /srv/texts "));
 
-    shell::WriteSetting(QStringLiteral("Output Folder"), QString());
+    core::WriteSetting(QStringLiteral("Output Folder"), QString());
     EXPECT_EQ(start().Text1->text(), QString());
     EXPECT_EQ(setting(QStringLiteral("Output Folder")), QString());
 }
@@ -226,7 +226,7 @@ TEST_F(Startup, EveryChangeOfTheBoxIsSaved)
 
 TEST_F(Startup, DesktopFolderUnknownLeavesTheBoxEmpty)
 {
-    shell::WriteSetting(QStringLiteral("Output Folder"), QStringLiteral("/srv/texts/"));
+    core::WriteSetting(QStringLiteral("Output Folder"), QStringLiteral("/srv/texts/"));
     desktop.clear();
     Form1& w = start();
     EXPECT_EQ(reportedLines(), QList<int>{136});

@@ -3,14 +3,14 @@
 
 #include "intake_window.h"
 
-#include "shell/settings_store.h"
+#include "core/settings_store.h"
 
 #include <QLineEdit>
 
 namespace morvane {
 namespace {
 
-using shell::ReadSetting;
+using core::ReadSetting;
 
 using OutputFolder = testing::IntakeWindow;
 
@@ -41,7 +41,7 @@ TEST_F(OutputFolder, ChosenFolderGoesIntoTheBoxWithOneTrailingSeparator)
 
 TEST_F(OutputFolder, CancellingChangesNeitherTheBoxNorTheSettings)
 {
-    shell::WriteSetting("LastFolderDot", "/earlier");
+    core::WriteSetting("LastFolderDot", "/earlier");
     form->Text1->setText("/typed/");
     dialogs.folderAnswers.enqueue("");
     form->PushButton7_Click();

@@ -2,9 +2,9 @@
 // the question is asked every time, the folder opens only on Yes; and the
 // shipped samples convert to exactly what the command-line tool gives.
 
-#include "shell/app_title.h"
+#include "core/app_title.h"
+#include "core/settings_store.h"
 #include "shell/form1.h"
-#include "shell/settings_store.h"
 
 #include "scripted_dialogs.h"
 #include "test_application.h"
@@ -26,7 +26,7 @@
 namespace morvane {
 namespace {
 
-using platform::MessageAnswer;
+using core::MessageAnswer;
 
 const QString Question = QStringLiteral(
     "Would you like this software to open the folder where these sample files are stored "
@@ -84,8 +84,8 @@ TEST_F(Samples, AddsEachSampleOnceAndAsksEveryTime)
 
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, Question);
-    EXPECT_EQ(dialogs.messages[0].title, shell::AppTitle());
-    EXPECT_EQ(dialogs.messages[0].buttons, platform::MessageButtons::YesNo);
+    EXPECT_EQ(dialogs.messages[0].title, core::AppTitle());
+    EXPECT_EQ(dialogs.messages[0].buttons, core::MessageButtons::YesNo);
     EXPECT_TRUE(launcher.opened.isEmpty()) << "No opens nothing";
 
     const QStringList before = entries();

@@ -1,10 +1,10 @@
-#include "shell/file_tests.h"
+#include "core/file_tests.h"
 
 #include <QFile>
 
 #include <sys/stat.h>
 
-namespace morvane::shell {
+namespace morvane::core {
 
 bool FileExistsByDate(const QString& path) noexcept
 {
@@ -18,4 +18,4 @@ bool FileExistsByDate(const QString& path) noexcept
     }
 }
 
-}  // namespace morvane::shell
+}  // namespace morvane::core

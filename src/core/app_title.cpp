@@ -1,6 +1,6 @@
-#include "shell/app_title.h"
+#include "core/app_title.h"
 
-namespace morvane::shell {
+namespace morvane::core {
 
 namespace {
 
@@ -37,4 +37,4 @@ QString AppTitle()
     return applicationTitle();
 }
 
-}  // namespace morvane::shell
+}  // namespace morvane::core

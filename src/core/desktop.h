@@ -4,7 +4,7 @@
 
 #include <QUrl>
 
-namespace morvane::platform {
+namespace morvane::core {
 
 class Launcher {
 public:
@@ -20,4 +20,4 @@ public:
     virtual int draw1To100() = 0;
 };
 
-}  // namespace morvane::platform
+}  // namespace morvane::core

@@ -1,7 +1,7 @@
 // The settings store: values come back unchanged, also in another process,
 // and a store that cannot be written fails the calling statement.
-#include "shell/settings_store.h"
-#include "shell/statements.h"
+#include "core/settings_store.h"
+#include "core/statements.h"
 
 #include "scripted_dialogs.h"
 #include "test_application.h"
@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace morvane::shell {
+namespace morvane::core {
 namespace {
 
 // Every code 1..255 as one character each, the way the sample record is kept.
@@ -116,4 +116,4 @@ TEST_F(SettingsStore, UnwritableStoreFailsTheCallingStatement)
 }
 
 }  // namespace
-}  // namespace morvane::shell
+}  // namespace morvane::core

@@ -21,11 +21,9 @@
 #include <string>
 #include <utility>
 
-namespace morvane::platform {
-class Dialogs;
-}  // namespace morvane::platform
+namespace morvane::core {
 
-namespace morvane::shell {
+class Dialogs;
 
 // A failure with a description for the user, thrown where the platform gives
 // no exception of its own (a settings store that cannot be written, say).
@@ -36,7 +34,7 @@ public:
 
 class Statements {
 public:
-    Statements(platform::Dialogs& dialogs, QString location) : dialogs_(dialogs), location_(std::move(location)) {}
+    Statements(core::Dialogs& dialogs, QString location) : dialogs_(dialogs), location_(std::move(location)) {}
     Statements(const Statements&) = delete;
     Statements& operator=(const Statements&) = delete;
 
@@ -85,9 +83,9 @@ public:
 private:
     void report(const std::exception& failure);
 
-    platform::Dialogs& dialogs_;
+    core::Dialogs& dialogs_;
     QString location_;
     int current_ = 0;
 };
 
-}  // namespace morvane::shell
+}  // namespace morvane::core

@@ -1,9 +1,9 @@
 // The application title made from a product name.
-#include "shell/app_title.h"
+#include "core/app_title.h"
 
 #include <gtest/gtest.h>
 
-namespace morvane::shell {
+namespace morvane::core {
 namespace {
 
 TEST(AppTitle, DropsWordsFromTheEnd)
@@ -37,4 +37,4 @@ TEST(AppTitle, SetFromTheProductName)
 }
 
 }  // namespace
-}  // namespace morvane::shell
+}  // namespace morvane::core

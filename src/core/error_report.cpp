@@ -1,8 +1,8 @@
-#include "shell/error_report.h"
+#include "core/error_report.h"
 
-#include "platform/dialogs.h"
+#include "core/dialogs.h"
 
-namespace morvane::shell {
+namespace morvane::core {
 
 QString errorReportText(const QString& location, int statement, const QString& description)
 {
@@ -11,10 +11,10 @@ QString errorReportText(const QString& location, int statement, const QString& d
            QLatin1String(SupportAddress);
 }
 
-void ReportError(platform::Dialogs& dialogs, const QString& location, int statement, const QString& description)
+void ReportError(core::Dialogs& dialogs, const QString& location, int statement, const QString& description)
 {
     dialogs.messageBox(errorReportText(location, statement, description), QStringLiteral("Application Error"),
-                       platform::MessageButtons::Ok, platform::MessageIcon::Warning);
+                       core::MessageButtons::Ok, core::MessageIcon::Warning);
 }
 
-}  // namespace morvane::shell
+}  // namespace morvane::core

@@ -2,7 +2,7 @@
 // The one place where long operations hand control back to the window's event
 // loop between their steps, so the window repaints and other handlers can run.
 
-namespace morvane::platform {
+namespace morvane::core {
 
 // Processes the events now pending; a no-op when there is no application object.
 void ProcessPendingEvents();
@@ -11,4 +11,4 @@ void ProcessPendingEvents();
 // events: the same pump for a caller that has nothing to do until then.
 void WaitForEvents();
 
-}  // namespace morvane::platform
+}  // namespace morvane::core

@@ -3,10 +3,10 @@
 
 #include <QString>
 
-namespace morvane::shell {
+namespace morvane::core {
 
 // True when the file system can tell the last-modification time of `path`
 // (it exists and can be examined).
 bool FileExistsByDate(const QString& path) noexcept;
 
-}  // namespace morvane::shell
+}  // namespace morvane::core

@@ -1,6 +1,6 @@
 // The numbered statements under the error report: report, resume, guarded parts.
-#include "shell/statements.h"
-#include "shell/error_report.h"
+#include "core/statements.h"
+#include "core/error_report.h"
 
 #include "scripted_dialogs.h"
 
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace morvane::shell {
+namespace morvane::core {
 namespace {
 
 using testing::ScriptedDialogs;
@@ -32,8 +32,8 @@ TEST(ErrorReport, MessageLayoutTitleIconAndButton)
     EXPECT_EQ(box.text, QStringLiteral("Permission denied\r\nin Brellix2021/08/31.Form1.PushButton2_Click at line 154"
                                        "\r\rPlease email screenshot of this message to support@morvane.org"));
     EXPECT_EQ(box.title, QStringLiteral("Application Error"));
-    EXPECT_EQ(box.icon, platform::MessageIcon::Warning);
-    EXPECT_EQ(box.buttons, platform::MessageButtons::Ok);
+    EXPECT_EQ(box.icon, core::MessageIcon::Warning);
+    EXPECT_EQ(box.buttons, core::MessageButtons::Ok);
 }
 
 TEST(Statements, FailingStatementIsReportedAndTheNextOneRuns)
@@ -105,4 +105,4 @@ TEST(Statements, ValueOfAFailedStatementIsEmpty)
 }
 
 }  // namespace
-}  // namespace morvane::shell
+}  // namespace morvane::core

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace morvane::shell {
+namespace morvane::core {
 
 inline constexpr char SettingsApplication[] = "Vantrel";
 inline constexpr char SettingsSection[] = "Morvane";
@@ -22,4 +22,4 @@ void WriteSetting(const QString& application, const QString& section, const QStr
 QString ReadSetting(const QString& key, const QString& defaultValue);
 void WriteSetting(const QString& key, const QString& value);
 
-}  // namespace morvane::shell
+}  // namespace morvane::core

@@ -14,7 +14,7 @@
 
 struct stat;
 
-namespace morvane::platform {
+namespace morvane::intake {
 
 enum FileAttribute : int {
     AttributeReadOnly = 1,
@@ -48,4 +48,4 @@ int AttributesFromStat(std::string_view name, const struct stat* target, bool is
 // stat() reports of the file `path` leads to (zeroed for a dangling link).
 int FileAttributes(const QString& path, struct stat* target = nullptr);
 
-}  // namespace morvane::platform
+}  // namespace morvane::intake

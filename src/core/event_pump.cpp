@@ -1,8 +1,8 @@
-#include "platform/event_pump.h"
+#include "core/event_pump.h"
 
 #include <QCoreApplication>
 
-namespace morvane::platform {
+namespace morvane::core {
 
 void ProcessPendingEvents()
 {
@@ -16,4 +16,4 @@ void WaitForEvents()
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-}  // namespace morvane::platform
+}  // namespace morvane::core

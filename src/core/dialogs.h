@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace morvane::platform {
+namespace morvane::core {
 
 enum class MessageButtons { Ok, YesNo };
 enum class MessageIcon { None, Warning, Question };
@@ -31,4 +31,4 @@ public:
     virtual QString chooseFolder(const QString& title, const QString& startFolder) = 0;
 };
 
-}  // namespace morvane::platform
+}  // namespace morvane::core

@@ -1,12 +1,12 @@
-#include "shell/statements.h"
+#include "core/statements.h"
 
-#include "shell/error_report.h"
+#include "core/error_report.h"
 
-namespace morvane::shell {
+namespace morvane::core {
 
 void Statements::report(const std::exception& failure)
 {
     ReportError(dialogs_, location_, current_, QString::fromUtf8(failure.what()));
 }
 
-}  // namespace morvane::shell
+}  // namespace morvane::core

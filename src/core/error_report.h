@@ -4,11 +4,9 @@
 
 #include <QString>
 
-namespace morvane::platform {
-class Dialogs;
-}  // namespace morvane::platform
+namespace morvane::core {
 
-namespace morvane::shell {
+class Dialogs;
 
 // The address users are asked to send a screenshot of the report to.
 inline constexpr char SupportAddress[] = "support@morvane.org";
@@ -18,6 +16,6 @@ QString errorReportText(const QString& location, int statement, const QString& d
 
 // Shows the report (title "Application Error", warning icon, OK only) and
 // returns once the user has dismissed it.
-void ReportError(platform::Dialogs& dialogs, const QString& location, int statement, const QString& description);
+void ReportError(core::Dialogs& dialogs, const QString& location, int statement, const QString& description);
 
-}  // namespace morvane::shell
+}  // namespace morvane::core

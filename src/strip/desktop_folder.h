@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace morvane::shell {
+namespace morvane::strip {
 
 // `desktopPath` with exactly one trailing "/". Throws Failure when it is empty
 // (the desktop folder could not be determined).
@@ -13,4 +13,4 @@ QString DesktopFolderFrom(const QString& desktopPath);
 // desktop folder cannot be determined.
 QString GetDesktopFolder();
 
-}  // namespace morvane::shell
+}  // namespace morvane::strip

@@ -1,4 +1,4 @@
-#include "platform/file_attributes.h"
+#include "intake/file_attributes.h"
 
 #include <QFile>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace morvane::platform {
+namespace morvane::intake {
 
 namespace {
 
@@ -72,4 +72,4 @@ int FileAttributes(const QString& path, struct stat* target)
     return AttributesFromStat(lastComponent(bare), reachable ? &reached : nullptr, isLink);
 }
 
-}  // namespace morvane::platform
+}  // namespace morvane::intake

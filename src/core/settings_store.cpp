@@ -1,10 +1,10 @@
-#include "shell/settings_store.h"
+#include "core/settings_store.h"
 
-#include "shell/statements.h"
+#include "core/statements.h"
 
 #include <QSettings>
 
-namespace morvane::shell {
+namespace morvane::core {
 
 namespace {
 
@@ -52,4 +52,4 @@ void WriteSetting(const QString& key, const QString& value)
     WriteSetting(QLatin1String(SettingsApplication), QLatin1String(SettingsSection), key, value);
 }
 
-}  // namespace morvane::shell
+}  // namespace morvane::core

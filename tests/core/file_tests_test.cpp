@@ -1,27 +1,13 @@
-// The desktop folder as the default output folder, and the never-failing file test.
-#include "shell/desktop_folder.h"
-#include "shell/file_tests.h"
-#include "shell/statements.h"
+// The file test that never fails.
+#include "core/file_tests.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-namespace morvane::shell {
+namespace morvane::core {
 namespace {
-
-TEST(DesktopFolder, EndsInExactlyOneSeparator)
-{
-    EXPECT_EQ(DesktopFolderFrom(QStringLiteral("/home/ann/Desktop")), QStringLiteral("/home/ann/Desktop/"));
-    EXPECT_EQ(DesktopFolderFrom(QStringLiteral("/home/ann/Desktop//")), QStringLiteral("/home/ann/Desktop/"));
-    EXPECT_EQ(DesktopFolderFrom(QStringLiteral("/")), QStringLiteral("/"));
-    EXPECT_THROW(DesktopFolderFrom(QString()), Failure);
-
-    const QString real = GetDesktopFolder();
-    EXPECT_TRUE(real.endsWith(QLatin1Char('/')) && !real.endsWith(QStringLiteral("//"))) << real.toStdString();
-}
 
 TEST(FileExistsByDate, TrueOnlyForWhatCanBeExamined)
 {
@@ -40,4 +26,4 @@ TEST(FileExistsByDate, TrueOnlyForWhatCanBeExamined)
 }
 
 }  // namespace
-}  // namespace morvane::shell
+}  // namespace morvane::core

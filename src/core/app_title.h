@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace morvane::shell {
+namespace morvane::core {
 
 inline constexpr char ProductName[] = "Morvane";
 
@@ -19,4 +19,4 @@ void SetAppTitle();
 // The application title (the product name until SetAppTitle runs).
 QString AppTitle();
 
-}  // namespace morvane::shell
+}  // namespace morvane::core
