@@ -30,35 +30,33 @@ std::string readAll(const fs::path& path)
     return bytes.str();
 }
 
-// The tool is built beside the test programs.
-fs::path toolPath()
+// `text` in single quotes, for the shell.
+std::string quoted(const std::string& text)
 {
-    return fs::read_symlink("/proc/self/exe").parent_path() / "morvane-text";
+    std::string result = "'";
+    result += text;
+    result += '\'';
+    return result;
 }
 
 ToolRun runTool(const TempFolder& folder, const std::string& arguments)
 {
     const fs::path out = folder.path() / "stdout", err = folder.path() / "stderr";
     const std::string command =
-        "'" + toolPath().string() + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        quoted(MORVANE_TEXT_PROGRAM) + ' ' + arguments + " >" + quoted(out) + " 2>" + quoted(err);
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(out), readAll(err)};
 }
 
 class Tool : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!fs::exists(toolPath()))
-            GTEST_SKIP() << "morvane-text is not built beside the tests";
-    }
     TempFolder folder_;
 };
 
 TEST_F(Tool, PrintsOneFilesTextExactly)
 {
     const std::string page = folder_.write("page.html", "<p>caf\xC3\xA9</p><p>two</p>");
-    const ToolRun run = runTool(folder_, "'" + page + "'");
+    const ToolRun run = runTool(folder_, quoted(page));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "caf\xC3\xA9\n\ntwo");  // no byte added
     EXPECT_EQ(run.err, "");
@@ -66,7 +64,7 @@ TEST_F(Tool, PrintsOneFilesTextExactly)
 
 TEST_F(Tool, ReportsAFileItCannotLoad)
 {
-    const ToolRun run = runTool(folder_, "'" + (folder_.path() / "missing.html").string() + "'");
+    const ToolRun run = runTool(folder_, quoted(folder_.path() / "missing.html"));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("does not exist"), std::string::npos) << run.err;
@@ -81,8 +79,8 @@ TEST_F(Tool, ConvertsManyFilesIntoAFolder)
     const std::string a = folder_.write("a.html", "<div>first</div>");
     const std::string b = folder_.write("b.page.htm", "<div>second</div>");
     const std::string c = folder_.write("noextension", "<html><b>third</b>");
-    const ToolRun run = runTool(folder_, "-o '" + results.string() + "' -j 2 '" + a + "' '" + b + "' '" + c + "' '" +
-                                             (folder_.path() / "gone.html").string() + "'");
+    const ToolRun run = runTool(folder_, "-o " + quoted(results) + " -j 2 " + quoted(a) + ' ' + quoted(b) + ' ' +
+                                             quoted(c) + ' ' + quoted(folder_.path() / "gone.html"));
     EXPECT_EQ(run.exitCode, 1);  // one file failed
     EXPECT_NE(run.err.find("gone.html"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

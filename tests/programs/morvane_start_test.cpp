@@ -17,9 +17,6 @@ namespace {
 
 TEST(ProgramStart, FirstStartStoresTheDesktopFolder)
 {
-#ifndef MORVANE_PROGRAM
-    GTEST_SKIP() << "the program is not part of this build";
-#else
     testing::EnsureApplication();
     QTemporaryDir home;
     const QString config = home.filePath(QStringLiteral("config"));
@@ -50,7 +47,6 @@ TEST(ProgramStart, FirstStartStoresTheDesktopFolder)
     const bool samplesBesideProgram =
         QFileInfo(QFileInfo(QStringLiteral(MORVANE_PROGRAM)).path() + QStringLiteral("/Samples")).isDir();
     EXPECT_EQ(stored("Snapshot").toString().isEmpty(), !samplesBesideProgram);
-#endif
 }
 
 }  // namespace
