@@ -4,8 +4,6 @@
 #include "render/dom/nesting_limit.h"
 #include "render/dom/node_names.h"
 
-#include <cstdlib>
-#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,12 +12,13 @@ namespace morvane::render::dom {
 
 namespace {
 
-GumboOptions parserOptions()
+GumboOptions parserOptions(ParserArena& arena)
 {
     GumboOptions options = kGumboDefaultOptions;
     // gumbo keeps a copy of the open-element stack for every parse error it
     // records; unclosed tags by the hundred thousand would exhaust memory.
     options.max_errors = 0;
+    arena.serve(options);
     return options;
 }
 
@@ -34,7 +33,7 @@ GumboVector* childrenOf(GumboNode* node)
 
 // Re-attaches every descendant of `element` directly to it, in document
 // order, as Chromium's parser does once the open-element stack is too deep.
-void flattenDescendants(GumboNode* element)
+void flattenDescendants(GumboNode* element, ParserArena& arena)
 {
     std::vector<GumboNode*> descendants;
     std::vector<std::pair<GumboNode*, unsigned>> stack{{element, 0}};
@@ -43,7 +42,7 @@ void flattenDescendants(GumboNode* element)
         GumboVector* children = childrenOf(node);
         if (!children || next >= children->length) {
             if (children && node != element)
-                children->length = 0;  // its array is still freed with the tree
+                children->length = 0;  // its array goes with the arena
             stack.pop_back();
             continue;
         }
@@ -52,23 +51,20 @@ void flattenDescendants(GumboNode* element)
         stack.emplace_back(child, 0);
     }
     GumboVector* children = childrenOf(element);
-    void** data = static_cast<void**>(std::malloc(sizeof(void*) * (descendants.empty() ? 1 : descendants.size())));
-    if (!data)
-        throw std::bad_alloc();
+    void** data = static_cast<void**>(arena.allocate(sizeof(void*) * descendants.size()));
     for (std::size_t i = 0; i < descendants.size(); ++i) {
         descendants[i]->parent = element;
         descendants[i]->index_within_parent = i;
         data[i] = descendants[i];
     }
-    std::free(children->data);
+    arena.deallocate(children->data);
     children->data = data;
     children->length = static_cast<unsigned>(descendants.size());
     children->capacity = children->length;
 }
 
-// Chromium caps the tree depth; gumbo does not, and gumbo frees its tree
-// recursively, so the cap also keeps that recursion shallow.
-void limitTreeDepth(GumboNode* document)
+// Chromium caps the tree depth; gumbo does not.
+void limitTreeDepth(GumboNode* document, ParserArena& arena)
 {
     std::vector<std::pair<GumboNode*, int>> stack{{document, 0}};
     while (!stack.empty()) {
@@ -78,7 +74,7 @@ void limitTreeDepth(GumboNode* document)
         if (!children)
             continue;
         if (depth == kMaximumTreeDepth) {
-            flattenDescendants(node);
+            flattenDescendants(node, arena);
             continue;
         }
         for (unsigned i = 0; i < children->length; ++i)
@@ -99,20 +95,15 @@ HtmlDocument::HtmlDocument(std::string_view utf8)
         disguisedMarkup_ = std::move(disguised->markup);
         utf8 = disguisedMarkup_;
     }
-    const GumboOptions options = parserOptions();
+    const GumboOptions options = parserOptions(arena_);
     output_ = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
-    if (!output_)
-        throw std::bad_alloc();
     if (disguised)
         restoreControlCharacters(output_->document, disguised->base);
-    limitTreeDepth(output_->document);
+    limitTreeDepth(output_->document, arena_);
 }
 
-HtmlDocument::~HtmlDocument()
-{
-    const GumboOptions options = parserOptions();
-    gumbo_destroy_output(&options, output_);
-}
+// The tree goes with the arena, all at once.
+HtmlDocument::~HtmlDocument() = default;
 
 const GumboNode* HtmlDocument::body() const
 {

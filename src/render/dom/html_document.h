@@ -2,6 +2,8 @@
 // An HTML document parsed by gumbo (HTML standard tree construction, scripting
 // disabled), owned for its lifetime.
 
+#include "render/dom/parser_arena.h"
+
 #include <gumbo.h>
 
 #include <string>
@@ -32,6 +34,7 @@ public:
 private:
     std::string boundedMarkup_;    // the markup parsed, when deep nesting was bounded
     std::string disguisedMarkup_;  // the markup parsed, when control characters were disguised
+    ParserArena arena_;            // holds the whole tree
     GumboOutput* output_ = nullptr;
 };
 
