@@ -1,9 +1,14 @@
-// Throughput of the engine over the corpus pages: gumbo's parse alone against
-// the whole pipeline (load, decode, parse, styles, innerText) on the same files.
+// Throughput of the engine over the corpus pages: gumbo's parse alone (with
+// its default allocator and with the engine's arena) against the whole
+// pipeline (load, decode, parse, styles, innerText) on the same files.
+// Ratios measures the three page by page in turns, in the thread's CPU time,
+// so that their ratios hold even while other programs load the machine; its
+// counters are the ratios.
 //
-//   render_bench [CORPUS_FOLDER] [benchmark flags]   corpus from $MORVANE_CORPUS by default
+//   render_bench [CORPUS_FOLDER] [benchmark flags]   corpus from $MORVANE_CORPUS, else ../shared/corpus
 //   render_bench --peak-memory FILE                  peak resident memory of one page's run
 
+#include "render/dom/parser_arena.h"
 #include "render/page_text.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,29 +64,70 @@ void loadPages(const fs::path& corpus)
     std::sort(pages().begin(), pages().end(), [](const Page& a, const Page& b) { return a.path < b.path; });
 }
 
-void GumboParseOnly(benchmark::State& state)
+GumboOptions bareOptions()
 {
     GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;
+    options.max_errors = 0;  // as the engine parses
+    return options;
+}
+
+void parseWithDefaultAllocator(const Page& page)
+{
+    const GumboOptions options = bareOptions();
+    GumboOutput* output = gumbo_parse_with_options(&options, page.bytes.data(), page.bytes.size());
+    benchmark::DoNotOptimize(output->root);
+    gumbo_destroy_output(&options, output);
+}
+
+void parseWithArena(const Page& page)
+{
+    morvane::render::dom::ParserArena arena;
+    GumboOptions options = bareOptions();
+    arena.serve(options);
+    GumboOutput* output = gumbo_parse_with_options(&options, page.bytes.data(), page.bytes.size());
+    benchmark::DoNotOptimize(output->root);
+}
+
+void renderPage(const Page& page)
+{
+    const morvane::render::PageText text = morvane::render::renderBodyText(page.path);
+    benchmark::DoNotOptimize(text.text.data());
+}
+
+template <void (*Work)(const Page&)>
+void EveryPage(benchmark::State& state)
+{
     for (auto _ : state) {
-        for (const Page& page : pages()) {
-            GumboOutput* output = gumbo_parse_with_options(&options, page.bytes.data(), page.bytes.size());
-            benchmark::DoNotOptimize(output->root);
-            gumbo_destroy_output(&options, output);
-        }
+        for (const Page& page : pages())
+            Work(page);
     }
     state.SetBytesProcessed(state.iterations() * totalBytes());
 }
 
-void WholePipeline(benchmark::State& state)
+double threadSeconds()
 {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void Ratios(benchmark::State& state)
+{
+    double gumbo = 0, arena = 0, pipeline = 0;
+    auto timed = [](void (*work)(const Page&), const Page& page, double& total) {
+        const double start = threadSeconds();
+        work(page);
+        total += threadSeconds() - start;
+    };
     for (auto _ : state) {
         for (const Page& page : pages()) {
-            const morvane::render::PageText text = morvane::render::renderBodyText(page.path);
-            benchmark::DoNotOptimize(text.text.data());
+            timed(parseWithDefaultAllocator, page, gumbo);
+            timed(parseWithArena, page, arena);
+            timed(renderPage, page, pipeline);
         }
     }
-    state.SetBytesProcessed(state.iterations() * totalBytes());
+    state.counters["arena/gumbo"] = arena / gumbo;
+    state.counters["pipeline/gumbo"] = pipeline / gumbo;
 }
 
 long peakResidentKilobytes()
@@ -112,6 +159,8 @@ int main(int argc, char** argv)
     fs::path corpus;
     if (const char* fromEnvironment = std::getenv("MORVANE_CORPUS"))
         corpus = fromEnvironment;
+    else
+        corpus = MORVANE_SOURCE_DIR "/../shared/corpus";
     if (argc > 1 && argv[1][0] != '-') {
         corpus = argv[1];
         std::copy(argv + 2, argv + argc, argv + 1);
@@ -122,8 +171,10 @@ int main(int argc, char** argv)
         return 0;
     }
     loadPages(corpus);
-    benchmark::RegisterBenchmark("GumboParseOnly", GumboParseOnly)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("WholePipeline", WholePipeline)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GumboParseOnly", EveryPage<parseWithDefaultAllocator>)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("GumboParseWithArena", EveryPage<parseWithArena>)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WholePipeline", EveryPage<renderPage>)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Ratios", Ratios)->Unit(benchmark::kMillisecond)->MinTime(5.0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
