@@ -3,10 +3,10 @@
 #include "core/statements.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -56,31 +56,56 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// One rule for names held as text and as file-system bytes.
+template <typename Name>
+Name withTextExtension(const Name& inputFileName)
+{
+    const qsizetype lastDot = inputFileName.lastIndexOf('.');
+    const Name stem = lastDot < 0 ? inputFileName : inputFileName.left(lastDot);
+    return stem + ".txt";
+}
+
 }  // namespace
 
 QString resultFileName(const QString& inputFileName)
 {
-    const qsizetype lastDot = inputFileName.lastIndexOf(QLatin1Char('.'));
-    const QString stem = lastDot < 0 ? inputFileName : inputFileName.left(lastDot);
-    return stem + QLatin1String(".txt");
+    return withTextExtension(inputFileName);
+}
+
+QByteArray resultFileName(const QByteArray& inputFileName)
+{
+    return withTextExtension(inputFileName);
 }
 
 void writeResultFile(const QByteArray& utf8, const QString& path)
 {
+    writeResultFile(utf8, QFile::encodeName(path));
+}
+
+void writeResultFile(const QByteArray& utf8, const QByteArray& path)
+{
     const auto failure = [&path](const QString& reason) {
-        return core::Failure(QStringLiteral("The result file \"%1\" cannot be written: %2").arg(path, reason));
+        return core::Failure(
+            QStringLiteral("The result file \"%1\" cannot be written: %2").arg(QFile::decodeName(path), reason));
     };
 
     // A link is followed: the file it points at is replaced, the link stays.
-    QFileInfo existing(path);
-    if (existing.isSymLink() && existing.exists())
-        existing = QFileInfo(existing.canonicalFilePath());
-    if (existing.isDir())
+    QByteArray target = path;
+    struct stat targetStatus {};
+    const bool replacing = ::stat(path.constData(), &targetStatus) == 0;
+    struct stat linkStatus {};
+    if (replacing && ::lstat(path.constData(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
+        if (char* resolved = ::realpath(path.constData(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+    if (replacing && S_ISDIR(targetStatus.st_mode))
         throw failure(QStringLiteral("a folder of that name exists."));
     // Renaming over a file ignores the file's own permissions, so a file the
     // user made read-only (owner may not write) is honoured here, as an
     // editor would, for every user.
-    if (existing.exists() && (!existing.isWritable() || !existing.permissions().testFlag(QFile::WriteOwner)))
+    if (replacing && (::access(target.constData(), W_OK) != 0 || (targetStatus.st_mode & S_IWUSR) == 0))
         throw failure(QStringLiteral("the file is read-only."));
 
     // The text goes to a new file beside the target, which then replaces the
@@ -89,9 +114,6 @@ void writeResultFile(const QByteArray& utf8, const QString& path)
     // permissions. There is no sync per file (it costs about a millisecond
     // each); file systems such as ext4 write a file replaced by rename before
     // the rename itself.
-    const QByteArray target = QFile::encodeName(existing.exists() ? existing.absoluteFilePath() : path);
-    struct stat targetStatus {};
-    const bool replacing = ::stat(target.constData(), &targetStatus) == 0;
     const mode_t mode = replacing ? (targetStatus.st_mode & 07777) : 0666;
 
     QByteArray temporary;

@@ -10,12 +10,16 @@ namespace morvane::strip {
 // "." (and that ".") replaced by ".txt"; a name without a "." gets ".txt"
 // appended.
 QString resultFileName(const QString& inputFileName);
+QByteArray resultFileName(const QByteArray& inputFileName);
 
 // Writes `utf8` to `path` whole or not at all: the bytes go to a temporary file
 // in the same folder, which then replaces `path`. An earlier file of that name
 // is never truncated or left half-written. Throws core::Failure with a
 // message for the user when the file cannot be written.
 void writeResultFile(const QByteArray& utf8, const QString& path);
+// The same for a path held as file-system bytes (kept as they are, valid
+// UTF-8 or not).
+void writeResultFile(const QByteArray& utf8, const QByteArray& path);
 
 // `text` as UTF-8 without byte-order mark, through writeResultFile.
 void WriteTextFile(const QString& text, const QString& path);

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 
 #include <sys/resource.h>
@@ -90,6 +94,22 @@ TEST(WriteResultFile, ReplacedFileKeepsItsPermissionsAndLinks)
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(contentsOf(path), QByteArray("new"));
     EXPECT_EQ(QFileInfo(path).permissions() & 0x7077, mode & 0x7077);  // owner, group, others
+}
+
+TEST(WriteResultFile, NameThatIsNotUtf8KeepsItsBytes)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    writeResultFile("e acute", folder + "/caf\xE9.txt");
+    writeResultFile("e grave", folder + "/caf\xE8.txt");
+    // Qt would decode both names to one, so the folder is read by bytes.
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.toStdString())) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()].assign(std::istreambuf_iterator<char>(in), {});
+        std::filesystem::remove(entry.path());
+    }
+    EXPECT_EQ(files, (std::map<std::string, std::string>{{"caf\xE9.txt", "e acute"}, {"caf\xE8.txt", "e grave"}}));
 }
 
 TEST(WriteTextFile, WritesUtf8WithoutByteOrderMark)
