@@ -1,129 +1,79 @@
 // morvane-text: prints the body innerText of a local HTML file, or converts
-// many files into a folder of .txt results.
-//
-//   morvane-text FILE                  the text on stdout, exit 0; or a message on stderr, exit 1
-//   morvane-text -o DIR [-j N] FILE... one result file per input in DIR, N files at a time
+// many files into a folder of .txt results. Exit status: 0 all converted,
+// 1 some file failed, 2 the command line was not understood.
 
+#include "command_line.h"
+#include "folder_conversion.h"
 #include "render/page_text.h"
-#include "strip/result_file.h"
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QString>
+#include <QTemporaryDir>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <exception>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
-struct Options {
-    std::string outputFolder;
-    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::string> files;
-};
+using morvane::text_tool::Options;
 
-int usage()
+constexpr int AllConverted = 0;
+constexpr int SomeFailed = 1;
+constexpr int UsageError = 2;
+
+int usageError(const std::string& message)
 {
-    std::fputs(
-        "usage: morvane-text FILE\n"
-        "       morvane-text -o DIR [-j N] FILE...\n",
-        stderr);
-    return 1;
+    std::fprintf(stderr, "morvane-text: %s\nTry 'morvane-text --help' for more information.\n", message.c_str());
+    return UsageError;
 }
 
-bool parseArguments(int argc, char** argv, Options& options)
+bool copyStream(std::FILE* from, std::FILE* to)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "-o" && i + 1 < argc) {
-            options.outputFolder = argv[++i];
-        } else if (argument == "-j" && i + 1 < argc) {
-            try {
-                const int jobs = std::stoi(argv[++i]);
-                if (jobs < 1)
-                    return false;
-                options.jobs = static_cast<unsigned>(jobs);
-            } catch (const std::exception&) {
-                return false;
-            }
-        } else if (argument == "--") {
-            options.files.insert(options.files.end(), argv + i + 1, argv + argc);
-            break;
-        } else if (argument.size() > 1 && argument[0] == '-') {
+    char buffer[64 * 1024];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, from)) > 0) {
+        if (std::fwrite(buffer, 1, got, to) != got)
             return false;
-        } else {
-            options.files.push_back(argument);
-        }
     }
-    return !options.files.empty() && (!options.outputFolder.empty() || options.files.size() == 1);
+    return !std::ferror(from);
 }
 
-int printOne(const std::string& path)
+// Standard input, read into a file of its own in an empty private folder: the
+// engine reads a page from a file, and a relative link of a page that has
+// no folder finds nothing there. The file name has no extension, so the
+// page's type comes from its first bytes.
+morvane::render::PageText standardInputText()
 {
-    const morvane::render::PageText page = morvane::render::renderBodyText(path);
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        return {false,
+                {},
+                "Standard input cannot be read: no temporary folder (" + folder.errorString().toStdString() + ")."};
+    const std::string path = folder.filePath(QStringLiteral("standard-input")).toStdString();
+    std::FILE* copy = std::fopen(path.c_str(), "wb");
+    const bool copied = copy && copyStream(stdin, copy);
+    if (copy && std::fclose(copy) != 0)
+        return {false, {}, "Standard input cannot be read: the temporary copy could not be written."};
+    if (!copied)
+        return {false, {}, "Standard input cannot be read."};
+    morvane::render::PageText page = morvane::render::renderBodyText(path);
+    if (const std::size_t at = page.error.find(path); at != std::string::npos)
+        page.error.replace(at, path.size(), "standard input");
+    return page;
+}
+
+int printOne(const std::string& file)
+{
+    const morvane::render::PageText page = file == "-" ? standardInputText() : morvane::render::renderBodyText(file);
     if (!page.loaded) {
         std::fprintf(stderr, "%s\n", page.error.c_str());
-        return 1;
+        return SomeFailed;
     }
     if (std::fwrite(page.text.data(), 1, page.text.size(), stdout) != page.text.size() || std::fflush(stdout) != 0) {
         std::fputs("The text could not be written to standard output.\n", stderr);
-        return 1;
+        return SomeFailed;
     }
-    return 0;
-}
-
-// Converts one file; returns an error message, empty on success.
-std::string convertOne(const std::string& path, const QDir& folder)
-{
-    const morvane::render::PageText page = morvane::render::renderBodyText(path);
-    if (!page.loaded)
-        return page.error;
-    const QString inputName = QFileInfo(QFile::decodeName(path.c_str())).fileName();
-    const QString resultPath = folder.filePath(morvane::strip::resultFileName(inputName));
-    try {
-        morvane::strip::writeResultFile(QByteArray::fromStdString(page.text), resultPath);
-    } catch (const std::exception& e) {
-        return path + ": " + e.what();
-    }
-    return {};
-}
-
-int convertMany(const Options& options)
-{
-    const QDir folder(QFile::decodeName(options.outputFolder.c_str()));
-    if (!folder.exists()) {
-        std::fprintf(stderr, "The output folder does not exist: %s\n", options.outputFolder.c_str());
-        return 1;
-    }
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> anyFailed{false};
-    std::mutex stderrLock;
-    const auto work = [&] {
-        for (std::size_t i = next++; i < options.files.size(); i = next++) {
-            const std::string error = convertOne(options.files[i], folder);
-            if (error.empty())
-                continue;
-            anyFailed = true;
-            const std::lock_guard lock(stderrLock);
-            std::fprintf(stderr, "%s\n", error.c_str());
-        }
-    };
-    std::vector<std::thread> workers;
-    const std::size_t count = std::min<std::size_t>(options.jobs, options.files.size());
-    for (std::size_t i = 1; i < count; ++i)
-        workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers)
-        worker.join();
-    return anyFailed ? 1 : 0;
+    return AllConverted;
 }
 
 }  // namespace
@@ -131,9 +81,24 @@ int convertMany(const Options& options)
 int main(int argc, char** argv)
 {
     Options options;
-    if (!parseArguments(argc, argv, options))
-        return usage();
+    if (const std::string error = morvane::text_tool::parseCommandLine(argc, argv, options); !error.empty())
+        return usageError(error);
+    switch (options.action) {
+    case Options::Action::Help: std::fputs(morvane::text_tool::helpText(), stdout); return AllConverted;
+    case Options::Action::Version: std::puts("morvane-text " MORVANE_VERSION); return AllConverted;
+    case Options::Action::Convert: break;
+    }
     if (options.outputFolder.empty())
         return printOne(options.files.front());
-    return convertMany(options);
+
+    if (!options.filesFrom.empty()) {
+        if (const std::string error =
+                morvane::text_tool::readNameList(options.filesFrom, options.nullSeparated, options.files);
+            !error.empty()) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return SomeFailed;
+        }
+    }
+    const unsigned jobs = options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    return morvane::text_tool::convertIntoFolder(options.files, options.outputFolder, jobs) ? AllConverted : SomeFailed;
 }

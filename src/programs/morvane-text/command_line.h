@@ -1,0 +1,32 @@
+#pragma once
+// morvane-text's command line, read from the raw argument bytes so that file
+// names that are not valid UTF-8 reach the file system unchanged.
+
+#include <string>
+#include <vector>
+
+namespace morvane::text_tool {
+
+struct Options {
+    enum class Action { Convert, Help, Version };
+    Action action = Action::Convert;
+    std::string outputFolder;  // "" without -o: one file's text goes to standard output
+    unsigned jobs = 0;         // 0: one per processor
+    std::vector<std::string> files;
+    std::string filesFrom;  // "" without --files-from; "-" is standard input
+    bool nullSeparated = false;
+};
+
+// Reads `argv` into `options`; returns a message for a usage error, "" when
+// the command line is good.
+std::string parseCommandLine(int argc, char** argv, Options& options);
+
+// The names in the list `source` ("-": standard input), one per line, or each
+// ended by NUL when `nullSeparated`; empty names are skipped. Returns a
+// message when the list cannot be read, "" otherwise.
+std::string readNameList(const std::string& source, bool nullSeparated, std::vector<std::string>& names);
+
+// The usage text for --help.
+const char* helpText();
+
+}  // namespace morvane::text_tool
