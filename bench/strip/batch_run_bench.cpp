@@ -14,10 +14,11 @@
 //                       folder: a tmpfs such as /dev/shm keeps the disk out)
 
 #include "render/page_text.h"
-#include "shell/form1.h"
+#include "shell/main_window.h"
 #include "strip/result_file.h"
 
 #include "scripted_dialogs.h"
+#include "window_controls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -202,17 +203,17 @@ void windowRun(benchmark::State& state, const FileSet& (*files)(), const char* s
     morvane::testing::FixedRandom random{50};
     QTemporaryDir programFolder;
     QTemporaryDir out(outputFolderTemplate());
-    morvane::shell::Form1 form({&dialogs, &launcher, &random, programFolder.path(), {}});
-    form.Form_Load();
-    form.Text1->setText(out.path() + QLatin1Char('/'));
-    for (const QString& path : files())
-        new QTreeWidgetItem(form.ListView1, {path});
+    morvane::shell::MainWindow form({&dialogs, &launcher, &random, programFolder.path(), {}});
+    form.start();
+    const morvane::testing::WindowControls controls(form);
+    controls.outputFolder->setText(out.path() + QLatin1Char('/'));
+    controls.append(files());
     form.show();
     QApplication::processEvents();
 
     measure(state, "window run", set, files(), [&] {
         dialogs.messages.clear();
-        form.PushButton2_Click();
+        form.startStripping();
         if (dialogs.messageTexts() != QStringList{QStringLiteral("Done.")})
             state.SkipWithError("the run reported failures");
         return ClosingPauseSeconds;

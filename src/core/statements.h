@@ -1,17 +1,22 @@
 #pragma once
-// Numbered statements under the error report.
+// Resume-on-error for the steps of a handler that can fail.
 //
-// A reporting procedure runs each of its statements through one Statements
-// object. A failure (any exception) inside a statement, however deep in the
-// procedures it calls, abandons the rest of that statement, is reported with
-// the procedure's location and the statement's number, and execution resumes
-// with the next statement. A failing test counts as true, so the part it
-// guards runs.
+// Each such step carries a number because the "Application Error" report
+// shows it: users send a screenshot of the report, and the location with the
+// number tells which step of which handler went wrong. A failure (any
+// exception) inside a step, however deep, abandons the rest of that step, is
+// reported, and the handler goes on with its next step, so one bad file or
+// setting does not stop the rest. Steps that cannot fail are plain code and
+// carry no number.
 //
-//     Statements s(dialogs, "in Example.Form1.Button1_Click ");
-//     s(100, [&] { doSomething(); });
-//     if (s.test(102, [&] { return isReady(); }))
-//         s(104, [&] { useIt(); });
+// A test whose evaluation fails counts as true, so the part it guards runs;
+// for that reason a test never guards a loop (it would repeat its report
+// forever).
+//
+//     Statements s(dialogs, errorLocationText(ErrorLocation::AddFiles));
+//     s(112, [&] { paths = dialogs.openFiles(title, filters); });
+//     if (s.test(104, [&] { return fileExists(path); }))
+//         s(106, [&] { load(path); });
 
 #include <QString>
 

@@ -1,6 +1,5 @@
 // The pointer file beside the program and the skin style sheet.
 #include "platform/cursor_file.h"
-#include "platform/key_codes.h"
 #include "platform/skin.h"
 
 #include "test_application.h"
@@ -91,15 +90,6 @@ TEST_F(PlatformFiles, SkinIsAStyleSheetThatMustParse)
     EXPECT_FALSE(SkinFilePresent(dir.filePath(QStringLiteral("missing.cjs"))));
     EXPECT_FALSE(SkinFilePresent(dir.path()));
     EXPECT_FALSE(SkinFilePresent(writeFile(dir, QStringLiteral(".hidden.cjs"), "QWidget {}")));
-}
-
-TEST(KeyCodes, DeleteAndFriendsMapToVirtualKeys)
-{
-    EXPECT_EQ(VirtualKeyCode(Qt::Key_Delete), 46);
-    EXPECT_EQ(VirtualKeyCode(Qt::Key_Backspace), 8);
-    EXPECT_EQ(VirtualKeyCode(Qt::Key_A), 65);
-    EXPECT_EQ(VirtualKeyCode(Qt::Key_F5), 116);
-    EXPECT_EQ(VirtualKeyCode(Qt::Key_MediaPlay), 0);
 }
 
 }  // namespace

@@ -10,11 +10,13 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 namespace morvane {
 namespace {
 
 using core::ReadSetting;
-using shell::Form1;
+using shell::MainWindow;
 
 class AddAll : public testing::IntakeWindow {
 protected:
@@ -24,7 +26,7 @@ protected:
     {
         dialogs.inputAnswers.enqueue(extension);
         dialogs.folderAnswers.enqueue(folder);
-        form->PushButton3_Click();
+        form->addFolderTree();
     }
 };
 
@@ -47,7 +49,7 @@ TEST_F(AddAll, AddsTheMatchingFilesFolderByFolderAndRemembersTheChoice)
               QStringList({a + "/.readonly.txt", a + "/a.txt", a + "/sub/c.TXT", a + "/sub/deeper/d.txt"}));
     EXPECT_EQ(ReadSetting("Extension", "?"), "txt");
     EXPECT_EQ(ReadSetting("LastFolder", "?"), a);
-    EXPECT_EQ(form->MousePointer(), Form1::PointerDefault);
+    EXPECT_EQ(form->pointer(), MainWindow::Pointer::Default);
     EXPECT_EQ(dialogs.messageTexts(), QStringList());
 
     ASSERT_EQ(dialogs.inputs.size(), 1);
@@ -88,7 +90,7 @@ TEST_F(AddAll, UsesTheAnswerAsTyped)
         {"doc", {}},
     };
     for (const auto& c : cases) {
-        form->ListView1->clear();
+        ui().fileList->clear();
         press(c.answer, a);
         QStringList expected;
         for (const QString& name : c.names)
@@ -102,13 +104,13 @@ TEST_F(AddAll, CancellingTheInputBoxChangesNothing)
 {
     core::WriteSetting("Extension", "txt");
     dialogs.inputAnswers.enqueue("");  // emptied or cancelled
-    form->PushButton3_Click();
+    form->addFolderTree();
 
     EXPECT_EQ(dialogs.inputs.at(0).preset, "txt");
     EXPECT_TRUE(dialogs.folders.isEmpty());
     EXPECT_EQ(ReadSetting("Extension", "?"), "txt");
     EXPECT_EQ(ReadSetting("LastFolder", "?"), "?");
-    EXPECT_EQ(form->MousePointer(), Form1::PointerDefault);
+    EXPECT_EQ(form->pointer(), MainWindow::Pointer::Default);
 }
 
 TEST_F(AddAll, CancellingTheFolderDialogKeepsTheAnswerOnly)
@@ -121,21 +123,21 @@ TEST_F(AddAll, CancellingTheFolderDialogKeepsTheAnswerOnly)
     EXPECT_EQ(ReadSetting("LastFolder", "?"), "/earlier");
     EXPECT_EQ(dialogs.folders.at(0).startFolder, "/earlier");
     EXPECT_EQ(entries(), QStringList());
-    EXPECT_EQ(form->MousePointer(), Form1::PointerDefault);
+    EXPECT_EQ(form->pointer(), MainWindow::Pointer::Default);
 }
 
 TEST_F(AddAll, WindowStaysResponsiveAndBusyDuringTheWalk)
 {
     const QString a = tree.folder("A/B/C");
     tree.file("A/B/C/x.htm");
-    int pointerSeen = -1;
-    QTimer::singleShot(0, form.get(), [&] { pointerSeen = form->MousePointer(); });
+    std::optional<MainWindow::Pointer> pointerSeen;
+    QTimer::singleShot(0, form.get(), [&] { pointerSeen = form->pointer(); });
 
     press("htm", tree.path("A"));
 
-    EXPECT_EQ(pointerSeen, Form1::PointerHourglass);
+    EXPECT_EQ(pointerSeen, MainWindow::Pointer::Busy);
     EXPECT_EQ(entries(), QStringList({a + "/x.htm"}));
-    EXPECT_EQ(form->MousePointer(), Form1::PointerDefault);
+    EXPECT_EQ(form->pointer(), MainWindow::Pointer::Default);
 }
 
 TEST_F(AddAll, AFolderThatCannotBeReadYieldsNoFiles)

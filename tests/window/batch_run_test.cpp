@@ -2,15 +2,18 @@
 // open dialog, "Start Stripping Tags" pressed, result files checked.
 
 #include "core/app_title.h"
-#include "shell/form1.h"
+#include "shell/main_window.h"
 
 #include "scripted_dialogs.h"
 #include "test_application.h"
+#include "window_controls.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -87,10 +90,10 @@ protected:
         testing::EnsureApplication();
         testing::ClearSettings();
         ASSERT_TRUE(in.isValid() && out.isValid() && programFolder.isValid());
-        form = std::make_unique<shell::Form1>(
-            shell::Form1Services{&dialogs, &launcher, &random, programFolder.path(), {}});
-        form->Form_Load();
-        form->Text1->setText(out.path() + QLatin1Char('/'));
+        form = std::make_unique<shell::MainWindow>(
+            shell::MainWindowServices{&dialogs, &launcher, &random, programFolder.path(), {}});
+        form->start();
+        ui().outputFolder->setText(out.path() + QLatin1Char('/'));
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -106,10 +109,10 @@ protected:
     void pick(const QStringList& paths)
     {
         dialogs.fileAnswers.enqueue(paths);
-        form->PushButton4->click();
+        ui().addFiles->click();
     }
 
-    void start() { form->PushButton2->click(); }
+    void start() { ui().start->click(); }
 
     QStringList outputNames() const
     {
@@ -146,7 +149,8 @@ protected:
     ScriptedDialogs dialogs;
     testing::ScriptedLauncher launcher;
     testing::FixedRandom random{50};
-    std::unique_ptr<shell::Form1> form;
+    std::unique_ptr<shell::MainWindow> form;
+    testing::WindowControls ui() const { return testing::WindowControls(*form); }
 };
 
 TEST_F(BatchRun, WritesWhatTheToolGivesForEveryFile)
@@ -166,12 +170,12 @@ TEST_F(BatchRun, WritesWhatTheToolGivesForEveryFile)
               "e, \xD0\xBC\xD0\xB8\xD1\x80 \xE2\x82\xAC</p>"),
     };
     pick(inputs);
-    ASSERT_EQ(form->ListView1->topLevelItemCount(), 3);
+    ASSERT_EQ(ui().fileList->topLevelItemCount(), 3);
 
     // An earlier result is replaced.
     putFile(out.filePath("index.txt"), QByteArray(5000, 'x'));
 
-    BarWatcher bar(form->ProgressBar1);
+    BarWatcher bar(ui().progressBar);
     start();
 
     EXPECT_EQ(bar.values, (QList<int>{33, 66, 100, 0}));
@@ -181,9 +185,9 @@ TEST_F(BatchRun, WritesWhatTheToolGivesForEveryFile)
     EXPECT_TRUE(bar.painted.contains("100 Processing: README"));
     QCoreApplication::processEvents();
     EXPECT_EQ(bar.painted.last(), "0 Progress Bar");
-    EXPECT_EQ(form->ProgressBar1->value(), 0);
-    EXPECT_EQ(form->ProgressBar1->text(), "Progress Bar");
-    EXPECT_EQ(form->MousePointer(), shell::Form1::PointerDefault);
+    EXPECT_EQ(ui().progressBar->value(), 0);
+    EXPECT_EQ(ui().progressBar->text(), "Progress Bar");
+    EXPECT_EQ(form->pointer(), shell::MainWindow::Pointer::Default);
 
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, "Done.");
@@ -195,13 +199,13 @@ TEST_F(BatchRun, WritesWhatTheToolGivesForEveryFile)
     EXPECT_EQ(contentsOf(out.filePath("report.final.txt")), toolText(inputs[1]));
     EXPECT_EQ(contentsOf(out.filePath("README.txt")), toolText(inputs[2]));
     // The list is left as it was.
-    EXPECT_EQ(form->ListView1->topLevelItemCount(), 3);
+    EXPECT_EQ(ui().fileList->topLevelItemCount(), 3);
 }
 
 TEST_F(BatchRun, EmptyListIsReportedBeforeTheFolder)
 {
-    form->Text1->setText(out.filePath("missing"));
-    BarWatcher bar(form->ProgressBar1);
+    ui().outputFolder->setText(out.filePath("missing"));
+    BarWatcher bar(ui().progressBar);
     start();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"No files added."});
     EXPECT_EQ(dialogs.messages[0].title, core::AppTitle());
@@ -216,8 +220,8 @@ TEST_F(BatchRun, OutputFolderMustExist)
     const QString folderMessage = QStringLiteral("Folder does not exist. Please select another folder.");
     for (const QString& folder : {QString(), out.filePath("missing/"), out.filePath("plain-file")}) {
         dialogs.messages.clear();
-        form->Text1->setText(folder);
-        BarWatcher bar(form->ProgressBar1);
+        ui().outputFolder->setText(folder);
+        BarWatcher bar(ui().progressBar);
         start();
         EXPECT_EQ(dialogs.messageTexts(), QStringList{folderMessage}) << folder.toStdString();
         EXPECT_TRUE(bar.values.isEmpty());
@@ -265,9 +269,9 @@ TEST_F(BatchRun, SecondPressDuringARunDoesNothing)
     // Pressed again while the run hands control to the window.
     QTimer::singleShot(0, form.get(), [&] {
         ++pressesDuringRun;
-        form->PushButton2->click();
+        ui().start->click();
     });
-    BarWatcher bar(form->ProgressBar1);
+    BarWatcher bar(ui().progressBar);
     start();
     EXPECT_EQ(pressesDuringRun, 1);
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"Done."});
@@ -281,11 +285,13 @@ TEST_F(BatchRun, EntriesClearedDuringTheRunAreNotConverted)
     // "Clear List" pressed while the first file is under way, after the
     // pointer was moved over the bare window (which lifts the busy guard).
     QTimer::singleShot(0, form.get(), [&] {
-        form->Form_MouseMove();
-        form->PushButton1->click();
+        const QPoint bare(form->width() - 2, form->height() - 2);
+        QMouseEvent move(QEvent::MouseMove, bare, form->mapToGlobal(bare), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &move);
+        ui().clearList->click();
     });
     start();
-    EXPECT_EQ(form->ListView1->topLevelItemCount(), 0);
+    EXPECT_EQ(ui().fileList->topLevelItemCount(), 0);
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"Done."});
     EXPECT_EQ(outputNames(), QStringList{"a.txt"});
 }
@@ -293,7 +299,7 @@ TEST_F(BatchRun, EntriesClearedDuringTheRunAreNotConverted)
 TEST_F(BatchRun, BarShowsFileNamesAsTheyAre)
 {
     pick({input("100%p 5%v.htm", "<p>x</p>")});
-    BarWatcher bar(form->ProgressBar1);
+    BarWatcher bar(ui().progressBar);
     start();
     ASSERT_FALSE(bar.painted.isEmpty());
     // What the user sees: the text without its invisible word joiners.
@@ -306,7 +312,7 @@ TEST_F(BatchRun, EditedOutputFolderIsUsedForLaterFiles)
     QTemporaryDir second;
     pick({input("a.htm", "<p>first</p>"), input("b.htm", "<p>second</p>")});
     // Typed into the box while the first file is being converted.
-    QTimer::singleShot(0, form.get(), [&] { form->Text1->setText(second.path()); });
+    QTimer::singleShot(0, form.get(), [&] { ui().outputFolder->setText(second.path()); });
     start();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"Done."});
     EXPECT_EQ(contentsOf(second.filePath("a.txt")), QByteArray("first"));

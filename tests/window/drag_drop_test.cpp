@@ -29,7 +29,7 @@ protected:
     // Sends the drop to the list as the platform would; true when accepted.
     bool dropOnList(const QMimeData& data)
     {
-        QWidget* viewport = form->ListView1->viewport();
+        QWidget* viewport = ui().fileList->viewport();
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(viewport, &enter);
         if (!enter.isAccepted())
@@ -48,13 +48,10 @@ TEST_F(DragDrop, RefusesDragsWithoutLocalFiles)
     web.setUrls({QUrl("https://example.org/a.htm")});
     QMimeData nothing;
 
-    for (const QMimeData* data : {&text, &web, &nothing}) {
-        EXPECT_FALSE(form->ListView1_OLEDragOver(data));
+    for (const QMimeData* data : {&text, &web, &nothing})
         EXPECT_FALSE(dropOnList(*data));
-        form->ListView1_OLEDragDrop(data);
-    }
     EXPECT_EQ(entries(), QStringList());
-    EXPECT_TRUE(form->ListView1_OLEDragOver(fileDrag({tree.file("a.htm")}).get()));
+    EXPECT_TRUE(dropOnList(*fileDrag({tree.file("a.htm")})));
 }
 
 TEST_F(DragDrop, MixedDropAddsFilesAsGivenAndFoldersExpandedInPlace)
@@ -84,7 +81,7 @@ TEST_F(DragDrop, DroppedFilesAreListedUncheckedAndAgain)
     const QString hidden = tree.file(".hidden");
     const QString gone = tree.path("gone.htm");
     const QString page = tree.file("page.htm");
-    form->ListView1_OLEDragDrop(fileDrag({hidden, gone, page, page}).get());
+    ASSERT_TRUE(dropOnList(*fileDrag({hidden, gone, page, page})));
     EXPECT_EQ(entries(), QStringList({hidden, gone, page, page}));
 }
 
@@ -96,7 +93,7 @@ TEST_F(DragDrop, FoldersAddTheirTreesOneAfterTheOtherAndEmptyOnesNothing)
     tree.file("two/b.htm");
     const QString empty = tree.folder("empty/nothing/here");
 
-    form->ListView1_OLEDragDrop(fileDrag({tree.path("one"), two, tree.path("empty")}).get());
+    ASSERT_TRUE(dropOnList(*fileDrag({tree.path("one"), two, tree.path("empty")})));
     EXPECT_EQ(entries(), QStringList({one + "/a.htm", two + "/b.htm"}));
     EXPECT_EQ(dialogs.messageTexts(), QStringList());
 }

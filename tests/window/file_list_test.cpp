@@ -2,14 +2,16 @@
 // clearing, the busy-pointer guard and reordering by dragging.
 
 #include "core/app_title.h"
-#include "shell/form1.h"
+#include "shell/main_window.h"
 
-#include "filelist/add_files_dialog.h"
 #include "scripted_dialogs.h"
 #include "test_application.h"
+#include "window_controls.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -22,7 +24,7 @@
 namespace morvane {
 namespace {
 
-using shell::Form1;
+using shell::MainWindow;
 
 class FileList : public ::testing::Test {
 protected:
@@ -30,41 +32,45 @@ protected:
     {
         testing::EnsureApplication();
         testing::ClearSettings();
-        form = std::make_unique<Form1>(shell::Form1Services{&dialogs, &launcher, &random, programFolder.path(), {}});
-        form->Form_Load();
+        form = std::make_unique<MainWindow>(
+            shell::MainWindowServices{&dialogs, &launcher, &random, programFolder.path(), {}});
+        form->start();
         // Out of the way of the screen positions the drag tests put the pointer at.
         form->move(300, 0);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
 
-    QStringList entries() const
-    {
-        QStringList texts;
-        for (int row = 0; row < form->ListView1->topLevelItemCount(); ++row)
-            texts.append(form->ListView1->topLevelItem(row)->text(0));
-        return texts;
-    }
+    QStringList entries() const { return ui().entries(); }
+    void fill(const QStringList& paths) const { ui().append(paths); }
 
-    void fill(const QStringList& paths)
+    // Mouse events as the window system delivers them to the list, with the
+    // left button held from press to release.
+    void press(QPoint at) const { QTest::mousePress(ui().fileList->viewport(), Qt::LeftButton, {}, at); }
+    void release(QPoint at) const { QTest::mouseRelease(ui().fileList->viewport(), Qt::LeftButton, {}, at); }
+    void moveTo(QPoint at, Qt::MouseButtons held) const
     {
-        for (const QString& path : paths)
-            new QTreeWidgetItem(form->ListView1, {path});
+        QWidget* viewport = ui().fileList->viewport();
+        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
     }
+    void dragTo(int row) const { moveTo(centreOf(row), Qt::LeftButton); }
 
-    QTreeWidgetItem* entry(int row) const { return form->ListView1->topLevelItem(row); }
-    QPoint centreOf(int row) const { return form->ListView1->visualItemRect(entry(row)).center(); }
+    QTreeWidgetItem* entry(int row) const { return ui().fileList->topLevelItem(row); }
+    QPoint centreOf(int row) const { return ui().fileList->visualItemRect(entry(row)).center(); }
 
     bool isWhollyShown(int row) const
     {
-        return form->ListView1->viewport()->rect().contains(form->ListView1->visualItemRect(entry(row)));
+        return ui().fileList->viewport()->rect().contains(ui().fileList->visualItemRect(entry(row)));
     }
+
+    testing::WindowControls ui() const { return testing::WindowControls(*form); }
 
     QTemporaryDir programFolder;
     testing::ScriptedDialogs dialogs;
     testing::ScriptedLauncher launcher;
     testing::FixedRandom random{50};
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 TEST_F(FileList, AddFilesAppendsWhatTheDialogGave)
@@ -74,65 +80,58 @@ TEST_F(FileList, AddFilesAppendsWhatTheDialogGave)
     dialogs.fileAnswers.enqueue({"/root.htm", "/other.htm"});
     dialogs.fileAnswers.enqueue({"/in/b.htm"});  // listed again
     for (int press = 0; press < 4; ++press)
-        form->PushButton4->click();
-    form->PushButton4->click();  // cancelled
+        ui().addFiles->click();
+    ui().addFiles->click();  // cancelled
 
     EXPECT_EQ(entries(), (QStringList{"/in/b.htm", "/in/a.html", "/in/c.txt", "/in//one file.htm", "/root.htm",
                                       "/other.htm", "/in/b.htm"}));
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(form->MousePointer(), Form1::PointerDefault);
+    EXPECT_EQ(form->pointer(), MainWindow::Pointer::Default);
     EXPECT_EQ(dialogs.fileDialogTitles.first(), "Load List(s) - Hold Ctrl to select multiple list files");
     EXPECT_EQ(dialogs.fileDialogFilters.first(), "HTML Files (*.htm *.html);;All Files (*)");
 }
 
-TEST_F(FileList, TooManyFilesAreRefusedWithAMessage)
+TEST_F(FileList, EveryPickedFileIsAddedHoweverMany)
 {
+    // Far more than any fixed buffer for the names would hold.
     QStringList many;
-    for (int i = 0; i < 200; ++i)
-        many.append(
-            QStringLiteral("/data/%1-a-rather-long-file-name-for-the-buffer-test.htm").arg(i, 140, 10, QChar('0')));
+    for (int i = 0; i < 2000; ++i)
+        many.append(QStringLiteral("/data/%1-a-rather-long-file-name.htm").arg(i, 140, 10, QChar('0')));
     dialogs.fileAnswers.enqueue(many);
-    form->setMousePointer(Form1::PointerCustom);
-    form->PushButton4->click();
+    ui().addFiles->click();
 
-    EXPECT_EQ(form->ListView1->topLevelItemCount(), 0);
-    ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_EQ(dialogs.messages[0].text,
-              "You've selected too many files to add.\r\r"
-              "Please try adding via the \"Add All\" button.");
-    EXPECT_EQ(dialogs.messages[0].title, core::AppTitle());
-    EXPECT_EQ(dialogs.messages[0].buttons, core::MessageButtons::Ok);
-    EXPECT_EQ(dialogs.messages[0].icon, core::MessageIcon::None);
-    EXPECT_EQ(form->MousePointer(), Form1::PointerCustom);  // not touched
+    EXPECT_EQ(entries(), many);
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(form->pointer(), MainWindow::Pointer::Default);
 }
 
 TEST_F(FileList, RemovingAndClearingWaitWhileBusy)
 {
     fill({"/a.htm", "/b.htm", "/c.htm"});
-    form->ListView1->setCurrentItem(entry(1));
+    ui().fileList->setCurrentItem(entry(1));
 
-    form->setMousePointer(Form1::PointerHourglass);
-    QTest::keyClick(form->ListView1, Qt::Key_Delete);
-    QTest::mouseDClick(form->ListView1->viewport(), Qt::LeftButton, {}, centreOf(1));
-    form->PushButton1->click();
+    form->setPointer(MainWindow::Pointer::Busy);
+    QTest::keyClick(ui().fileList, Qt::Key_Delete);
+    QTest::mouseDClick(ui().fileList->viewport(), Qt::LeftButton, {}, centreOf(1));
+    ui().clearList->click();
     EXPECT_EQ(entries(), (QStringList{"/a.htm", "/b.htm", "/c.htm"}));
 
-    form->setMousePointer(Form1::PointerDefault);
-    form->ListView1->setCurrentItem(entry(1));
-    QTest::keyClick(form->ListView1, Qt::Key_Delete);
+    form->setPointer(MainWindow::Pointer::Default);
+    ui().fileList->setCurrentItem(entry(1));
+    QTest::keyClick(ui().fileList, Qt::Key_Delete);
     EXPECT_EQ(entries(), (QStringList{"/a.htm", "/c.htm"}));
-    QTest::keyClick(form->ListView1, Qt::Key_Backspace);  // only Delete removes
+    QTest::keyClick(ui().fileList, Qt::Key_Backspace);  // only Delete removes
     EXPECT_EQ(entries().size(), 2);
-    form->ListView1->setCurrentItem(entry(0));
-    QTest::mouseDClick(form->ListView1->viewport(), Qt::LeftButton, {}, centreOf(0));
+    ui().fileList->setCurrentItem(entry(0));
+    QTest::mouseDClick(ui().fileList->viewport(), Qt::LeftButton, {}, centreOf(0));
     EXPECT_EQ(entries(), QStringList{"/c.htm"});
-    form->PushButton1->click();
+    ui().clearList->click();
     EXPECT_TRUE(entries().isEmpty());
 
     // On an empty list nothing happens and nothing is reported.
-    QTest::keyClick(form->ListView1, Qt::Key_Delete);
-    form->ListView1_DblClick();
-    form->PushButton1->click();
+    QTest::keyClick(ui().fileList, Qt::Key_Delete);
+    QTest::mouseDClick(ui().fileList->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    ui().clearList->click();
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
@@ -140,29 +139,30 @@ TEST_F(FileList, DraggingExchangesTextsRowByRow)
 {
     fill({"/a", "/b", "/c", "/a"});
     QCursor::setPos(5, 330);  // between the scroll thresholds
-    QTest::mousePress(form->ListView1->viewport(), Qt::LeftButton, {}, centreOf(0));
-    ASSERT_EQ(form->ListView1->currentItem(), entry(0));
+    press(centreOf(0));
+    ASSERT_EQ(ui().fileList->currentItem(), entry(0));
 
-    form->ListView1_MouseMove(centreOf(1).x(), centreOf(1).y());
+    dragTo(1);
     EXPECT_EQ(entries(), (QStringList{"/b", "/a", "/c", "/a"}));
-    EXPECT_EQ(form->ListView1->currentItem(), entry(1));
-    form->ListView1_MouseMove(centreOf(2).x(), centreOf(2).y());
+    EXPECT_EQ(ui().fileList->currentItem(), entry(1));
+    dragTo(2);
     EXPECT_EQ(entries(), (QStringList{"/b", "/c", "/a", "/a"}));
     // Over an entry with the same text: nothing changes.
-    form->ListView1_MouseMove(centreOf(3).x(), centreOf(3).y());
+    dragTo(3);
     EXPECT_EQ(entries(), (QStringList{"/b", "/c", "/a", "/a"}));
-    EXPECT_EQ(form->ListView1->currentItem(), entry(2));
+    EXPECT_EQ(ui().fileList->currentItem(), entry(2));
 
-    QTest::mouseRelease(form->ListView1->viewport(), Qt::LeftButton, {}, centreOf(2));
-    form->ListView1_MouseMove(centreOf(0).x(), centreOf(0).y());  // button up: no drag
+    release(centreOf(2));
+    moveTo(centreOf(0), Qt::NoButton);  // button up: no drag
     EXPECT_EQ(entries(), (QStringList{"/b", "/c", "/a", "/a"}));
 
     // A press on a blank part of the list drags the entry moved last.
-    const QPoint blank(centreOf(0).x(), form->ListView1->viewport()->height() - 2);
-    ASSERT_EQ(form->ListView1->itemAt(blank), nullptr);
-    form->ListView1_MouseDown();
-    form->ListView1_MouseMove(centreOf(1).x(), centreOf(1).y());
+    const QPoint blank(centreOf(0).x(), ui().fileList->viewport()->height() - 2);
+    ASSERT_EQ(ui().fileList->itemAt(blank), nullptr);
+    press(blank);
+    dragTo(1);
     EXPECT_EQ(entries(), (QStringList{"/b", "/a", "/c", "/a"}));
+    release(blank);
 }
 
 TEST_F(FileList, DraggingNearTheScreenEdgesScrollsByOneEntry)
@@ -174,13 +174,12 @@ TEST_F(FileList, DraggingNearTheScreenEdgesScrollsByOneEntry)
 
     // Drags entry `from` over entry `to` with the pointer at screen row `screenRow`.
     const auto dragOver = [&](int from, int to, int screenRow) {
-        form->ListView1->scrollToItem(
-            entry(to), from < to ? QAbstractItemView::PositionAtBottom : QAbstractItemView::PositionAtTop);
+        ui().fileList->scrollToItem(entry(to),
+                                    from < to ? QAbstractItemView::PositionAtBottom : QAbstractItemView::PositionAtTop);
         QCursor::setPos(5, screenRow);
-        form->ListView1_MouseDown();
-        form->ListView1_ItemClick(entry(from));
-        form->ListView1_MouseMove(centreOf(to).x(), centreOf(to).y());
-        form->ListView1_MouseUp();
+        press(centreOf(from));
+        dragTo(to);
+        release(centreOf(to));
     };
 
     dragOver(31, 30, 304);
@@ -203,14 +202,16 @@ TEST_F(FileList, DraggingNearTheScreenEdgesScrollsByOneEntry)
 TEST_F(FileList, RemovedDraggedEntryIsForgotten)
 {
     fill({"/a", "/b", "/c"});
-    form->ListView1_MouseDown();
-    form->ListView1_ItemClick(entry(0));
-    form->ListView1_MouseUp();
-    form->ListView1->setCurrentItem(entry(0));
-    form->ListView1_KeyDown(46);
+    press(centreOf(0));
+    release(centreOf(0));
+    ui().fileList->setFocus();
+    QTest::keyClick(ui().fileList, Qt::Key_Delete);
     ASSERT_EQ(entries(), (QStringList{"/b", "/c"}));
-    form->ListView1_MouseDown();
-    form->ListView1_MouseMove(centreOf(1).x(), centreOf(1).y());
+
+    const QPoint blank(centreOf(0).x(), ui().fileList->viewport()->height() - 2);
+    press(blank);
+    dragTo(1);
+    release(blank);
     EXPECT_EQ(entries(), (QStringList{"/b", "/c"}));
 }
 
@@ -218,37 +219,19 @@ TEST_F(FileList, EntryClickShowsTheDragPicture)
 {
     fill({"/a", "/b"});
     // Without "drag.ico" beside the program: the standard move pointer.
-    QTest::mousePress(form->ListView1->viewport(), Qt::LeftButton, {}, centreOf(0));
-    EXPECT_EQ(form->ListView1->cursor().shape(), Qt::DragMoveCursor);
-    QTest::mouseRelease(form->ListView1->viewport(), Qt::LeftButton, {}, centreOf(0));
-    EXPECT_EQ(form->ListView1->cursor().shape(), Qt::ArrowCursor);
+    QTest::mousePress(ui().fileList->viewport(), Qt::LeftButton, {}, centreOf(0));
+    EXPECT_EQ(ui().fileList->cursor().shape(), Qt::DragMoveCursor);
+    QTest::mouseRelease(ui().fileList->viewport(), Qt::LeftButton, {}, centreOf(0));
+    EXPECT_EQ(ui().fileList->cursor().shape(), Qt::ArrowCursor);
 
 #ifdef MORVANE_RESOURCES_DIR
     // The picture is read on every click, so one put there now is used.
     ASSERT_TRUE(QFile::copy(MORVANE_RESOURCES_DIR "/drag.ico", programFolder.filePath("drag.ico")));
-    QTest::mousePress(form->ListView1->viewport(), Qt::LeftButton, {}, centreOf(1));
-    EXPECT_EQ(form->ListView1->cursor().shape(), Qt::BitmapCursor);
-    EXPECT_FALSE(form->ListView1->cursor().pixmap().isNull());
-    QTest::mouseRelease(form->ListView1->viewport(), Qt::LeftButton, {}, centreOf(1));
+    QTest::mousePress(ui().fileList->viewport(), Qt::LeftButton, {}, centreOf(1));
+    EXPECT_EQ(ui().fileList->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_FALSE(ui().fileList->cursor().pixmap().isNull());
+    QTest::mouseRelease(ui().fileList->viewport(), Qt::LeftButton, {}, centreOf(1));
 #endif
-}
-
-TEST_F(FileList, PointerFeedbackLeavesTheBusyPointerAlone)
-{
-    form->setMousePointer(Form1::PointerDefault);
-    form->Button_MouseMove();
-    EXPECT_EQ(form->MousePointer(), Form1::PointerCustom);
-    form->Field_MouseMove();
-    EXPECT_EQ(form->MousePointer(), Form1::PointerDefault);
-    form->setMousePointer(Form1::PointerCustom);
-    form->ListView1_MouseMove(1, 1);
-    EXPECT_EQ(form->MousePointer(), Form1::PointerDefault);
-
-    form->setMousePointer(Form1::PointerHourglass);
-    form->Button_MouseMove();
-    form->Field_MouseMove();
-    form->ListView1_MouseMove(1, 1);
-    EXPECT_EQ(form->MousePointer(), Form1::PointerHourglass);
 }
 
 }  // namespace

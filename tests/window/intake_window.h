@@ -1,12 +1,13 @@
 #pragma once
-// The window as the folder-intake tests drive it: a fresh Form1 with scripted
+// The window as the folder-intake tests drive it: a fresh main window with scripted
 // dialogs and no stored settings, and a temporary folder tree to add from.
 
-#include "shell/form1.h"
+#include "shell/main_window.h"
 
 #include "../intake/temp_tree.h"
 #include "scripted_dialogs.h"
 #include "test_application.h"
+#include "window_controls.h"
 
 #include <QTreeWidget>
 
@@ -22,25 +23,20 @@ protected:
     {
         EnsureApplication();
         ClearSettings();
-        form = std::make_unique<shell::Form1>(
-            shell::Form1Services{&dialogs, &launcher, &random, programFolder.path(), [] { return QString(); }});
+        form = std::make_unique<shell::MainWindow>(
+            shell::MainWindowServices{&dialogs, &launcher, &random, programFolder.path(), [] { return QString(); }});
     }
 
     // The list's entries, first to last.
-    QStringList entries() const
-    {
-        QStringList paths;
-        for (int i = 0; i < form->ListView1->topLevelItemCount(); ++i)
-            paths.append(form->ListView1->topLevelItem(i)->text(0));
-        return paths;
-    }
+    QStringList entries() const { return ui().entries(); }
 
     ScriptedDialogs dialogs;
     ScriptedLauncher launcher;
     FixedRandom random;
     QTemporaryDir programFolder;
     TempTree tree;
-    std::unique_ptr<shell::Form1> form;
+    std::unique_ptr<shell::MainWindow> form;
+    testing::WindowControls ui() const { return testing::WindowControls(*form); }
 };
 
 // The entries sorted within each run of entries of one folder: the order of

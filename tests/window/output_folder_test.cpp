@@ -28,10 +28,10 @@ TEST_F(OutputFolder, ChosenFolderGoesIntoTheBoxWithOneTrailingSeparator)
     QString previous;
     for (const auto& c : cases) {
         dialogs.folderAnswers.enqueue(c.chosen);
-        form->PushButton7_Click();
+        form->chooseOutputFolder();
         EXPECT_EQ(dialogs.folders.last().title, "Please select folder:");
         EXPECT_EQ(dialogs.folders.last().startFolder, previous);  // the last folder chosen here
-        EXPECT_EQ(form->Text1->text(), c.box);
+        EXPECT_EQ(ui().outputFolder->text(), c.box);
         EXPECT_EQ(ReadSetting("Output Folder", "?"), c.box);
         EXPECT_EQ(ReadSetting("LastFolderDot", "?"), c.remembered);
         previous = c.remembered;
@@ -42,12 +42,12 @@ TEST_F(OutputFolder, ChosenFolderGoesIntoTheBoxWithOneTrailingSeparator)
 TEST_F(OutputFolder, CancellingChangesNeitherTheBoxNorTheSettings)
 {
     core::WriteSetting("LastFolderDot", "/earlier");
-    form->Text1->setText("/typed/");
+    ui().outputFolder->setText("/typed/");
     dialogs.folderAnswers.enqueue("");
-    form->PushButton7_Click();
+    form->chooseOutputFolder();
 
     EXPECT_EQ(dialogs.folders.at(0).startFolder, "/earlier");
-    EXPECT_EQ(form->Text1->text(), "/typed/");
+    EXPECT_EQ(ui().outputFolder->text(), "/typed/");
     EXPECT_EQ(ReadSetting("Output Folder", "?"), "/typed/");
     EXPECT_EQ(ReadSetting("LastFolderDot", "?"), "/earlier");
 }
@@ -55,9 +55,9 @@ TEST_F(OutputFolder, CancellingChangesNeitherTheBoxNorTheSettings)
 TEST_F(OutputFolder, TypingLeavesTheBrowseStartAlone)
 {
     dialogs.folderAnswers.enqueue("/picked");
-    form->PushButton7_Click();
-    form->Text1->setText("/typed/by/hand/");
-    form->PushButton7_Click();  // cancelled
+    form->chooseOutputFolder();
+    ui().outputFolder->setText("/typed/by/hand/");
+    form->chooseOutputFolder();  // cancelled
 
     EXPECT_EQ(dialogs.folders.at(1).startFolder, "/picked");
     EXPECT_EQ(ReadSetting("LastFolderDot", "?"), "/picked");

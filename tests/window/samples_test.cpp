@@ -4,10 +4,11 @@
 
 #include "core/app_title.h"
 #include "core/settings_store.h"
-#include "shell/form1.h"
+#include "shell/main_window.h"
 
 #include "scripted_dialogs.h"
 #include "test_application.h"
+#include "window_controls.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,8 +45,9 @@ protected:
             ASSERT_TRUE(QFile::copy(shipped.filePath(name), sampleFolder() + name));
         ASSERT_GE(QDir(sampleFolder()).entryList(QDir::Files).size(), 5);
 
-        form = std::make_unique<shell::Form1>(shell::Form1Services{&dialogs, &launcher, &random, program.path(), {}});
-        form->Form_Load();
+        form = std::make_unique<shell::MainWindow>(
+            shell::MainWindowServices{&dialogs, &launcher, &random, program.path(), {}});
+        form->start();
         ASSERT_TRUE(dialogs.messages.isEmpty());
     }
 
@@ -54,8 +56,8 @@ protected:
     QStringList entries() const
     {
         QStringList texts;
-        for (int row = 0; row < form->ListView1->topLevelItemCount(); ++row)
-            texts.append(form->ListView1->topLevelItem(row)->text(0));
+        for (int row = 0; row < ui().fileList->topLevelItemCount(); ++row)
+            texts.append(ui().fileList->topLevelItem(row)->text(0));
         return texts;
     }
 
@@ -71,13 +73,14 @@ protected:
     testing::ScriptedLauncher launcher;
     testing::FixedRandom random{50};
     QTemporaryDir program;
-    std::unique_ptr<shell::Form1> form;
+    std::unique_ptr<shell::MainWindow> form;
+    testing::WindowControls ui() const { return testing::WindowControls(*form); }
 };
 
 TEST_F(Samples, AddsEachSampleOnceAndAsksEveryTime)
 {
     dialogs.messageAnswers << MessageAnswer::No << MessageAnswer::No;
-    form->PushButton5->click();
+    ui().loadSamples->click();
     QStringList listed = entries();
     listed.sort();
     EXPECT_EQ(listed, sampleFiles());
@@ -89,7 +92,7 @@ TEST_F(Samples, AddsEachSampleOnceAndAsksEveryTime)
     EXPECT_TRUE(launcher.opened.isEmpty()) << "No opens nothing";
 
     const QStringList before = entries();
-    form->PushButton5->click();
+    ui().loadSamples->click();
     EXPECT_EQ(entries(), before) << "already listed samples are not added again";
     EXPECT_EQ(dialogs.messageTexts(), (QStringList{Question, Question}));
     EXPECT_TRUE(launcher.opened.isEmpty());
@@ -98,7 +101,7 @@ TEST_F(Samples, AddsEachSampleOnceAndAsksEveryTime)
 TEST_F(Samples, YesOpensTheSampleFolder)
 {
     dialogs.messageAnswers << MessageAnswer::Yes;
-    form->PushButton5->click();
+    ui().loadSamples->click();
     ASSERT_EQ(launcher.opened.size(), 1);
     EXPECT_EQ(launcher.opened[0], QUrl::fromLocalFile(sampleFolder()));
     EXPECT_TRUE(launcher.opened[0].isLocalFile());
@@ -112,7 +115,7 @@ TEST_F(Samples, DeletedSampleIsSkippedSilentlyAndLaterOnesAreNotRecorded)
     ASSERT_TRUE(later.open(QIODevice::WriteOnly));
     later.close();
 
-    form->PushButton5->click();
+    ui().loadSamples->click();
     QStringList listed = entries();
     listed.sort();
     EXPECT_EQ(listed, recorded.mid(1));
@@ -125,7 +128,7 @@ TEST_F(Samples, FailureIsReportedAndTheQuestionIsNotAsked)
     ASSERT_TRUE(QDir(config.path()).mkdir(QStringLiteral("Vantrel.ini")));
     const QString usual = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
-    form->PushButton5->click();
+    ui().loadSamples->click();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, usual);
 
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -140,12 +143,12 @@ TEST_F(Samples, LoadThenStripGivesTheToolsTextForEverySample)
     GTEST_SKIP() << "morvane-text is not part of this build";
 #else
     QTemporaryDir out;
-    form->Text1->setText(out.path() + QLatin1Char('/'));
-    form->PushButton5->click();
+    ui().outputFolder->setText(out.path() + QLatin1Char('/'));
+    ui().loadSamples->click();
     ASSERT_EQ(entries().size(), sampleFiles().size());
     dialogs.messages.clear();
 
-    form->PushButton2->click();
+    ui().start->click();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
 
     for (const QString& sample : sampleFiles()) {

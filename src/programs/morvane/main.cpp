@@ -1,6 +1,6 @@
 #include "platform/desktop_services.h"
 #include "platform/qt_dialogs.h"
-#include "shell/form1.h"
+#include "shell/main_window.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -12,10 +12,10 @@ int main(int argc, char* argv[])
     morvane::platform::QtDialogs dialogs;
     morvane::platform::DesktopLauncher launcher;
     morvane::platform::SystemRandom random;
-    morvane::shell::Form1 window({&dialogs, &launcher, &random, QCoreApplication::applicationDirPath(), {}});
+    morvane::shell::MainWindow window({&dialogs, &launcher, &random, QCoreApplication::applicationDirPath(), {}});
     dialogs.setOwner(&window);
 
-    window.Form_Load();
+    window.start();
     window.move(window.screen()->availableGeometry().center() - window.rect().center());
     window.show();
     return app.exec();

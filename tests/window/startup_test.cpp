@@ -4,12 +4,13 @@
 
 #include "core/app_title.h"
 #include "core/settings_store.h"
-#include "shell/form1.h"
+#include "shell/main_window.h"
 
 #include "filelist/samples.h"
 #include "platform/web_browser.h"
 #include "scripted_dialogs.h"
 #include "test_application.h"
+#include "window_controls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,10 +35,10 @@
 namespace morvane {
 namespace {
 
-using shell::Form1;
+using shell::MainWindow;
 
 const QString Resources = QStringLiteral(MORVANE_RESOURCES_DIR);
-const QString FormLoad = QStringLiteral("in Brellix2021/08/31.Form1.Form_Load at line ");
+const QString StartupLocation = QStringLiteral("in Brellix2021/08/31.Form1.Form_Load at line ");
 
 class Startup : public ::testing::Test {
 protected:
@@ -47,11 +48,11 @@ protected:
         testing::ClearSettings();
     }
 
-    Form1& start()
+    MainWindow& start()
     {
-        form = std::make_unique<Form1>(
-            shell::Form1Services{&dialogs, &launcher, &random, program.path(), [this] { return desktop; }});
-        form->Form_Load();
+        form = std::make_unique<MainWindow>(
+            shell::MainWindowServices{&dialogs, &launcher, &random, program.path(), [this] { return desktop; }});
+        form->start();
         return *form;
     }
 
@@ -73,10 +74,10 @@ protected:
     {
         QList<int> lines;
         for (const testing::ShownMessage& message : dialogs.messages) {
-            const qsizetype at = message.text.indexOf(FormLoad);
+            const qsizetype at = message.text.indexOf(StartupLocation);
             EXPECT_GE(at, 0) << message.text.toStdString();
             EXPECT_EQ(message.title, QStringLiteral("Application Error"));
-            lines.append(message.text.mid(at + FormLoad.size()).section(QLatin1Char('\r'), 0, 0).toInt());
+            lines.append(message.text.mid(at + StartupLocation.size()).section(QLatin1Char('\r'), 0, 0).toInt());
         }
         return lines;
     }
@@ -88,7 +89,7 @@ protected:
     testing::FixedRandom random{50};
     QTemporaryDir program;
     QString desktop = QStringLiteral("/home/tester/Desktop");
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 QRect twips(int left, int top, int width, int height)
@@ -98,7 +99,8 @@ QRect twips(int left, int top, int width, int height)
 
 TEST_F(Startup, ControlsSitAtTheirPlacesWithTheirCaptions)
 {
-    Form1& w = start();
+    MainWindow& w = start();
+    const testing::WindowControls ui(w);
     EXPECT_EQ(w.size(), QSize(536, 379));  // 8040 x 5685 twips
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Morvane"));
     EXPECT_FALSE(w.windowIcon().pixmap(32).isNull()) << "the application icon is built into the program";
@@ -110,17 +112,17 @@ TEST_F(Startup, ControlsSitAtTheirPlacesWithTheirCaptions)
         QRect place;
     };
     const Control controls[] = {
-        {w.ListView1, &w, {}, twips(120, 120, 7800, 2535)},
-        {w.PushButton4, &w, QStringLiteral("Add HTM/HTML Files"), twips(120, 2745, 3840, 405)},
-        {w.PushButton3, &w, QStringLiteral("Add All HTML Files In Folder"), twips(4080, 2745, 3840, 405)},
-        {w.PushButton1, &w, QStringLiteral("Clear List"), twips(120, 3255, 3840, 405)},
-        {w.PushButton5, &w, QStringLiteral("Load Sample/Example Files"), twips(4080, 3255, 3840, 405)},
-        {w.Frame1, &w, QStringLiteral("Save Results To This Folder"), twips(120, 3720, 7800, 810)},
-        {w.Text1, w.Frame1, {}, twips(240, 300, 6660, 345)},
-        {w.PushButton7, w.Frame1, QStringLiteral("..."), twips(6960, 300, 600, 345)},
-        {w.PushButton2, &w, QStringLiteral("Start Stripping Tags"), twips(120, 4650, 7800, 405)},
-        {w.ProgressBar1, &w, {}, twips(120, 5175, 7800, 405)},
-        {w.WebBrowser1, &w, {}, twips(120, 6120, 1335, 855)},
+        {ui.fileList, &w, {}, twips(120, 120, 7800, 2535)},
+        {ui.addFiles, &w, QStringLiteral("Add HTM/HTML Files"), twips(120, 2745, 3840, 405)},
+        {ui.addFolderTree, &w, QStringLiteral("Add All HTML Files In Folder"), twips(4080, 2745, 3840, 405)},
+        {ui.clearList, &w, QStringLiteral("Clear List"), twips(120, 3255, 3840, 405)},
+        {ui.loadSamples, &w, QStringLiteral("Load Sample/Example Files"), twips(4080, 3255, 3840, 405)},
+        {ui.outputFolderFrame, &w, QStringLiteral("Save Results To This Folder"), twips(120, 3720, 7800, 810)},
+        {ui.outputFolder, ui.outputFolderFrame, {}, twips(240, 300, 6660, 345)},
+        {ui.chooseOutputFolder, ui.outputFolderFrame, QStringLiteral("..."), twips(6960, 300, 600, 345)},
+        {ui.start, &w, QStringLiteral("Start Stripping Tags"), twips(120, 4650, 7800, 405)},
+        {ui.progressBar, &w, {}, twips(120, 5175, 7800, 405)},
+        {ui.renderer, &w, {}, twips(120, 6120, 1335, 855)},
     };
     for (const Control& c : controls) {
         const std::string name = c.widget->objectName().toStdString();
@@ -130,24 +132,25 @@ TEST_F(Startup, ControlsSitAtTheirPlacesWithTheirCaptions)
             EXPECT_EQ(button->text(), c.caption) << name;
         }
     }
-    EXPECT_EQ(w.Frame1->title(), QStringLiteral("Save Results To This Folder"));
-    EXPECT_GT(w.WebBrowser1->y(), w.height()) << "the rendering control is out of sight";
+    EXPECT_EQ(ui.outputFolderFrame->title(), QStringLiteral("Save Results To This Folder"));
+    EXPECT_GT(ui.renderer->y(), w.height()) << "the rendering control is out of sight";
 
-    EXPECT_EQ(w.ProgressBar1->minimum(), 0);
-    EXPECT_EQ(w.ProgressBar1->maximum(), 100);
-    EXPECT_EQ(w.ProgressBar1->text(), QStringLiteral("Progress Bar"));
-    EXPECT_EQ(w.ListView1->toolTip(), QStringLiteral("Drag and drop files here. Double-click item to remove it. "
+    EXPECT_EQ(ui.progressBar->minimum(), 0);
+    EXPECT_EQ(ui.progressBar->maximum(), 100);
+    EXPECT_EQ(ui.progressBar->text(), QStringLiteral("Progress Bar"));
+    EXPECT_EQ(ui.fileList->toolTip(), QStringLiteral("Drag and drop files here. Double-click item to remove it. "
                                                      "Move | line to right and out of window to reveal full names."));
-    EXPECT_EQ(w.ListView1->columnCount(), 1);
-    EXPECT_EQ(w.ListView1->headerItem()->text(0), QStringLiteral("HTML File(s)"));
-    EXPECT_EQ(w.ListView1->columnWidth(0), 467);  // 7000 twips
+    EXPECT_EQ(ui.fileList->columnCount(), 1);
+    EXPECT_EQ(ui.fileList->headerItem()->text(0), QStringLiteral("HTML File(s)"));
+    EXPECT_EQ(ui.fileList->columnWidth(0), 467);  // 7000 twips
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(Qt::white));
-    EXPECT_EQ(w.Frame1->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(ui.outputFolderFrame->palette().color(QPalette::Window), QColor(Qt::white));
 }
 
 TEST_F(Startup, FontsAreBoldArialOrItsMetricTwin)
 {
-    Form1& w = start();
+    MainWindow& w = start();
+    const testing::WindowControls ui(w);
     const auto check = [](QWidget* widget, qreal points) {
         const std::string name = widget->objectName().toStdString();
         EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), points) << name;
@@ -157,69 +160,71 @@ TEST_F(Startup, FontsAreBoldArialOrItsMetricTwin)
             << name << ": " << family.toStdString();
     };
     check(&w, 9);
-    check(w.ListView1, 9);
-    check(w.Frame1, 9);
-    check(w.Text1, 9);
+    check(ui.fileList, 9);
+    check(ui.outputFolderFrame, 9);
+    check(ui.outputFolder, 9);
     for (QPushButton* button :
-         {w.PushButton1, w.PushButton2, w.PushButton3, w.PushButton4, w.PushButton5, w.PushButton7})
+         {ui.clearList, ui.start, ui.addFolderTree, ui.addFiles, ui.loadSamples, ui.chooseOutputFolder})
         check(button, 11.25);
 }
 
 TEST_F(Startup, TabOrderFollowsTheTabIndexes)
 {
-    Form1& w = start();
-    const QList<QWidget*> expected{w.WebBrowser1, w.ListView1,   w.ProgressBar1, w.PushButton4,
-                                   w.PushButton3, w.PushButton2, w.PushButton1,  w.PushButton5,
-                                   w.Frame1,      w.Text1,       w.PushButton7};
+    MainWindow& w = start();
+    const testing::WindowControls ui(w);
+    const QList<QWidget*> expected{ui.renderer,          ui.fileList,     ui.progressBar,       ui.addFiles,
+                                   ui.addFolderTree,     ui.start,        ui.clearList,         ui.loadSamples,
+                                   ui.outputFolderFrame, ui.outputFolder, ui.chooseOutputFolder};
     QList<QWidget*> chain;
-    QWidget* at = w.WebBrowser1;
+    QWidget* at = ui.renderer;
     do {
         if (expected.contains(at))
             chain.append(at);
         at = at->nextInFocusChain();
-    } while (at != w.WebBrowser1 && chain.size() < expected.size());
+    } while (at != ui.renderer && chain.size() < expected.size());
     EXPECT_EQ(chain, expected);
 }
 
 TEST_F(Startup, FirstStartWithNothingBesideTheProgram)
 {
-    Form1& w = start();
+    MainWindow& w = start();
+    const testing::WindowControls ui(w);
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(random.draws, 1);
     EXPECT_TRUE(launcher.opened.isEmpty());
     EXPECT_EQ(core::AppTitle(), QStringLiteral("Morvane"));
 
     // The box shows the desktop folder with one "/", and it is stored at once.
-    EXPECT_EQ(w.Text1->text(), QStringLiteral("/home/tester/Desktop/"));
+    EXPECT_EQ(ui.outputFolder->text(), QStringLiteral("/home/tester/Desktop/"));
     EXPECT_EQ(setting(QStringLiteral("Output Folder")), QStringLiteral("/home/tester/Desktop/"));
     // No sample folder: the record is stored, and empty.
     EXPECT_EQ(setting(QStringLiteral("Snapshot")), QString());
 
-    EXPECT_TRUE(w.WebBrowser1->Silent());
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return w.WebBrowser1->ReadyState() == platform::WebBrowser::ReadyStateComplete; }));
-    EXPECT_EQ(w.WebBrowser1->BodyInnerText(), QString());
-    EXPECT_EQ(w.MousePointer(), Form1::PointerDefault);
+    EXPECT_TRUE(ui.renderer->Silent());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.renderer->ReadyState() == platform::WebBrowser::ReadyStateComplete; }));
+    EXPECT_EQ(ui.renderer->BodyInnerText(), QString());
+    EXPECT_EQ(w.pointer(), MainWindow::Pointer::Default);
 }
 
 TEST_F(Startup, StoredOutputFolderIsRestoredEvenWhenEmpty)
 {
     core::WriteSetting(QStringLiteral("Output Folder"), QStringLiteral("  /srv/texts "));
-    EXPECT_EQ(start().Text1->text(), QStringLiteral("  /srv/texts "));
+    EXPECT_EQ(testing::WindowControls(start()).outputFolder->text(), QStringLiteral("  /srv/texts "));
 
     core::WriteSetting(QStringLiteral("Output Folder"), QString());
-    EXPECT_EQ(start().Text1->text(), QString());
+    EXPECT_EQ(testing::WindowControls(start()).outputFolder->text(), QString());
     EXPECT_EQ(setting(QStringLiteral("Output Folder")), QString());
 }
 
 TEST_F(Startup, EveryChangeOfTheBoxIsSaved)
 {
-    Form1& w = start();
-    w.Text1->clear();
+    MainWindow& w = start();
+    const testing::WindowControls ui(w);
+    ui.outputFolder->clear();
     EXPECT_EQ(setting(QStringLiteral("Output Folder")), QString());
-    QTest::keyClicks(w.Text1, QStringLiteral("/tmp/o"));
+    QTest::keyClicks(ui.outputFolder, QStringLiteral("/tmp/o"));
     EXPECT_EQ(setting(QStringLiteral("Output Folder")), QStringLiteral("/tmp/o"));
-    QTest::keyClick(w.Text1, Qt::Key_Backspace);
+    QTest::keyClick(ui.outputFolder, Qt::Key_Backspace);
     EXPECT_EQ(setting(QStringLiteral("Output Folder")), QStringLiteral("/tmp/"));
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
@@ -228,10 +233,11 @@ TEST_F(Startup, DesktopFolderUnknownLeavesTheBoxEmpty)
 {
     core::WriteSetting(QStringLiteral("Output Folder"), QStringLiteral("/srv/texts/"));
     desktop.clear();
-    Form1& w = start();
+    MainWindow& w = start();
+    const testing::WindowControls ui(w);
     EXPECT_EQ(reportedLines(), QList<int>{136});
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("The desktop folder cannot be determined.\r\n")));
-    EXPECT_EQ(w.Text1->text(), QString());
+    EXPECT_EQ(ui.outputFolder->text(), QString());
     EXPECT_EQ(setting(QStringLiteral("Output Folder")), QStringLiteral("/srv/texts/"));
 }
 
@@ -252,7 +258,7 @@ TEST_F(Startup, FailedHomePageIsReportedAndTheSampleCheckStillRuns)
     const QByteArray page("<p>x</p>");
     putCompanion(QStringLiteral("Samples/a.htm"), &page);
 
-    Form1& w = start();
+    MainWindow& w = start();
     EXPECT_EQ(reportedLines(), QList<int>{108});
     EXPECT_EQ(filelist::UnscrambleText(setting(QStringLiteral("Snapshot")), QLatin1String(filelist::SampleKey)),
               program.path() + QStringLiteral("/Samples/a.htm"));
@@ -276,25 +282,23 @@ TEST_F(Startup, SampleRecordIsMadeOnceAndKept)
 TEST_F(Startup, HandPointerFromTheCursorFile)
 {
     putCompanion(QStringLiteral("HAND-M.CUR"));
-    Form1& w = start();
+    MainWindow& w = start();
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(w.MousePointer(), Form1::PointerDefault);  // loaded, not yet shown
-    w.setMousePointer(Form1::PointerCustom);
-    EXPECT_EQ(w.MousePointer(), 99);
+    EXPECT_EQ(w.pointer(), MainWindow::Pointer::Default);  // loaded, not yet shown
+    w.setPointer(MainWindow::Pointer::Hand);
+    EXPECT_EQ(w.pointer(), MainWindow::Pointer::Hand);
     EXPECT_EQ(w.cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(w.cursor().hotSpot(), QPoint(7, 1));
-    w.setMousePointer(Form1::PointerHourglass);
+    w.setPointer(MainWindow::Pointer::Busy);
     EXPECT_EQ(w.cursor().shape(), Qt::WaitCursor);
-    w.setMousePointer(Form1::PointerArrow);
-    EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(Startup, MissingCursorFileIsNoFailure)
 {
-    Form1& w = start();
+    MainWindow& w = start();
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    w.setMousePointer(Form1::PointerCustom);
-    EXPECT_EQ(w.MousePointer(), 99);
+    w.setPointer(MainWindow::Pointer::Hand);
+    EXPECT_EQ(w.pointer(), MainWindow::Pointer::Hand);
     EXPECT_NE(w.cursor().shape(), Qt::BitmapCursor);
 }
 
@@ -305,23 +309,25 @@ TEST_F(Startup, BrokenSkinAndCursorGiveTwoReportsAndStartUpGoesOn)
     putCompanion(QStringLiteral("x/o.cjs"), &brokenSheet);
     putCompanion(QStringLiteral("HAND-M.CUR"), &notACursor);
 
-    Form1& w = start();
+    MainWindow& w = start();
+    const testing::WindowControls ui(w);
     EXPECT_EQ(reportedLines(), (QList<int>{100, 106}));
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("The skin ")));
     EXPECT_TRUE(w.styleSheet().isEmpty());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Morvane"));
-    EXPECT_EQ(w.Text1->text(), QStringLiteral("/home/tester/Desktop/"));
+    EXPECT_EQ(ui.outputFolder->text(), QStringLiteral("/home/tester/Desktop/"));
 }
 
 TEST_F(Startup, SkinTurnsTheWindowButtonFaceAndAppliesTheSheet)
 {
     putCompanion(QStringLiteral("x/o.cjs"));
-    Form1& w = start();
+    MainWindow& w = start();
+    const testing::WindowControls ui(w);
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_FALSE(w.styleSheet().isEmpty());
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     EXPECT_EQ(w.palette().color(QPalette::Window), buttonFace);
-    EXPECT_EQ(w.Frame1->palette().color(QPalette::Window), buttonFace);
+    EXPECT_EQ(ui.outputFolderFrame->palette().color(QPalette::Window), buttonFace);
 }
 
 TEST_F(Startup, UnreadableStoreIsReportedAndTheGuardedRecordIsAttempted)
@@ -340,12 +346,13 @@ TEST_F(Startup, UnreadableStoreIsReportedAndTheGuardedRecordIsAttempted)
 
 TEST_F(Startup, UnsavableBoxTellsTheUserOnce)
 {
-    Form1& w = start();
+    MainWindow& w = start();
+    const testing::WindowControls ui(w);
     QTemporaryDir config;
     ASSERT_TRUE(QDir(config.path()).mkdir(QStringLiteral("Vantrel.ini")));
     const QString usual = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
-    QTest::keyClicks(w.Text1, QStringLiteral("abc"));
+    QTest::keyClicks(ui.outputFolder, QStringLiteral("abc"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, usual);
 
     ASSERT_EQ(dialogs.messages.size(), 1);
@@ -355,15 +362,15 @@ TEST_F(Startup, UnsavableBoxTellsTheUserOnce)
 
 TEST_F(Startup, MovingOverTheBareWindowResetsEvenTheHourglass)
 {
-    Form1& w = start();
+    MainWindow& w = start();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.setMousePointer(Form1::PointerHourglass);
+    w.setPointer(MainWindow::Pointer::Busy);
     const QPoint bare(w.width() - 2, w.height() - 2);
     ASSERT_EQ(w.childAt(bare), nullptr);
     QMouseEvent move(QEvent::MouseMove, bare, w.mapToGlobal(bare), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &move);
-    EXPECT_EQ(w.MousePointer(), Form1::PointerDefault);
+    EXPECT_EQ(w.pointer(), MainWindow::Pointer::Default);
     EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
 }
 

@@ -1,7 +1,10 @@
-#include "shell/form1.h"
+#include "shell/main_window.h"
+
+#include "shell/file_list_view.h"
 
 #include "core/app_title.h"
 #include "core/dialogs.h"
+#include "core/error_locations.h"
 #include "core/event_pump.h"
 #include "core/statements.h"
 #include "filelist/list_paths.h"
@@ -26,7 +29,6 @@ namespace {
 
 constexpr qint32 WaitPassLimit = 10'000'000;
 constexpr double ClosingPauseSeconds = 1;
-const QString IdleProgressText = QStringLiteral("Progress Bar");
 
 // The bar's whole-number percentage for entry `counter` of `count`, exact in
 // integers (in floating point 29 / 100 * 100 comes out below 29).
@@ -105,81 +107,67 @@ private:
 
 }  // namespace
 
-void Form1::PushButton2_Click()
+void MainWindow::startStripping()
 {
     // A second press while a run goes on would start a second run inside the
     // first one's event processing; it is ignored instead.
-    if (runInProgress_)
+    if (m_runInProgress)
         return;
-    const QScopedValueRollback running(runInProgress_, true);
+    const QScopedValueRollback running(m_runInProgress, true);
 
-    core::Dialogs& dialogs = *services_.dialogs;
+    core::Dialogs& dialogs = *m_services.dialogs;
     const auto showMessage = [&](const QString& text) {
         dialogs.messageBox(text, core::AppTitle(), core::MessageButtons::Ok, core::MessageIcon::None);
     };
-    core::Statements s(dialogs, QStringLiteral("in Brellix2021/08/31.Form1.PushButton2_Click "));
-    const QAbstractItemModel& list = *ListView1->model();
+    core::Statements s(dialogs, core::errorLocationText(core::ErrorLocation::StartStripping));
+    const QAbstractItemModel& list = *m_fileList->model();
 
-    if (s.test(100, [&] { return filelist::PathCount(list) == 0; })) {
-        s(170, [&] { showMessage(QStringLiteral("No files added.")); });
+    if (filelist::PathCount(list) == 0) {
+        showMessage(tr("No files added."));
         return;
     }
-    if (s.test(102, [&] { return !strip::IsFolder(Text1->text()); })) {
-        s(168, [&] { showMessage(QStringLiteral("Folder does not exist. Please select another folder.")); });
+    if (!strip::IsFolder(m_outputFolderBox->text())) {
+        showMessage(tr("Folder does not exist. Please select another folder."));
         return;
     }
 
     {
-        BarFrames barFrames(ProgressBar1);
+        BarFrames barFrames(m_progressBar);
         DocumentWait documentWait;
-        qsizetype fileCount = 0;
-        s(104, [&] { fileCount = filelist::PathCount(list); });
+        const qsizetype fileCount = filelist::PathCount(list);
         for (qsizetype fileCounter = 1; fileCounter <= fileCount; ++fileCounter) {
             // Entries removed by the user during the run are not converted.
             if (fileCounter > filelist::PathCount(list))
                 break;
-            QString inputPath;
-            s(106, [&] { inputPath = filelist::PathAt(list, fileCounter); });
-            s(108, [&] { ProgressBar1->setValue(progressPercent(fileCounter, filelist::PathCount(list))); });
-            s(110, [&] {
-                ProgressBar1->setFormat(progressFormat(QStringLiteral("Processing: ") + strip::GetFileName(inputPath)));
-            });
-            s(112, [&] { barFrames.processEvents(); });
-            s(114, [&] { setMousePointer(PointerHourglass); });
-            s(116, [&] { WebBrowser1->Navigate(inputPath); });
-            qint32 waitCounter = 0;
-            s(118, [&] {
-                waitCounter = 0;
-                documentWait.begin();
-            });
-            while (s.test(120, [&] {
-                return WebBrowser1->ReadyState() != platform::WebBrowser::ReadyStateComplete &&
-                       waitCounter < WaitPassLimit;
-            })) {
-                s(122, [&] { documentWait.pass(); });
-                s(124, [&] { ++waitCounter; });
-                s(126, [&] { setMousePointer(PointerHourglass); });
+            const QString inputPath = filelist::PathAt(list, fileCounter);
+            m_progressBar->setValue(progressPercent(fileCounter, filelist::PathCount(list)));
+            m_progressBar->setFormat(progressFormat(tr("Processing: ") + strip::GetFileName(inputPath)));
+            barFrames.processEvents();
+            setPointer(Pointer::Busy);
+            m_renderer->Navigate(inputPath);
+            documentWait.begin();
+            for (qint32 waitCounter = 0;
+                 m_renderer->ReadyState() != platform::WebBrowser::ReadyStateComplete && waitCounter < WaitPassLimit;
+                 ++waitCounter) {
+                documentWait.pass();
+                setPointer(Pointer::Busy);
             }
-            s(130, [&] { setMousePointer(PointerHourglass); });
+            setPointer(Pointer::Busy);
             // A document that could not be loaded is reported once and gets no
             // result file: there is no text of its own to write.
-            const std::optional<QString> bodyText = s.value(132, [&] { return WebBrowser1->BodyInnerText(); });
+            const std::optional<QString> bodyText = s.value(132, [&] { return m_renderer->BodyInnerText(); });
             if (!bodyText)
                 continue;
-            s(134, [&] { setMousePointer(PointerHourglass); });
-            QString resultName;
-            s(138, [&] { resultName = strip::GetFileName(inputPath); });
-            s(150, [&] { resultName = strip::resultFileName(resultName); });
-            QString resultPath;
-            s(152, [&] { resultPath = Text1->text() + QLatin1Char('/') + resultName; });
+            const QString resultPath =
+                m_outputFolderBox->text() + QLatin1Char('/') + strip::resultFileName(strip::GetFileName(inputPath));
             s(154, [&] { strip::WriteTextFile(*bodyText, resultPath); });
         }
     }  // from here the bar is painted at once again: the pause shows the last file
-    s(158, [&] { strip::Pause(ClosingPauseSeconds); });
-    s(160, [&] { setMousePointer(PointerDefault); });
-    s(162, [&] { ProgressBar1->setValue(0); });
-    s(164, [&] { ProgressBar1->setFormat(IdleProgressText); });
-    s(166, [&] { showMessage(QStringLiteral("Done.")); });
+    strip::Pause(ClosingPauseSeconds);
+    setPointer(Pointer::Default);
+    m_progressBar->setValue(0);
+    m_progressBar->setFormat(tr("Progress Bar"));
+    showMessage(tr("Done."));
 }
 
 }  // namespace morvane::shell

@@ -1,0 +1,53 @@
+#pragma once
+// The list of files to convert: one column of paths, reordered by dragging an
+// entry over others, entries removed by double-click or Delete, and files
+// dropped on it from the file manager handed to the window.
+
+#include <QString>
+#include <QStringList>
+#include <QTreeWidget>
+
+namespace morvane::shell {
+
+class FileListView final : public QTreeWidget {
+    Q_OBJECT
+public:
+    // `programFolder` holds the drag picture "drag.ico".
+    explicit FileListView(QString programFolder, QWidget* parent = nullptr);
+    FileListView(const FileListView&) = delete;
+    FileListView& operator=(const FileListView&) = delete;
+
+    // While locked (a long operation runs) Delete and double-click remove nothing.
+    void setLocked(bool locked) { m_locked = locked; }
+
+    // Forgets the dragged entry and removes every entry.
+    void clearEntries();
+
+signals:
+    // Local files and folders dropped on the list, in the source's order.
+    void pathsDropped(const QStringList& paths);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void takeDraggedEntry(QTreeWidgetItem* entry);
+    void dragOver(QTreeWidgetItem* hoverEntry);
+    void removeSelectedEntry();
+
+    QString m_programFolder;
+    bool m_locked = false;
+    bool m_buttonDown = false;
+    // The entry being dragged; it stays set after the button comes up, so a
+    // later press on a blank part of the list drags the entry moved last.
+    QTreeWidgetItem* m_draggedEntry = nullptr;
+};
+
+}  // namespace morvane::shell

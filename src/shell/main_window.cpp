@@ -1,0 +1,238 @@
+#include "shell/main_window.h"
+
+#include "shell/file_list_view.h"
+
+#include "platform/twips.h"
+#include "platform/web_browser.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <exception>
+
+namespace morvane::shell {
+
+namespace {
+
+using platform::TwipsToPixels;
+
+// Places a control by its measures in twips: the window has a fixed look.
+void place(QWidget* control, int left, int top, int width, int height)
+{
+    control->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+// Arial where installed, else its metric twin.
+QFont arialBold(qreal pointSize)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    font.setPointSizeF(pointSize);
+    font.setBold(true);
+    return font;
+}
+
+void setBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+constexpr int ClientWidth = 8040;
+constexpr int ClientHeight = 5685;
+constexpr qreal WindowPointSize = 9;
+constexpr qreal ButtonPointSize = 11.25;
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowServices services, QWidget* parent) : QWidget(parent), m_services(std::move(services))
+{
+    createControls();
+    connectSignals();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createControls()
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setFixedSize(TwipsToPixels(ClientWidth), TwipsToPixels(ClientHeight));
+    setFont(arialBold(WindowPointSize));
+    setBackground(this, Qt::white);
+
+    const auto button = [this](const char* name, const QString& caption, QWidget* parent) {
+        auto* control = new QPushButton(caption, parent);
+        control->setObjectName(QLatin1String(name));
+        control->setFont(arialBold(ButtonPointSize));
+        control->setMouseTracking(true);
+        return control;
+    };
+
+    m_renderer = new platform::WebBrowser(this);
+    m_renderer->setObjectName(QStringLiteral("renderer"));
+    place(m_renderer, 120, 6120, 1335, 855);  // below the client area: never seen
+
+    m_fileList = new FileListView(m_services.programFolder, this);
+    m_fileList->setObjectName(QStringLiteral("fileList"));
+    place(m_fileList, 120, 120, 7800, 2535);
+    m_fileList->setFont(arialBold(WindowPointSize));
+    m_fileList->setToolTip(
+        tr("Drag and drop files here. Double-click item to remove it. "
+           "Move | line to right and out of window to reveal full names."));
+
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    place(m_progressBar, 120, 5175, 7800, 405);
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setValue(0);
+    m_progressBar->setFormat(tr("Progress Bar"));
+    m_progressBar->setAlignment(Qt::AlignCenter);
+    m_progressBar->setTextVisible(true);
+
+    m_addFilesButton = button("addFilesButton", tr("Add HTM/HTML Files"), this);
+    place(m_addFilesButton, 120, 2745, 3840, 405);
+    m_addFolderTreeButton = button("addFolderTreeButton", tr("Add All HTML Files In Folder"), this);
+    place(m_addFolderTreeButton, 4080, 2745, 3840, 405);
+    m_startButton = button("startButton", tr("Start Stripping Tags"), this);
+    place(m_startButton, 120, 4650, 7800, 405);
+    m_clearListButton = button("clearListButton", tr("Clear List"), this);
+    place(m_clearListButton, 120, 3255, 3840, 405);
+    m_loadSamplesButton = button("loadSamplesButton", tr("Load Sample/Example Files"), this);
+    place(m_loadSamplesButton, 4080, 3255, 3840, 405);
+
+    m_outputFolderFrame = new QGroupBox(tr("Save Results To This Folder"), this);
+    m_outputFolderFrame->setObjectName(QStringLiteral("outputFolderFrame"));
+    place(m_outputFolderFrame, 120, 3720, 7800, 810);
+    setBackground(m_outputFolderFrame, Qt::white);
+    m_outputFolderFrame->setMouseTracking(true);
+
+    m_outputFolderBox = new QLineEdit(m_outputFolderFrame);
+    m_outputFolderBox->setObjectName(QStringLiteral("outputFolderBox"));
+    place(m_outputFolderBox, 240, 300, 6660, 345);
+    m_outputFolderBox->setMouseTracking(true);
+
+    m_chooseOutputFolderButton = button("chooseOutputFolderButton", QStringLiteral("..."), m_outputFolderFrame);
+    place(m_chooseOutputFolderButton, 6960, 300, 600, 345);
+
+    setMouseTracking(true);
+
+    // Keyboard focus order.
+    const QList<QWidget*> tabOrder{m_renderer,
+                                   m_fileList,
+                                   m_progressBar,
+                                   m_addFilesButton,
+                                   m_addFolderTreeButton,
+                                   m_startButton,
+                                   m_clearListButton,
+                                   m_loadSamplesButton,
+                                   m_outputFolderFrame,
+                                   m_outputFolderBox,
+                                   m_chooseOutputFolderButton};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+}
+
+void MainWindow::connectSignals()
+{
+    const auto onClick = [this](QPushButton* button, void (MainWindow::*slot)()) {
+        connect(button, &QPushButton::clicked, this, [this, slot] { runGuarded([&] { (this->*slot)(); }); });
+    };
+    onClick(m_addFilesButton, &MainWindow::addFiles);
+    onClick(m_addFolderTreeButton, &MainWindow::addFolderTree);
+    onClick(m_loadSamplesButton, &MainWindow::loadSamples);
+    onClick(m_clearListButton, &MainWindow::clearList);
+    onClick(m_chooseOutputFolderButton, &MainWindow::chooseOutputFolder);
+    onClick(m_startButton, &MainWindow::startStripping);
+
+    connect(m_outputFolderBox, &QLineEdit::textChanged, this, [this] { runGuarded([&] { saveOutputFolder(); }); });
+    connect(m_fileList, &FileListView::pathsDropped, this,
+            [this](const QStringList& paths) { runGuarded([&] { addDroppedPaths(paths); }); });
+
+    // Pointer feedback over the controls.
+    m_fileList->viewport()->installEventFilter(this);
+    for (QWidget* control : {m_addFilesButton, m_addFolderTreeButton, m_loadSamplesButton, m_clearListButton,
+                             m_chooseOutputFolderButton, m_startButton})
+        control->installEventFilter(this);
+    m_outputFolderFrame->installEventFilter(this);
+    m_outputFolderBox->installEventFilter(this);
+}
+
+template <class Slot>
+void MainWindow::runGuarded(Slot&& slot)
+{
+    try {
+        std::forward<Slot>(slot)();
+    } catch (const std::exception& failure) {
+        // Slots without a report of their own: nothing to tell the user.
+        qWarning("Morvane: unhandled failure in an event handler: %s", failure.what());
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        // A move over the frame's button that the button passes on reaches
+        // the frame too: the frame counts only where it is bare.
+        const bool overBareFrame =
+            watched == m_outputFolderFrame &&
+            !m_outputFolderFrame->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (watched == m_outputFolderBox || overBareFrame || watched == m_fileList->viewport())
+            showPointerUnlessBusy(Pointer::Default);
+        else if (watched != m_outputFolderFrame)
+            showPointerUnlessBusy(Pointer::Hand);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::showPointerUnlessBusy(Pointer pointer)
+{
+    if (m_pointer != Pointer::Busy)
+        setPointer(pointer);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    // Moves over a control that it passes on arrive here too; only the bare
+    // window counts. Over it even the busy pointer gives way.
+    if (!childAt(event->position().toPoint()))
+        setPointer(Pointer::Default);
+    QWidget::mouseMoveEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Every setting is saved when it changes: nothing to do but end.
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void MainWindow::setPointer(Pointer pointer)
+{
+    m_pointer = pointer;
+    m_fileList->setLocked(pointer == Pointer::Busy);
+    switch (pointer) {
+    case Pointer::Busy: setCursor(Qt::WaitCursor); break;
+    case Pointer::Hand:
+        if (m_handPointer)
+            setCursor(*m_handPointer);
+        else
+            unsetCursor();
+        break;
+    case Pointer::Default: unsetCursor(); break;
+    }
+}
+
+void MainWindow::clearList()
+{
+    if (m_pointer != Pointer::Busy)
+        m_fileList->clearEntries();
+}
+
+}  // namespace morvane::shell

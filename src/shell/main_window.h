@@ -1,0 +1,122 @@
+#pragma once
+// The main window: the file list, the buttons that fill it, the output
+// folder and the batch run. Its slots read as the steps a user would
+// describe and call into each folder's library.
+
+#include <QCursor>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QGroupBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace morvane::core {
+class Dialogs;
+class Launcher;
+class RandomSource;
+}  // namespace morvane::core
+
+namespace morvane::platform {
+class WebBrowser;
+}  // namespace morvane::platform
+
+namespace morvane::shell {
+
+class FileListView;
+
+// What the window needs from the desktop; tests pass scripted ones.
+struct MainWindowServices {
+    core::Dialogs* dialogs = nullptr;
+    core::Launcher* launcher = nullptr;
+    core::RandomSource* random = nullptr;
+    QString programFolder;  // folder of the executable, no trailing separator
+    // The desktop folder's path, "" when it cannot be determined; unset: the
+    // real (XDG) lookup.
+    std::function<QString()> desktopPath;
+};
+
+// The maker's site, opened now and then at start-up.
+inline constexpr char HomePageUrl[] = "https://morvane.org";
+
+class MainWindow final : public QWidget {
+    Q_OBJECT
+public:
+    // The window-wide pointer. Busy marks a long operation: while it shows,
+    // the list cannot be edited and the pointer feedback leaves it alone.
+    enum class Pointer { Default, Busy, Hand };
+
+    explicit MainWindow(MainWindowServices services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // The start-up steps (skin, pointer picture, sample record, restored
+    // output folder); run once, before the window is first shown.
+    void start();
+
+    Pointer pointer() const { return m_pointer; }
+    void setPointer(Pointer pointer);
+
+public slots:
+    void addFiles();
+    void addFolderTree();
+    void addDroppedPaths(const QStringList& paths);
+    void loadSamples();
+    void clearList();
+    void chooseOutputFolder();
+    void startStripping();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void connectSignals();
+    void applySkin();
+    void openHomePageByChance();
+    QString desktopFolder() const;
+    void saveOutputFolder();
+    // Pointer feedback: over a button the hand, over a field the default;
+    // neither replaces the busy pointer.
+    void showPointerUnlessBusy(Pointer pointer);
+    // Runs a slot from an event; a failure it does not report itself must
+    // not reach the event loop.
+    template <class Slot>
+    void runGuarded(Slot&& slot);
+
+    MainWindowServices m_services;
+    Pointer m_pointer = Pointer::Default;
+    std::optional<QCursor> m_handPointer;  // from HAND-M.CUR, when it loaded
+
+    FileListView* m_fileList = nullptr;
+    QPushButton* m_addFilesButton = nullptr;
+    QPushButton* m_addFolderTreeButton = nullptr;
+    QPushButton* m_clearListButton = nullptr;
+    QPushButton* m_loadSamplesButton = nullptr;
+    QGroupBox* m_outputFolderFrame = nullptr;
+    QLineEdit* m_outputFolderBox = nullptr;
+    QPushButton* m_chooseOutputFolderButton = nullptr;
+    QPushButton* m_startButton = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    platform::WebBrowser* m_renderer = nullptr;
+
+    // Set while the batch run goes on; a second press of its button is ignored.
+    bool m_runInProgress = false;
+
+    // Folders the dialogs opened at last, remembered for the life of the window.
+    QString m_lastOutputFolderChoice;
+    QString m_lastAddFolder;
+
+    // Set while saving the output folder fails, so the user is told once.
+    bool m_outputFolderUnsaved = false;
+};
+
+}  // namespace morvane::shell

@@ -1,0 +1,62 @@
+#include "shell/main_window.h"
+
+#include "shell/file_list_view.h"
+
+#include "core/app_title.h"
+#include "core/dialogs.h"
+#include "core/error_locations.h"
+#include "core/settings_store.h"
+#include "core/statements.h"
+#include "filelist/list_paths.h"
+#include "intake/browse_for_folder.h"
+#include "intake/file_listing.h"
+#include "intake/folder_walk.h"
+
+namespace morvane::shell {
+
+void MainWindow::addFolderTree()
+{
+    core::Dialogs& dialogs = *m_services.dialogs;
+    core::Statements s(dialogs, core::errorLocationText(core::ErrorLocation::AddFolderTree));
+    const QString extensionKey = QStringLiteral("Extension");
+
+    QString extension;
+    s(100, [&] {
+        extension = dialogs.inputBox(tr("Enter file extension to load:\r\r"
+                                        "(* for all files, txt for all txt files, doc for all doc files, etc.)"),
+                                     core::AppTitle(), core::ReadSetting(extensionKey, QStringLiteral("htm")));
+        if (!extension.isEmpty())
+            core::WriteSetting(extensionKey, extension);
+    });
+    if (extension.isEmpty())
+        return;
+    s(104, [&] { core::WriteSetting(extensionKey, extension); });
+
+    QString chosen;
+    s(106, [&] {
+        m_lastAddFolder = core::ReadSetting(QStringLiteral("LastFolder"), QString());
+        chosen = intake::BrowseForFolder(dialogs, tr("Please select folder:"), m_lastAddFolder);
+    });
+    if (chosen.isEmpty())
+        return;
+    m_lastAddFolder = chosen;
+    s(334, [&] { core::WriteSetting(QStringLiteral("LastFolder"), chosen); });
+
+    setPointer(Pointer::Busy);
+    QStringList folders{intake::FolderEntry(chosen)};
+    s(118, [&] { intake::GetSubDirectories2016(folders, true, dialogs); });
+
+    // The extension is used as typed: "*" gives "*.*", every file.
+    const QString pattern = QStringLiteral("*.") + extension;
+    for (const QString& folder : std::as_const(folders)) {
+        QStringList paths;
+        s(124, [&] { paths = intake::FilesToAdd(folder.chopped(1), pattern); });
+        s(134, [&] {
+            for (const QString& path : std::as_const(paths))
+                filelist::AppendPath(*m_fileList->model(), filelist::CollapseDoubleBackslashes(path));
+        });
+    }
+    setPointer(Pointer::Default);
+}
+
+}  // namespace morvane::shell

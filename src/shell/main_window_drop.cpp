@@ -1,0 +1,45 @@
+#include "shell/main_window.h"
+
+#include "shell/file_list_view.h"
+
+#include "core/app_title.h"
+#include "core/dialogs.h"
+#include "filelist/list_paths.h"
+#include "intake/file_listing.h"
+#include "intake/folder_walk.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+namespace morvane::shell {
+
+void MainWindow::addDroppedPaths(const QStringList& paths)
+{
+    QAbstractItemModel& list = *m_fileList->model();
+    for (const QString& dropped : paths) {
+        // A path gone since the drag began counts as a file: it is listed as
+        // given, like any dropped file.
+        if (!QFileInfo(dropped).isDir()) {
+            filelist::AppendPath(list, dropped);
+            continue;
+        }
+        // A folder gives the files of its whole tree, its own first.
+        QStringList folders{intake::FolderEntry(dropped)};
+        intake::GetSubDirectories2016(folders, true, *m_services.dialogs);
+        for (const QString& folder : std::as_const(folders)) {
+            QStringList files;
+            try {
+                files = intake::FilesToAdd(folder.chopped(1), QStringLiteral("*.*"));
+            } catch (const std::exception& failure) {
+                m_services.dialogs->messageBox(tr("The files of %1 could not be listed.\r\n%2")
+                                                   .arg(folder.chopped(1), QString::fromUtf8(failure.what())),
+                                               core::AppTitle(), core::MessageButtons::Ok, core::MessageIcon::Warning);
+            }
+            for (const QString& path : std::as_const(files))
+                filelist::AppendPath(list, filelist::CollapseDoubleBackslashes(path));
+        }
+    }
+}
+
+}  // namespace morvane::shell

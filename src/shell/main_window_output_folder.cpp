@@ -1,0 +1,51 @@
+#include "shell/main_window.h"
+
+#include "core/app_title.h"
+#include "core/dialogs.h"
+#include "core/error_locations.h"
+#include "core/settings_store.h"
+#include "core/statements.h"
+#include "intake/browse_for_folder.h"
+
+#include <QLineEdit>
+
+#include <exception>
+
+namespace morvane::shell {
+
+void MainWindow::chooseOutputFolder()
+{
+    core::Dialogs& dialogs = *m_services.dialogs;
+    core::Statements s(dialogs, core::errorLocationText(core::ErrorLocation::ChooseOutputFolder));
+
+    // The dialog opens at the folder last chosen here, not at the box's folder.
+    QString chosen;
+    s(100, [&] {
+        m_lastOutputFolderChoice = core::ReadSetting(QStringLiteral("LastFolderDot"), QString());
+        chosen = intake::BrowseForFolder(dialogs, tr("Please select folder:"), m_lastOutputFolderChoice);
+    });
+    if (chosen.isEmpty())
+        return;
+    m_lastOutputFolderChoice = chosen;
+    s(104, [&] { core::WriteSetting(QStringLiteral("LastFolderDot"), chosen); });
+    // Setting the box saves it under "Output Folder" (saveOutputFolder).
+    m_outputFolderBox->setText(chosen.endsWith(u'/') ? chosen : chosen + u'/');
+}
+
+void MainWindow::saveOutputFolder()
+{
+    try {
+        core::WriteSetting(QStringLiteral("Output Folder"), m_outputFolderBox->text());
+        m_outputFolderUnsaved = false;
+    } catch (const std::exception& failure) {
+        // Every keystroke saves: tell the user once, not once per keystroke.
+        if (m_outputFolderUnsaved)
+            return;
+        m_outputFolderUnsaved = true;
+        const QString text =
+            tr("The output folder could not be saved for the next start.\r\n") + QString::fromUtf8(failure.what());
+        m_services.dialogs->messageBox(text, core::AppTitle(), core::MessageButtons::Ok, core::MessageIcon::Warning);
+    }
+}
+
+}  // namespace morvane::shell

@@ -1,0 +1,30 @@
+#include "shell/main_window.h"
+
+#include "shell/file_list_view.h"
+
+#include "core/app_title.h"
+#include "core/desktop.h"
+#include "core/dialogs.h"
+#include "core/error_locations.h"
+#include "core/statements.h"
+#include "filelist/samples.h"
+
+#include <QUrl>
+
+namespace morvane::shell {
+
+void MainWindow::loadSamples()
+{
+    core::Statements s(*m_services.dialogs, core::errorLocationText(core::ErrorLocation::LoadSamples));
+    s(100, [&] {
+        filelist::LoadSampleFiles(*m_fileList->model());
+        const core::MessageAnswer answer = m_services.dialogs->messageBox(
+            tr("Would you like this software to open the folder where these sample files are stored "
+               "(so that you can view them before working with them)?"),
+            core::AppTitle(), core::MessageButtons::YesNo, core::MessageIcon::None);
+        if (answer == core::MessageAnswer::Yes)  // whether the folder opened is not checked
+            m_services.launcher->openUrl(QUrl::fromLocalFile(m_services.programFolder + QStringLiteral("/Samples/")));
+    });
+}
+
+}  // namespace morvane::shell

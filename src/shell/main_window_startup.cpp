@@ -1,0 +1,93 @@
+#include "shell/main_window.h"
+
+#include "shell/file_list_view.h"
+
+#include "core/app_title.h"
+#include "core/desktop.h"
+#include "core/error_locations.h"
+#include "core/file_tests.h"
+#include "core/settings_store.h"
+#include "core/statements.h"
+#include "filelist/samples.h"
+#include "platform/cursor_file.h"
+#include "platform/skin.h"
+#include "platform/twips.h"
+#include "platform/web_browser.h"
+#include "strip/desktop_folder.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLineEdit>
+#include <QUrl>
+
+namespace morvane::shell {
+
+namespace {
+
+constexpr int ListColumnWidth = 7000;
+
+bool snapshotIsEmpty()
+{
+    return core::ReadSetting(QStringLiteral("Snapshot"), QString()).isEmpty();
+}
+
+}  // namespace
+
+void MainWindow::start()
+{
+    const QString& programFolder = m_services.programFolder;
+    core::Statements s(*m_services.dialogs, core::errorLocationText(core::ErrorLocation::Startup));
+
+    s(100, [&] { applySkin(); });
+    const QString pointerFile = programFolder + QStringLiteral("/HAND-M.CUR");
+    if (core::FileExistsByDate(pointerFile))
+        s(106, [&] { m_handPointer = platform::LoadCursorFile(pointerFile); });
+    s(108, [&] { openHomePageByChance(); });
+    // The sample record is made while it reads empty; a second try covers a
+    // first record that came out empty.
+    if (s.test(108, snapshotIsEmpty))
+        s(108, [&] { filelist::RecordSampleFiles(programFolder); });
+    if (s.test(124, snapshotIsEmpty))
+        s(124, [&] { filelist::RecordSampleFiles(programFolder); });
+
+    setWindowTitle(QLatin1String(core::ProductName));
+    setWindowIcon(QIcon(QStringLiteral(":/morvane/morvane.png")));
+    core::SetAppTitle();
+    m_renderer->setSilent(true);
+    m_renderer->Navigate(QStringLiteral("about:blank"));
+    m_fileList->setHeaderLabels({tr("HTML File(s)")});
+    m_fileList->setColumnWidth(0, platform::TwipsToPixels(ListColumnWidth));
+    // The default is formed first: without a desktop folder the box stays empty.
+    s(136, [&] { m_outputFolderBox->setText(core::ReadSetting(QStringLiteral("Output Folder"), desktopFolder())); });
+}
+
+void MainWindow::applySkin()
+{
+    const QString skinFile = m_services.programFolder + QStringLiteral("/x/o.cjs");
+    if (!platform::SkinFilePresent(skinFile))
+        return;
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_outputFolderFrame)}) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, buttonFace);
+        widget->setPalette(palette);
+    }
+    setStyleSheet(platform::LoadSkin(skinFile));
+}
+
+void MainWindow::openHomePageByChance()
+{
+    constexpr int LuckyDraw = 7;
+    if (m_services.random->draw1To100() != LuckyDraw)
+        return;
+    if (!m_services.launcher->openUrl(QUrl(QLatin1String(HomePageUrl))))
+        throw core::Failure(tr("The web site %1 could not be opened.").arg(QLatin1String(HomePageUrl)));
+}
+
+QString MainWindow::desktopFolder() const
+{
+    return m_services.desktopPath ? strip::DesktopFolderFrom(m_services.desktopPath()) : strip::GetDesktopFolder();
+}
+
+}  // namespace morvane::shell
