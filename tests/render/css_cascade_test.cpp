@@ -118,7 +118,8 @@ const Case kOrder[] = {
      "text-wrap-mode", "wrap"},
     {"text-transform", "<style>p{text-transform:UPPERCASE}</style><p id=t>x</p>", "t", "text-transform", "uppercase"},
     {"float inline-start", "<style>p{float:inline-start}</style><p id=t>x</p>", "t", "float", "left"},
-    {"sticky", "<style>p{position:-webkit-sticky}</style><p id=t>x</p>", "t", "position", "sticky"},
+    {"prefixed sticky is not a position", "<style>p{position:absolute;position:-webkit-sticky}</style><p id=t>x</p>",
+     "t", "position", "absolute"},
     {"content-visibility", "<style>p{content-visibility:auto}</style><p id=t>x</p>", "t", "content-visibility", "auto"},
 };
 INSTANTIATE_TEST_SUITE_P(Order, CascadeTest, ::testing::ValuesIn(kOrder));

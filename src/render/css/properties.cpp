@@ -5,6 +5,8 @@
 
 #include "render/css/property.h"
 
+#include "render/css/known_properties.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -189,13 +191,12 @@ constexpr std::array<Named<Float>, 5> kFloat = {{
     {"inline-start", Float::Left},
     {"inline-end", Float::Right},  // the document is left-to-right
 }};
-constexpr std::array<Named<Position>, 6> kPosition = {{
+constexpr std::array<Named<Position>, 5> kPosition = {{
     {"static", Position::Static},
     {"relative", Position::Relative},
     {"absolute", Position::Absolute},
     {"fixed", Position::Fixed},
     {"sticky", Position::Sticky},
-    {"-webkit-sticky", Position::Sticky},
 }};
 constexpr std::array<Named<ContentVisibility>, 3> kContentVisibility = {{
     {"visible", ContentVisibility::Visible},
@@ -435,77 +436,42 @@ bool parseContent(std::string text, bool important, std::vector<Declaration>& ou
     return true;
 }
 
-// Properties Chromium knows beyond ours, for @supports tests. A name not
-// listed is taken as known unless it carries another engine's prefix.
-bool isForeignPrefixed(std::string_view name)
-{
-    return name.rfind("-moz-", 0) == 0 || name.rfind("-ms-", 0) == 0 || name.rfind("-o-", 0) == 0 ||
-           name.rfind("-apple-", 0) == 0 ||
-           name.rfind("-khtml-", 0) == 0
-           // Chromium: WebKit-only properties that Safari feature tests rely on.
-           || name == "-webkit-touch-callout" || name == "-webkit-overflow-scrolling";
-}
-
-// A value with another engine's keyword (such as "-apple-system-body") is not supported.
-bool hasForeignKeyword(const TokenList& tokens, TokenRange value)
-{
-    for (auto i = value.begin; i < value.end; ++i) {
-        const Token& t = tokens.tokens[i];
-        if ((t.type == TokenType::Ident || t.type == TokenType::Function) && isForeignPrefixed(asciiLowercase(t.value)))
-            return true;
-    }
-    return false;
-}
-
 }  // namespace
+
+bool parseDeclaration(const TokenList& tokens, std::string_view name, TokenRange value, bool important,
+                      DeclarationBlock& block)
+{
+    if (name.rfind("--", 0) == 0) {
+        block.customs.push_back({std::string(name), serialize(tokens, value), important});
+        return true;
+    }
+    value = trimWhitespace(tokens, value);
+    if (value.empty())
+        return false;
+    const std::string lowerName = asciiLowercase(name);
+    if (!isKnownProperty(lowerName))
+        return false;
+    const auto longhands = longhandsOf(lowerName);
+    const auto words = identifiers(tokens, value);
+    const bool cssWide = words && words->size() == 1 && cssWideKeyword((*words)[0]);
+    if (longhands.empty())  // known, but without effect on the text
+        return cssWide || containsVar(tokens, value) || acceptsValue(lowerName, tokens, value);
+    if (containsVar(tokens, value)) {
+        auto pending = std::make_shared<const PendingValue>(PendingValue{lowerName, serialize(tokens, value)});
+        for (const auto p : longhands)
+            block.declarations.push_back({p, ValueKind::PendingSubstitution, 0, important, pending, nullptr});
+        return true;
+    }
+    if (lowerName == "content")
+        return parseContent(serialize(tokens, value), important, block.declarations);
+    if (!words || (lowerName == "all" && !cssWide))
+        return false;
+    return parseKeywords(lowerName, *words, important, block);
+}
 
 void addDeclaration(const TokenList& tokens, const SyntaxDeclaration& declaration, DeclarationBlock& block)
 {
-    if (declaration.name.rfind("--", 0) == 0) {
-        block.customs.push_back({declaration.name, serialize(tokens, declaration.value), declaration.important});
-        return;
-    }
-    const std::string name = asciiLowercase(declaration.name);
-    const auto longhands = longhandsOf(name);
-    if (longhands.empty())
-        return;
-    if (containsVar(tokens, declaration.value)) {
-        auto pending = std::make_shared<const PendingValue>(PendingValue{name, serialize(tokens, declaration.value)});
-        for (const auto p : longhands)
-            block.declarations.push_back(
-                {p, ValueKind::PendingSubstitution, 0, declaration.important, pending, nullptr});
-        return;
-    }
-    if (name == "content") {
-        parseContent(serialize(tokens, declaration.value), declaration.important, block.declarations);
-        return;
-    }
-    const auto words = identifiers(tokens, declaration.value);
-    if (!words)
-        return;
-    if (name == "all" && !(words->size() == 1 && cssWideKeyword((*words)[0])))
-        return;
-    parseKeywords(name, *words, declaration.important, block);
-}
-
-bool supportsDeclaration(const TokenList& tokens, std::string_view lowerName, TokenRange value)
-{
-    value = trimWhitespace(tokens, value);
-    if (lowerName.rfind("--", 0) == 0)
-        return true;
-    if (value.empty())
-        return false;
-    if (longhandsOf(lowerName).empty())
-        return !isForeignPrefixed(lowerName) && !hasForeignKeyword(tokens, value);
-    if (containsVar(tokens, value))
-        return true;
-    const auto words = identifiers(tokens, value);
-    if (!words)
-        return false;
-    DeclarationBlock scratch;
-    if (lowerName == "all")
-        return words->size() == 1 && cssWideKeyword((*words)[0]);
-    return parseKeywords(lowerName, *words, false, scratch);
+    parseDeclaration(tokens, declaration.name, declaration.value, declaration.important, block);
 }
 
 bool parseSubstitutedValue(std::string_view property, std::string_view text, std::vector<Declaration>& out)

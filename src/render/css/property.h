@@ -66,13 +66,16 @@ struct DeclarationBlock {
     bool empty() const { return declarations.empty() && customs.empty(); }
 };
 
-// Adds the longhand declarations that `declaration` stands for; nothing when
-// the property is not one we compute or its value is invalid.
-void addDeclaration(const TokenList& tokens, const SyntaxDeclaration& declaration, DeclarationBlock& block);
+// Parses the declaration `name: value` (name as written) into `block`:
+// custom properties and the longhands we compute are added; any other
+// property the browser knows is checked and has no effect. False when the
+// browser would drop the declaration as invalid. Both the cascade and
+// @supports judge declarations here.
+bool parseDeclaration(const TokenList& tokens, std::string_view name, TokenRange value, bool important,
+                      DeclarationBlock& block);
 
-// Whether the value is valid for `lowerName` (for @supports); names we do not
-// compute are judged by a list of properties Chromium knows.
-bool supportsDeclaration(const TokenList& tokens, std::string_view lowerName, TokenRange value);
+// parseDeclaration for a declaration the CSS parser found.
+void addDeclaration(const TokenList& tokens, const SyntaxDeclaration& declaration, DeclarationBlock& block);
 
 // Parses `text` as the value of `property` (after var() substitution);
 // false when it is invalid.

@@ -107,8 +107,8 @@ private:
             if (list_.tokens[bang].isDelim('!'))
                 trimmed.end = bang;
         }
-        const bool custom = name.rfind("--", 0) == 0;
-        return supportsDeclaration(list_, custom ? name : asciiLowercase(name), trimmed);
+        DeclarationBlock scratch;
+        return parseDeclaration(list_, name, trimmed, false, scratch);
     }
 
     const TokenList& list_;
