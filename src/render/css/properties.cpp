@@ -471,6 +471,10 @@ bool parseDeclaration(const TokenList& tokens, std::string_view name, TokenRange
 
 void addDeclaration(const TokenList& tokens, const SyntaxDeclaration& declaration, DeclarationBlock& block)
 {
+    // OPTIMIZATION: a property we do not compute has no effect on the text,
+    // valid or not.
+    if (declaration.name.rfind("--", 0) != 0 && longhandsOf(asciiLowercase(declaration.name)).empty())
+        return;
     parseDeclaration(tokens, declaration.name, declaration.value, declaration.important, block);
 }
 
