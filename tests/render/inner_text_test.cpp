@@ -146,6 +146,50 @@ TEST(InnerText, Tables)
     });
 }
 
+// CSS 2.1 17.2.1 anonymous table objects, and where Chromium writes the tab
+// after a cell and the line feed after a row: only for elements, and only
+// when another cell or row, anonymous or hidden, follows.
+TEST(InnerText, AnonymousTableObjects)
+{
+    const auto cell = [](const char* text) {
+        return std::string("<div style='display:table-cell'>") + text + "</div>";
+    };
+    const auto row = [&](const char* text) { return "<div style='display:table-row'>" + cell(text) + "</div>"; };
+    const auto table = [](const std::string& inside) { return "<div style='display:table'>" + inside + "</div>"; };
+    TempFolder folder;
+    const struct {
+        const char* name;
+        std::string html;
+        const char* expected;
+    } cases[] = {
+        {"a block beside a cell is in an anonymous cell", table(cell("A") + "<div>B</div>"), "A\t\nB"},
+        {"inline content beside a cell", table(cell("A") + "<span>b</span>"), "A\tb"},
+        {"an anonymous cell writes no tab", table("text" + cell("B")), "textB"},
+        {"between two cells", table(cell("A") + "text" + cell("B")), "A\ttextB"},
+        {"an input is no cell", table("<input style='display:table-cell'>" + cell("Send")), "Send"},
+        {"a cell before an input", table(cell("Cell") + "<input style='display:table-cell'>"), "Cell\t"},
+        {"a button is no cell", table("<button style='display:table-cell'>b</button>" + cell("c")), "bc"},
+        {"a block between rows is in an anonymous row", table(row("R1") + "<div>B</div>" + row("R3")), "R1\n\nB\nR3"},
+        {"a cell between rows", table(row("R1") + cell("C") + row("R3")), "R1\nCR3"},
+        {"a row beside a cell outside a table", "<div>" + cell("A") + row("B") + "</div>", "AB"},
+        {"hidden cell and row still follow", "<table><tr><td>A<td style='visibility:hidden'>H<tr><td>B</table>",
+         "A\t\nB"},
+        {"a hidden last row", "<table><tr><td>A<tr style='visibility:hidden'><td>H</table>x", "A\n\nx"},
+        {"a cell in an inline is an inline table", "<span>x <span style='display:table-cell'>A</span> y</span>",
+         "x A y"},
+        {"two cells in an inline",
+         "<span>x <b style='display:table-cell'>A</b><b style='display:table-cell'>B</b> y</span>", "x A\tB y"},
+        {"a cell in a block is a block table", "<div>a " + cell("C") + " b</div>", "aCb"},
+        {"a form left between rows has no box", "<table><tr><td>A</td></tr><form></form><tr><td>B</td></tr></table>",
+         "A\nB"},
+        {"a form left in a row", "<table><tr><td>A</td><form style='display:block'></form><td>B</td></tr></table>",
+         "A\tB"},
+        {"a form placed in a table by CSS has a box", table(row("A") + "<form></form>" + row("B")), "A\n\nB"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bodyTextOf(folder, "<!DOCTYPE html><body>" + c.html), c.expected) << c.name;
+}
+
 TEST(InnerText, HiddenAndReplacedContent)
 {
     expectCases({

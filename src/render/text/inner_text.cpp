@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace morvane::render::text {
@@ -43,9 +44,15 @@ struct Frame {
     unsigned nextChild = 0;
     OuterBox outer = OuterBox::Inline;
     ChildContent content = ChildContent::Normal;
-    int requiredBreaks = 0;                              // on entering and leaving, when visible
-    bool opensTable = false;                             // pushed a TableState
-    bool anonymousTableOpen = false;                     // pushed one for a run of cells or rows among its children
+    int requiredBreaks = 0;   // on entering and leaving, when visible
+    bool opensTable = false;  // pushed a TableState
+    // CSS 2.1 17.2.1 anonymous table objects around runs of its children:
+    bool anonymousTableOpen = false;  // a run of rows and cells (not in a table): pushed a TableState
+    bool anonymousRowOpen = false;    // in a table or row group: a run of children that are not rows
+    bool anonymousCellOpen = false;   // in a row (or an anonymous one): a run of children that are not cells
+    // White-space-only text after a run of rows and cells: dropped if more of
+    // them follow, else it comes after the anonymous table.
+    const GumboNode* deferredWhitespace = nullptr;
     bool tableStructure = false;                         // a table, row group or row
     bool dropsWhitespaceOnlyText = false;                // white-space-only text children have no box
     bool sawSummary = false;                             // SummaryOnly: the first summary was rendered
@@ -57,10 +64,13 @@ struct Frame {
     CaseLanguage language = CaseLanguage::Default;
 };
 
-// Separators between table cells and rows, for the nearest table.
+// Separators between table cells and rows, for the nearest table. Chromium
+// writes a row's line feed and a cell's tab after it when another row or
+// cell, anonymous ones included, follows it; here they are written when
+// that next one starts, so nothing needs to know what follows.
 struct TableState {
-    bool firstRow = true;
-    bool firstCellInRow = true;
+    bool lineFeedBeforeNextRow = false;  // the last row was a visible element's
+    bool tabBeforeNextCell = false;      // the last cell of the row was a visible element's
 };
 
 // Everything the walk carries from one node to the next: the output, the
@@ -202,28 +212,6 @@ bool isTableStructure(Display display)
            display == Display::TableHeaderGroup || display == Display::TableFooterGroup || display == Display::TableRow;
 }
 
-bool isTablePart(Display display)
-{
-    return display == Display::TableRowGroup || display == Display::TableHeaderGroup ||
-           display == Display::TableFooterGroup || display == Display::TableRow || display == Display::TableCell;
-}
-
-// CSS 2 17.2.1: consecutive rows and cells outside a table share one
-// anonymous table; anything else among the siblings ends it.
-void trackAnonymousTable(Frame& parent, Display childDisplay, CollectionState& state)
-{
-    if (parent.tableStructure)
-        return;
-    const bool part = isTablePart(childDisplay);
-    if (part && !parent.anonymousTableOpen) {
-        state.tables.push_back(TableState{});
-        parent.anonymousTableOpen = true;
-    } else if (!part && parent.anonymousTableOpen) {
-        state.tables.pop_back();
-        parent.anonymousTableOpen = false;
-    }
-}
-
 bool isFlexOrGrid(Display display)
 {
     return display == Display::Flex || display == Display::InlineFlex || display == Display::Grid ||
@@ -274,6 +262,43 @@ bool isReplaced(const GumboNode* element)
     }
 }
 
+// Elements that Chromium lays out with a box of their own kind whatever
+// their display: replaced elements and form controls.
+bool hasOwnLayout(const GumboNode* element)
+{
+    return isReplaced(element) || dom::isHtmlElement(element, GUMBO_TAG_SELECT) ||
+           dom::isHtmlElement(element, GUMBO_TAG_BUTTON) || dom::isHtmlElement(element, GUMBO_TAG_FIELDSET);
+}
+
+// Chromium: such a box is never a table or a table part (an <input> with
+// display: table-cell is no cell, and sits in an anonymous one).
+Display withoutTableLayout(Display display)
+{
+    switch (display) {
+    case Display::Table: return Display::Block;
+    case Display::InlineTable:
+    case Display::TableRowGroup:
+    case Display::TableHeaderGroup:
+    case Display::TableFooterGroup:
+    case Display::TableRow:
+    case Display::TableCell:
+    case Display::TableColumn:
+    case Display::TableColumnGroup: return Display::InlineBlock;
+    default: return display;
+    }
+}
+
+// A <form> start tag inside a table leaves an empty form element in the
+// table, its section or its row. Chromium gives such a form no box.
+bool isFormInTable(const GumboNode* parent, const GumboNode* child)
+{
+    if (!dom::isHtmlElement(child, GUMBO_TAG_FORM))
+        return false;
+    return dom::isHtmlElement(parent, GUMBO_TAG_TABLE) || dom::isHtmlElement(parent, GUMBO_TAG_TBODY) ||
+           dom::isHtmlElement(parent, GUMBO_TAG_THEAD) || dom::isHtmlElement(parent, GUMBO_TAG_TFOOT) ||
+           dom::isHtmlElement(parent, GUMBO_TAG_TR);
+}
+
 bool isMathToken(const std::string& name)
 {
     return name == "mi" || name == "mn" || name == "mo" || name == "ms" || name == "mtext";
@@ -283,6 +308,8 @@ bool isMathToken(const std::string& name)
 // restricted to certain element kinds.
 bool isAllowedChild(Frame& parent, const GumboNode* child)
 {
+    if (isFormInTable(parent.node, child))
+        return false;
     switch (parent.content) {
     case ChildContent::Nothing: return false;
     case ChildContent::OptionsOnly:
@@ -327,6 +354,8 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
                            style.position == css::Position::Fixed;
     if (outOfFlow || (parent && isFlexOrGrid(parent->style.display) && display != Display::Contents))
         display = blockified(display);
+    if (hasOwnLayout(element))
+        display = withoutTableLayout(display);
     frame.style.display = display;
     frame.outOfFlow = outOfFlow && display != Display::Contents;
 
@@ -437,6 +466,128 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
     return frame;
 }
 
+// A box's place in the table model (CSS 2.1 17.2.1).
+enum class TablePart : std::uint8_t {
+    None,  // not a table part: inside a table, it goes in an anonymous cell
+    Row,
+    Cell,
+    ProperChild,  // row groups, captions and columns: children of a table as they are
+};
+
+TablePart tablePartOf(Display display)
+{
+    switch (display) {
+    case Display::TableRow: return TablePart::Row;
+    case Display::TableCell: return TablePart::Cell;
+    case Display::TableRowGroup:
+    case Display::TableHeaderGroup:
+    case Display::TableFooterGroup:
+    case Display::TableCaption:
+    case Display::TableColumn:
+    case Display::TableColumnGroup: return TablePart::ProperChild;
+    default: return TablePart::None;
+    }
+}
+
+// A row starts in the nearest table: the last row's line feed, then a new
+// run of cells.
+void startRow(CollectionState& state, bool visibleElement)
+{
+    TableState& table = state.tables.back();
+    if (table.lineFeedBeforeNextRow)
+        state.builder.emitNewline();
+    table.lineFeedBeforeNextRow = visibleElement;
+    table.tabBeforeNextCell = false;
+}
+
+void startCell(CollectionState& state, bool visibleElement)
+{
+    TableState& table = state.tables.back();
+    if (table.tabBeforeNextCell)
+        state.builder.emitTab();
+    table.tabBeforeNextCell = visibleElement;
+}
+
+void closeAnonymousCell(Frame& parent, CollectionState& state)
+{
+    if (!parent.anonymousCellOpen)
+        return;
+    startNewLine(state);
+    parent.anonymousCellOpen = false;
+}
+
+void closeAnonymousRow(Frame& parent, CollectionState& state)
+{
+    closeAnonymousCell(parent, state);
+    if (parent.anonymousRowOpen) {
+        startNewLine(state);
+        parent.anonymousRowOpen = false;
+    }
+}
+
+// Chromium: an anonymous table inside an inline box is an inline table, an
+// atomic inline that keeps the spaces around it; elsewhere it is a block.
+// Neither writes line breaks: innerText writes those for elements only.
+void openAnonymousTable(Frame& parent, CollectionState& state)
+{
+    if (parent.outer == OuterBox::Inline || parent.outer == OuterBox::None)
+        enterAtomicInline(state);
+    else
+        startNewLine(state);
+    state.tables.push_back(TableState{});
+    parent.anonymousTableOpen = true;
+}
+
+void closeAnonymousTable(Frame& parent, CollectionState& state)
+{
+    if (!parent.anonymousTableOpen)
+        return;
+    closeAnonymousRow(parent, state);
+    state.tables.pop_back();
+    parent.anonymousTableOpen = false;
+    if (parent.outer == OuterBox::Inline || parent.outer == OuterBox::None)
+        leaveAtomicInline(state);
+    else
+        startNewLine(state);
+}
+
+// CSS 2.1 17.2.1 (CSS Tables 3, fixing up the table structure): before a
+// child with a box of its own, open or close the anonymous table, row and
+// cell that it belongs in. Rows and cells outside a table share an
+// anonymous table; in a table or row group, a run of children that are not
+// rows shares an anonymous row, and in a row a run of children that are not
+// cells shares an anonymous cell.
+void placeInTable(Frame& parent, TablePart part, CollectionState& state)
+{
+    if (!parent.tableStructure) {
+        const bool misparented = part != TablePart::None;
+        if (!misparented) {
+            closeAnonymousTable(parent, state);
+            return;
+        }
+        if (!parent.anonymousTableOpen)
+            openAnonymousTable(parent, state);
+    }
+    if (parent.style.display != Display::TableRow) {
+        if (part == TablePart::Row || part == TablePart::ProperChild) {
+            closeAnonymousRow(parent, state);
+            return;
+        }
+        if (!parent.anonymousRowOpen) {
+            startNewLine(state);
+            startRow(state, false);
+            parent.anonymousRowOpen = true;
+        }
+    }
+    if (part == TablePart::Cell) {
+        closeAnonymousCell(parent, state);
+    } else if (!parent.anonymousCellOpen) {
+        startNewLine(state);
+        startCell(state, false);
+        parent.anonymousCellOpen = true;
+    }
+}
+
 // Leading breaks and separators of an element's box: the rendered text
 // collection steps 6-9, run before the children rather than after them (a
 // separator goes before every cell and row but the first, so nothing needs
@@ -470,19 +621,10 @@ void enterElement(Frame& frame, CollectionState& state)
     if (frame.setsFirstLetter)
         state.firstLetter = frame.style.firstLetterTextTransform;
 
-    TableState& table = state.tables.back();
-    if (frame.style.display == Display::TableRow) {
-        table.firstCellInRow = true;
-        if (visible) {
-            if (!table.firstRow)
-                state.builder.emitNewline();
-            table.firstRow = false;
-        }
-    } else if (frame.style.display == Display::TableCell && visible) {
-        if (!table.firstCellInRow)
-            state.builder.emitTab();
-        table.firstCellInRow = false;
-    }
+    if (frame.style.display == Display::TableRow)
+        startRow(state, visible);
+    else if (frame.style.display == Display::TableCell)
+        startCell(state, visible);
 }
 
 // Trailing breaks of an element's box (steps 8 and 9 again, after the children).
@@ -594,6 +736,30 @@ bool hasGeneratedBoxes(const Frame& frame)
            (frame.content == ChildContent::Normal || frame.content == ChildContent::SummaryOnly);
 }
 
+std::string_view textOf(const GumboNode* node)
+{
+    return std::string_view(node->v.text.text);
+}
+
+// Before a child with a box of its own: the anonymous table objects it
+// belongs in, and the white-space held back after a run of rows and cells.
+void placeChild(Frame& parent, TablePart part, CollectionState& state)
+{
+    const GumboNode* whitespace = std::exchange(parent.deferredWhitespace, nullptr);
+    placeInTable(parent, part, state);
+    if (whitespace && !parent.anonymousTableOpen)
+        collectText(parent, textOf(whitespace), parent.style.whiteSpaceCollapse, TextSource::Node, state);
+}
+
+// The children end, and with them the anonymous table objects among them.
+void endTableRuns(Frame& frame, CollectionState& state)
+{
+    closeAnonymousTable(frame, state);
+    closeAnonymousRow(frame, state);
+    if (const GumboNode* whitespace = std::exchange(frame.deferredWhitespace, nullptr))
+        collectText(frame, textOf(whitespace), frame.style.whiteSpaceCollapse, TextSource::Node, state);
+}
+
 // An element's box opens, then its ::before box, ahead of its children.
 void openElement(Frame& frame, CollectionState& state)
 {
@@ -603,18 +769,12 @@ void openElement(Frame& frame, CollectionState& state)
 }
 
 // After the children, the ::after box, then the element's box closes.
-void closeElement(const Frame& frame, CollectionState& state)
+void closeElement(Frame& frame, CollectionState& state)
 {
+    endTableRuns(frame, state);
     if (frame.style.after && hasGeneratedBoxes(frame))
         collectGeneratedBox(frame, *frame.style.after, state);
-    if (frame.anonymousTableOpen)
-        state.tables.pop_back();
     leaveElement(frame, state);
-}
-
-std::string_view textOf(const GumboNode* node)
-{
-    return std::string_view(node->v.text.text);
 }
 
 bool isTextNode(const GumboNode* node)
@@ -684,9 +844,14 @@ std::string innerText(const GumboNode* element, const css::StyleResolver& styles
         const auto* child = static_cast<const GumboNode*>(children.data[top.nextChild++]);
         if (isTextNode(child)) {
             if (rendersTextChildren(top)) {
-                if (!isWhitespaceOnly(textOf(child)))
-                    trackAnonymousTable(top, Display::Inline, state);
-                collectText(top, textOf(child), top.style.whiteSpaceCollapse, TextSource::Node, state);
+                const std::string_view text = textOf(child);
+                if (isWhitespaceOnly(text) && top.anonymousTableOpen) {
+                    top.deferredWhitespace = child;
+                    continue;
+                }
+                if (!isWhitespaceOnly(text))
+                    placeChild(top, TablePart::None, state);
+                collectText(top, text, top.style.whiteSpaceCollapse, TextSource::Node, state);
             }
             continue;
         }
@@ -696,7 +861,7 @@ std::string innerText(const GumboNode* element, const css::StyleResolver& styles
         if (!isBeingRendered(childStyle))
             continue;
         Frame frame = makeFrame(child, childStyle, &top);
-        trackAnonymousTable(top, frame.style.display, state);
+        placeChild(top, tablePartOf(frame.style.display), state);
         if (dom::isHtmlElement(child, GUMBO_TAG_BR)) {
             collectBreak(frame, state);
             continue;
