@@ -3,6 +3,7 @@
 #include "render/dom/control_characters.h"
 #include "render/dom/nesting_limit.h"
 #include "render/dom/node_names.h"
+#include "render/dom/raw_text.h"
 
 #include <optional>
 #include <utility>
@@ -96,7 +97,20 @@ HtmlDocument::HtmlDocument(std::string_view utf8)
         utf8 = disguisedMarkup_;
     }
     const GumboOptions options = parserOptions(arena_);
-    output_ = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
+    // OPTIMIZATION: gumbo builds the tree without the text of <script> and
+    // <style>, which is put back after; the plain parse stays the reference.
+    std::optional<EmptiedMarkup> emptied = emptyRawTextElements(utf8);
+    if (emptied) {
+        emptiedMarkup_ = std::move(emptied->markup);
+        output_ = gumbo_parse_with_options(&options, emptiedMarkup_.data(), emptiedMarkup_.size());
+        if (!restoreRawText(output_->document, emptiedMarkup_, emptied->cuts, arena_)) {
+            arena_.releaseAll();
+            output_ = nullptr;
+            std::string().swap(emptiedMarkup_);
+        }
+    }
+    if (!output_)
+        output_ = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
     if (disguised)
         restoreControlCharacters(output_->document, disguised->base);
     limitTreeDepth(output_->document, arena_);

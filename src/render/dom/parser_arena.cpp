@@ -66,13 +66,22 @@ struct ParserArena::LargeBlock {
 
 ParserArena::~ParserArena()
 {
+    releaseAll();
+}
+
+void ParserArena::releaseAll()
+{
     for (char* chunk : chunks_)
         std::free(chunk);
+    chunks_.clear();
+    next_ = end_ = nullptr;
+    freeLists_.fill(nullptr);
     while (largeBlocks_) {
         LargeBlock* next = largeBlocks_->next;
         std::free(largeBlocks_);
         largeBlocks_ = next;
     }
+    reserved_ = 0;
 }
 
 void ParserArena::serve(GumboOptions& options)

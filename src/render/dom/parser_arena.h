@@ -33,6 +33,9 @@ public:
     // released with the arena: gumbo_destroy_output must not be called.
     void serve(GumboOptions& options);
 
+    // Gives back every block at once: what was parsed with it is gone.
+    void releaseAll();
+
     // Bytes held from the system now.
     std::size_t reservedBytes() const { return reserved_; }
 
