@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -197,6 +198,33 @@ TEST_F(FileList, DraggingNearTheScreenEdgesScrollsByOneEntry)
     EXPECT_EQ(entry(0)->text(0), "/page01.htm");
     dragOver(58, 59, 500);
     EXPECT_EQ(entry(59)->text(0), "/page58.htm");
+}
+
+TEST_F(FileList, DraggingAtTheBottomEdgeOnlyExchanges)
+{
+    QStringList paths;
+    for (int i = 0; i < 60; ++i)
+        paths.append(QStringLiteral("/page%1.htm").arg(i, 2, 10, QChar('0')));
+    fill(paths);
+    QCursor::setPos(5, 330);  // between the scroll thresholds: the drag itself never scrolls
+
+    // Onto the entry at the very bottom of the list, and held there.
+    QWidget* viewport = ui().fileList->viewport();
+    const QPoint nearEdge(centreOf(0).x(), viewport->height() - 2);
+    const int edgeRow = ui().fileList->indexOfTopLevelItem(ui().fileList->itemAt(nearEdge));
+    ASSERT_GT(edgeRow, 0);
+    const int scrolled = ui().fileList->verticalScrollBar()->value();
+    press(centreOf(edgeRow - 1));
+    moveTo(nearEdge, Qt::LeftButton);
+    QTest::qWait(400);  // long enough for a view's own auto-scroll to run
+    moveTo(nearEdge, Qt::LeftButton);
+    release(nearEdge);
+
+    QStringList expected = paths;
+    expected.swapItemsAt(edgeRow - 1, edgeRow);
+    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(ui().fileList->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(ui().fileList->selectedItems(), QList<QTreeWidgetItem*>{entry(edgeRow)});
 }
 
 TEST_F(FileList, RemovedDraggedEntryIsForgotten)
