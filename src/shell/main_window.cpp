@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -155,7 +156,7 @@ void MainWindow::connectSignals()
     connect(m_fileList, &FileListView::pathsDropped, this,
             [this](const QStringList& paths) { runGuarded([&] { addDroppedPaths(paths); }); });
 
-    // Pointer feedback over the controls.
+    // Pointer feedback over the controls, and Enter on the buttons.
     m_fileList->viewport()->installEventFilter(this);
     for (QWidget* control : {m_addFilesButton, m_addFolderTreeButton, m_loadSamplesButton, m_clearListButton,
                              m_chooseOutputFolderButton, m_startButton})
@@ -177,6 +178,16 @@ void MainWindow::runGuarded(Slot&& slot)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        // Outside a dialog Qt's buttons answer Space only; Enter presses the
+        // focused button as well.
+        auto* button = qobject_cast<QPushButton*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
+            button->click();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseMove) {
         // A move over the frame's button that the button passes on reaches
         // the frame too: the frame counts only where it is bare.

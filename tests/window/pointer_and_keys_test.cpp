@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -100,6 +101,16 @@ TEST_F(Events, ListKeysAndDoubleClicksReachTheirHandlers)
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, centreOf(0));
     ASSERT_EQ(ui().fileList->topLevelItemCount(), 1);
     EXPECT_EQ(ui().fileList->topLevelItem(0)->text(0), QStringLiteral("/c.htm"));
+}
+
+TEST_F(Events, EnterAndSpacePressTheFocusedButton)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        ui().append({QStringLiteral("/a.htm")});
+        ui().clearList->setFocus();
+        QTest::keyClick(ui().clearList, key);
+        EXPECT_TRUE(ui().entries().isEmpty()) << QKeySequence(key).toString().toStdString();
+    }
 }
 
 TEST_F(Events, ButtonsRunTheirHandlers)
