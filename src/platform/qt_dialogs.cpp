@@ -19,13 +19,21 @@ QMessageBox::Icon boxIcon(core::MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// The program's texts break lines with carriage returns ("\r\r" between
+// paragraphs, "\r\n" in a report); Qt's labels break only at "\n".
+QString withLineBreaks(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 }  // namespace
 
 core::MessageAnswer QtDialogs::messageBox(const QString& text, const QString& title, core::MessageButtons buttons,
                                           core::MessageIcon icon)
 {
     const bool yesNo = buttons == core::MessageButtons::YesNo;
-    QMessageBox box(boxIcon(icon), title, text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner_);
+    QMessageBox box(boxIcon(icon), title, withLineBreaks(text),
+                    yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner_);
     box.setTextFormat(Qt::PlainText);
     const int answer = box.exec();
     if (!yesNo)
@@ -36,7 +44,8 @@ core::MessageAnswer QtDialogs::messageBox(const QString& text, const QString& ti
 QString QtDialogs::inputBox(const QString& prompt, const QString& title, const QString& preset)
 {
     bool confirmed = false;
-    const QString answer = QInputDialog::getText(owner_, title, prompt, QLineEdit::Normal, preset, &confirmed);
+    const QString answer =
+        QInputDialog::getText(owner_, title, withLineBreaks(prompt), QLineEdit::Normal, preset, &confirmed);
     return confirmed ? answer : QString();
 }
 
