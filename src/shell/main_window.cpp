@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 
 #include <exception>
 
@@ -57,6 +58,9 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent) : QWidget(p
 {
     createControls();
     connectSignals();
+    // Centred before start-up runs, so that a report it shows appears over
+    // the window where the user will see it.
+    move(screen()->availableGeometry().center() - rect().center());
 }
 
 MainWindow::~MainWindow() = default;

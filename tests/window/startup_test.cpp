@@ -7,6 +7,8 @@
 #include "shell/main_window.h"
 
 #include "filelist/samples.h"
+#include "modal_dialog.h"
+#include "platform/qt_dialogs.h"
 #include "platform/web_browser.h"
 #include "scripted_dialogs.h"
 #include "test_application.h"
@@ -22,6 +24,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -372,6 +375,24 @@ TEST_F(Startup, MovingOverTheBareWindowResetsEvenTheHourglass)
     QApplication::sendEvent(&w, &move);
     EXPECT_EQ(w.pointer(), MainWindow::Pointer::Default);
     EXPECT_EQ(w.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(Startup, ReportDuringStartUpIsCentredOverTheWindow)
+{
+    const QByteArray brokenSheet("QPushButton { color: ");
+    putCompanion(QStringLiteral("x/o.cjs"), &brokenSheet);
+    platform::QtDialogs realDialogs;
+    MainWindow window(
+        shell::MainWindowServices{&realDialogs, &launcher, &random, program.path(), [this] { return desktop; }});
+    realDialogs.setOwner(&window);
+
+    QRect report;
+    ASSERT_TRUE(testing::InspectModalDialog([&] { window.start(); },
+                                            [&](QWidget& dialog) { report = dialog.frameGeometry(); }));
+    const QPoint screenCentre = window.screen()->availableGeometry().center();
+    EXPECT_LE((window.geometry().center() - screenCentre).manhattanLength(), 2);
+    EXPECT_LE((report.center() - window.geometry().center()).manhattanLength(), 2)
+        << "report " << report.center().x() << "," << report.center().y();
 }
 
 }  // namespace

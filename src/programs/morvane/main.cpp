@@ -3,7 +3,6 @@
 #include "shell/main_window.h"
 
 #include <QApplication>
-#include <QScreen>
 
 int main(int argc, char* argv[])
 {
@@ -16,7 +15,6 @@ int main(int argc, char* argv[])
     dialogs.setOwner(&window);
 
     window.start();
-    window.move(window.screen()->availableGeometry().center() - window.rect().center());
     window.show();
     return app.exec();
 }
