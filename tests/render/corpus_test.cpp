@@ -1,6 +1,7 @@
-// One test per corpus item: the engine's text must equal Chromium's byte for
-// byte. Items listed in corpus_known_failures.tsv are skipped with their
-// reason; a listed item that passes fails, so the list only shrinks.
+// One test per corpus item, and per page of our own in data/: the engine's
+// text must equal Chromium's byte for byte. Items listed in
+// corpus_known_failures.tsv are skipped with their reason; a listed item that
+// passes fails, so the list only shrinks.
 
 #include "render/page_text.h"
 
@@ -164,6 +165,20 @@ bool registerCorpusTests()
     return true;
 }
 
+// data/ beside this file: our own pages, NAME.html beside Chromium's
+// NAME.expected.txt, for behaviours the corpus does not show.
+bool registerOwnPages()
+{
+    const auto failures = knownFailures();
+    for (const fs::path& path : sortedEntries(kSourceFolder / "data")) {
+        if (path.extension() == ".html")
+            registerItem("OwnPages", "data", path.stem().string(), path,
+                         kSourceFolder / "data" / (path.stem().string() + ".expected.txt"), failures);
+    }
+    return true;
+}
+
 [[maybe_unused]] const bool registered = registerCorpusTests();
+[[maybe_unused]] const bool registeredOwn = registerOwnPages();
 
 }  // namespace

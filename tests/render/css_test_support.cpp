@@ -85,15 +85,14 @@ std::string computedValue(const ComputedStyle& s, std::string_view property)
         return names.at(static_cast<std::size_t>(s.visibility));
     }
     if (property == "white-space-collapse") {
-        static constexpr std::array<const char*, 5> names = {"collapse", "preserve", "preserve-breaks",
-                                                             "preserve-spaces", "break-spaces"};
+        static constexpr std::array<const char*, 4> names = {"collapse", "preserve", "preserve-breaks", "break-spaces"};
         return names.at(static_cast<std::size_t>(s.whiteSpaceCollapse));
     }
     if (property == "text-wrap-mode")
         return s.textWrapMode == TextWrapMode::Wrap ? "wrap" : "nowrap";
     if (property == "text-transform") {
-        static constexpr std::array<const char*, 6> names = {"none",      "capitalize", "uppercase",
-                                                             "lowercase", "full-width", "full-size-kana"};
+        static constexpr std::array<const char*, 5> names = {"none", "capitalize", "uppercase", "lowercase",
+                                                             "math-auto"};
         return names.at(static_cast<std::size_t>(s.textTransform));
     }
     if (property == "float") {

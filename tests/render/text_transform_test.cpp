@@ -45,7 +45,9 @@ TEST(TextTransform, CaseMappingTable)
          TextTransform::Capitalize, CaseLanguage::Default,
          "\xC7\x85"
          "a"},
-        {"full width", "a 1", TextTransform::FullWidth, CaseLanguage::Default, "\xEF\xBD\x81\xE3\x80\x80\xEF\xBC\x91"},
+        {"math italic latin", "h", TextTransform::MathAuto, CaseLanguage::Default, "\xE2\x84\x8E"},
+        {"math italic greek", "\xCE\xA9", TextTransform::MathAuto, CaseLanguage::Default, "\xF0\x9D\x9B\xBA"},
+        {"math italic leaves digits", "1", TextTransform::MathAuto, CaseLanguage::Default, "1"},
         {"none", "aB", TextTransform::None, CaseLanguage::Default, "aB"},
     };
     for (const auto& c : cases)

@@ -47,10 +47,10 @@ enum class Display : std::uint8_t {
 enum class Visibility : std::uint8_t { Visible, Hidden, Collapse };
 
 // CSS Text 4 splits white-space into these two longhands.
-enum class WhiteSpaceCollapse : std::uint8_t { Collapse, Preserve, PreserveBreaks, PreserveSpaces, BreakSpaces };
+enum class WhiteSpaceCollapse : std::uint8_t { Collapse, Preserve, PreserveBreaks, BreakSpaces };
 enum class TextWrapMode : std::uint8_t { Wrap, NoWrap };
 
-enum class TextTransform : std::uint8_t { None, Capitalize, Uppercase, Lowercase, FullWidth, FullSizeKana };
+enum class TextTransform : std::uint8_t { None, Capitalize, Uppercase, Lowercase, MathAuto };
 
 enum class Float : std::uint8_t { None, Left, Right };
 enum class Position : std::uint8_t { Static, Relative, Absolute, Fixed, Sticky };

@@ -174,12 +174,20 @@ constexpr std::array<Named<Visibility>, 3> kVisibility = {{
     {"hidden", Visibility::Hidden},
     {"collapse", Visibility::Collapse},
 }};
-constexpr std::array<Named<WhiteSpaceCollapse>, 5> kCollapse = {{
+// Chromium takes neither preserve-spaces nor the white-space-trim keywords.
+constexpr std::array<Named<WhiteSpaceCollapse>, 4> kCollapse = {{
     {"collapse", WhiteSpaceCollapse::Collapse},
     {"preserve", WhiteSpaceCollapse::Preserve},
     {"preserve-breaks", WhiteSpaceCollapse::PreserveBreaks},
-    {"preserve-spaces", WhiteSpaceCollapse::PreserveSpaces},
     {"break-spaces", WhiteSpaceCollapse::BreakSpaces},
+}};
+// Chromium takes one keyword: neither full-width nor full-size-kana.
+constexpr std::array<Named<TextTransform>, 5> kTextTransform = {{
+    {"none", TextTransform::None},
+    {"capitalize", TextTransform::Capitalize},
+    {"uppercase", TextTransform::Uppercase},
+    {"lowercase", TextTransform::Lowercase},
+    {"math-auto", TextTransform::MathAuto},
 }};
 constexpr std::array<Named<TextWrapMode>, 2> kWrapMode = {
     {{"wrap", TextWrapMode::Wrap}, {"nowrap", TextWrapMode::NoWrap}}};
@@ -230,7 +238,7 @@ bool parseWhiteSpace(const Keywords& words, WhiteSpaceCollapse& collapse, TextWr
             }
         }
     }
-    bool haveCollapse = false, haveWrap = false, haveTrim = false;
+    bool haveCollapse = false, haveWrap = false;
     collapse = WhiteSpaceCollapse::Collapse;
     wrap = TextWrapMode::Wrap;
     for (const auto w : words) {
@@ -240,10 +248,6 @@ bool parseWhiteSpace(const Keywords& words, WhiteSpaceCollapse& collapse, TextWr
         } else if (auto m = lookup(kWrapMode, w); m && !haveWrap) {
             wrap = *m;
             haveWrap = true;
-        } else if ((equalsIgnoringAsciiCase(w, "discard-before") || equalsIgnoringAsciiCase(w, "discard-after") ||
-                    equalsIgnoringAsciiCase(w, "discard-inner")) &&
-                   !haveTrim) {
-            haveTrim = true;  // FIXME: white-space-trim is not computed
         } else {
             return false;
         }
@@ -339,33 +343,6 @@ bool parseKeywords(std::string_view name, const Keywords& words, bool important,
         push(block, PropertyId::TextWrapMode, u8(mode.value_or(TextWrapMode::Wrap)), important);
         return true;
     }
-    if (name == "text-transform") {
-        // none | [capitalize | uppercase | lowercase] || full-width || full-size-kana
-        if (words.size() == 1 && equalsIgnoringAsciiCase(words[0], "none")) {
-            push(block, PropertyId::TextTransform, u8(TextTransform::None), important);
-            return true;
-        }
-        std::optional<TextTransform> casing;
-        bool fullWidth = false, kana = false;
-        for (const auto w : words) {
-            if (!casing && equalsIgnoringAsciiCase(w, "capitalize"))
-                casing = TextTransform::Capitalize;
-            else if (!casing && equalsIgnoringAsciiCase(w, "uppercase"))
-                casing = TextTransform::Uppercase;
-            else if (!casing && equalsIgnoringAsciiCase(w, "lowercase"))
-                casing = TextTransform::Lowercase;
-            else if (!fullWidth && equalsIgnoringAsciiCase(w, "full-width"))
-                fullWidth = true;
-            else if (!kana && equalsIgnoringAsciiCase(w, "full-size-kana"))
-                kana = true;
-            else
-                return false;
-        }
-        // FIXME: combinations keep only the case transform.
-        const TextTransform t = casing ? *casing : fullWidth ? TextTransform::FullWidth : TextTransform::FullSizeKana;
-        push(block, PropertyId::TextTransform, u8(t), important);
-        return true;
-    }
     if (words.size() != 1)
         return false;
     const std::string_view w = words[0];
@@ -382,6 +359,10 @@ bool parseKeywords(std::string_view name, const Keywords& words, bool important,
     } else if (name == "text-wrap-mode") {
         p = PropertyId::TextWrapMode;
         if (auto v = lookup(kWrapMode, w))
+            keyword = u8(*v);
+    } else if (name == "text-transform") {
+        p = PropertyId::TextTransform;
+        if (auto v = lookup(kTextTransform, w))
             keyword = u8(*v);
     } else if (name == "float") {
         p = PropertyId::Float;

@@ -59,6 +59,8 @@ td[nowrap], th[nowrap] { white-space: nowrap; }
 
 math { display: math; }
 math[display="block" i] { display: block math; }
+mi { text-transform: math-auto; }
+mi[mathvariant="normal" i] { text-transform: none; }
 
 img[align="left" i], table[align="left" i], iframe[align="left" i], embed[align="left" i], object[align="left" i] { float: left; }
 img[align="right" i], table[align="right" i], iframe[align="right" i], embed[align="right" i], object[align="right" i] { float: right; }

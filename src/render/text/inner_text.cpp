@@ -325,6 +325,15 @@ bool isAllowedChild(Frame& parent, const GumboNode* child)
     }
 }
 
+// Chromium: a <select> shows the text of every option and group in it,
+// whatever their own display and visibility.
+void showOption(ComputedStyle& style)
+{
+    if (style.display == Display::None)
+        style.display = Display::Block;
+    style.visibility = css::Visibility::Visible;
+}
+
 bool rendersTextChildren(const Frame& parent)
 {
     switch (parent.content) {
@@ -427,8 +436,10 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
 
     switch (tag) {
     case GUMBO_TAG_P:
-        // The standard's two required line breaks apply whatever the display.
-        frame.requiredBreaks = 2;
+        // The standard's two required line breaks apply whatever the display,
+        // as long as there is a box.
+        if (frame.outer != OuterBox::None)
+            frame.requiredBreaks = 2;
         break;
     case GUMBO_TAG_SELECT:
         // Chromium: a <select> is an inline-block whose only boxes are its options (cases 0116-0123).
@@ -457,7 +468,9 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
         if (frame.outer == OuterBox::Inline || frame.outer == OuterBox::None)
             frame.outer = OuterBox::AtomicInline;
     }
-    if (style.contentVisibility == css::ContentVisibility::Hidden)
+    // Columns and hidden content have no boxes for their children.
+    if (style.contentVisibility == css::ContentVisibility::Hidden || display == Display::TableColumn ||
+        display == Display::TableColumnGroup)
         frame.content = ChildContent::Nothing;
     // ::first-letter applies to block containers only.
     frame.setsFirstLetter = style.firstLetterTextTransform.has_value() && frame.content == ChildContent::Normal &&
@@ -682,7 +695,8 @@ void collectText(const Frame& parent, std::string_view text, css::WhiteSpaceColl
             rest.remove_prefix(letter);
             state.firstLetter.reset();
         }
-        applyTextTransform(rest, parent.style.textTransform, parent.language, state.transform, transformed);
+        applyTextTransform(rest, transformForText(parent.style.textTransform, text), parent.language, state.transform,
+                           transformed);
         if (visible)
             state.builder.emitText(transformed);
     }
@@ -857,7 +871,9 @@ std::string innerText(const GumboNode* element, const css::StyleResolver& styles
         }
         if (child->type != GUMBO_NODE_ELEMENT || !isAllowedChild(top, child))
             continue;
-        const ComputedStyle childStyle = styles.computeStyle(child, &top.style);
+        ComputedStyle childStyle = styles.computeStyle(child, &top.style);
+        if (top.content == ChildContent::OptionsOnly)
+            showOption(childStyle);
         if (!isBeingRendered(childStyle))
             continue;
         Frame frame = makeFrame(child, childStyle, &top);

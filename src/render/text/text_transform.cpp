@@ -97,13 +97,33 @@ void appendLowercase(std::string_view utf8, std::size_t next, char32_t cp, bool 
     appendMapped(kLowercase, cp, out);
 }
 
-char32_t fullWidth(char32_t cp)
+// https://w3c.github.io/mathml-core/#italic-mappings
+char32_t mathItalic(char32_t cp)
 {
-    if (cp == ' ')
-        return 0x3000;
-    if (cp >= 0x21 && cp <= 0x7E)
-        return cp - 0x21 + 0xFF01;
-    return cp;
+    if (cp >= 'A' && cp <= 'Z')
+        return 0x1D434 + (cp - 'A');
+    if (cp == 'h')
+        return 0x210E;  // the italic h predates the mathematical block
+    if (cp >= 'a' && cp <= 'z')
+        return 0x1D44E + (cp - 'a');
+    if (cp >= 0x391 && cp <= 0x3A9 && cp != 0x3A2)
+        return 0x1D6E2 + (cp - 0x391);
+    if (cp >= 0x3B1 && cp <= 0x3C9)
+        return 0x1D6FC + (cp - 0x3B1);
+    switch (cp) {
+    case 0x131: return 0x1D6A4;   // dotless i
+    case 0x237: return 0x1D6A5;   // dotless j
+    case 0x3F4: return 0x1D6F3;   // capital theta symbol
+    case 0x2207: return 0x1D6FB;  // nabla
+    case 0x2202: return 0x1D715;  // partial differential
+    case 0x3F5: return 0x1D716;   // lunate epsilon
+    case 0x3D1: return 0x1D717;   // theta symbol
+    case 0x3F0: return 0x1D718;   // kappa symbol
+    case 0x3D5: return 0x1D719;   // phi symbol
+    case 0x3F1: return 0x1D71A;   // rho symbol
+    case 0x3D6: return 0x1D71B;   // pi symbol
+    default: return cp;
+    }
 }
 
 }  // namespace
@@ -123,11 +143,20 @@ CaseLanguage caseLanguageOf(std::string_view tag)
     return CaseLanguage::Default;
 }
 
+css::TextTransform transformForText(css::TextTransform transform, std::string_view utf8)
+{
+    if (transform != css::TextTransform::MathAuto)
+        return transform;
+    std::size_t i = 0;
+    const char32_t cp = utf8.empty() ? 0 : nextCodePoint(utf8, i);
+    const bool oneCodeUnit = !utf8.empty() && i == utf8.size() && cp < 0x10000;
+    return oneCodeUnit ? transform : css::TextTransform::None;
+}
+
 void applyTextTransform(std::string_view utf8, css::TextTransform transform, CaseLanguage language,
                         TransformContext& context, std::string& out)
 {
-    if (transform == css::TextTransform::None || transform == css::TextTransform::FullSizeKana) {
-        // FIXME: full-size-kana leaves small kana as they are (no page uses it yet).
+    if (transform == css::TextTransform::None) {
         out.append(utf8);
         if (!utf8.empty()) {
             std::size_t last = utf8.size() - 1;
@@ -149,9 +178,8 @@ void applyTextTransform(std::string_view utf8, css::TextTransform transform, Cas
             else
                 appendTitlecase(cp, language, out);
             break;
-        case css::TextTransform::FullWidth: appendUtf8(out, fullWidth(cp)); break;
-        case css::TextTransform::None:
-        case css::TextTransform::FullSizeKana: appendUtf8(out, cp); break;
+        case css::TextTransform::MathAuto: appendUtf8(out, mathItalic(cp)); break;
+        case css::TextTransform::None: appendUtf8(out, cp); break;
         }
         context.afterLetter = continuesWord(cp);
     }

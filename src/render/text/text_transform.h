@@ -27,6 +27,11 @@ struct TransformContext {
 // https://drafts.csswg.org/css-pseudo-4/#first-letter-pseudo
 std::size_t firstLetterLength(std::string_view utf8);
 
+// The transform that applies to a Text node's `utf8`: CSS Text 4 math-auto
+// makes italic a node that is one character only (as Chromium counts: one
+// UTF-16 code unit), and leaves longer ones as they are.
+css::TextTransform transformForText(css::TextTransform transform, std::string_view utf8);
+
 // Appends `utf8` transformed to `out`.
 void applyTextTransform(std::string_view utf8, css::TextTransform transform, CaseLanguage language,
                         TransformContext& context, std::string& out);

@@ -37,11 +37,9 @@ void WhiteSpaceCollapser::flushPendingSpace(char32_t next, std::string& out)
 
 void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceCollapse mode, std::string& out)
 {
-    const bool preserveSpaces = mode == css::WhiteSpaceCollapse::Preserve ||
-                                mode == css::WhiteSpaceCollapse::BreakSpaces ||
-                                mode == css::WhiteSpaceCollapse::PreserveSpaces;
-    const bool preserveBreaks =
-        mode != css::WhiteSpaceCollapse::Collapse && mode != css::WhiteSpaceCollapse::PreserveSpaces;
+    const bool preserveSpaces =
+        mode == css::WhiteSpaceCollapse::Preserve || mode == css::WhiteSpaceCollapse::BreakSpaces;
+    const bool preserveBreaks = mode != css::WhiteSpaceCollapse::Collapse;
     std::size_t i = 0;
     while (i < utf8.size()) {
         char32_t cp = nextCodePoint(utf8, i);
@@ -55,8 +53,6 @@ void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceColla
             last_ = 0;
             continue;
         }
-        if (isSegmentBreak(cp) && mode == css::WhiteSpaceCollapse::PreserveSpaces)
-            cp = ' ';
         if ((isCollapsibleSpace(cp) || isSegmentBreak(cp)) && !preserveSpaces) {
             if (!atLineStart_) {
                 pendingSpace_ = true;
