@@ -22,16 +22,14 @@ QString systemMessage(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Creates a new file beside `target` under a name no other file has, with
-// the permissions `mode` (less the umask); returns its descriptor and name.
-int createTemporaryBeside(const QByteArray& target, mode_t mode, QByteArray& name)
+// Creates a new file in the folder `folderFd` under a name no other file has,
+// beside `base`, with the permissions `mode` (less the umask); returns its
+// descriptor and name.
+int createTemporaryBeside(int folderFd, const QByteArray& base, mode_t mode, QByteArray& name)
 {
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = target.left(slash + 1);
-    const QByteArray base = target.mid(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder + '.' + base + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        name = '.' + base + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
+        const int fd = ::openat(folderFd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -116,10 +114,21 @@ void writeResultFile(const QByteArray& utf8, const QByteArray& path)
     // the rename itself.
     const mode_t mode = replacing ? (targetStatus.st_mode & 07777) : 0666;
 
-    QByteArray temporary;
-    const int fd = createTemporaryBeside(target, mode, temporary);
-    if (fd < 0)
+    // Every step names the file within the folder held open, so a folder
+    // removed or moved meanwhile cannot leave the temporary file behind.
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+    const QByteArray base = target.mid(slash + 1);
+    const int folderFd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
         throw failure(systemMessage(errno));
+    QByteArray temporary;
+    const int fd = createTemporaryBeside(folderFd, base, mode, temporary);
+    if (fd < 0) {
+        const int error = errno;
+        ::close(folderFd);
+        throw failure(systemMessage(error));
+    }
     bool written = writeAll(fd, utf8);
     int error = errno;
     if (written && replacing && ::fchmod(fd, mode) != 0) {
@@ -130,14 +139,15 @@ void writeResultFile(const QByteArray& utf8, const QByteArray& path)
         written = false;
         error = errno;
     }
-    if (written && ::rename(temporary.constData(), target.constData()) != 0) {
+    if (written && ::renameat(folderFd, temporary.constData(), folderFd, base.constData()) != 0) {
         written = false;
         error = errno;
     }
-    if (!written) {
-        ::unlink(temporary.constData());
+    if (!written)
+        ::unlinkat(folderFd, temporary.constData(), 0);
+    ::close(folderFd);
+    if (!written)
         throw failure(systemMessage(error));
-    }
 }
 
 void WriteTextFile(const QString& text, const QString& path)

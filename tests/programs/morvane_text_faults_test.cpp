@@ -189,8 +189,10 @@ TEST_F(ToolFaults, AnOutputFolderThatGoesAwayEndsTheRunWithOneReport)
     const std::string notConverted = std::to_string(PageCount - int(written.size())) + " files were not converted";
     EXPECT_NE(report.find(notConverted), std::string::npos) << report << "expected: " << notConverted;
     EXPECT_NE(report.find("No such file or directory"), std::string::npos) << report;
-    for (const auto& [name, text] : written)
-        EXPECT_EQ(text, std::string(20000, 'w')) << name;  // whole results only, no temporary file
+    for (const auto& [name, text] : written) {
+        EXPECT_FALSE(name.starts_with('.')) << name << ": a temporary file was left";
+        EXPECT_EQ(text, std::string(20000, 'w')) << name;
+    }
 }
 
 }  // namespace
