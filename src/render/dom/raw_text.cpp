@@ -61,8 +61,10 @@ std::size_t endOfRawText(std::string_view html, std::size_t from, std::string_vi
 
 // Where a script's body from `from` ends, through the script data escaped
 // and double escaped states: "<!--" hides "<script>...</script>" pairs.
-std::size_t endOfScript(std::string_view html, std::size_t from)
+// `escaped` tells whether the body went through them.
+std::size_t endOfScript(std::string_view html, std::size_t from, bool& escaped)
 {
+    escaped = false;
     enum class State { Data, Escaped, DoubleEscaped } state = State::Data;
     int dashes = 0;  // the '-' just read, for "-->"
     std::size_t i = from;
@@ -75,6 +77,7 @@ std::size_t endOfScript(std::string_view html, std::size_t from)
                 return i;
             if (html.compare(i, 4, "<!--") == 0) {
                 state = State::Escaped;
+                escaped = true;
                 dashes = 2;
                 i += 4;
             } else {
@@ -170,8 +173,8 @@ std::size_t endOfMarkupDeclaration(std::string_view html, std::size_t at)
     if (html.compare(at + 4, 2, "->") == 0)
         return at + 6;
     const std::size_t close = html.find("-->", at + 4);
-    const std::size_t bang = html.find("--!>", at + 4);
-    if (bang < close)
+    const std::size_t bang = html.substr(0, close).find("--!>", at + 4);
+    if (bang != npos)
         return bang + 4;
     return close == npos ? npos : close + 3;
 }
@@ -266,13 +269,14 @@ std::optional<EmptiedMarkup> emptyRawTextElements(std::string_view html)
             continue;
         const bool script = equalsLowercase(name, "script");
         if (script || equalsLowercase(name, "style")) {
-            const std::size_t close = script ? endOfScript(html, tagEnd) : endOfRawText(html, tagEnd, "style");
+            bool escaped = false;
+            const std::size_t close = script ? endOfScript(html, tagEnd, escaped) : endOfRawText(html, tagEnd, "style");
             if (close == npos)
                 break;
             const std::string_view body = html.substr(tagEnd, close - tagEnd);
             // An escaped script's end depends on more than its first end
             // tag; gumbo reads those.
-            if (!body.empty() && !(script && body.find("<!--") != npos))
+            if (!body.empty() && !escaped)
                 result.cuts.push_back({script ? RawTextElement::Script : RawTextElement::Style, tagEnd, body});
             i = close;
         } else if (const std::string_view skipped =
@@ -310,34 +314,31 @@ bool restoreRawText(GumboNode* document, std::string_view parsedMarkup, const st
     const char* markup = parsedMarkup.data();
     std::vector<GumboNode*> stack{document};
     while (!stack.empty()) {
-        GumboNode* node = stack.back();
+        GumboNode* parent = stack.back();
         stack.pop_back();
-        const GumboVector* children = nullptr;
-        if (node->type == GUMBO_NODE_DOCUMENT) {
-            children = &node->v.document.children;
-        } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+        const GumboVector& children =
+            parent->type == GUMBO_NODE_DOCUMENT ? parent->v.document.children : parent->v.element.children;
+        for (unsigned c = 0; c < children.length; ++c) {
+            auto* node = static_cast<GumboNode*>(children.data[c]);
+            if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+                continue;
+            stack.push_back(node);
             const GumboElement& e = node->v.element;
-            children = &e.children;
+            if ((e.tag != GUMBO_TAG_SCRIPT && e.tag != GUMBO_TAG_STYLE) || e.tag_namespace != GUMBO_NAMESPACE_HTML)
+                continue;
             const char* tagEnd = e.original_tag.data + e.original_tag.length;
-            if (e.tag_namespace == GUMBO_NAMESPACE_HTML && (e.tag == GUMBO_TAG_SCRIPT || e.tag == GUMBO_TAG_STYLE) &&
-                e.original_tag.data && tagEnd >= markup && tagEnd <= markup + parsedMarkup.size()) {
-                const auto at = static_cast<std::size_t>(tagEnd - markup);
-                const auto cut =
-                    std::lower_bound(cuts.begin(), cuts.end(), at,
-                                     [](const RawTextCut& c, std::size_t offset) { return c.at < offset; });
-                if (cut != cuts.end() && cut->at == at) {
-                    const RawTextElement kind =
-                        e.tag == GUMBO_TAG_SCRIPT ? RawTextElement::Script : RawTextElement::Style;
-                    GumboNode*& owner = owners[static_cast<std::size_t>(cut - cuts.begin())];
-                    if (owner || cut->element != kind || e.children.length != 0)
-                        return false;
-                    owner = node;
-                }
-            }
-        }
-        if (children) {
-            for (unsigned c = 0; c < children->length; ++c)
-                stack.push_back(static_cast<GumboNode*>(children->data[c]));
+            if (!e.original_tag.data || tagEnd < markup || tagEnd > markup + parsedMarkup.size())
+                continue;
+            const auto at = static_cast<std::size_t>(tagEnd - markup);
+            const auto cut = std::lower_bound(cuts.begin(), cuts.end(), at,
+                                              [](const RawTextCut& c, std::size_t offset) { return c.at < offset; });
+            if (cut == cuts.end() || cut->at != at)
+                continue;
+            const RawTextElement kind = e.tag == GUMBO_TAG_SCRIPT ? RawTextElement::Script : RawTextElement::Style;
+            GumboNode*& owner = owners[static_cast<std::size_t>(cut - cuts.begin())];
+            if (owner || cut->element != kind || e.children.length != 0)
+                return false;
+            owner = node;
         }
     }
     if (std::find(owners.begin(), owners.end(), nullptr) != owners.end())
