@@ -56,6 +56,17 @@ bool mayStartInterestingCharacter(unsigned char byte)
     return byte < 0x20 || byte == 0x7F || byte == 0xC2 || byte == 0xEF || byte >= 0xF0;
 }
 
+// OPTIMIZATION: whether eight bytes are all printable ASCII (0x20 to 0x7E),
+// none of which can start such a character, tested at once.
+bool isPrintableAscii(std::uint64_t eightBytes)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highBits = 0x8080808080808080;
+    const std::uint64_t below20 = (eightBytes - 0x20 * ones) & ~eightBytes;
+    const std::uint64_t above7E = (eightBytes + ones) | eightBytes;
+    return ((below20 | above7E) & highBits) == 0;
+}
+
 // Rewrites a NUL-terminated string of the tree in place: every disguise is
 // longer than what it stands for, so the text only shrinks.
 void restoreInPlace(const char* text, char32_t base)
@@ -86,6 +97,14 @@ std::optional<DisguisedMarkup> disguiseControlCharacters(std::string_view utf8)
     bool replaced = false;
     std::uint32_t usedPlanes = 0;
     for (std::size_t i = 0; i < utf8.size();) {
+        std::uint64_t eightBytes = 0;
+        if (utf8.size() - i >= sizeof eightBytes) {
+            std::memcpy(&eightBytes, utf8.data() + i, sizeof eightBytes);
+            if (isPrintableAscii(eightBytes)) {
+                i += sizeof eightBytes;
+                continue;
+            }
+        }
         if (!mayStartInterestingCharacter(static_cast<unsigned char>(utf8[i]))) {
             ++i;
             continue;
