@@ -4,6 +4,7 @@
 #include "intake/file_attributes.h"
 #include "intake/file_name_pattern.h"
 #include "intake/folder_walk.h"
+#include "intake/name_order.h"
 #include "intake/utf8_name.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 
 namespace morvane::intake {
@@ -76,6 +78,8 @@ std::vector<FoundFile> ListFoundFiles(const QString& folder, const QString& patt
         return found;
     if (error != 0)
         intake::throwFileSystemError(error, "Cannot list the files of", path.toStdString());
+    std::sort(found.begin(), found.end(),
+              [](const FoundFile& a, const FoundFile& b) { return precedesInNameOrder(a.name, b.name); });
     return found;
 }
 

@@ -16,8 +16,8 @@ struct FoundFile {
 };
 
 // The regular files directly in `folder` (with or without a trailing "/")
-// whose names match `pattern` and that can be opened for reading, in the
-// directory's own order, hidden files included. A symbolic link to such a
+// whose names match `pattern` and that can be opened for reading, in name
+// order (intake/name_order.h), hidden files included. A symbolic link to such a
 // file counts as a file. Names that are not valid UTF-8 are left out, since
 // no path built from them would find the file again. A folder that is
 // missing or cannot be read has no files; other failures throw.

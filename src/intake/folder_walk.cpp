@@ -4,6 +4,7 @@
 #include "core/statements.h"
 #include "intake/directory.h"
 #include "intake/file_attributes.h"
+#include "intake/name_order.h"
 
 #include <QElapsedTimer>
 
@@ -95,17 +96,22 @@ bool Walk::listSubFolders(const QString& folder, QStringList& subFolders)
 {
     // Failures from here on are no one's business but the walk's: the folder
     // is dropped when it cannot be read, and the walk goes on.
+    QStringList names;
+    bool keep = true;
     try {
         directory_.forEachSubFolder(folder, [&](const QString& name) {
             processPendingEvents();
             if (!HasUnsafeChars(name) && name != u"." && name != u"..")
-                subFolders.append(folder + name + u'/');
+                names.append(name);
         });
     } catch (const intake::FileSystemError& failure) {
-        return !dropsFolder(failure.error());
+        keep = !dropsFolder(failure.error());
     } catch (const std::exception&) {
     }
-    return true;
+    sortInNameOrder(names);
+    for (const QString& name : std::as_const(names))
+        subFolders.append(folder + name + u'/');
+    return keep;
 }
 
 }  // namespace
