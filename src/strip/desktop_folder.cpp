@@ -2,6 +2,8 @@
 
 #include "core/statements.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace morvane::strip {
@@ -18,7 +20,12 @@ QString DesktopFolderFrom(const QString& desktopPath)
 
 QString GetDesktopFolder()
 {
-    return strip::DesktopFolderFrom(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    // Servers and minimal desktops have no desktop folder; the home folder
+    // takes its place, so that a first run has a folder to write into.
+    if (!desktop.isEmpty() && !QFileInfo(desktop).isDir())
+        return strip::DesktopFolderFrom(QDir::homePath());
+    return strip::DesktopFolderFrom(desktop);
 }
 
 }  // namespace morvane::strip

@@ -9,8 +9,9 @@ namespace morvane::strip {
 // (the desktop folder could not be determined).
 QString DesktopFolderFrom(const QString& desktopPath);
 
-// The desktop folder (XDG) followed by exactly one "/". Throws Failure when the
-// desktop folder cannot be determined.
+// The desktop folder (XDG) followed by exactly one "/"; where that folder does
+// not exist, the home folder. Throws Failure when the desktop folder cannot
+// be determined.
 QString GetDesktopFolder();
 
 }  // namespace morvane::strip

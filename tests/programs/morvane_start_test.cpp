@@ -1,8 +1,10 @@
 // The program as a user starts it: a first start stores the desktop folder
-// with one trailing "/" as the output folder, and records the samples.
+// (the home folder where there is none) with one trailing "/" as the output
+// folder, and records the samples.
 
 #include "test_application.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -15,38 +17,43 @@
 namespace morvane {
 namespace {
 
-TEST(ProgramStart, FirstStartStoresTheDesktopFolder)
+TEST(ProgramStart, FirstStartStoresTheDesktopFolderElseTheHomeFolder)
 {
     testing::EnsureApplication();
-    QTemporaryDir home;
-    const QString config = home.filePath(QStringLiteral("config"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("BROWSER"), QStringLiteral("true"));  // the one-in-100 home page visit
-    environment.remove(QStringLiteral("XDG_DESKTOP_DIR"));
+    for (const bool desktopExists : {true, false}) {
+        QTemporaryDir home;
+        if (desktopExists) {
+            ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Desktop")));
+        }
+        const QString config = home.filePath(QStringLiteral("config"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("BROWSER"), QStringLiteral("true"));  // the one-in-100 home page visit
+        environment.remove(QStringLiteral("XDG_DESKTOP_DIR"));
 
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(MORVANE_PROGRAM), {});
-    ASSERT_TRUE(program.waitForStarted());
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(MORVANE_PROGRAM), {});
+        ASSERT_TRUE(program.waitForStarted());
 
-    const QString settingsFile = config + QStringLiteral("/Vantrel.ini");
-    const auto stored = [&](const char* key) {
-        return QSettings(settingsFile, QSettings::IniFormat).value(QLatin1String("Morvane/") + QLatin1String(key));
-    };
-    const bool written = QTest::qWaitFor([&] { return stored("Output Folder").isValid(); }, 30000);
-    const bool stillRunning = program.state() == QProcess::Running;
-    program.kill();
-    program.waitForFinished();
+        const QString settingsFile = config + QStringLiteral("/Vantrel.ini");
+        const auto stored = [&](const char* key) {
+            return QSettings(settingsFile, QSettings::IniFormat).value(QLatin1String("Morvane/") + QLatin1String(key));
+        };
+        const bool written = QTest::qWaitFor([&] { return stored("Output Folder").isValid(); }, 30000);
+        const bool stillRunning = program.state() == QProcess::Running;
+        program.kill();
+        program.waitForFinished();
 
-    ASSERT_TRUE(written) << program.readAllStandardError().toStdString();
-    EXPECT_TRUE(stillRunning) << "the window stays open";
-    EXPECT_EQ(stored("Output Folder").toString(), home.path() + QStringLiteral("/Desktop/"));
-    const bool samplesBesideProgram =
-        QFileInfo(QFileInfo(QStringLiteral(MORVANE_PROGRAM)).path() + QStringLiteral("/Samples")).isDir();
-    EXPECT_EQ(stored("Snapshot").toString().isEmpty(), !samplesBesideProgram);
+        ASSERT_TRUE(written) << program.readAllStandardError().toStdString();
+        EXPECT_TRUE(stillRunning) << "the window stays open";
+        EXPECT_EQ(stored("Output Folder").toString(), home.path() + (desktopExists ? "/Desktop/" : "/"));
+        const bool samplesBesideProgram =
+            QFileInfo(QFileInfo(QStringLiteral(MORVANE_PROGRAM)).path() + QStringLiteral("/Samples")).isDir();
+        EXPECT_EQ(stored("Snapshot").toString().isEmpty(), !samplesBesideProgram);
+    }
 }
 
 }  // namespace
