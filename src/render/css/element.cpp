@@ -24,12 +24,24 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
     return true;
 }
 
+bool hasName(const GumboAttribute* attribute, std::string_view lowerName)
+{
+    // OPTIMIZATION: compared as the name is read, without measuring it first.
+    const char* name = attribute->name;
+    for (const char c : lowerName) {
+        if (lower(*name) != c)
+            return false;
+        ++name;
+    }
+    return *name == '\0';
+}
+
 const GumboAttribute* findAttribute(const GumboNode* element, std::string_view lowerName)
 {
     const GumboVector& attributes = element->v.element.attributes;
     for (unsigned i = 0; i < attributes.length; ++i) {
         const auto* a = static_cast<const GumboAttribute*>(attributes.data[i]);
-        if (equalsIgnoringCase(a->name, lowerName))
+        if (hasName(a, lowerName))
             return a;
     }
     return nullptr;

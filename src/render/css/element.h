@@ -35,6 +35,9 @@ inline std::string_view view(const GumboStringPiece& piece)
     return {piece.data, piece.length};
 }
 
+// Whether the attribute is named `lowerName`, ignoring ASCII case.
+bool hasName(const GumboAttribute* attribute, std::string_view lowerName);
+
 // The attribute `lowerName`, or nullptr.
 const GumboAttribute* findAttribute(const GumboNode* element, std::string_view lowerName);
 

@@ -176,11 +176,11 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
     const GumboVector& attributes = element->v.element.attributes;
     for (unsigned i = 0; i < attributes.length; ++i) {
         const auto* a = static_cast<const GumboAttribute*>(attributes.data[i]);
-        if (!id && equalsIgnoringCase(a->name, "id"))
+        if (!id && hasName(a, "id"))
             id = a;
-        else if (!classes && equalsIgnoringCase(a->name, "class"))
+        else if (!classes && hasName(a, "class"))
             classes = a;
-        else if (!style && equalsIgnoringCase(a->name, "style"))
+        else if (!style && hasName(a, "style"))
             style = a;
     }
 
