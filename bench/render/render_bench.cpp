@@ -6,7 +6,8 @@
 // counters are the ratios.
 //
 //   render_bench [CORPUS_FOLDER] [benchmark flags]   corpus from $MORVANE_CORPUS, else ../shared/corpus
-//   render_bench --peak-memory FILE                  peak resident memory of one page's run
+//   render_bench --peak-memory FILE                  peak resident memory of one page's run, past
+//                                                    what a first small page takes
 
 #include "render/dom/parser_arena.h"
 #include "render/page_text.h"
@@ -15,6 +16,7 @@
 #include <gumbo.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -137,8 +139,28 @@ long peakResidentKilobytes()
     return usage.ru_maxrss;
 }
 
+// A small page through the whole engine, so that what every run holds once
+// (code paged in, the encoding detector's tables) is not counted as the
+// page's own memory.
+void warmUp()
+{
+    const fs::path page = fs::temp_directory_path() / ("render_bench-warm-up-" + std::to_string(::getpid()) + ".html");
+    {
+        std::ofstream out(page, std::ios::binary);
+        out << "<!DOCTYPE html><html><head><meta charset=\"windows-1252\"><title>t</title>"
+               "<style>p { color: red } .a > b:not(.c)::before { content: \"x\" }</style>"
+               "<script>var s = '<p>';</script></head><body><h1>Title</h1><p class=a>Some <b>bold</b> text &amp; "
+               "more.</p><ul><li>one<li>two</ul><table><tr><td>cell<td>cell</table><pre> pre\n "
+               "text</pre></body></html>";
+    }
+    benchmark::DoNotOptimize(morvane::render::renderBodyText(page.string()).text.data());
+    std::error_code ignored;
+    fs::remove(page, ignored);
+}
+
 int reportPeakMemory(const char* path)
 {
+    warmUp();
     const long before = peakResidentKilobytes();
     const auto size = fs::file_size(path);
     const morvane::render::PageText page = morvane::render::renderBodyText(path);
