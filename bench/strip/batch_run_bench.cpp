@@ -7,7 +7,8 @@
 // Beside the engine on the calling thread, references show where the time
 // goes: the engine on a new thread per file (as the rendering control loads),
 // the engine with the result files written (the same work as the run,
-// without the window), and morvane-text converting the files in one process.
+// without the window), and morvane-text converting the files in one process,
+// with one job and with one per core.
 //
 //   strip_bench        (corpus from $MORVANE_CORPUS, else ../shared/corpus;
 //                       result files in $MORVANE_BENCH_OUT, else the temporary
@@ -173,16 +174,21 @@ void engineAndWrite(benchmark::State& state, const FileSet& (*files)(), const ch
     });
 }
 
-// The command-line tool converting the same files into a folder, one at a
-// time, in one process.
-void tool(benchmark::State& state, const FileSet& (*files)(), const char* set)
+unsigned coreCount()
+{
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The command-line tool converting the same files into a folder in one
+// process, with `jobs` workers.
+void runTool(benchmark::State& state, const FileSet& files, const char* set, unsigned jobs, const char* what)
 {
 #ifdef MORVANE_TEXT_TOOL
     QTemporaryDir out(outputFolderTemplate());
-    const QStringList arguments =
-        QStringList{QStringLiteral("-o"), out.path(), QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("--")} +
-        files();
-    measure(state, "morvane-text -j 1", set, files(), [&] {
+    const QStringList arguments = QStringList{QStringLiteral("-o"), out.path(), QStringLiteral("-j"),
+                                              QString::number(jobs), QStringLiteral("--")} +
+                                  files;
+    measure(state, what, set, files, [&] {
         QProcess process;
         process.start(QStringLiteral(MORVANE_TEXT_TOOL), arguments);
         if (!process.waitForFinished(-1) || process.exitCode() != 0)
@@ -192,8 +198,20 @@ void tool(benchmark::State& state, const FileSet& (*files)(), const char* set)
 #else
     Q_UNUSED(files);
     Q_UNUSED(set);
+    Q_UNUSED(jobs);
+    Q_UNUSED(what);
     state.SkipWithError("morvane-text is not part of this build");
 #endif
+}
+
+void tool(benchmark::State& state, const FileSet& (*files)(), const char* set)
+{
+    runTool(state, files(), set, 1, "morvane-text -j 1");
+}
+
+void toolOnAllCores(benchmark::State& state, const FileSet& (*files)(), const char* set)
+{
+    runTool(state, files(), set, coreCount(), "morvane-text -j N");
 }
 
 void windowRun(benchmark::State& state, const FileSet& (*files)(), const char* set)
@@ -230,11 +248,13 @@ MORVANE_BENCH(engine, generatedPages, generated_1000);
 MORVANE_BENCH(engineOnThreads, generatedPages, generated_1000);
 MORVANE_BENCH(engineAndWrite, generatedPages, generated_1000);
 MORVANE_BENCH(tool, generatedPages, generated_1000);
+MORVANE_BENCH(toolOnAllCores, generatedPages, generated_1000);
 MORVANE_BENCH(windowRun, generatedPages, generated_1000);
 MORVANE_BENCH(engine, corpusPages, corpus);
 MORVANE_BENCH(engineOnThreads, corpusPages, corpus);
 MORVANE_BENCH(engineAndWrite, corpusPages, corpus);
 MORVANE_BENCH(tool, corpusPages, corpus);
+MORVANE_BENCH(toolOnAllCores, corpusPages, corpus);
 MORVANE_BENCH(windowRun, corpusPages, corpus);
 
 void printSummary(const std::string& set)
@@ -243,14 +263,17 @@ void printSummary(const std::string& set)
     if (engineTime <= 0 || secondsPerFile["window run"][set] <= 0)
         return;
     std::printf("%s, median per file:\n", set.c_str());
-    for (const char* what :
-         {"engine", "engine, thread per file", "engine + result files", "morvane-text -j 1", "window run"}) {
+    for (const char* what : {"engine", "engine, thread per file", "engine + result files", "morvane-text -j 1",
+                             "morvane-text -j N", "window run"}) {
         const double seconds = secondsPerFile[what][set];
         if (seconds <= 0)
             continue;
         std::printf("  %-26s %10.1f us  %6.3f x engine\n", what, seconds * 1e6, seconds / engineTime);
     }
     std::printf("  target: window run <= 1.10 x engine\n");
+    if (const double allCores = secondsPerFile["morvane-text -j N"][set]; allCores > 0)
+        std::printf("  morvane-text with N = %u jobs: %.2f x as fast as with one (target on 2 cores: >= 1.80)\n",
+                    coreCount(), secondsPerFile["morvane-text -j 1"][set] / allCores);
 }
 
 }  // namespace
