@@ -159,7 +159,11 @@ const SheetCase kConditional[] = {
     {"charset ignored", "@charset \"utf-8\"; p { display: flex }", "<p id=t>", "flex"},
     {"scope", "@scope (.card) { p { display: none } }", "<div class=card><p id=t></p></div>", "none"},
     {"scope outside root", "@scope (.card) { p { display: none } }", "<div><p id=t></p></div>", "block"},
-    {"starting-style ignored", "@starting-style { p { display: none } }", "<p id=t>", "block"},
+    {"starting-style display none hides", "@starting-style { p { display: none } }", "<p id=t>", "none"},
+    {"starting-style other values ignored", "@starting-style { p { display: flex } }", "<p id=t>", "block"},
+    {"starting-style loses to a later rule", "@starting-style { p { display: none } } p { display: flex }", "<p id=t>",
+     "flex"},
+    {"nested starting-style", "p { @starting-style { display: none } }", "<p id=t>", "none"},
 };
 INSTANTIATE_TEST_SUITE_P(Conditional, SheetTest, ::testing::ValuesIn(kConditional));
 

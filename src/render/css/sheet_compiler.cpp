@@ -38,6 +38,7 @@ struct SheetCompiler::Context {
     LayerId layer;
     const SelectorList* parent;  // the enclosing style rule's selectors
     int depth;
+    bool startingStyle = false;  // inside @starting-style
 };
 
 SheetCompiler::SheetCompiler(RuleSet& rules, Origin origin, std::string documentEncoding)
@@ -87,16 +88,32 @@ void SheetCompiler::addDeclarations(const Context& context, const std::vector<Sy
     // Declarations only mean something inside a style rule.
     if (!context.parent || declarations.empty())
         return;
-    DeclarationBlock block;
-    for (const auto& d : declarations)
-        addDeclaration(context.sheet.tokens, d, block);
+    DeclarationBlock block = compileDeclarations(context, declarations);
     if (block.empty())
         return;
-    for (const auto& d : block.declarations)
-        usesVariables_ = usesVariables_ || d.kind == ValueKind::PendingSubstitution;
     const DeclarationBlock& kept = rules_.keepBlock(std::move(block));
     const SelectorList& selectors = rules_.keepSelectors(nestingSelector(*context.parent));
     rules_.addRule(selectors.front(), kept, context.layer, origin_);
+}
+
+DeclarationBlock SheetCompiler::compileDeclarations(const Context& context,
+                                                    const std::vector<SyntaxDeclaration>& declarations)
+{
+    DeclarationBlock block;
+    for (const auto& d : declarations)
+        addDeclaration(context.sheet.tokens, d, block);
+    if (context.startingStyle) {
+        // Chromium: of an element's starting style, only display: none shows
+        // in a page as loaded: the element is not rendered.
+        block.customs.clear();
+        std::erase_if(block.declarations, [](const Declaration& d) {
+            return d.property != PropertyId::Display || d.kind != ValueKind::Keyword ||
+                   d.keyword != static_cast<std::uint8_t>(Display::None);
+        });
+    }
+    for (const auto& d : block.declarations)
+        usesVariables_ = usesVariables_ || d.kind == ValueKind::PendingSubstitution;
+    return block;
 }
 
 // https://www.w3.org/TR/css-syntax-3/#style-rules, with nested rules (https://www.w3.org/TR/css-nesting-1/)
@@ -107,18 +124,14 @@ void SheetCompiler::addStyleRule(const Context& context, const SyntaxRule& rule)
     if (!selectors)
         return;  // an invalid selector drops the whole rule, nested rules included
     const SelectorList& kept = rules_.keepSelectors(std::move(*selectors));
-    DeclarationBlock block;
-    for (const auto& d : rule.declarations)
-        addDeclaration(context.sheet.tokens, d, block);
+    DeclarationBlock block = compileDeclarations(context, rule.declarations);
     if (!block.empty()) {
-        for (const auto& d : block.declarations)
-            usesVariables_ = usesVariables_ || d.kind == ValueKind::PendingSubstitution;
         const DeclarationBlock& declarations = rules_.keepBlock(std::move(block));
         for (const ComplexSelector& selector : kept)
             rules_.addRule(selector, declarations, context.layer, origin_);
     }
     if (!rule.rules.empty()) {
-        Context nested{context.sheet, context.location, context.layer, &kept, context.depth + 1};
+        Context nested{context.sheet, context.location, context.layer, &kept, context.depth + 1, context.startingStyle};
         addRules(nested, rule.rules, false);
     }
 }
@@ -212,8 +225,14 @@ void SheetCompiler::addAtRule(const Context& context, const SyntaxRule& rule)
         addBody();
         return;
     }
-    // @container needs layout to evaluate; @starting-style only affects
-    // transitions. Neither changes the styles of a static document here.
+    if (rule.atName == "starting-style") {
+        if (rule.hasBlock) {
+            inner.startingStyle = true;
+            addBody();
+        }
+        return;
+    }
+    // @container needs layout to evaluate: it changes no style here.
     // Every other at-rule (@font-face, @keyframes, @page, unknown ones) sets no property of ours.
 }
 

@@ -29,6 +29,7 @@ private:
     void addStyleRule(const Context& context, const SyntaxRule& rule);
     void addAtRule(const Context& context, const SyntaxRule& rule);
     void addDeclarations(const Context& context, const std::vector<SyntaxDeclaration>& declarations);
+    DeclarationBlock compileDeclarations(const Context& context, const std::vector<SyntaxDeclaration>& declarations);
     bool addImport(const Context& context, const SyntaxRule& rule);
 
     RuleSet& rules_;
