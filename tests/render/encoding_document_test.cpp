@@ -132,6 +132,31 @@ TEST(EncodingHtmlDocument, BomThenDeclarationThenDetection)
     }
 }
 
+// Chromium reads the encoding of an XML declaration at the very start of an
+// HTML document, after the <meta> prescan found none.
+TEST(EncodingHtmlDocument, XmlDeclarationAsChromiumReadsIt)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* expectedEncoding;
+    } cases[] = {
+        {"double quotes", "<?xml version=\"1.0\" encoding=\"windows-1251\"?><p>\xC1", "windows-1251"},
+        {"single quotes, spaces around =", "<?xml version='1.0' encoding = 'koi8-r' ?><p>\xC1", "KOI8-R"},
+        {"ends at the first >", "<?xml encoding=\"windows-1251\"><p>\xC1", "windows-1251"},
+        {"UTF-16 means UTF-8", "<?xml encoding=\"utf-16\"?><p>\xC3\xA9", "UTF-8"},
+        {"a <meta> wins", "<?xml encoding=\"iso-8859-2\"?><meta charset=koi8-r><p>\xC1", "KOI8-R"},
+        {"a BOM wins", "\xEF\xBB\xBF<?xml encoding=\"iso-8859-2\"?><p>", "UTF-8"},
+        {"unquoted label", "<?xml encoding=windows-1251?><p>\xC1", "windows-1252"},
+        {"space inside the quotes", "<?xml encoding=\"windows-1251 \"?><p>\xC1", "windows-1252"},
+        {"not at the first byte", " <?xml encoding=\"windows-1251\"?><p>\xC1", "windows-1252"},
+        {"after a doctype", "<!DOCTYPE html><?xml encoding=\"windows-1251\"?><p>\xC1", "windows-1252"},
+        {"unknown label", "<?xml encoding=\"bogus\"?><p>\xC1", "windows-1252"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decodeHtmlDocument(c.bytes).encoding, c.expectedEncoding) << c.name;
+}
+
 TEST(EncodingHtmlDocument, UndeclaredLegacyBytesAreGuessed)
 {
     // Latin text with accents: not UTF-8, so windows-1252 (uchardet's ISO-8859-1 or windows-1252).

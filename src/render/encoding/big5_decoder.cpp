@@ -22,17 +22,19 @@ void decodeBig5(std::string_view bytes, std::string& out)
             if (!((byte >= 0x40 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xFE)))
                 return 0;
             const std::size_t pointer = (lead - 0x81) * 157 + (byte - (byte < 0x7F ? 0x40 : 0x62));
-            // Four pointers stand for a letter with a combining mark.
-            const auto letterWithMark = [&](char32_t letter, char32_t mark) {
-                sink.put(letter);
-                sink.put(mark);
+            // Four pointers stand for a letter with a combining mark in the
+            // standard. Chromium gives U+0093 (for Ê) or U+00B3 (for ê)
+            // and a replacement character instead.
+            const auto chromiumPair = [&](char32_t first) {
+                sink.put(first);
+                sink.put(0xFFFD);
                 return kPairWritten;
             };
             switch (pointer) {
-            case 1133: return letterWithMark(0x00CA, 0x0304);
-            case 1135: return letterWithMark(0x00CA, 0x030C);
-            case 1164: return letterWithMark(0x00EA, 0x0304);
-            case 1166: return letterWithMark(0x00EA, 0x030C);
+            case 1133:
+            case 1135: return chromiumPair(0x0093);
+            case 1164:
+            case 1166: return chromiumPair(0x00B3);
             default: return big5CodePoint(pointer);
             }
         },

@@ -5,6 +5,7 @@
 #include "render/encoding/decode.h"
 #include "render/encoding/detect.h"
 #include "render/encoding/meta_prescan.h"
+#include "render/encoding/xml_declaration.h"
 
 namespace morvane::render::encoding {
 
@@ -45,6 +46,8 @@ DecodedText decodeHtmlDocument(std::string_view bytes)
     if (const auto bom = sniffBom(bytes))
         return decodeAs(bytes.substr(bom->length), bom->encoding);
     if (const auto declared = prescanForEncoding(bytes))
+        return decodeAs(bytes, *declared);
+    if (const auto declared = xmlDeclarationEncoding(bytes))
         return decodeAs(bytes, *declared);
     return decodeUndeclared(bytes);
 }

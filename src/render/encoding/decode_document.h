@@ -12,8 +12,9 @@ struct DecodedText {
     std::string encoding;  // the encoding's WHATWG name, such as "UTF-8" or "windows-1252"
 };
 
-// An HTML document: BOM, then the <meta> prescan, then detection of
-// undeclared encodings, then windows-1252. The BOM is not part of the text.
+// An HTML document: BOM, then the <meta> prescan, then an XML declaration
+// (as Chromium reads one), then detection of undeclared encodings, then
+// windows-1252. The BOM is not part of the text.
 DecodedText decodeHtmlDocument(std::string_view bytes);
 
 // A plain-text document (text/plain opened from disk): BOM, then detection,

@@ -55,7 +55,7 @@ void decodeIso2022Jp(std::string_view bytes, std::string& out)
             } else {
                 outputFlag = false;
                 if (byte >= 0x21 && byte <= 0x5F)
-                    sink.put(tables::kIso2022JpKatakana[byte - 0x21]);
+                    sink.put(0xFF61 - 0x21 + byte);  // the halfwidth katakana block
                 else
                     error();
             }

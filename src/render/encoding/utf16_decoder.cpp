@@ -10,8 +10,7 @@ void decodeUtf16(std::string_view bytes, ByteOrder byteOrder, std::string& out)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     char32_t leadSurrogate = 0;
-    std::size_t i = 0;
-    for (; i + 1 < size; i += 2) {
+    for (std::size_t i = 0; i + 1 < size; i += 2) {
         const char32_t codeUnit = byteOrder == ByteOrder::BigEndian ? (p[i] << 8 | p[i + 1]) : (p[i + 1] << 8 | p[i]);
         if (leadSurrogate) {
             const char32_t lead = leadSurrogate;
@@ -30,9 +29,8 @@ void decodeUtf16(std::string_view bytes, ByteOrder byteOrder, std::string& out)
         else
             sink.put(codeUnit);
     }
-    // End of input with a lone byte or lead surrogate pending: one error.
-    if (leadSurrogate || i < size)
-        sink.put(kReplacementCharacter);
+    // Chromium: a lone byte or lead surrogate left at the end of the input
+    // is dropped, where the standard gives one error.
 }
 
 }  // namespace morvane::render::encoding::decoders

@@ -128,11 +128,6 @@ def main():
     body = numbers([f"{{{p},{c}}}" for p, c in ranges], 8)
     definitions.append(f"const Gb18030Range kGb18030Ranges[{len(ranges)}] = {{\n{body}\n}};\n")
 
-    katakana = read_index(folder, "iso-2022-jp-katakana")
-    values = [katakana[p] for p in range(len(katakana))]
-    declarations.append(f"extern const std::uint16_t kIso2022JpKatakana[{len(values)}];")
-    definitions.append(f"const std::uint16_t kIso2022JpKatakana[{len(values)}] = {{\n{numbers(values)}\n}};\n")
-
     (HERE / "multi_byte_indexes.cpp").write_text(
         HEADER + '#include "render/encoding/tables/indexes.h"\n\n'
         "namespace morvane::render::encoding::tables {\n\n" + "\n".join(definitions) +

@@ -28,6 +28,5 @@ extern const std::uint16_t kGb18030[23940];
 extern const std::uint16_t kBig5Low[19782];
 extern const std::uint32_t kBig5Plane2[619];
 extern const Gb18030Range kGb18030Ranges[207];
-extern const std::uint16_t kIso2022JpKatakana[63];
 
 }  // namespace morvane::render::encoding::tables
