@@ -20,14 +20,21 @@ void add(AncestorFilter& filter, std::uint32_t hash)
 
 void addFeatures(AncestorFilter& filter, const GumboNode* element, bool quirksMode)
 {
-    add(filter, featureHash(FeatureKind::Tag, tagName(element), true));
+    forEachFeatureHash(element, quirksMode, [&](std::uint32_t hash) { add(filter, hash); });
+}
+
+}  // namespace
+
+void forEachFeatureHash(const GumboNode* element, bool quirksMode, const std::function<void(std::uint32_t)>& visit)
+{
+    visit(featureHash(FeatureKind::Tag, tagName(element), true));
     const GumboVector& attributes = element->v.element.attributes;
     for (unsigned i = 0; i < attributes.length; ++i) {
         const auto* a = static_cast<const GumboAttribute*>(attributes.data[i]);
         const std::string_view name = a->name;
-        add(filter, featureHash(FeatureKind::Attribute, name, true));
+        visit(featureHash(FeatureKind::Attribute, name, true));
         if (equalsIgnoringCase(name, "id") && a->value[0] != '\0') {
-            add(filter, featureHash(FeatureKind::Id, a->value, quirksMode));
+            visit(featureHash(FeatureKind::Id, a->value, quirksMode));
         } else if (equalsIgnoringCase(name, "class")) {
             const std::string_view list = a->value;
             std::size_t k = 0;
@@ -38,14 +45,12 @@ void addFeatures(AncestorFilter& filter, const GumboNode* element, bool quirksMo
                 while (j < list.size() && !isAsciiWhitespace(list[j]))
                     ++j;
                 if (j > k)
-                    add(filter, featureHash(FeatureKind::Class, list.substr(k, j - k), quirksMode));
+                    visit(featureHash(FeatureKind::Class, list.substr(k, j - k), quirksMode));
                 k = j;
             }
         }
     }
 }
-
-}  // namespace
 
 std::uint32_t featureHash(FeatureKind kind, std::string_view name, bool foldCase)
 {
@@ -91,6 +96,14 @@ bool mayContain(const AncestorFilter& filter, std::uint32_t hash)
     return (filter.bits[a / 64] >> (a % 64) & 1) && (filter.bits[b / 64] >> (b % 64) & 1);
 }
 
+AncestorFilter merged(const AncestorFilter& a, const AncestorFilter& b)
+{
+    AncestorFilter result;
+    for (std::size_t i = 0; i < result.bits.size(); ++i)
+        result.bits[i] = a.bits[i] | b.bits[i];
+    return result;
+}
+
 namespace {
 
 void addCompoundHashes(const Compound& compound, bool quirksMode, AncestorHashes& result)
@@ -127,6 +140,29 @@ void addCompoundHashes(const Compound& compound, bool quirksMode, AncestorHashes
 }
 
 }  // namespace
+
+AncestorHashes collectCompoundHashes(const Compound& compound, bool quirksMode)
+{
+    AncestorHashes result;
+    addCompoundHashes(compound, quirksMode, result);
+    return result;
+}
+
+AncestorHashes collectHasSubjectHashes(const ComplexSelector& selector, bool quirksMode)
+{
+    AncestorHashes result;
+    for (const Compound& compound : selector.compounds) {
+        for (const SimpleSelector& s : compound.simples) {
+            if (s.kind != SimpleSelector::Kind::PseudoClass || s.pseudo != PseudoClass::Has || !s.argument ||
+                s.argument->size() != 1)
+                continue;
+            addCompoundHashes(s.argument->front().compounds.front(), quirksMode, result);
+            if (result.count == result.hashes.size())
+                return result;
+        }
+    }
+    return result;
+}
 
 AncestorHashes collectAncestorHashes(const ComplexSelector& selector, bool quirksMode)
 {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace morvane::render::css {
@@ -20,6 +21,9 @@ enum class FeatureKind : char { Tag = 't', Id = 'i', Class = 'c', Attribute = 'a
 // and classes in quirks mode).
 std::uint32_t featureHash(FeatureKind kind, std::string_view name, bool foldCase);
 
+// Calls `visit` with the hash of each of the element's names.
+void forEachFeatureHash(const GumboNode* element, bool quirksMode, const std::function<void(std::uint32_t)>& visit);
+
 // The filter of the ancestors of `element`: `parentFilter` when it was made
 // for the element's parent, else built by walking up.
 AncestorFilter filterOfAncestors(const GumboNode* element, const AncestorFilter* parentFilter, bool quirksMode);
@@ -28,6 +32,9 @@ AncestorFilter withElement(AncestorFilter ancestors, const GumboNode* element, b
 
 bool mayContain(const AncestorFilter& filter, std::uint32_t hash);
 
+// The names of both filters.
+AncestorFilter merged(const AncestorFilter& a, const AncestorFilter& b);
+
 // Up to four names the selector's ancestors must have (the compounds reached
 // through a descendant or child combinator).
 struct AncestorHashes {
@@ -35,5 +42,10 @@ struct AncestorHashes {
     std::uint8_t count = 0;
 };
 AncestorHashes collectAncestorHashes(const ComplexSelector& selector, bool quirksMode);
+// Up to four names that some element of the document must have for the
+// selector to match: those of the subjects of its :has() arguments.
+AncestorHashes collectHasSubjectHashes(const ComplexSelector& selector, bool quirksMode);
+// Up to four names an element matching `compound` has.
+AncestorHashes collectCompoundHashes(const Compound& compound, bool quirksMode);
 
 }  // namespace morvane::render::css

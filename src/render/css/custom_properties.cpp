@@ -10,15 +10,26 @@ namespace {
 
 constexpr int kMaxDepth = 32;
 
-bool substituteRange(const TokenList& tokens, TokenRange range, const CustomPropertyLookup& lookup, std::string& out,
+// The substituted text, and how many of its bytes are the spaces put around
+// each substitution (Chromium's length counts only the tokens' own text).
+struct Substitution {
+    std::string text;
+    std::size_t padding = 0;
+
+    bool tooLong() const { return text.size() - padding > kMaxSubstitutedBytes; }
+};
+
+bool substituteRange(const TokenList& tokens, TokenRange range, const CustomPropertyLookup& lookup, Substitution& out,
                      int depth)
 {
     if (depth > kMaxDepth)
         return false;
     for (auto i = range.begin; i < range.end; ++i) {
+        if (out.tooLong())
+            return false;
         const Token& t = tokens.tokens[i];
         if (!t.isFunction("var")) {
-            t.appendCss(out);
+            t.appendCss(out.text);
             continue;
         }
         const auto close = std::min(tokens.closer[i], range.end);
@@ -37,29 +48,32 @@ bool substituteRange(const TokenList& tokens, TokenRange range, const CustomProp
             fallback = TokenRange{args.position(), close};
         }
         // Spaces keep the substituted tokens from running into their neighbours.
-        out += ' ';
+        out.text += ' ';
         if (auto value = lookup(name.value)) {
-            out += *value;
+            out.text += *value;
         } else if (fallback) {
             if (!substituteRange(tokens, *fallback, lookup, out, depth + 1))
                 return false;
         } else {
             return false;
         }
-        out += ' ';
+        out.text += ' ';
+        out.padding += 2;
     }
-    return true;
+    return !out.tooLong();
 }
 
 }  // namespace
 
 std::optional<std::string> substituteVariables(std::string_view text, const CustomPropertyLookup& lookup)
 {
+    if (text.size() > kMaxSubstitutedBytes)
+        return std::nullopt;
     const TokenList tokens(text);
-    std::string out;
+    Substitution out;
     if (!substituteRange(tokens, {0, tokens.endIndex()}, lookup, out, 0))
         return std::nullopt;
-    return out;
+    return std::move(out.text);
 }
 
 const std::string* findCustomProperty(const CustomPropertyMap& map, std::string_view name)

@@ -41,8 +41,14 @@ void RuleSet::addRule(const ComplexSelector& selector, const DeclarationBlock& b
         else
             return;
     }
-    const RuleData rule{
-        &selector, &block, selector.specificity, order_++, layer, origin, collectAncestorHashes(selector, caseFolded_)};
+    const RuleData rule{&selector,
+                        &block,
+                        selector.specificity,
+                        order_++,
+                        layer,
+                        origin,
+                        collectAncestorHashes(selector, caseFolded_),
+                        collectHasSubjectHashes(selector, caseFolded_)};
     indexes_[static_cast<std::size_t>(pseudo)].add(rule, caseFolded_);
 }
 

@@ -31,6 +31,7 @@ struct RuleData {
     LayerId layer = 0;
     Origin origin = Origin::Author;
     AncestorHashes ancestorHashes;  // names the element's ancestors must have
+    AncestorHashes documentHashes;  // names some element of the document must have
 };
 
 struct StringHash {

@@ -2,6 +2,7 @@
 
 #include "render/css/selector_match.h"
 
+#include "render/css/ancestor_filter.h"
 #include "render/css/element.h"
 
 #include <algorithm>
@@ -411,6 +412,9 @@ private:
             // The compound next to the anchor tells where candidates can be.
             const std::size_t n = relative.compounds.size();
             const Combinator leading = relative.compounds[n - 2].combinator;
+            const bool withinAnchor = leading == Combinator::Descendant || leading == Combinator::Child;
+            if (withinAnchor && !descendantsMayMatch(relative.compounds[0], e))
+                continue;
             if (n == 2 && leading == Combinator::Child) {
                 // OPTIMIZATION: ":has(> x)" looks at the children only.
                 for (const GumboNode* c = firstElementChild(e); c; c = nextElementSibling(c))
@@ -446,11 +450,66 @@ private:
         return nullptr;
     }
 
+    // False when no descendant of `e` has the names `compound` requires.
+    bool descendantsMayMatch(const Compound& compound, const GumboNode* e) const
+    {
+        if (!context_.descendantFilters)
+            return true;
+        const AncestorHashes required = collectCompoundHashes(compound, context_.quirksMode);
+        if (required.count == 0)
+            return true;
+        const AncestorFilter& filter = descendantFilter(e);
+        for (std::uint8_t i = 0; i < required.count; ++i)
+            if (!mayContain(filter, required.hashes[i]))
+                return false;
+        return true;
+    }
+
+    // The filter of the names of `e`'s descendants, made bottom-up for its
+    // whole subtree the first time it is asked for.
+    const AncestorFilter& descendantFilter(const GumboNode* e) const
+    {
+        DescendantFilters& filters = *context_.descendantFilters;
+        if (auto it = filters.find(e); it != filters.end())
+            return it->second;
+        struct Frame {
+            const GumboNode* node;
+            unsigned next;
+            AncestorFilter filter;
+        };
+        std::vector<Frame> stack{{e, 0, {}}};
+        for (;;) {
+            Frame& top = stack.back();
+            const GumboVector& children = top.node->v.element.children;
+            if (top.next < children.length) {
+                const auto* c = static_cast<const GumboNode*>(children.data[top.next++]);
+                if (!isElement(c))
+                    continue;
+                if (auto it = filters.find(c); it != filters.end())
+                    top.filter = merged(top.filter, withElement(it->second, c, context_.quirksMode));
+                else
+                    stack.push_back({c, 0, {}});
+                continue;
+            }
+            Frame done = std::move(top);
+            stack.pop_back();
+            const AncestorFilter& stored = filters.emplace(done.node, done.filter).first->second;
+            if (stack.empty())
+                return stored;
+            stack.back().filter = merged(stack.back().filter, withElement(done.filter, done.node, context_.quirksMode));
+        }
+    }
+
     // Whether some descendant of `e` matches the one compound of ":has(x)",
     // computed bottom-up over the subtree and remembered for every element.
     bool hasMatchingDescendant(const ComplexSelector& relative, const GumboNode* e) const
     {
-        auto& cache = (*context_.hasCache)[&relative];
+        HasCache& hasCache = *context_.hasCache;
+        if (hasCache.entries > kMaxHasCacheEntries) {
+            hasCache.answers.clear();
+            hasCache.entries = 0;
+        }
+        auto& cache = hasCache.answers[&relative];
         if (auto it = cache.find(e); it != cache.end())
             return it->second;
         const Compound& subject = relative.compounds[0];
@@ -480,6 +539,7 @@ private:
             const Frame done = top;
             stack.pop_back();
             cache.emplace(done.node, done.found);
+            ++hasCache.entries;
             if (stack.empty())
                 result = done.found;
             else

@@ -13,6 +13,9 @@
 
 #include <gumbo.h>
 
+#include <optional>
+#include <unordered_set>
+
 namespace morvane::render::css {
 
 namespace {
@@ -77,7 +80,11 @@ void forEachElement(const GumboNode* document, Visit&& visit)
 
 struct StyleResolver::Impl {
     RuleSet rules;
+    const GumboNode* document = nullptr;
     HasCache hasCache;
+    DescendantFilters descendantFilters;
+    // The names of every element, made when a rule with :has() first asks.
+    std::optional<std::unordered_set<std::uint32_t>> documentNames;
     NthCache nthCache;
     MatchContext matchContext;
     bool computeCustomProperties = false;
@@ -93,7 +100,9 @@ StyleResolver::StyleResolver(const GumboNode* document, const std::string& docum
     const bool quirks = document && document->type == GUMBO_NODE_DOCUMENT &&
                         document->v.document.doc_type_quirks_mode == GUMBO_DOCTYPE_QUIRKS;
     impl.matchContext.quirksMode = quirks;
+    impl.document = document;
     impl.matchContext.hasCache = &impl.hasCache;
+    impl.matchContext.descendantFilters = &impl.descendantFilters;
     impl.matchContext.nthCache = &impl.nthCache;
     impl.rules.setCaseInsensitiveKeys(quirks);
 
@@ -167,6 +176,17 @@ StyleResolver::~StyleResolver() = default;
 ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const ComputedStyle* parentStyle) const
 {
     Impl& impl = *impl_;
+    const auto documentNames = [&impl]() -> const std::unordered_set<std::uint32_t>& {
+        if (!impl.documentNames) {
+            impl.documentNames.emplace();
+            if (impl.document)
+                forEachElement(impl.document, [&](const GumboNode* e) {
+                    forEachFeatureHash(e, impl.matchContext.quirksMode,
+                                       [&](std::uint32_t hash) { impl.documentNames->insert(hash); });
+                });
+        }
+        return *impl.documentNames;
+    };
     CascadeInput& input = impl.input;
     input.clear();
 
@@ -199,6 +219,11 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
             tag, unknownName, idValue, classValue, impl.rules.caseInsensitiveKeys(), [&](const RuleData& rule) {
                 for (std::uint8_t i = 0; i < rule.ancestorHashes.count; ++i)
                     if (!mayContain(ancestors, rule.ancestorHashes.hashes[i]))
+                        return;
+                // OPTIMIZATION: a :has() whose subject names no element has
+                // cannot match (thousands of such rules would each search).
+                for (std::uint8_t i = 0; i < rule.documentHashes.count; ++i)
+                    if (!documentNames().contains(rule.documentHashes.hashes[i]))
                         return;
                 const bool matches = pseudo == PseudoElement::None
                                          ? matchesSelector(*rule.selector, element, impl.matchContext)

@@ -1,0 +1,93 @@
+// Pages whose cost grows faster than their size still give the browser's
+// text: the bounds the engine sets are those Chromium sets, and where the
+// engine only works differently the text stays the same.
+
+#include "hostile_pages.h"
+#include "render/css/custom_properties.h"
+#include "render/page_text.h"
+
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace morvane::render::hostile;
+
+morvane::render::PageText render(const TempFolder& folder, const HostilePage& page)
+{
+    std::string index;
+    for (const auto& [name, bytes] : page.files) {
+        const std::string path = folder.write(name, bytes);
+        if (name == "index.html")
+            index = path;
+    }
+    return morvane::render::renderBodyText(index);
+}
+
+std::string varPage(const std::string& value)
+{
+    return "<!DOCTYPE html><style>body{--a:" + value +
+           ";--b:var(--a) var(--a)} p{display:var(--b,none)}</style><div>A<p>Z</p>B</div>";
+}
+
+// Chromium drops a custom property whose value, once substituted, is longer
+// than 2 MiB: the fallback of var() applies. Two strings of n + 2 bytes and
+// a space are 2 n + 5 bytes.
+TEST(BoundedWork, SubstitutedValuesPastTheLimitAreInvalid)
+{
+    const std::size_t fits = (morvane::render::css::kMaxSubstitutedBytes - 5) / 2;
+    const struct {
+        std::string name;
+        std::string html;
+        std::string text;
+    } cases[] = {
+        {"short", varPage("\"xyz\""), "A\n\nZ\n\nB"},
+        {"at the limit", varPage("\"" + std::string(fits, 'x') + "\""), "A\n\nZ\n\nB"},
+        {"one byte past", varPage("\"" + std::string(fits + 1, 'x') + "\""), "AB"},
+        {"declared past the limit",
+         "<!DOCTYPE html><style>body{--b:\"" + std::string(morvane::render::css::kMaxSubstitutedBytes, 'x') +
+             "\"} p{display:var(--b,none)}</style><div>A<p>Z</p>B</div>",
+         "AB"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        const auto page = morvane::render::renderBodyText(folder.write("var.html", c.html));
+        ASSERT_TRUE(page.loaded) << c.name;
+        EXPECT_EQ(page.text, c.text) << c.name;
+    }
+}
+
+// Thirty levels of doubling: the levels past 2 MiB are invalid, those below
+// stay valid (Chromium gives "ABI").
+TEST(BoundedWork, VarExpansionStopsAtTheLimit)
+{
+    TempFolder folder;
+    const auto page = render(folder, varExpansion(30, 16));
+    ASSERT_TRUE(page.loaded) << page.error;
+    EXPECT_EQ(page.text, "ABI");
+}
+
+// Many :has() rules over many elements: the subtrees without the names a
+// rule asks for are skipped, and those with them still match.
+TEST(BoundedWork, ManyHasRulesMatchAsWritten)
+{
+    const int rules = 3000;
+    const int divs = 600;
+    TempFolder folder;
+    const auto page = render(folder, hasRules(rules, divs));
+    ASSERT_TRUE(page.loaded) << page.error;
+    std::string expected;
+    for (int i = 0; i < divs; ++i) {
+        if (i > 0)
+            expected += '\n';
+        expected += std::to_string(i);
+        if (i * kHasClassStep >= rules)
+            expected += "s";
+    }
+    EXPECT_EQ(page.text, expected);
+}
+
+}  // namespace

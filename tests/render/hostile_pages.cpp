@@ -1,0 +1,92 @@
+#include "hostile_pages.h"
+
+#include <algorithm>
+
+namespace morvane::render::hostile {
+
+std::string repeat(const std::string& text, int times)
+{
+    std::string out;
+    out.reserve(text.size() * static_cast<std::size_t>(std::max(times, 0)));
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+HostilePage varExpansion(int levels, int shortLevel)
+{
+    std::string properties = "--v0:\"xxxxxxxxxxxxxxxx\"";
+    for (int i = 1; i <= levels; ++i)
+        properties +=
+            ";--v" + std::to_string(i) + ":var(--v" + std::to_string(i - 1) + ") var(--v" + std::to_string(i - 1) + ")";
+    return {"var-expansion-" + std::to_string(levels),
+            {{"index.html", "<!DOCTYPE html><style>body{" + properties + "} p{display:var(--v" +
+                                std::to_string(levels) + ",none)} i{display:var(--v" + std::to_string(shortLevel) +
+                                ",none)}</style><div>A<p>Z</p>B<i>I</i></div>"}}};
+}
+
+HostilePage hasRules(int rules, int divs)
+{
+    std::string html = "<!DOCTYPE html><style>";
+    for (int i = 0; i < rules; ++i)
+        html += "div:has(.k" + std::to_string(i) + ") span{display:none}\n";
+    html += "</style>";
+    for (int i = 0; i < divs; ++i)
+        html += "<div><b class=k" + std::to_string(i * kHasClassStep) + ">" + std::to_string(i) +
+                "</b><span>s</span></div>";
+    return {"has-rules-" + std::to_string(rules) + "x" + std::to_string(divs), {{"index.html", html}}};
+}
+
+HostilePage nested(const std::string& name, const std::string& open, const std::string& close, int depth)
+{
+    return {"nested-" + name + "-" + std::to_string(depth),
+            {{"index.html", "<!DOCTYPE html><body>" + repeat(open, depth) + "end" + repeat(close, depth) + "after"}}};
+}
+
+HostilePage manyAttributes(int count)
+{
+    std::string html = "<!DOCTYPE html><p";
+    for (int i = 0; i < count; ++i)
+        html += " a" + std::to_string(i % (count - count / 10 + 1)) + "=v";
+    html += " hidden>hidden</p><p>shown</p>";
+    return {"attributes-" + std::to_string(count), {{"index.html", html}}};
+}
+
+HostilePage repeatedSheet(int bytes, int times, bool imported)
+{
+    std::string sheet;
+    for (int i = 0; static_cast<int>(sheet.size()) < bytes; ++i)
+        sheet += ".r" + std::to_string(i) + " > em, .s" + std::to_string(i) + " b { display: none }\n";
+    sheet += ".gone { display: none }\n";
+    std::string html = "<!DOCTYPE html>";
+    if (imported) {
+        html += "<style>";
+        for (int i = 0; i < times; ++i)
+            html += "@import 'big.css';\n";
+        html += "</style>";
+    } else {
+        for (int i = 0; i < times; ++i)
+            html += "<link rel=stylesheet href=big.css>";
+    }
+    html += "<p>kept</p><p class=gone>gone</p>";
+    return {std::string(imported ? "imported" : "linked") + "-sheet-" + std::to_string(times),
+            {{"index.html", html}, {"big.css", sheet}}};
+}
+
+std::vector<HostilePage> allHostilePages(double scale)
+{
+    const auto scaled = [scale](int n) { return std::max(1, static_cast<int>(n * scale)); };
+    return {
+        varExpansion(30, 16),
+        hasRules(scaled(50000), scaled(1000)),
+        nested("ul-li", "<ul><li>", "</li></ul>", scaled(100000)),
+        nested("div-text", "<div>x", "</div>", scaled(100000)),
+        nested("section-p", "<section><p>", "</p></section>", scaled(100000)),
+        nested("div-p", "<div><p>", "</p></div>", scaled(100000)),
+        manyAttributes(scaled(100000)),
+        repeatedSheet(scaled(7 * 1024 * 1024), 50, false),
+        repeatedSheet(scaled(7 * 1024 * 1024), 512, true),
+    };
+}
+
+}  // namespace morvane::render::hostile
