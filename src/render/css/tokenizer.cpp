@@ -166,18 +166,16 @@ private:
     {
         std::string result;
         for (;;) {
-            if (atEnd())
+            // OPTIMIZATION: a run of name code points is copied at once.
+            std::size_t run = pos_;
+            while (run < in_.size() && isNameChar(static_cast<unsigned char>(in_[run])))
+                ++run;
+            result.append(in_.substr(pos_, run - pos_));
+            pos_ = run;
+            if (!validEscapeAt(0))
                 return result;
-            const auto c = static_cast<unsigned char>(at());
-            if (isNameChar(c)) {
-                result += static_cast<char>(c);
-                ++pos_;
-            } else if (validEscapeAt(0)) {
-                ++pos_;
-                consumeEscapedCodePoint(result);
-            } else {
-                return result;
-            }
+            ++pos_;
+            consumeEscapedCodePoint(result);
         }
     }
 
@@ -325,6 +323,12 @@ private:
         Token t;
         t.type = TokenType::String;
         for (;;) {
+            // OPTIMIZATION: a run of plain code points is copied at once.
+            std::size_t run = pos_;
+            while (run < in_.size() && in_[run] != ending && in_[run] != '\n' && in_[run] != '\\')
+                ++run;
+            t.value.append(in_.substr(pos_, run - pos_));
+            pos_ = run;
             if (atEnd())
                 return t;
             const char c = at();
