@@ -4,6 +4,7 @@
 
 #include "render/css/media_query.h"
 
+#include "render/css/condition.h"
 #include "render/css/parser.h"
 
 #include <algorithm>
@@ -20,18 +21,7 @@ namespace {
 constexpr double kViewportWidth = 1024;
 constexpr double kViewportHeight = 768;
 constexpr double kFontSize = 16;  // the initial font size, for em and rem
-constexpr int kMaxDepth = 64;
-
-enum class Tri : std::uint8_t { False, True, Unknown };
-
-Tri operator!(Tri t)
-{
-    return t == Tri::Unknown ? t : (t == Tri::True ? Tri::False : Tri::True);
-}
-Tri fromBool(bool b)
-{
-    return b ? Tri::True : Tri::False;
-}
+constexpr int kMaxMathDepth = 64;
 
 // A feature's value: a number in canonical units (px, dppx, ratio), or a keyword.
 struct Value {
@@ -280,55 +270,8 @@ private:
     // https://www.w3.org/TR/mediaqueries-4/#typedef-media-condition
     std::optional<Tri> parseCondition(TokenStream& in, bool allowOr, int depth)
     {
-        if (depth > kMaxDepth)
-            return std::nullopt;
-        in.discardWhitespace();
-        if (in.next().isIdent("not")) {
-            in.consume();
-            in.discardWhitespace();
-            auto inner = parseInParens(in, depth);
-            if (!inner)
-                return std::nullopt;
-            return !*inner;
-        }
-        auto result = parseInParens(in, depth);
-        if (!result)
-            return std::nullopt;
-        std::optional<bool> isAnd;
-        for (;;) {
-            const auto mark = in.position();
-            in.discardWhitespace();
-            const Token& t = in.next();
-            const bool andWord = t.isIdent("and");
-            const bool orWord = t.isIdent("or");
-            if (!andWord && !orWord) {
-                in.restore(mark);
-                return result;
-            }
-            if ((isAnd && *isAnd != andWord) || (orWord && !allowOr))
-                return std::nullopt;
-            isAnd = andWord;
-            in.consume();
-            in.discardWhitespace();
-            auto next = parseInParens(in, depth);
-            if (!next)
-                return std::nullopt;
-            if (andWord) {
-                if (*result == Tri::False || *next == Tri::False)
-                    result = Tri::False;
-                else if (*result == Tri::Unknown || *next == Tri::Unknown)
-                    result = Tri::Unknown;
-                else
-                    result = Tri::True;
-            } else {
-                if (*result == Tri::True || *next == Tri::True)
-                    result = Tri::True;
-                else if (*result == Tri::Unknown || *next == Tri::Unknown)
-                    result = Tri::Unknown;
-                else
-                    result = Tri::False;
-            }
-        }
+        return css::parseCondition(in, {allowOr, false}, depth,
+                                   [this](TokenStream& s, int d) { return parseInParens(s, d); });
     }
 
     // <media-in-parens> = ( <media-condition> ) | ( <media-feature> ) | <general-enclosed>
@@ -442,7 +385,7 @@ private:
 
     std::optional<Term> mathFunction(std::uint32_t opener, int depth)
     {
-        if (depth > kMaxDepth)
+        if (depth > kMaxMathDepth)
             return std::nullopt;
         const Token& f = list_.tokens[opener];
         TokenStream args(list_, TokenStream(list_, {opener, list_.endIndex()}).contentsOf(opener));

@@ -2,6 +2,7 @@
 
 #include "render/css/supports.h"
 
+#include "render/css/condition.h"
 #include "render/css/parser.h"
 #include "render/css/property.h"
 #include "render/css/selector_parser.h"
@@ -12,8 +13,6 @@ namespace morvane::render::css {
 
 namespace {
 
-constexpr int kMaxDepth = 64;
-
 class SupportsEvaluator {
 public:
     explicit SupportsEvaluator(const TokenList& list) : list_(list) {}
@@ -22,48 +21,16 @@ public:
     //   | <supports-in-parens> [ and <supports-in-parens> ]* | <supports-in-parens> [ or <supports-in-parens> ]*
     std::optional<bool> condition(TokenStream& in, int depth)
     {
-        if (depth > kMaxDepth)
-            return std::nullopt;
-        in.discardWhitespace();
-        if (in.next().isIdent("not")) {
-            in.consume();
-            if (in.next().type != TokenType::Whitespace)
-                return std::nullopt;  // "not" needs whitespace before "("
-            in.discardWhitespace();
-            auto inner = inParens(in, depth);
-            if (!inner)
-                return std::nullopt;
-            return !*inner;
-        }
-        auto result = inParens(in, depth);
+        const auto result =
+            parseCondition(in, {true, true}, depth, [this](TokenStream& s, int d) { return inParens(s, d); });
         if (!result)
             return std::nullopt;
-        std::optional<bool> isAnd;
-        for (;;) {
-            in.discardWhitespace();
-            if (in.atEnd())
-                return result;
-            const Token& t = in.next();
-            const bool andWord = t.isIdent("and");
-            if (!andWord && !t.isIdent("or"))
-                return std::nullopt;
-            if (isAnd && *isAnd != andWord)
-                return std::nullopt;
-            isAnd = andWord;
-            in.consume();
-            if (in.next().type != TokenType::Whitespace)
-                return std::nullopt;
-            in.discardWhitespace();
-            auto next = inParens(in, depth);
-            if (!next)
-                return std::nullopt;
-            result = andWord ? (*result && *next) : (*result || *next);
-        }
+        return *result == Tri::True;
     }
 
 private:
     // <supports-in-parens> = ( <supports-condition> ) | <supports-feature> | <general-enclosed>
-    std::optional<bool> inParens(TokenStream& in, int depth)
+    std::optional<Tri> inParens(TokenStream& in, int depth)
     {
         const Token& t = in.next();
         if (in.atEnd())
@@ -74,9 +41,10 @@ private:
             in.consumeComponentValue();
             if (isSelector) {
                 // Chromium: selector() takes one complex selector that must be fully supported.
-                return parseSelectorList(list_, args, {}).has_value() && splitAtCommas(list_, args).size() == 1;
+                return fromBool(parseSelectorList(list_, args, {}).has_value() &&
+                                splitAtCommas(list_, args).size() == 1);
             }
-            return false;  // <general-enclosed>, font-tech(), font-format()
+            return Tri::False;  // <general-enclosed>, font-tech(), font-format()
         }
         if (t.type != TokenType::OpenParen)
             return std::nullopt;
@@ -84,18 +52,20 @@ private:
         in.consumeComponentValue();
         {
             TokenStream s(list_, inner);
-            if (auto c = condition(s, depth + 1); c && s.atEnd())
-                return c;
+            const auto c = condition(s, depth + 1);
+            s.discardWhitespace();
+            if (c && s.atEnd())
+                return fromBool(*c);
         }
         // ( <declaration> )
         TokenStream s(list_, inner);
         s.discardWhitespace();
         if (s.next().type != TokenType::Ident || s.atEnd())
-            return false;  // <general-enclosed>
+            return Tri::False;  // <general-enclosed>
         const std::string name = s.consume().value;
         s.discardWhitespace();
         if (s.next().type != TokenType::Colon || s.atEnd())
-            return false;
+            return Tri::False;
         s.consume();
         TokenRange value{s.position(), inner.end};
         // A trailing "!important" is allowed.
@@ -108,7 +78,7 @@ private:
                 trimmed.end = bang;
         }
         DeclarationBlock scratch;
-        return parseDeclaration(list_, name, trimmed, false, scratch);
+        return fromBool(parseDeclaration(list_, name, trimmed, false, scratch));
     }
 
     const TokenList& list_;
