@@ -33,21 +33,13 @@ void forEachFeatureHash(const GumboNode* element, bool quirksMode, const std::fu
         const auto* a = static_cast<const GumboAttribute*>(attributes.data[i]);
         const std::string_view name = a->name;
         visit(featureHash(FeatureKind::Attribute, name, true));
-        if (equalsIgnoringCase(name, "id") && a->value[0] != '\0') {
+        if (equalsIgnoringAsciiCase(name, "id") && a->value[0] != '\0') {
             visit(featureHash(FeatureKind::Id, a->value, quirksMode));
-        } else if (equalsIgnoringCase(name, "class")) {
-            const std::string_view list = a->value;
-            std::size_t k = 0;
-            while (k < list.size()) {
-                while (k < list.size() && isAsciiWhitespace(list[k]))
-                    ++k;
-                std::size_t j = k;
-                while (j < list.size() && !isAsciiWhitespace(list[j]))
-                    ++j;
-                if (j > k)
-                    visit(featureHash(FeatureKind::Class, list.substr(k, j - k), quirksMode));
-                k = j;
-            }
+        } else if (equalsIgnoringAsciiCase(name, "class")) {
+            anyAsciiWhitespaceToken(a->value, [&](std::string_view name) {
+                visit(featureHash(FeatureKind::Class, name, quirksMode));
+                return false;
+            });
         }
     }
 }
@@ -61,11 +53,8 @@ std::uint32_t featureHash(FeatureKind kind, std::string_view name, bool foldCase
         h *= 16777619u;
     };
     mix(static_cast<char>(kind));
-    for (char c : name) {
-        if (foldCase && c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-        mix(c);
-    }
+    for (const char c : name)
+        mix(foldCase ? toAsciiLower(c) : c);
     return h;
 }
 

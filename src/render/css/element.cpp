@@ -2,51 +2,6 @@
 
 namespace morvane::render::css {
 
-namespace {
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-}  // namespace
-
-bool isAsciiWhitespace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
-
-bool hasName(const GumboAttribute* attribute, std::string_view lowerName)
-{
-    // OPTIMIZATION: compared as the name is read, without measuring it first.
-    const char* name = attribute->name;
-    for (const char c : lowerName) {
-        if (lower(*name) != c)
-            return false;
-        ++name;
-    }
-    return *name == '\0';
-}
-
-const GumboAttribute* findAttribute(const GumboNode* element, std::string_view lowerName)
-{
-    const GumboVector& attributes = element->v.element.attributes;
-    for (unsigned i = 0; i < attributes.length; ++i) {
-        const auto* a = static_cast<const GumboAttribute*>(attributes.data[i]);
-        if (hasName(a, lowerName))
-            return a;
-    }
-    return nullptr;
-}
-
 std::string_view tagName(const GumboNode* element)
 {
     const GumboElement& e = element->v.element;
@@ -95,21 +50,8 @@ bool containsToken(std::string_view list, std::string_view token, bool ignoreCas
 {
     if (token.empty())
         return false;
-    std::size_t i = 0;
-    while (i < list.size()) {
-        while (i < list.size() && isAsciiWhitespace(list[i]))
-            ++i;
-        std::size_t j = i;
-        while (j < list.size() && !isAsciiWhitespace(list[j]))
-            ++j;
-        if (j > i) {
-            const std::string_view item = list.substr(i, j - i);
-            if (ignoreCase ? equalsIgnoringCase(item, token) : item == token)
-                return true;
-        }
-        i = j;
-    }
-    return false;
+    return anyAsciiWhitespaceToken(
+        list, [&](std::string_view item) { return ignoreCase ? equalsIgnoringAsciiCase(item, token) : item == token; });
 }
 
 }  // namespace morvane::render::css

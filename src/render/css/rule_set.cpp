@@ -67,15 +67,7 @@ void RuleIndex::add(const RuleData& rule, bool caseFolded)
         else if (s.kind == SimpleSelector::Kind::Type && !type)
             type = &s;
     }
-    auto key = [&](const std::string& name) {
-        if (!caseFolded)
-            return name;
-        std::string folded = name;
-        for (char& c : folded)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c + 32);
-        return folded;
-    };
+    auto key = [&](const std::string& name) { return caseFolded ? asciiLowercase(name) : name; };
     if (id)
         byId_[key(id->name)].push_back(rule);
     else if (cls)

@@ -120,10 +120,7 @@ void RuleIndex::forCandidates(GumboTag tag, std::string_view unknownTagName, std
         if (map.empty() || key.empty())
             return;
         if (caseFolded) {
-            std::string folded(key);
-            for (char& c : folded)
-                if (c >= 'A' && c <= 'Z')
-                    c = static_cast<char>(c + 32);
+            const std::string folded = asciiLowercase(key);
             if (auto it = map.find(std::string_view(folded)); it != map.end())
                 visitBucket(it->second);
             return;
@@ -160,10 +157,7 @@ void RuleIndex::forCandidates(GumboTag tag, std::string_view unknownTagName, std
     if (tag != GUMBO_TAG_UNKNOWN) {
         visitBucket(byTag_[tag]);
     } else if (!byUnknownTag_.empty() && !unknownTagName.empty()) {
-        std::string lower(unknownTagName);
-        for (char& c : lower)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c + 32);
+        const std::string lower = asciiLowercase(unknownTagName);
         if (auto it = byUnknownTag_.find(std::string_view(lower)); it != byUnknownTag_.end())
             visitBucket(it->second);
     }

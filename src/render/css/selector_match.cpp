@@ -26,14 +26,15 @@ constexpr std::array<std::string_view, 46> kCaseInsensitiveAttributes = {
 
 bool startsWith(std::string_view s, std::string_view prefix, bool ignoreCase)
 {
-    return s.size() >= prefix.size() &&
-           (ignoreCase ? equalsIgnoringCase(s.substr(0, prefix.size()), prefix) : s.substr(0, prefix.size()) == prefix);
+    return s.size() >= prefix.size() && (ignoreCase ? equalsIgnoringAsciiCase(s.substr(0, prefix.size()), prefix)
+                                                    : s.substr(0, prefix.size()) == prefix);
 }
 
 bool endsWith(std::string_view s, std::string_view suffix, bool ignoreCase)
 {
-    return s.size() >= suffix.size() && (ignoreCase ? equalsIgnoringCase(s.substr(s.size() - suffix.size()), suffix)
-                                                    : s.substr(s.size() - suffix.size()) == suffix);
+    return s.size() >= suffix.size() &&
+           (ignoreCase ? equalsIgnoringAsciiCase(s.substr(s.size() - suffix.size()), suffix)
+                       : s.substr(s.size() - suffix.size()) == suffix);
 }
 
 bool containsSubstring(std::string_view s, std::string_view part, bool ignoreCase)
@@ -41,7 +42,7 @@ bool containsSubstring(std::string_view s, std::string_view part, bool ignoreCas
     if (!ignoreCase)
         return s.find(part) != std::string_view::npos;
     for (std::size_t i = 0; i + part.size() <= s.size(); ++i)
-        if (equalsIgnoringCase(s.substr(i, part.size()), part))
+        if (equalsIgnoringAsciiCase(s.substr(i, part.size()), part))
             return true;
     return false;
 }
@@ -50,7 +51,7 @@ bool isTextInputType(std::string_view type)
 {
     for (std::string_view t : {"", "text", "search", "url", "tel", "email", "password", "number", "date", "month",
                                "week", "time", "datetime-local"})
-        if (equalsIgnoringCase(type, t))
+        if (equalsIgnoringAsciiCase(type, t))
             return true;
     return false;
 }
@@ -125,7 +126,7 @@ bool isReadWrite(const GumboNode* e)
     for (const GumboNode* p = e; p; p = parentElement(p)) {
         if (const GumboAttribute* a = findAttribute(p, "contenteditable")) {
             const std::string_view v = a->value;
-            return v.empty() || equalsIgnoringCase(v, "true") || equalsIgnoringCase(v, "plaintext-only");
+            return v.empty() || equalsIgnoringAsciiCase(v, "true") || equalsIgnoringAsciiCase(v, "plaintext-only");
         }
     }
     return false;
@@ -134,7 +135,8 @@ bool isReadWrite(const GumboNode* e)
 bool isCheckable(const GumboNode* e)
 {
     const std::string_view type = attributeValue(e, "type");
-    return hasTag(e, GUMBO_TAG_INPUT) && (equalsIgnoringCase(type, "checkbox") || equalsIgnoringCase(type, "radio"));
+    return hasTag(e, GUMBO_TAG_INPUT) &&
+           (equalsIgnoringAsciiCase(type, "checkbox") || equalsIgnoringAsciiCase(type, "radio"));
 }
 
 bool isChecked(const GumboNode* e)
@@ -160,8 +162,7 @@ bool isInvalid(const GumboNode* e)
 
 bool isCustomElementName(std::string_view name)
 {
-    return name.find('-') != std::string_view::npos && !name.empty() &&
-           ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'));
+    return name.find('-') != std::string_view::npos && !name.empty() && isAsciiAlpha(name[0]);
 }
 
 // :lang(): the language is the nearest lang attribute; a range matches it or a prefix of it ending at "-".
@@ -191,7 +192,7 @@ bool matchesLang(const GumboNode* e, std::string_view ranges)
         }
         if (range.rfind("*-", 0) == 0)
             range.remove_prefix(2);
-        if (equalsIgnoringCase(lang, range) ||
+        if (equalsIgnoringAsciiCase(lang, range) ||
             (startsWith(lang, range, true) && lang.size() > range.size() && lang[range.size()] == '-'))
             return true;
     }
@@ -202,9 +203,9 @@ bool isRtl(const GumboNode* e)
 {
     for (const GumboNode* p = e; p; p = parentElement(p)) {
         if (const GumboAttribute* a = findAttribute(p, "dir")) {
-            if (equalsIgnoringCase(a->value, "rtl"))
+            if (equalsIgnoringAsciiCase(a->value, "rtl"))
                 return true;
-            if (equalsIgnoringCase(a->value, "ltr"))
+            if (equalsIgnoringAsciiCase(a->value, "ltr"))
                 return false;
         }
     }
@@ -280,12 +281,13 @@ private:
         case SimpleSelector::Kind::Type:
             if (s.tag != GUMBO_TAG_UNKNOWN)
                 return e->v.element.tag == s.tag;
-            return e->v.element.tag == GUMBO_TAG_UNKNOWN && equalsIgnoringCase(tagName(e), s.name);
+            return e->v.element.tag == GUMBO_TAG_UNKNOWN && equalsIgnoringAsciiCase(tagName(e), s.name);
         case SimpleSelector::Kind::Id: {
             const GumboAttribute* id = findAttribute(e, "id");
             if (!id)
                 return false;
-            return context_.quirksMode ? equalsIgnoringCase(id->value, s.name) : std::string_view(id->value) == s.name;
+            return context_.quirksMode ? equalsIgnoringAsciiCase(id->value, s.name)
+                                       : std::string_view(id->value) == s.name;
         }
         case SimpleSelector::Kind::Class: {
             const GumboAttribute* cls = findAttribute(e, "class");
@@ -311,11 +313,11 @@ private:
         const std::string_view want = s.value;
         switch (s.attributeMatch) {
         case AttributeMatch::Exists: return true;
-        case AttributeMatch::Equals: return ignoreCase ? equalsIgnoringCase(value, want) : value == want;
+        case AttributeMatch::Equals: return ignoreCase ? equalsIgnoringAsciiCase(value, want) : value == want;
         case AttributeMatch::Includes:
             return std::none_of(want.begin(), want.end(), isAsciiWhitespace) && containsToken(value, want, ignoreCase);
         case AttributeMatch::DashMatch:
-            return (ignoreCase ? equalsIgnoringCase(value, want) : value == want) ||
+            return (ignoreCase ? equalsIgnoringAsciiCase(value, want) : value == want) ||
                    (startsWith(value, want, ignoreCase) && value.size() > want.size() && value[want.size()] == '-');
         case AttributeMatch::Prefix: return !want.empty() && startsWith(value, want, ignoreCase);
         case AttributeMatch::Suffix: return !want.empty() && endsWith(value, want, ignoreCase);
@@ -348,7 +350,7 @@ private:
     static bool sameElementType(const GumboNode* a, const GumboNode* b)
     {
         return a->v.element.tag == b->v.element.tag && a->v.element.tag_namespace == b->v.element.tag_namespace &&
-               (a->v.element.tag != GUMBO_TAG_UNKNOWN || equalsIgnoringCase(tagName(a), tagName(b)));
+               (a->v.element.tag != GUMBO_TAG_UNKNOWN || equalsIgnoringAsciiCase(tagName(a), tagName(b)));
     }
 
     // The position from the cache, filling it for all of `e`'s siblings when
@@ -655,8 +657,8 @@ private:
             return !(isHtml(e) && e->v.element.tag == GUMBO_TAG_UNKNOWN && isCustomElementName(tagName(e)));
         case PseudoClass::Open:
             // gumbo has no tag constant for <dialog>.
-            return (hasTag(e, GUMBO_TAG_DETAILS) ||
-                    (isHtml(e) && e->v.element.tag == GUMBO_TAG_UNKNOWN && equalsIgnoringCase(tagName(e), "dialog"))) &&
+            return (hasTag(e, GUMBO_TAG_DETAILS) || (isHtml(e) && e->v.element.tag == GUMBO_TAG_UNKNOWN &&
+                                                     equalsIgnoringAsciiCase(tagName(e), "dialog"))) &&
                    hasAttribute(e, "open");
         case PseudoClass::Never: return false;
         case PseudoClass::Anchor: return e == anchor;

@@ -3,6 +3,8 @@
 
 #include "render/css/sheet_loader.h"
 
+#include "render/ascii.h"
+
 #include "render/encoding/decode_document.h"
 
 #include <sys/stat.h>
@@ -41,15 +43,12 @@ std::string cleanUrl(std::string_view url)
 // The scheme, lowercase, or nothing when the URL is relative.
 std::optional<std::string> schemeOf(std::string_view url)
 {
-    if (url.empty() || !std::isalpha(static_cast<unsigned char>(url[0])))
+    if (url.empty() || !isAsciiAlpha(url[0]))
         return std::nullopt;
     for (std::size_t i = 1; i < url.size(); ++i) {
         const char c = url[i];
         if (c == ':') {
-            std::string scheme(url.substr(0, i));
-            for (char& s : scheme)
-                s = static_cast<char>(std::tolower(static_cast<unsigned char>(s)));
-            return scheme;
+            return asciiLowercase(url.substr(0, i));
         }
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
             return std::nullopt;

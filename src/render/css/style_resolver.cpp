@@ -45,7 +45,7 @@ std::string_view trimmed(std::string_view s)
 bool isCssType(const GumboNode* element)
 {
     const GumboAttribute* type = findAttribute(element, "type");
-    return !type || type->value[0] == '\0' || equalsIgnoringCase(trimmed(type->value), "text/css");
+    return !type || type->value[0] == '\0' || equalsIgnoringAsciiCase(trimmed(type->value), "text/css");
 }
 
 bool mediaMatches(const GumboNode* element)
@@ -141,7 +141,7 @@ StyleResolver::StyleResolver(const GumboNode* document, const std::string& docum
                 return;
             }
             if (e.tag == GUMBO_TAG_META && html && !preferredTitle &&
-                equalsIgnoringCase(attributeValue(element, "http-equiv"), "default-style")) {
+                equalsIgnoringAsciiCase(attributeValue(element, "http-equiv"), "default-style")) {
                 const std::string_view content = attributeValue(element, "content");
                 if (!content.empty())
                     preferredTitle = std::string(content);

@@ -1,6 +1,8 @@
 #pragma once
 // CSS tokens as CSS Syntax Level 3 defines them (https://www.w3.org/TR/css-syntax-3/#tokenization).
 
+#include "render/ascii.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,8 +58,5 @@ struct Token {
 // https://www.w3.org/TR/css-syntax-3/#tokenizer-algorithms: the whole input,
 // after preprocessing, as tokens. The list always ends with one EndOfFile token.
 std::vector<Token> tokenize(std::string_view utf8);
-
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
-std::string asciiLowercase(std::string_view s);
 
 }  // namespace morvane::render::css

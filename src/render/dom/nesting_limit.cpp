@@ -1,5 +1,7 @@
 #include "render/dom/nesting_limit.h"
 
+#include "render/ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -7,19 +9,6 @@
 namespace morvane::render::dom {
 
 namespace {
-
-bool isAsciiAlpha(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
 
 bool isOneOf(std::string_view name, std::initializer_list<std::string_view> names)
 {
@@ -140,8 +129,8 @@ private:
     std::string tagName()
     {
         std::string name;
-        while (pos_ < html_.size() && !isSpace(html_[pos_]) && html_[pos_] != '/' && html_[pos_] != '>')
-            name += asciiLower(html_[pos_++]);
+        while (pos_ < html_.size() && !isAsciiWhitespace(html_[pos_]) && html_[pos_] != '/' && html_[pos_] != '>')
+            name += toAsciiLower(html_[pos_++]);
         return name;
     }
 
@@ -155,26 +144,26 @@ private:
                 ++pos_;
                 return true;
             }
-            if (isSpace(c) || c == '/') {
+            if (isAsciiWhitespace(c) || c == '/') {
                 ++pos_;
                 continue;
             }
             ++pos_;  // an attribute name's first character may be "="
-            while (pos_ < html_.size() && !isSpace(html_[pos_]) && html_[pos_] != '/' && html_[pos_] != '>' &&
+            while (pos_ < html_.size() && !isAsciiWhitespace(html_[pos_]) && html_[pos_] != '/' && html_[pos_] != '>' &&
                    html_[pos_] != '=')
                 ++pos_;
-            while (pos_ < html_.size() && isSpace(html_[pos_]))
+            while (pos_ < html_.size() && isAsciiWhitespace(html_[pos_]))
                 ++pos_;
             if (pos_ >= html_.size() || html_[pos_] != '=')
                 continue;
             ++pos_;
-            while (pos_ < html_.size() && isSpace(html_[pos_]))
+            while (pos_ < html_.size() && isAsciiWhitespace(html_[pos_]))
                 ++pos_;
             if (pos_ < html_.size() && (html_[pos_] == '"' || html_[pos_] == '\'')) {
                 skipTo(html_[pos_], pos_ + 1);
                 continue;
             }
-            while (pos_ < html_.size() && !isSpace(html_[pos_]) && html_[pos_] != '>')
+            while (pos_ < html_.size() && !isAsciiWhitespace(html_[pos_]) && html_[pos_] != '>')
                 ++pos_;
         }
         return false;
@@ -191,11 +180,12 @@ private:
             }
             std::size_t i = at + 2;
             std::size_t k = 0;
-            while (k < name.size() && i < html_.size() && asciiLower(html_[i]) == name[k]) {
+            while (k < name.size() && i < html_.size() && toAsciiLower(html_[i]) == name[k]) {
                 ++i;
                 ++k;
             }
-            if (k == name.size() && i < html_.size() && (isSpace(html_[i]) || html_[i] == '/' || html_[i] == '>')) {
+            if (k == name.size() && i < html_.size() &&
+                (isAsciiWhitespace(html_[i]) || html_[i] == '/' || html_[i] == '>')) {
                 pos_ = at;  // the end tag is the next token
                 return;
             }

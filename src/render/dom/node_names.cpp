@@ -1,13 +1,8 @@
 #include "render/dom/node_names.h"
 
-#include <cctype>
+#include "render/ascii.h"
 
 namespace morvane::render::dom {
-
-bool isElement(const GumboNode* node)
-{
-    return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
-}
 
 std::string localName(const GumboNode* element)
 {
@@ -20,18 +15,35 @@ std::string localName(const GumboNode* element)
     gumbo_tag_from_original_text(&piece);
     std::string name;
     for (std::size_t i = 0; i < piece.length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(piece.data[i]);
-        if (std::isspace(c) || c == '/' || c == '>')
+        const char c = piece.data[i];
+        if (isAsciiWhitespace(c) || c == '/' || c == '>')
             break;
-        name += static_cast<char>(std::tolower(c));
+        name += toAsciiLower(c);
     }
     return name;
 }
 
-const char* attributeValue(const GumboNode* element, const char* name)
+bool hasName(const GumboAttribute* attribute, std::string_view lowerName)
 {
-    const GumboAttribute* attribute = gumbo_get_attribute(&element->v.element.attributes, name);
-    return attribute ? attribute->value : nullptr;
+    // OPTIMIZATION: compared as the name is read, without measuring it first.
+    const char* name = attribute->name;
+    for (const char c : lowerName) {
+        if (toAsciiLower(*name) != c)
+            return false;
+        ++name;
+    }
+    return *name == '\0';
+}
+
+const GumboAttribute* findAttribute(const GumboNode* element, std::string_view lowerName)
+{
+    const GumboVector& attributes = element->v.element.attributes;
+    for (unsigned i = 0; i < attributes.length; ++i) {
+        const auto* a = static_cast<const GumboAttribute*>(attributes.data[i]);
+        if (hasName(a, lowerName))
+            return a;
+    }
+    return nullptr;
 }
 
 bool isHtmlElement(const GumboNode* node, GumboTag tag)

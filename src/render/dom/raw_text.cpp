@@ -1,5 +1,7 @@
 #include "render/dom/raw_text.h"
 
+#include "render/ascii.h"
+
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
@@ -10,32 +12,9 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-bool isAsciiAlpha(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// The HTML tokenizer's whitespace; the input stream has CR as LF by then.
-bool isTagSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
 bool endsTagName(char c)
 {
-    return isTagSpace(c) || c == '/' || c == '>';
-}
-
-bool equalsLowercase(std::string_view text, std::string_view lowercase)
-{
-    if (text.size() != lowercase.size())
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + ('a' - 'A')) : text[i];
-        if (c != lowercase[i])
-            return false;
-    }
-    return true;
+    return isAsciiWhitespace(c) || c == '/' || c == '>';
 }
 
 // Whether `html` holds at `at` a tag named `name` (lowercase) that the
@@ -45,7 +24,7 @@ bool isTagAt(std::string_view html, std::size_t at, std::string_view name, bool 
     const std::size_t nameAt = at + (endTag ? 2 : 1);
     if (nameAt + name.size() >= html.size() || html[at] != '<' || (endTag && html[at + 1] != '/'))
         return false;
-    return equalsLowercase(html.substr(nameAt, name.size()), name) && endsTagName(html[nameAt + name.size()]);
+    return equalsIgnoringAsciiCase(html.substr(nameAt, name.size()), name) && endsTagName(html[nameAt + name.size()]);
 }
 
 // Where a RAWTEXT body from `from` ends: the first end tag of its element
@@ -122,11 +101,11 @@ std::size_t endOfTag(std::string_view html, std::size_t i)
             return i + 1;
         switch (state) {
         case State::BeforeName:
-            if (!isTagSpace(c) && c != '/')
+            if (!isAsciiWhitespace(c) && c != '/')
                 state = State::Name;
             break;
         case State::Name:
-            if (isTagSpace(c))
+            if (isAsciiWhitespace(c))
                 state = State::AfterName;
             else if (c == '/')
                 state = State::BeforeName;
@@ -138,7 +117,7 @@ std::size_t endOfTag(std::string_view html, std::size_t i)
                 state = State::BeforeName;
             else if (c == '=')
                 state = State::BeforeValue;
-            else if (!isTagSpace(c))
+            else if (!isAsciiWhitespace(c))
                 state = State::Name;
             break;
         case State::BeforeValue:
@@ -147,12 +126,12 @@ std::size_t endOfTag(std::string_view html, std::size_t i)
                 if (i == npos)
                     return npos;
                 state = State::BeforeName;  // after the value, as before the next name
-            } else if (!isTagSpace(c)) {
+            } else if (!isAsciiWhitespace(c)) {
                 state = State::UnquotedValue;
             }
             break;
         case State::UnquotedValue:
-            if (isTagSpace(c))
+            if (isAsciiWhitespace(c))
                 state = State::BeforeName;
             break;
         }
@@ -183,7 +162,7 @@ std::size_t endOfMarkupDeclaration(std::string_view html, std::size_t at)
 std::string_view oneOf(std::string_view name, std::initializer_list<std::string_view> names)
 {
     const auto found =
-        std::find_if(names.begin(), names.end(), [&](std::string_view n) { return equalsLowercase(name, n); });
+        std::find_if(names.begin(), names.end(), [&](std::string_view n) { return equalsIgnoringAsciiCase(name, n); });
     return found == names.end() ? std::string_view() : *found;
 }
 
@@ -267,8 +246,8 @@ std::optional<EmptiedMarkup> emptyRawTextElements(std::string_view html)
         i = tagEnd;
         if (endTag)
             continue;
-        const bool script = equalsLowercase(name, "script");
-        if (script || equalsLowercase(name, "style")) {
+        const bool script = equalsIgnoringAsciiCase(name, "script");
+        if (script || equalsIgnoringAsciiCase(name, "style")) {
             bool escaped = false;
             const std::size_t close = script ? endOfScript(html, tagEnd, escaped) : endOfRawText(html, tagEnd, "style");
             if (close == npos)
@@ -287,7 +266,7 @@ std::optional<EmptiedMarkup> emptyRawTextElements(std::string_view html)
             i = endOfRawText(html, tagEnd, skipped);
             if (i == npos)
                 break;
-        } else if (equalsLowercase(name, "plaintext")) {
+        } else if (equalsIgnoringAsciiCase(name, "plaintext")) {
             break;
         }
     }

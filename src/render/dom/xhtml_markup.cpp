@@ -1,5 +1,7 @@
 #include "render/dom/xhtml_markup.h"
 
+#include "render/ascii.h"
+
 #include <array>
 #include <cctype>
 
@@ -94,9 +96,7 @@ std::string htmlFromXhtml(std::string_view xhtml)
             i = lt + 1;
             continue;
         }
-        std::string name;
-        for (char c : xhtml.substr(lt + 1, nameEnd - lt - 1))
-            name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string name = asciiLowercase(xhtml.substr(lt + 1, nameEnd - lt - 1));
         if (xhtml[tagEnd - 1] == '/' && !isVoidElement(name)) {
             out.append(xhtml.substr(lt, tagEnd - 1 - lt));
             out += "></";

@@ -5,7 +5,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "render/encoding/ascii.h"
+#include "render/ascii.h"
 #include "render/encoding/decoders.h"
 
 namespace morvane::render::encoding {

@@ -4,7 +4,7 @@
 #include <array>
 #include <iterator>
 
-#include "render/encoding/ascii.h"
+#include "render/ascii.h"
 #include "render/encoding/tables/indexes.h"
 
 namespace morvane::render::encoding {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "render/encoding/ascii.h"
+#include "render/ascii.h"
 
 namespace morvane::render::encoding {
 

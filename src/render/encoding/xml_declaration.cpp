@@ -1,6 +1,6 @@
 #include "render/encoding/xml_declaration.h"
 
-#include "render/encoding/ascii.h"
+#include "render/ascii.h"
 
 namespace morvane::render::encoding {
 

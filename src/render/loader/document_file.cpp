@@ -1,5 +1,7 @@
 #include "render/loader/document_file.h"
 
+#include "render/ascii.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,21 +23,7 @@ std::string lowerExtension(std::string_view path)
     const std::size_t dot = name.find_last_of('.');
     if (dot == std::string_view::npos)
         return {};
-    std::string extension;
-    for (char c : name.substr(dot + 1))
-        extension += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension;
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    }
-    return true;
+    return asciiLowercase(name.substr(dot + 1));
 }
 
 // The MIME Sniffing standard's "HTML" patterns: a tag name after leading
@@ -50,7 +38,7 @@ bool looksLikeHtml(std::string_view bytes)
         return false;
     const std::string_view rest = bytes.substr(start);
     for (std::string_view tag : kTags) {
-        if (!startsWithIgnoringCase(rest, tag))
+        if (!startsWithIgnoringAsciiCase(rest, tag))
             continue;
         if (tag == "<!--")
             return true;

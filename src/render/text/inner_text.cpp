@@ -355,8 +355,8 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
     frame.node = element;
     frame.style = style;
     frame.language = parent ? parent->language : CaseLanguage::Default;
-    if (const char* lang = dom::attributeValue(element, "lang"))
-        frame.language = caseLanguageOf(lang);
+    if (const GumboAttribute* lang = dom::findAttribute(element, "lang"))
+        frame.language = caseLanguageOf(lang->value);
 
     Display display = style.display;
     const bool outOfFlow = style.floating != css::Float::None || style.position == css::Position::Absolute ||
@@ -458,7 +458,7 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
             frame.content = ChildContent::OptionsOnly;
         break;
     case GUMBO_TAG_DETAILS:
-        if (!dom::attributeValue(element, "open"))
+        if (!dom::hasAttribute(element, "open"))
             frame.content = ChildContent::SummaryOnly;
         break;
     default: break;

@@ -1,5 +1,6 @@
 #include "render/text/text_transform.h"
 
+#include "render/ascii.h"
 #include "render/utf8.h"
 
 #include <algorithm>
@@ -134,7 +135,7 @@ CaseLanguage caseLanguageOf(std::string_view tag)
     for (char c : tag) {
         if (c == '-' || c == '_')
             break;
-        primary += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        primary += toAsciiLower(c);
     }
     if (primary == "tr" || primary == "az" || primary == "crh" || primary == "tt" || primary == "ba")
         return CaseLanguage::Turkic;

@@ -1,0 +1,79 @@
+#pragma once
+// ASCII helpers in the sense of the WHATWG Infra standard, for every part of
+// the engine: HTML, CSS and encoding labels all compare and split ASCII only.
+// https://infra.spec.whatwg.org/#ascii-code-point
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace morvane::render {
+
+// TAB, LF, FF, CR and SPACE.
+constexpr bool isAsciiWhitespace(char c)
+{
+    return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+
+constexpr bool isAsciiAlpha(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+constexpr char toAsciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+inline std::string asciiLowercase(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        c = toAsciiLower(c);
+    return lower;
+}
+
+constexpr bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (toAsciiLower(a[i]) != toAsciiLower(b[i]))
+            return false;
+    return true;
+}
+
+constexpr bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+}
+
+constexpr std::string_view trimAsciiWhitespace(std::string_view text)
+{
+    while (!text.empty() && isAsciiWhitespace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isAsciiWhitespace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Calls `visit` with each token of a list separated by ASCII whitespace
+// (a class attribute, rel); stops early when it returns true, and says so.
+template <typename Visit>
+constexpr bool anyAsciiWhitespaceToken(std::string_view list, Visit visit)
+{
+    std::size_t i = 0;
+    while (i < list.size()) {
+        while (i < list.size() && isAsciiWhitespace(list[i]))
+            ++i;
+        std::size_t end = i;
+        while (end < list.size() && !isAsciiWhitespace(list[end]))
+            ++end;
+        if (end > i && visit(list.substr(i, end - i)))
+            return true;
+        i = end;
+    }
+    return false;
+}
+
+}  // namespace morvane::render
