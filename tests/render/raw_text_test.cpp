@@ -5,13 +5,20 @@
 
 #include "render/dom/raw_text.h"
 #include "render/dom/html_document.h"
+#include "render/encoding/decode_document.h"
+#include "render/loader/document_file.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
 using morvane::render::dom::emptyRawTextElements;
 using morvane::render::dom::HtmlDocument;
 using morvane::render::dom::ParserArena;
@@ -64,18 +71,21 @@ std::string wholeMarkupTree(const std::string& html)
     return treeOf(gumbo_parse_with_options(&options, html.data(), html.size())->document);
 }
 
-// Whether the emptied parse took every cut (no fall back to the whole markup).
-bool emptiedParseHolds(const std::string& html)
+// The tree of the emptied markup with the bodies put back, or nothing when
+// there was nothing to cut or a cut did not hold (the whole markup is parsed).
+std::optional<std::string> emptiedMarkupTree(const std::string& html)
 {
     const auto emptied = emptyRawTextElements(html);
     if (!emptied)
-        return false;
+        return std::nullopt;
     ParserArena arena;
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;
     arena.serve(options);
     GumboOutput* output = gumbo_parse_with_options(&options, emptied->markup.data(), emptied->markup.size());
-    return restoreRawText(output->document, emptied->markup, emptied->cuts, arena);
+    if (!restoreRawText(output->document, emptied->markup, emptied->cuts, arena))
+        return std::nullopt;
+    return treeOf(output->document);
 }
 
 TEST(RawText, TreeIsTheOneTheWholeMarkupGives)
@@ -123,8 +133,35 @@ TEST(RawText, TreeIsTheOneTheWholeMarkupGives)
         SCOPED_TRACE(row.name);
         const HtmlDocument document(row.html);
         EXPECT_EQ(treeOf(document.document()), wholeMarkupTree(row.html));
-        EXPECT_EQ(emptiedParseHolds(row.html), row.emptied);
+        EXPECT_EQ(emptiedMarkupTree(row.html).has_value(), row.emptied);
     }
+}
+
+// Script and style text is never rendered on these pages, so their text
+// tests cannot see it: the trees are compared instead.
+TEST(RawText, CorpusTreesAreTheOnesTheWholeMarkupGives)
+{
+    const char* corpusVariable = std::getenv("MORVANE_CORPUS");
+    const fs::path corpus = corpusVariable ? corpusVariable : "";
+    if (!fs::is_directory(corpus / "pages"))
+        GTEST_SKIP() << "no corpus at " << corpus << " (set MORVANE_CORPUS)";
+    std::vector<fs::path> documents;
+    for (const fs::directory_entry& page : fs::directory_iterator(corpus / "pages"))
+        documents.push_back(page.path() / "source.html");
+    for (const fs::directory_entry& item : fs::directory_iterator(corpus / "cases"))
+        if (item.path().extension() == ".html")
+            documents.push_back(item.path());
+    int emptiedDocuments = 0;
+    for (const fs::path& path : documents) {
+        const morvane::render::loader::DocumentFile file = morvane::render::loader::loadDocumentFile(path.string());
+        const std::string html = morvane::render::encoding::decodeHtmlDocument(file.bytes).utf8;
+        if (const std::optional<std::string> tree = emptiedMarkupTree(html)) {
+            ++emptiedDocuments;
+            EXPECT_EQ(*tree, wholeMarkupTree(html)) << path;
+        }
+    }
+    // The pages hold scripts and style sheets: most must take the fast path.
+    EXPECT_GT(emptiedDocuments, static_cast<int>(documents.size()) / 2);
 }
 
 }  // namespace
