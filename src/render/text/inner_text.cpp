@@ -348,92 +348,112 @@ bool isWhitespaceOnly(std::string_view text)
     return text.find_first_not_of(" \t\n\r\f") == std::string_view::npos;
 }
 
-// Decides how `element` (with its computed style, not display:none) renders.
-Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Frame* parent)
+bool isOutOfFlow(const ComputedStyle& style)
 {
-    Frame frame;
-    frame.node = element;
-    frame.style = style;
-    frame.language = parent ? parent->language : CaseLanguage::Default;
-    if (const GumboAttribute* lang = dom::findAttribute(element, "lang"))
-        frame.language = caseLanguageOf(lang->value);
+    return style.floating != css::Float::None || style.position == css::Position::Absolute ||
+           style.position == css::Position::Fixed;
+}
 
+// The display the element's box is laid out with: blockified (CSS Display 3)
+// when it floats, is absolutely positioned or is a flex or grid item, and
+// never a table part for an element with a layout of its own.
+Display usedDisplay(const GumboNode* element, const ComputedStyle& style, const Frame* parent)
+{
     Display display = style.display;
-    const bool outOfFlow = style.floating != css::Float::None || style.position == css::Position::Absolute ||
-                           style.position == css::Position::Fixed;
-    if (outOfFlow || (parent && isFlexOrGrid(parent->style.display) && display != Display::Contents))
+    if (isOutOfFlow(style) || (parent && isFlexOrGrid(parent->style.display) && display != Display::Contents))
         display = blockified(display);
     if (hasOwnLayout(element))
         display = withoutTableLayout(display);
-    frame.style.display = display;
-    frame.outOfFlow = outOfFlow && display != Display::Contents;
+    return display;
+}
 
-    const GumboNamespaceEnum ns = element->v.element.tag_namespace;
-    const GumboTag tag = element->v.element.tag;
-    const ChildContent parentContent = parent ? parent->content : ChildContent::Normal;
+int requiredBreaksOf(OuterBox outer)
+{
+    return outer == OuterBox::BlockLevel ? 1 : 0;
+}
 
-    if (ns == GUMBO_NAMESPACE_SVG) {
-        const std::string name = dom::localName(element);
-        if (name == "svg" && parentContent != ChildContent::SvgGraphics && parentContent != ChildContent::SvgText) {
-            frame.outer = isBlockLevel(display) ? OuterBox::BlockLevel : OuterBox::AtomicInline;
-            frame.content = ChildContent::SvgGraphics;
-        } else if (name == "text") {
-            frame.outer = OuterBox::BlockLevel;
-            frame.content = ChildContent::SvgText;
-        } else if (name == "foreignobject") {
-            frame.outer = OuterBox::AtomicInline;
-        } else {
-            frame.outer = OuterBox::Inline;
-            frame.content = parentContent == ChildContent::SvgText ? ChildContent::SvgText : ChildContent::SvgGraphics;
-        }
-        frame.requiredBreaks = frame.outer == OuterBox::BlockLevel ? 1 : 0;
-        return frame;
-    }
-    if (ns == GUMBO_NAMESPACE_MATHML) {
-        // Chromium: <math> lays out as an atomic inline, and every MathML box
-        // inside it as a block, so each token sits on a line of its own
-        // (corpus page mathjax).
-        // Its tables separate cells and rows as HTML tables do.
-        const std::string name = dom::localName(element);
-        if (name == "math")
-            frame.outer = isBlockLevel(display) ? OuterBox::BlockLevel : OuterBox::AtomicInline;
-        else
-            frame.outer = display == Display::Contents ? OuterBox::None : OuterBox::BlockLevel;
-        if (name == "mtable") {
-            frame.style.display = Display::Table;
-            frame.opensTable = frame.tableStructure = frame.dropsWhitespaceOnlyText = true;
-        } else if (name == "mtr" || name == "mlabeledtr") {
-            frame.style.display = Display::TableRow;
-            frame.outer = OuterBox::TableInternal;
-            frame.tableStructure = frame.dropsWhitespaceOnlyText = true;
-        } else if (name == "mtd") {
-            frame.style.display = Display::TableCell;
-            frame.outer = OuterBox::TableInternal;
-        }
-        frame.requiredBreaks = frame.outer == OuterBox::BlockLevel ? 1 : 0;
-        frame.content = isMathToken(name) ? ChildContent::Normal : ChildContent::MathLayout;
-        return frame;
-    }
-
-    if (display == Display::Contents) {
-        frame.outer = OuterBox::None;
-    } else if (isBlockLevel(display)) {
+// SVG content: only <text> renders text, each as a block; an <svg> in HTML
+// is an atomic inline, a <foreignObject> holds HTML again.
+void shapeSvgBox(Frame& frame, ChildContent parentContent)
+{
+    const std::string name = dom::localName(frame.node);
+    if (name == "svg" && parentContent != ChildContent::SvgGraphics && parentContent != ChildContent::SvgText) {
+        frame.outer = isBlockLevel(frame.style.display) ? OuterBox::BlockLevel : OuterBox::AtomicInline;
+        frame.content = ChildContent::SvgGraphics;
+    } else if (name == "text") {
         frame.outer = OuterBox::BlockLevel;
-    } else if (isAtomicInlineDisplay(display)) {
+        frame.content = ChildContent::SvgText;
+    } else if (name == "foreignobject") {
         frame.outer = OuterBox::AtomicInline;
-    } else if (display == Display::TableRowGroup || display == Display::TableHeaderGroup ||
-               display == Display::TableFooterGroup || display == Display::TableRow || display == Display::TableCell) {
-        frame.outer = OuterBox::TableInternal;
     } else {
         frame.outer = OuterBox::Inline;
+        frame.content = parentContent == ChildContent::SvgText ? ChildContent::SvgText : ChildContent::SvgGraphics;
     }
+    frame.requiredBreaks = requiredBreaksOf(frame.outer);
+}
+
+// Chromium: <math> lays out as an atomic inline, and every MathML box inside
+// it as a block, so each token sits on a line of its own (corpus page
+// mathjax). Its tables separate cells and rows as HTML tables do.
+void shapeMathBox(Frame& frame)
+{
+    const std::string name = dom::localName(frame.node);
+    if (name == "math")
+        frame.outer = isBlockLevel(frame.style.display) ? OuterBox::BlockLevel : OuterBox::AtomicInline;
+    else
+        frame.outer = frame.style.display == Display::Contents ? OuterBox::None : OuterBox::BlockLevel;
+    if (name == "mtable") {
+        frame.style.display = Display::Table;
+        frame.opensTable = frame.tableStructure = frame.dropsWhitespaceOnlyText = true;
+    } else if (name == "mtr" || name == "mlabeledtr") {
+        frame.style.display = Display::TableRow;
+        frame.outer = OuterBox::TableInternal;
+        frame.tableStructure = frame.dropsWhitespaceOnlyText = true;
+    } else if (name == "mtd") {
+        frame.style.display = Display::TableCell;
+        frame.outer = OuterBox::TableInternal;
+    }
+    frame.requiredBreaks = requiredBreaksOf(frame.outer);
+    frame.content = isMathToken(name) ? ChildContent::Normal : ChildContent::MathLayout;
+}
+
+OuterBox outerBoxOf(Display display)
+{
+    if (display == Display::Contents)
+        return OuterBox::None;
+    if (isBlockLevel(display))
+        return OuterBox::BlockLevel;
+    if (isAtomicInlineDisplay(display))
+        return OuterBox::AtomicInline;
+    if (display == Display::TableRowGroup || display == Display::TableHeaderGroup ||
+        display == Display::TableFooterGroup || display == Display::TableRow || display == Display::TableCell)
+        return OuterBox::TableInternal;
+    return OuterBox::Inline;
+}
+
+// An HTML element's box, from its display.
+void shapeHtmlBox(Frame& frame)
+{
+    const Display display = frame.style.display;
+    frame.outer = outerBoxOf(display);
     frame.tableStructure = isTableStructure(display);
     frame.dropsWhitespaceOnlyText =
         frame.tableStructure || display == Display::WebkitBox || display == Display::WebkitInlineBox;
     frame.opensTable = display == Display::Table || display == Display::InlineTable;
-    if (frame.outer == OuterBox::BlockLevel)
-        frame.requiredBreaks = 1;
+    frame.requiredBreaks = requiredBreaksOf(frame.outer);
+}
 
+// Columns and content-visibility: hidden have no boxes for their children.
+bool hidesChildren(const ComputedStyle& style)
+{
+    return style.contentVisibility == css::ContentVisibility::Hidden || style.display == Display::TableColumn ||
+           style.display == Display::TableColumnGroup;
+}
+
+// HTML elements whose boxes follow rules of their own.
+void applyElementRules(Frame& frame, ChildContent parentContent)
+{
+    const GumboTag tag = frame.node->v.element.tag;
     switch (tag) {
     case GUMBO_TAG_P:
         // The standard's two required line breaks apply whatever the display,
@@ -458,24 +478,50 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
             frame.content = ChildContent::OptionsOnly;
         break;
     case GUMBO_TAG_DETAILS:
-        if (!dom::hasAttribute(element, "open"))
+        if (!dom::hasAttribute(frame.node, "open"))
             frame.content = ChildContent::SummaryOnly;
         break;
     default: break;
     }
-    if (isReplaced(element)) {
+    if (isReplaced(frame.node)) {
         frame.content = ChildContent::Nothing;
         if (frame.outer == OuterBox::Inline || frame.outer == OuterBox::None)
             frame.outer = OuterBox::AtomicInline;
     }
-    // Columns and hidden content have no boxes for their children.
-    if (style.contentVisibility == css::ContentVisibility::Hidden || display == Display::TableColumn ||
-        display == Display::TableColumnGroup)
-        frame.content = ChildContent::Nothing;
-    // ::first-letter applies to block containers only.
-    frame.setsFirstLetter = style.firstLetterTextTransform.has_value() && frame.content == ChildContent::Normal &&
-                            (frame.outer == OuterBox::BlockLevel || frame.outer == OuterBox::AtomicInline ||
-                             frame.style.display == Display::TableCell);
+}
+
+// ::first-letter applies to block containers only.
+bool setsFirstLetter(const Frame& frame)
+{
+    return frame.style.firstLetterTextTransform.has_value() && frame.content == ChildContent::Normal &&
+           (frame.outer == OuterBox::BlockLevel || frame.outer == OuterBox::AtomicInline ||
+            frame.style.display == Display::TableCell);
+}
+
+// Decides how `element` (with its computed style, not display:none) renders.
+Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Frame* parent)
+{
+    Frame frame;
+    frame.node = element;
+    frame.style = style;
+    frame.language = parent ? parent->language : CaseLanguage::Default;
+    if (const GumboAttribute* lang = dom::findAttribute(element, "lang"))
+        frame.language = caseLanguageOf(lang->value);
+    frame.style.display = usedDisplay(element, style, parent);
+    frame.outOfFlow = isOutOfFlow(style) && frame.style.display != Display::Contents;
+
+    const ChildContent parentContent = parent ? parent->content : ChildContent::Normal;
+    switch (element->v.element.tag_namespace) {
+    case GUMBO_NAMESPACE_SVG: shapeSvgBox(frame, parentContent); break;
+    case GUMBO_NAMESPACE_MATHML: shapeMathBox(frame); break;
+    default:
+        shapeHtmlBox(frame);
+        applyElementRules(frame, parentContent);
+        if (hidesChildren(frame.style))
+            frame.content = ChildContent::Nothing;
+        frame.setsFirstLetter = setsFirstLetter(frame);
+        break;
+    }
     return frame;
 }
 
