@@ -2,6 +2,7 @@
 
 #include "progress_line.h"
 #include "render/page_text.h"
+#include "strip/output_folder.h"
 #include "strip/result_file.h"
 #include "strip/result_names.h"
 
@@ -10,14 +11,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <exception>
 #include <mutex>
 #include <thread>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace morvane::text_tool {
 
@@ -26,14 +22,7 @@ namespace {
 // Why no result can be written into `folder` at all, "" when it can be.
 std::string folderFault(const std::string& folder)
 {
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) != 0)
-        return std::strerror(errno);
-    if (!S_ISDIR(status.st_mode))
-        return "it is not a folder";
-    if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        return std::strerror(errno);
-    return {};
+    return strip::outputFolderFault(QByteArray::fromStdString(folder)).toStdString();
 }
 
 // The part of `path` after its last "/", as bytes.
