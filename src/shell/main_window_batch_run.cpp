@@ -9,10 +9,13 @@
 #include "core/statements.h"
 #include "filelist/list_paths.h"
 #include "platform/web_browser.h"
+#include "strip/output_folder.h"
 #include "strip/path_utilities.h"
 #include "strip/result_file.h"
+#include "strip/result_names.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScopedValueRollback>
@@ -105,6 +108,14 @@ private:
     QElapsedTimer sinceFrame_;
 };
 
+// The one report of a run whose output folder can take no more files.
+QString outputFolderLostReport(const QString& folder, const QString& reason, qsizetype notConverted)
+{
+    const QString count = notConverted == 1 ? MainWindow::tr("1 file was not converted.")
+                                            : MainWindow::tr("%1 files were not converted.").arg(notConverted);
+    return MainWindow::tr("The output folder \"%1\" cannot be written (%2): %3").arg(folder, reason, count);
+}
+
 }  // namespace
 
 void MainWindow::startStripping()
@@ -134,6 +145,9 @@ void MainWindow::startStripping()
     {
         BarFrames barFrames(m_progressBar);
         DocumentWait documentWait;
+        // Within the run a result name is never given twice; results of
+        // earlier runs are replaced.
+        strip::ResultNames resultNames;
         const qsizetype fileCount = filelist::PathCount(list);
         for (qsizetype fileCounter = 1; fileCounter <= fileCount; ++fileCounter) {
             // Entries removed by the user during the run are not converted.
@@ -158,9 +172,26 @@ void MainWindow::startStripping()
             const std::optional<QString> bodyText = s.value(132, [&] { return m_renderer->BodyInnerText(); });
             if (!bodyText)
                 continue;
+            const QString outputFolder = m_outputFolderBox->text();
             const QString resultPath =
-                m_outputFolderBox->text() + QLatin1Char('/') + strip::resultFileName(strip::GetFileName(inputPath));
-            s(154, [&] { strip::WriteTextFile(*bodyText, resultPath); });
+                outputFolder + QLatin1Char('/') + resultNames.next(strip::GetFileName(inputPath));
+            bool outputFolderLost = false;
+            s(154, [&] {
+                try {
+                    strip::WriteTextFile(*bodyText, resultPath);
+                } catch (const core::Failure&) {
+                    // A folder that can take no file at all is reported once
+                    // for the rest of the run, not once per file.
+                    const QString fault = strip::outputFolderFault(QFile::encodeName(outputFolder));
+                    if (fault.isEmpty())
+                        throw;
+                    outputFolderLost = true;
+                    throw core::Failure(
+                        outputFolderLostReport(outputFolder, fault, filelist::PathCount(list) - fileCounter + 1));
+                }
+            });
+            if (outputFolderLost)
+                break;
         }
     }  // from here the bar is painted at once again: the pause shows the last file
     strip::Pause(ClosingPauseSeconds);

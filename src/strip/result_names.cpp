@@ -4,38 +4,41 @@
 
 #include <QFile>
 
-#include <unordered_set>
-
 namespace morvane::strip {
+
+QByteArray ResultNames::next(const QByteArray& inputFileName)
+{
+    const QByteArray extension(".txt");
+    QByteArray name = resultFileName(inputFileName);
+    const QByteArray stem = name.chopped(extension.size());
+    for (int copy = 2; !taken_.insert(name).second; ++copy)
+        name = stem + " (" + QByteArray::number(copy) + ')' + extension;
+    return name;
+}
+
+QString ResultNames::next(const QString& inputFileName)
+{
+    return QFile::decodeName(next(QFile::encodeName(inputFileName)));
+}
 
 QList<QByteArray> resultFileNames(const QList<QByteArray>& inputFileNames)
 {
-    const QByteArray extension(".txt");
-    QList<QByteArray> names;
-    names.reserve(inputFileNames.size());
-    std::unordered_set<QByteArray> taken;
-    taken.reserve(size_t(inputFileNames.size()));
-    for (const QByteArray& input : inputFileNames) {
-        QByteArray name = resultFileName(input);
-        const QByteArray stem = name.chopped(extension.size());
-        for (int copy = 2; !taken.insert(name).second; ++copy)
-            name = stem + " (" + QByteArray::number(copy) + ')' + extension;
-        names.append(name);
-    }
-    return names;
+    ResultNames names;
+    QList<QByteArray> given;
+    given.reserve(inputFileNames.size());
+    for (const QByteArray& input : inputFileNames)
+        given.append(names.next(input));
+    return given;
 }
 
 QStringList resultFileNames(const QStringList& inputFileNames)
 {
-    QList<QByteArray> encoded;
-    encoded.reserve(inputFileNames.size());
+    ResultNames names;
+    QStringList given;
+    given.reserve(inputFileNames.size());
     for (const QString& input : inputFileNames)
-        encoded.append(QFile::encodeName(input));
-    QStringList names;
-    names.reserve(inputFileNames.size());
-    for (const QByteArray& name : resultFileNames(encoded))
-        names.append(QFile::decodeName(name));
-    return names;
+        given.append(names.next(input));
+    return given;
 }
 
 }  // namespace morvane::strip

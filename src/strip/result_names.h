@@ -4,18 +4,30 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QStringList>
+
+#include <unordered_set>
 
 namespace morvane::strip {
 
-// The result file name of each input file name of one run, in list order
+// Hands out the result file names of one run, entry by entry in list order
 // (resultFileName). A name already given to an earlier entry of the run gets
 // " (2)", " (3)"... before ".txt", the way file managers name copies, so two
 // inputs never write one result; results of earlier runs are not looked at.
 // Names are file-system bytes: a name that is not valid UTF-8 keeps its bytes.
-QList<QByteArray> resultFileNames(const QList<QByteArray>& inputFileNames);
+class ResultNames {
+public:
+    QByteArray next(const QByteArray& inputFileName);
+    // The same for a name held as text (QFile::encodeName and decodeName).
+    QString next(const QString& inputFileName);
 
-// The same for names held as text (QFile::encodeName and decodeName).
+private:
+    std::unordered_set<QByteArray> taken_;
+};
+
+// The result file name of each input file name of one run, in list order.
+QList<QByteArray> resultFileNames(const QList<QByteArray>& inputFileNames);
 QStringList resultFileNames(const QStringList& inputFileNames);
 
 }  // namespace morvane::strip
