@@ -2,6 +2,7 @@
 // half-written file, no earlier result destroyed, one report per failure and
 // a non-zero exit status.
 
+#include "small_file_system.h"
 #include "tool_run.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -20,6 +20,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using morvane::testing::SmallFileSystem;
 
 namespace {
 
@@ -98,33 +99,6 @@ TEST_F(ToolFaults, OneFileFailingAloneIsReportedAndTheRunGoesOn)
               (std::map<std::string, std::string>{
                   {"first.txt", "one"}, {"kept.txt", "protected result"}, {"last.txt", "last"}}));
 }
-
-// A small file system of its own, mounted where the test may mount one.
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(const fs::path& at) : at_(at)
-    {
-        if (::mount("morvane-test", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") == 0)
-            mounted_ = true;
-        else
-            error_ = std::strerror(errno);
-    }
-    ~SmallFileSystem()
-    {
-        if (mounted_)
-            ::umount2(at_.c_str(), MNT_DETACH);
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-
-    bool mounted() const { return mounted_; }
-    const std::string& error() const { return error_; }
-
-private:
-    fs::path at_;
-    bool mounted_ = false;
-    std::string error_;
-};
 
 TEST_F(ToolFaults, AFullFileSystemLosesNoEarlierResult)
 {

@@ -1,157 +1,19 @@
 // The batch run driven through the window: files picked in the (scripted)
 // open dialog, "Start Stripping Tags" pressed, result files checked.
 
-#include "core/app_title.h"
-#include "shell/main_window.h"
+#include "batch_run_window.h"
 
-#include "scripted_dialogs.h"
-#include "test_application.h"
-#include "window_controls.h"
+#include "core/app_title.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QEvent>
-#include <QFile>
-#include <QLineEdit>
 #include <QMouseEvent>
-#include <QProcess>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-namespace morvane {
+namespace morvane::testing {
 namespace {
-
-using testing::ScriptedDialogs;
-
-const QString ApplicationErrorTitle = QStringLiteral("Application Error");
-const QString RunLocation = QStringLiteral("in Brellix2021/08/31.Form1.PushButton2_Click at line ");
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void putFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// What the command-line tool prints for `path`, the reference for the window.
-QByteArray toolText(const QString& path)
-{
-#ifdef MORVANE_TEXT_TOOL
-    QProcess tool;
-    tool.start(QStringLiteral(MORVANE_TEXT_TOOL), {path});
-    if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
-        return QByteArray("<tool failed: ") + tool.readAllStandardError() + ">";
-    return tool.readAllStandardOutput();
-#else
-    Q_UNUSED(path);
-    return QByteArray("<no tool>");
-#endif
-}
-
-// What the progress bar showed each time it was painted.
-class BarWatcher final : public QObject {
-public:
-    explicit BarWatcher(QProgressBar* bar) : bar_(bar)
-    {
-        bar->installEventFilter(this);
-        QObject::connect(bar, &QProgressBar::valueChanged, this, [this](int value) { values.append(value); });
-    }
-    QList<int> values;    // every value set, in order
-    QStringList painted;  // "value text" at every repaint
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == bar_ && event->type() == QEvent::Paint)
-            painted.append(QString::number(bar_->value()) + QLatin1Char(' ') + bar_->text());
-        return false;
-    }
-
-private:
-    QProgressBar* bar_;
-};
-
-class BatchRun : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        testing::EnsureApplication();
-        testing::ClearSettings();
-        ASSERT_TRUE(in.isValid() && out.isValid() && programFolder.isValid());
-        form = std::make_unique<shell::MainWindow>(
-            shell::MainWindowServices{&dialogs, &launcher, &random, programFolder.path(), {}});
-        form->start();
-        ui().outputFolder->setText(out.path() + QLatin1Char('/'));
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-
-    QString input(const QString& name, const QByteArray& html)
-    {
-        const QString path = in.filePath(name);
-        putFile(path, html);
-        return path;
-    }
-
-    // Picks `paths` in the open dialog ("Add HTM/HTML Files").
-    void pick(const QStringList& paths)
-    {
-        dialogs.fileAnswers.enqueue(paths);
-        ui().addFiles->click();
-    }
-
-    void start() { ui().start->click(); }
-
-    QStringList outputNames() const
-    {
-        return QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-    }
-
-    // The Application Error reports shown, as "line: description".
-    QStringList errorReports() const
-    {
-        QStringList reports;
-        for (const testing::ShownMessage& message : dialogs.messages) {
-            if (message.title != ApplicationErrorTitle)
-                continue;
-            const qsizetype at = message.text.indexOf(RunLocation);
-            reports.append(at < 0 ? message.text
-                                  : message.text.mid(at + RunLocation.size()).section(QLatin1Char('\r'), 0, 0));
-        }
-        return reports;
-    }
-
-    QStringList plainMessages() const
-    {
-        QStringList texts;
-        for (const testing::ShownMessage& message : dialogs.messages) {
-            if (message.title != ApplicationErrorTitle)
-                texts.append(message.text);
-        }
-        return texts;
-    }
-
-    QTemporaryDir in;
-    QTemporaryDir out;
-    QTemporaryDir programFolder;
-    ScriptedDialogs dialogs;
-    testing::ScriptedLauncher launcher;
-    testing::FixedRandom random{50};
-    std::unique_ptr<shell::MainWindow> form;
-    testing::WindowControls ui() const { return testing::WindowControls(*form); }
-};
 
 TEST_F(BatchRun, WritesWhatTheToolGivesForEveryFile)
 {
@@ -320,4 +182,4 @@ TEST_F(BatchRun, EditedOutputFolderIsUsedForLaterFiles)
 }
 
 }  // namespace
-}  // namespace morvane
+}  // namespace morvane::testing
