@@ -175,6 +175,19 @@ TEST(EncodingHtmlDocument, UndeclaredLegacyBytesAreGuessed)
     const DecodedText shiftJis = decodeHtmlDocument(japanese);
     EXPECT_EQ(shiftJis.encoding, "Shift_JIS");
     EXPECT_NE(shiftJis.utf8.find("<p>これは日本語の文章です。</p>"), std::string::npos);
+
+    // Ukrainian in KOI8-U: Chromium keeps the letters KOI8-R lacks (є, і, ї).
+    std::string ukrainian;
+    for (int i = 0; i < 10; ++i)
+        ukrainian +=
+            "<p>\xE3\xC5\xCA \xC4\xCF\xCB\xD5\xCD\xC5\xCE\xD4 \xCF\xD0\xC9\xD3\xD5\xA4 "
+            "\xCE\xC1\xCC\xC1\xDB\xD4\xD5\xD7\xC1\xCE\xCE\xD1 \xD3\xC9\xD3\xD4\xC5\xCD\xC9. "
+            "\xF3\xD0\xCF\xDE\xC1\xD4\xCB\xD5 \xD7\xA6\xC4\xCB\xD2\xC9\xCA\xD4\xC5 "
+            "\xC6\xC1\xCA\xCC \xCB\xCF\xCE\xC6\xA6\xC7\xD5\xD2\xC1\xC3\xA6\xA7.</p>\n";
+    const DecodedText koi8 = decodeHtmlDocument(ukrainian);
+    EXPECT_EQ(koi8.encoding, "KOI8-U");
+    EXPECT_NE(koi8.utf8.find("Цей документ описує налаштування системи. Спочатку відкрийте файл конфігурації."),
+              std::string::npos);
 }
 
 TEST(EncodingHtmlDocument, DetectorAnswersMapToBrowserEncodings)
@@ -192,6 +205,7 @@ TEST(EncodingHtmlDocument, DetectorAnswersMapToBrowserEncodings)
         {"EUC-KR", Encoding::EucKr},
         {"UHC", Encoding::EucKr},
         {"MAC-CYRILLIC", Encoding::XMacCyrillic},
+        {"KOI8-R", Encoding::Koi8U},
         {"TIS-620", Encoding::Windows874},
         {"ISO-8859-9", Encoding::Windows1254},
         {"ISO-2022-KR", Encoding::Windows1252},

@@ -41,6 +41,10 @@ Encoding encodingForDetectorName(std::string_view name)
         return Encoding::XMacCyrillic;
     if (equalsIgnoringAsciiCase(name, "uhc") || equalsIgnoringAsciiCase(name, "cp949"))
         return Encoding::EucKr;
+    // Chromium: a KOI8 page reads as KOI8-U, which is KOI8-R with the
+    // Ukrainian and Belarusian letters (uchardet names only KOI8-R).
+    if (equalsIgnoringAsciiCase(name, "koi8-r"))
+        return Encoding::Koi8U;
     const auto encoding = encodingForLabel(name);
     // A guess never makes the whole page one error (the replacement encoding)
     // nor reads byte pairs as UTF-16 without a BOM.
