@@ -53,7 +53,7 @@ bool StyledDocument::hasId(std::string_view id) const
 std::string computedValue(const ComputedStyle& s, std::string_view property)
 {
     if (property == "display") {
-        static constexpr std::array<const char*, 25> names = {"none",
+        static constexpr std::array<const char*, 26> names = {"none",
                                                               "contents",
                                                               "inline",
                                                               "block",
@@ -77,7 +77,8 @@ std::string computedValue(const ComputedStyle& s, std::string_view property)
                                                               "ruby",
                                                               "ruby-text",
                                                               "-webkit-box",
-                                                              "-webkit-inline-box"};
+                                                              "-webkit-inline-box",
+                                                              "block ruby"};
         return names.at(static_cast<std::size_t>(s.display));
     }
     if (property == "visibility") {

@@ -42,6 +42,7 @@ enum class Display : std::uint8_t {
     // are not rendered.
     WebkitBox,
     WebkitInlineBox,
+    BlockRuby,  // a block box around an inline ruby container
 };
 
 enum class Visibility : std::uint8_t { Visible, Hidden, Collapse };
@@ -87,10 +88,12 @@ struct ComputedStyle {
     Position position = Position::Static;
     ContentVisibility contentVisibility = ContentVisibility::Visible;
 
-    // Added for the resolver's own use when it computes the children:
-    // whether children are blockified (a flex or grid container, or display:
+    // For the resolver's own use when it computes the children: whether
+    // children are blockified (a flex or grid container, or display:
+    // contents inside one) or inlinified (a ruby container, or display:
     // contents inside one), and the inherited custom properties (null: none).
     bool blockifiesChildren = false;
+    bool inlinifiesChildren = false;
     std::shared_ptr<const CustomPropertyMap> customProperties;
     AncestorFilter ancestorFilter;
 

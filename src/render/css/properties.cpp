@@ -163,7 +163,7 @@ std::optional<Display> parseDisplay(const Keywords& words)
     if (in == "grid")
         return isInline ? Display::InlineGrid : Display::Grid;
     if (in == "ruby")
-        return isInline || !outer ? Display::Ruby : Display::Block;
+        return isInline || !outer ? Display::Ruby : Display::BlockRuby;
     if (in == "math")
         return isInline || !outer ? Display::Inline : Display::Block;
     return std::nullopt;

@@ -49,7 +49,6 @@ Display blockified(Display display)
     switch (display) {
     case Display::Inline:
     case Display::InlineBlock:
-    case Display::Ruby:
     case Display::RubyText:
     case Display::TableRowGroup:
     case Display::TableHeaderGroup:
@@ -63,6 +62,7 @@ Display blockified(Display display)
     case Display::InlineFlex: return Display::Flex;
     case Display::InlineGrid: return Display::Grid;
     case Display::WebkitInlineBox: return Display::WebkitBox;
+    case Display::Ruby: return Display::BlockRuby;
     case Display::None:
     case Display::Contents:
     case Display::Block:
@@ -71,9 +71,27 @@ Display blockified(Display display)
     case Display::Table:
     case Display::Flex:
     case Display::Grid:
-    case Display::WebkitBox: return display;
+    case Display::WebkitBox:
+    case Display::BlockRuby: return display;
     }
     return display;
+}
+
+// https://www.w3.org/TR/css-display-3/#inlinify: a block-level box becomes
+// the atomic inline of the same kind.
+Display inlinified(Display display)
+{
+    switch (display) {
+    case Display::Block:
+    case Display::ListItem:
+    case Display::FlowRoot: return Display::InlineBlock;
+    case Display::Table: return Display::InlineTable;
+    case Display::Flex: return Display::InlineFlex;
+    case Display::Grid: return Display::InlineGrid;
+    case Display::WebkitBox: return Display::WebkitInlineBox;
+    case Display::BlockRuby: return Display::Ruby;
+    default: return display;
+    }
 }
 
 void adjustComputedStyle(ComputedStyle& style, const GumboNode* element, const ComputedStyle* parent)
@@ -94,11 +112,20 @@ void adjustComputedStyle(ComputedStyle& style, const GumboNode* element, const C
     // absolutely positioned boxes and the children of flex and grid containers
     // are block-level.
     const bool parentBlockifies = parent && parent->blockifiesChildren;
-    if (!parent || style.floating != Float::None || outOfFlow || parentBlockifies)
+    const bool parentInlinifies = parent && parent->inlinifiesChildren;
+    if (parentInlinifies && !outOfFlow) {
+        // CSS Ruby: the children of a ruby container are inlinified, and
+        // Chromium lets no float out of it.
+        style.floating = Float::None;
+        style.display = inlinified(style.display);
+    } else if (!parent || style.floating != Float::None || outOfFlow || parentBlockifies) {
         style.display = blockified(style.display);
+    }
 
     style.blockifiesChildren =
         isFlexOrGridContainer(style.display) || (style.display == Display::Contents && parentBlockifies);
+    style.inlinifiesChildren = style.display == Display::Ruby || style.display == Display::BlockRuby ||
+                               (style.display == Display::Contents && parentInlinifies);
 }
 
 }  // namespace morvane::render::css

@@ -18,4 +18,7 @@ bool isReplacedOrControl(const GumboNode* element);
 // https://www.w3.org/TR/css-display-3/#blockify
 Display blockified(Display display);
 
+// https://www.w3.org/TR/css-display-3/#inlinify
+Display inlinified(Display display);
+
 }  // namespace morvane::render::css

@@ -46,6 +46,7 @@ input, select, button, textarea, marquee, meter, progress { display: inline-bloc
 fieldset { display: block; }
 optgroup, option { display: block; }
 option { white-space: nowrap; }
+input, textarea, select, button, optgroup, option { text-transform: none; }
 details, summary { display: block; }
 details > summary:first-of-type { display: list-item; }
 frameset, frame { display: block; }

@@ -195,6 +195,7 @@ bool isBlockLevel(Display display)
     case Display::Flex:
     case Display::Grid:
     case Display::WebkitBox:
+    case Display::BlockRuby:
     case Display::TableCaption: return true;
     default: return false;
     }
@@ -216,23 +217,6 @@ bool isFlexOrGrid(Display display)
 {
     return display == Display::Flex || display == Display::InlineFlex || display == Display::Grid ||
            display == Display::InlineGrid;
-}
-
-// CSS Display 3 blockification: floats, absolutely positioned boxes and the
-// children of flex and grid containers become block-level.
-Display blockified(Display display)
-{
-    switch (display) {
-    case Display::Inline:
-    case Display::InlineBlock:
-    case Display::Ruby:
-    case Display::RubyText: return Display::Block;
-    case Display::InlineTable: return Display::Table;
-    case Display::InlineFlex: return Display::Flex;
-    case Display::InlineGrid: return Display::Grid;
-    case Display::WebkitInlineBox: return Display::WebkitBox;
-    default: return display;
-    }
 }
 
 bool isBeingRendered(const ComputedStyle& style)
@@ -354,17 +338,12 @@ bool isOutOfFlow(const ComputedStyle& style)
            style.position == css::Position::Fixed;
 }
 
-// The display the element's box is laid out with: blockified (CSS Display 3)
-// when it floats, is absolutely positioned or is a flex or grid item, and
-// never a table part for an element with a layout of its own.
-Display usedDisplay(const GumboNode* element, const ComputedStyle& style, const Frame* parent)
+// The display the element's box is laid out with (the computed one is
+// already blockified or inlinified): never a table part for an element with
+// a layout of its own.
+Display usedDisplay(const GumboNode* element, const ComputedStyle& style)
 {
-    Display display = style.display;
-    if (isOutOfFlow(style) || (parent && isFlexOrGrid(parent->style.display) && display != Display::Contents))
-        display = blockified(display);
-    if (hasOwnLayout(element))
-        display = withoutTableLayout(display);
-    return display;
+    return hasOwnLayout(element) ? withoutTableLayout(style.display) : style.display;
 }
 
 int requiredBreaksOf(OuterBox outer)
@@ -437,8 +416,12 @@ void shapeHtmlBox(Frame& frame)
     const Display display = frame.style.display;
     frame.outer = outerBoxOf(display);
     frame.tableStructure = isTableStructure(display);
-    frame.dropsWhitespaceOnlyText =
-        frame.tableStructure || display == Display::WebkitBox || display == Display::WebkitInlineBox;
+    // Chromium: white-space-only text has no box in these, whatever its
+    // white-space, but for the flex box of a button or fieldset.
+    frame.dropsWhitespaceOnlyText = frame.tableStructure || display == Display::WebkitBox ||
+                                    display == Display::WebkitInlineBox ||
+                                    (isFlexOrGrid(display) && !dom::isHtmlElement(frame.node, GUMBO_TAG_BUTTON) &&
+                                     !dom::isHtmlElement(frame.node, GUMBO_TAG_FIELDSET));
     frame.opensTable = display == Display::Table || display == Display::InlineTable;
     frame.requiredBreaks = requiredBreaksOf(frame.outer);
 }
@@ -507,7 +490,7 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
     frame.language = parent ? parent->language : CaseLanguage::Default;
     if (const GumboAttribute* lang = dom::findAttribute(element, "lang"))
         frame.language = caseLanguageOf(lang->value);
-    frame.style.display = usedDisplay(element, style, parent);
+    frame.style.display = usedDisplay(element, style);
     frame.outOfFlow = isOutOfFlow(style) && frame.style.display != Display::Contents;
 
     const ChildContent parentContent = parent ? parent->content : ChildContent::Normal;
