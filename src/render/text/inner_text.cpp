@@ -266,6 +266,7 @@ Display withoutTableLayout(Display display)
     case Display::TableFooterGroup:
     case Display::TableRow:
     case Display::TableCell:
+    case Display::TableCaption:
     case Display::TableColumn:
     case Display::TableColumnGroup: return Display::InlineBlock;
     default: return display;
@@ -440,8 +441,10 @@ void applyElementRules(Frame& frame, ChildContent parentContent)
     switch (tag) {
     case GUMBO_TAG_P:
         // The standard's two required line breaks apply whatever the display,
-        // as long as there is a box.
-        if (frame.outer != OuterBox::None)
+        // as long as there is a box. Chromium: but not to a paragraph that
+        // is a table cell or row, which gets their separators instead.
+        if (frame.outer != OuterBox::None && frame.style.display != Display::TableCell &&
+            frame.style.display != Display::TableRow)
             frame.requiredBreaks = 2;
         break;
     case GUMBO_TAG_SELECT:
