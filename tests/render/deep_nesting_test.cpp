@@ -18,6 +18,7 @@ namespace {
 using morvane::render::dom::boundDeepNesting;
 using morvane::render::dom::HtmlDocument;
 using morvane::render::dom::kDeepNestingRun;
+using morvane::render::dom::kKeptRunDepth;
 
 std::string repeat(const std::string& text, int times)
 {
@@ -58,6 +59,41 @@ TEST(DeepNesting, HundredThousandBlocksGiveTheCappedText)
     EXPECT_EQ(page.text, repeat("a\n", 100000) + "after");
 }
 
+// Lists, paragraphs and list items nested ten thousand deep, each shape with
+// the text Chromium gives for it: each left-out tag must open, close and be
+// closed as it would have been.
+TEST(DeepNesting, ListsParagraphsAndItemsGiveChromiumsText)
+{
+    const int depth = 10000;
+    const struct {
+        std::string open;
+        std::string close;
+        std::string text;
+    } cases[] = {
+        {"<ul><li>", "</li></ul>", "end\nafter"},
+        {"<section><p>", "</p></section>", "end\n\nafter"},
+        {"<div><p>", "</p></div>", "end\n\nafter"},
+        {"<ul><li>x", "</li></ul>", repeat("x\n", depth - 1) + "xend\nafter"},
+        {"<dl><dt>t<dd>", "</dd></dl>", repeat("t\n", depth) + "end\nafter"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        const std::string html =
+            "<!DOCTYPE html><body>" + repeat(c.open, depth) + "end" + repeat(c.close, depth) + "after";
+        ASSERT_TRUE(boundDeepNesting(html).has_value()) << c.open;
+        const morvane::render::PageText page = morvane::render::renderBodyText(folder.write("deep.html", html));
+        ASSERT_TRUE(page.loaded) << page.error;
+        EXPECT_EQ(page.text, c.text) << c.open;
+    }
+}
+
+// A list item left out must not close a kept one, nor one before the run.
+TEST(DeepNesting, ListItemsThatWouldCloseOtherElementsAreParsedAsTheyAre)
+{
+    EXPECT_FALSE(boundDeepNesting("<ul><li>" + repeat("<div>", kDeepNestingRun) + "<li>x").has_value());
+    EXPECT_FALSE(boundDeepNesting(repeat("<div>", kDeepNestingRun + kKeptRunDepth) + "<li>x").has_value());
+}
+
 // The end tags after the run close the same elements as without bounding:
 // the text after them lands where it would.
 TEST(DeepNesting, EndTagsAfterTheRunCloseTheSameElements)
@@ -83,7 +119,7 @@ TEST(DeepNesting, EndTagsAfterTheRunCloseTheSameElements)
 TEST(DeepNesting, OnlyLongRunsThatParseAlikeAreBounded)
 {
     const std::string run = repeat("<div>", kDeepNestingRun);
-    EXPECT_FALSE(boundDeepNesting(repeat("<div>", kDeepNestingRun - 1) + "<p>" + run.substr(5)).has_value());
+    EXPECT_FALSE(boundDeepNesting(repeat("<div>", kDeepNestingRun - 1) + "<span>" + run.substr(5)).has_value());
     EXPECT_TRUE(boundDeepNesting(run).has_value());
     EXPECT_TRUE(boundDeepNesting("<p>a<!-- <b> --><script><b></script>" + run + "x").has_value());
     // Before the run: formatting elements (reopened by text) or a select
@@ -91,7 +127,7 @@ TEST(DeepNesting, OnlyLongRunsThatParseAlikeAreBounded)
     EXPECT_FALSE(boundDeepNesting("<b>a</b>" + run).has_value());
     EXPECT_FALSE(boundDeepNesting("<select>" + run).has_value());
     // While elements are left out: a tag whose effect on the stack is not followed.
-    EXPECT_FALSE(boundDeepNesting(run + "<p>x").has_value());
+    EXPECT_FALSE(boundDeepNesting(run + "<span>x").has_value());
     EXPECT_FALSE(boundDeepNesting("<section>" + run + "</section>").has_value());
     // Text, comments, attributes holding ">" and more of the run are followed.
     const std::optional<std::string> bounded =
