@@ -90,4 +90,56 @@ TEST(BoundedWork, ManyHasRulesMatchAsWritten)
     EXPECT_EQ(page.text, expected);
 }
 
+// A sheet included again is compiled once and placed again: its rules take
+// the place of its last inclusion, before or after the other sheets.
+TEST(BoundedWork, SheetsIncludedAgainKeepTheCascadeOrder)
+{
+    TempFolder folder;
+    folder.write("hide.css", "p { display: none }");
+    folder.write("show.css", "p { display: block }");
+    folder.write("both.css", "@import 'hide.css'; @import 'show.css';");
+    const struct {
+        std::string head;
+        std::string text;
+    } cases[] = {
+        {"<link rel=stylesheet href=hide.css><link rel=stylesheet href=show.css>", "A\n\nZ\n\nB"},
+        {"<link rel=stylesheet href=hide.css><link rel=stylesheet href=show.css><link rel=stylesheet href=hide.css>",
+         "AB"},
+        {"<style>@import 'hide.css'; @import 'show.css'; @import 'hide.css';</style>", "AB"},
+        {"<link rel=stylesheet href=both.css><link rel=stylesheet href=hide.css><link rel=stylesheet href=both.css>",
+         "A\n\nZ\n\nB"},
+        {"<link rel=stylesheet href=both.css><link rel=stylesheet href=hide.css>", "AB"},
+        {"<style>@import 'show.css';</style><link rel=stylesheet href=both.css><link rel=stylesheet href=show.css>"
+         "<style>@import 'hide.css';</style>",
+         "AB"},
+    };
+    for (const auto& c : cases) {
+        const auto page = morvane::render::renderBodyText(folder.write("page.html", c.head + "<div>A<p>Z</p>B</div>"));
+        ASSERT_TRUE(page.loaded) << page.error;
+        EXPECT_EQ(page.text, c.text) << c.head;
+    }
+}
+
+// One large sheet linked or imported many times.
+TEST(BoundedWork, RepeatedLargeSheetIsReadOnce)
+{
+    for (const bool imported : {false, true}) {
+        TempFolder folder;
+        const auto page = render(folder, repeatedSheet(256 * 1024, 300, imported));
+        ASSERT_TRUE(page.loaded) << page.error;
+        EXPECT_EQ(page.text, "kept") << imported;
+    }
+}
+
+// Past a few thousand sheets, further sheets are ignored.
+TEST(BoundedWork, SheetsPastTheBoundAreIgnored)
+{
+    TempFolder folder;
+    const std::string many = repeat("<style>b{}</style>", 5000);
+    const auto page = morvane::render::renderBodyText(folder.write(
+        "page.html", "<style>i{display:none}</style>" + many + "<style>p{display:none}</style><p>p</p><i>i</i>"));
+    ASSERT_TRUE(page.loaded) << page.error;
+    EXPECT_EQ(page.text, "p");
+}
+
 }  // namespace

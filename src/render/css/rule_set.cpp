@@ -41,15 +41,57 @@ void RuleSet::addRule(const ComplexSelector& selector, const DeclarationBlock& b
         else
             return;
     }
+    const SlotId slot = openSlots_.empty() ? looseSlot() : openSlots_.back();
     const RuleData rule{&selector,
                         &block,
                         selector.specificity,
-                        order_++,
+                        slots_[slot].ownRules++,
                         layer,
                         origin,
                         collectAncestorHashes(selector, caseFolded_),
-                        collectHasSubjectHashes(selector, caseFolded_)};
+                        collectHasSubjectHashes(selector, caseFolded_),
+                        slot};
+    ++order_;
     indexes_[static_cast<std::size_t>(pseudo)].add(rule, caseFolded_);
+}
+
+SlotId RuleSet::openSlot()
+{
+    const auto slot = static_cast<SlotId>(slots_.size());
+    slots_.emplace_back();
+    placeIn(slot);
+    openSlots_.push_back(slot);
+    return slot;
+}
+
+// Rules added outside any sheet: one sheet for each run of them.
+SlotId RuleSet::looseSlot()
+{
+    if (topLevel_.empty() || topLevel_.back() != looseSlot_) {
+        looseSlot_ = static_cast<SlotId>(slots_.size());
+        slots_.emplace_back();
+        topLevel_.push_back(looseSlot_);
+    }
+    return looseSlot_;
+}
+
+void RuleSet::closeSlot()
+{
+    if (!openSlots_.empty())
+        openSlots_.pop_back();
+}
+
+void RuleSet::placeSlot(SlotId slot)
+{
+    placeIn(slot);
+}
+
+void RuleSet::placeIn(SlotId slot)
+{
+    if (openSlots_.empty())
+        topLevel_.push_back(slot);
+    else
+        slots_[openSlots_.back()].children.push_back(slot);
 }
 
 void RuleIndex::add(const RuleData& rule, bool caseFolded)
@@ -105,6 +147,25 @@ LayerId RuleSet::anonymousLayer(LayerId parent)
 
 void RuleSet::finish()
 {
+    // Each sheet's rules go to its last place: walking the places backwards
+    // (a sheet's own rules after those of its imports), the first visit of
+    // a slot is its last place, and its imports were placed there too.
+    std::vector<bool> placed(slots_.size(), false);
+    std::uint32_t nextOrder = order_;
+    std::vector<SlotId> pending(topLevel_.begin(), topLevel_.end());
+    while (!pending.empty()) {
+        const SlotId slot = pending.back();
+        pending.pop_back();
+        if (placed[slot])
+            continue;
+        placed[slot] = true;
+        nextOrder -= slots_[slot].ownRules;
+        slots_[slot].base = nextOrder;
+        pending.insert(pending.end(), slots_[slot].children.begin(), slots_[slot].children.end());
+    }
+    for (RuleIndex& index : indexes_)
+        index.forEachRule([this](RuleData& rule) { rule.order += slots_[rule.slot].base; });
+
     // Post-order over the layer tree, iteratively: children in declaration order, then the layer itself.
     layerRank_.assign(layers_.size(), 0);
     std::uint16_t next = 0;

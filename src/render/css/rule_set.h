@@ -23,15 +23,21 @@ enum class Origin : std::uint8_t { UserAgent, Author };
 // of each origin is its unlayered styles.
 using LayerId = std::uint16_t;
 
+// The rules of one style sheet as compiled once (with the sheets it
+// imports as child slots), placed in the cascade's order wherever the sheet
+// is included.
+using SlotId = std::uint32_t;
+
 struct RuleData {
     const ComplexSelector* selector = nullptr;
     const DeclarationBlock* block = nullptr;
     std::uint32_t specificity = 0;
-    std::uint32_t order = 0;  // source order over all sheets
+    std::uint32_t order = 0;  // source order over all sheets (within its slot until finish())
     LayerId layer = 0;
     Origin origin = Origin::Author;
     AncestorHashes ancestorHashes;  // names the element's ancestors must have
     AncestorHashes documentHashes;  // names some element of the document must have
+    SlotId slot = 0;
 };
 
 struct StringHash {
@@ -52,6 +58,10 @@ public:
                        bool caseFolded, Visit&& visit) const;
 
     bool empty() const { return count_ == 0; }
+
+    // Every rule, to give it its order.
+    template <typename Visit>
+    void forEachRule(Visit&& visit);
 
 private:
     using Bucket = std::vector<RuleData>;
@@ -74,13 +84,22 @@ public:
 
     void addRule(const ComplexSelector& selector, const DeclarationBlock& block, LayerId layer, Origin origin);
 
+    // Sheets: the rules added between openSlot() and closeSlot() are one
+    // sheet's, placed where it opened (inside the open slot, or at the top).
+    // placeSlot() includes a closed one again at the current place; a rule
+    // takes its order from the sheet's last place (where it wins anyway, as
+    // a later identical rule always does).
+    SlotId openSlot();
+    void closeSlot();
+    void placeSlot(SlotId slot);
+
     // Layers: the child named `name` of `parent` (created on first use), or a new anonymous one.
     LayerId namedLayer(LayerId parent, const std::string& name);
     LayerId anonymousLayer(LayerId parent);
     // The layer's place in the cascade: earlier-declared layers are lower,
     // a layer's sub-layers come before it, and unlayered styles come last.
     std::uint16_t layerRank(LayerId layer) const { return layerRank_[layer]; }
-    // Call once every sheet is added.
+    // Call once every sheet is added: gives every rule its order.
     void finish();
 
     // The rules for the element itself, or for one of its pseudo-elements.
@@ -88,9 +107,23 @@ public:
 
     void setCaseInsensitiveKeys(bool value) { caseFolded_ = value; }
     bool caseInsensitiveKeys() const { return caseFolded_; }
+    // More than the order of any rule.
     std::size_t size() const { return order_; }
 
 private:
+    void placeIn(SlotId slot);
+    SlotId looseSlot();
+
+    struct Slot {
+        std::vector<SlotId> children;  // the sheets it imports, in order
+        std::uint32_t ownRules = 0;
+        std::uint32_t base = 0;  // the order of its first own rule, set by finish()
+    };
+    std::vector<Slot> slots_;
+    std::vector<SlotId> topLevel_;
+    std::vector<SlotId> openSlots_;
+    SlotId looseSlot_ = ~SlotId{0};
+
     std::array<RuleIndex, 5> indexes_;
     std::deque<SelectorList> selectors_;
     std::deque<DeclarationBlock> blocks_;
@@ -105,6 +138,24 @@ private:
     std::vector<Layer> layers_;
     std::vector<std::uint16_t> layerRank_;
 };
+
+template <typename Visit>
+void RuleIndex::forEachRule(Visit&& visit)
+{
+    const auto all = [&](auto& map) {
+        for (auto& [key, bucket] : map)
+            for (RuleData& rule : bucket)
+                visit(rule);
+    };
+    all(byId_);
+    all(byClass_);
+    all(byUnknownTag_);
+    for (Bucket& bucket : byTag_)
+        for (RuleData& rule : bucket)
+            visit(rule);
+    for (RuleData& rule : universal_)
+        visit(rule);
+}
 
 template <typename Visit>
 void RuleIndex::forCandidates(GumboTag tag, std::string_view unknownTagName, std::string_view id,

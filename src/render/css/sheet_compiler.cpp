@@ -6,6 +6,7 @@
 #include "render/css/supports.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace morvane::render::css {
 
@@ -14,6 +15,10 @@ namespace {
 constexpr int kMaxNestingDepth = 64;
 constexpr std::size_t kMaxImportDepth = 16;
 constexpr int kMaxImports = 512;
+// Bounds on a document's style sheets (<style>, <link>), each distinct one
+// counted once: beyond them, further sheets are ignored.
+constexpr int kMaxSheets = 4096;
+constexpr std::size_t kMaxSheetBytes = 64 * 1024 * 1024;
 
 // The selector "&" for the rules of a nested group or nested declarations:
 // it matches what the parent matches, with the parent's largest specificity.
@@ -46,14 +51,57 @@ SheetCompiler::SheetCompiler(RuleSet& rules, Origin origin, std::string document
 {
 }
 
+bool SheetCompiler::withinBounds(std::size_t bytes)
+{
+    if (sheetCount_ >= kMaxSheets || bytes > kMaxSheetBytes - sheetBytes_)
+        return false;
+    ++sheetCount_;
+    sheetBytes_ += bytes;
+    return true;
+}
+
 void SheetCompiler::addStyleSheet(std::string_view css, const SheetLocation& location, LayerId layer)
 {
+    if (!withinBounds(css.size()))
+        return;
     const ParsedStyleSheet sheet(css);
+    rules_.openSlot();
     if (!location.remote)
         importStack_.push_back(location.path);
     addRules({sheet, location, layer, nullptr, 0}, sheet.rules, true);
     if (!location.remote)
         importStack_.pop_back();
+    rules_.closeSlot();
+}
+
+void SheetCompiler::addLinkedStyleSheet(const std::string& path)
+{
+    includeFile(path, 0);
+}
+
+bool SheetCompiler::includeFile(const std::string& path, LayerId layer)
+{
+    if (const auto done = compiled_.find({path, layer}); done != compiled_.end()) {
+        rules_.placeSlot(done->second);
+        return true;
+    }
+    const auto css = loadStyleSheetFile(path, documentEncoding_);
+    if (!css || !withinBounds(css->size()))
+        return false;
+    const bool outerPartial = std::exchange(partial_, false);
+    const SlotId slot = rules_.openSlot();
+    importStack_.push_back(path);
+    const ParsedStyleSheet sheet(*css);
+    const SheetLocation location{path, false};
+    addRules({sheet, location, layer, nullptr, 0}, sheet.rules, true);
+    importStack_.pop_back();
+    rules_.closeSlot();
+    // A sheet whose imports were cut short here (a cycle through the sheets
+    // being read) may read differently elsewhere: it is compiled again there.
+    if (!partial_)
+        compiled_.emplace(std::make_pair(path, layer), slot);
+    partial_ = partial_ || outerPartial;
+    return true;
 }
 
 void SheetCompiler::addRules(const Context& context, const std::vector<SyntaxRule>& rules, bool topLevel)
@@ -299,20 +347,15 @@ bool SheetCompiler::addImport(const Context& context, const SyntaxRule& rule)
     if (!evaluateMediaQueryList(tokens, {in.position(), rule.prelude.end}))
         return false;
     const auto path = resolveLocalUrl(context.location, url);
-    if (!path || importStack_.size() >= kMaxImportDepth || importCount_ >= kMaxImports)
+    if (!path)
         return false;
-    if (std::find(importStack_.begin(), importStack_.end(), *path) != importStack_.end())
-        return false;  // a cycle: the sheet is already being read
-    const auto css = loadStyleSheetFile(*path, documentEncoding_);
-    if (!css)
+    if (importStack_.size() >= kMaxImportDepth || importCount_ >= kMaxImports ||
+        std::find(importStack_.begin(), importStack_.end(), *path) != importStack_.end()) {
+        partial_ = true;  // too deep, too many, or a cycle: the sheet is already being read
         return false;
+    }
     ++importCount_;
-    importStack_.push_back(*path);
-    const ParsedStyleSheet sheet(*css);
-    const SheetLocation location{*path, false};
-    addRules({sheet, location, layer.value_or(context.layer), nullptr, 0}, sheet.rules, true);
-    importStack_.pop_back();
-    return true;
+    return includeFile(*path, layer.value_or(context.layer));
 }
 
 }  // namespace morvane::render::css

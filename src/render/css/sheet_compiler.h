@@ -7,8 +7,10 @@
 #include "render/css/rule_set.h"
 #include "render/css/sheet_loader.h"
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace morvane::render::css {
@@ -19,6 +21,10 @@ public:
 
     // Adds the rules of one sheet; `location` is where its relative @import URLs resolve.
     void addStyleSheet(std::string_view css, const SheetLocation& location, LayerId layer = 0);
+
+    // Adds the rules of the sheet in the local file `path` (a <link>); a
+    // file already read for this document is not read or compiled again.
+    void addLinkedStyleSheet(const std::string& path);
 
     // Whether any declaration of ours uses var(), so that custom properties must be computed.
     bool usesVariables() const { return usesVariables_; }
@@ -31,12 +37,20 @@ private:
     void addDeclarations(const Context& context, const std::vector<SyntaxDeclaration>& declarations);
     DeclarationBlock compileDeclarations(const Context& context, const std::vector<SyntaxDeclaration>& declarations);
     bool addImport(const Context& context, const SyntaxRule& rule);
+    bool includeFile(const std::string& path, LayerId layer);
+    bool withinBounds(std::size_t bytes);
 
     RuleSet& rules_;
     Origin origin_;
     std::string documentEncoding_;
     std::vector<std::string> importStack_;  // the sheets being read, to stop @import cycles
     int importCount_ = 0;
+    int sheetCount_ = 0;
+    std::size_t sheetBytes_ = 0;
+    // Files compiled in full, by path and layer: included again, they are
+    // placed again instead.
+    std::map<std::pair<std::string, LayerId>, SlotId> compiled_;
+    bool partial_ = false;  // an @import was skipped (a cycle, a bound) in the sheet being compiled
     bool usesVariables_ = false;
 };
 

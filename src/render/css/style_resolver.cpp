@@ -162,8 +162,7 @@ StyleResolver::StyleResolver(const GumboNode* document, const std::string& docum
                 const auto path = resolveLocalUrl(base, attributeValue(element, "href"));
                 if (!path)
                     return;  // remote sheets are never fetched
-                if (const auto css = loadStyleSheetFile(*path, documentEncoding))
-                    author.addStyleSheet(*css, {*path, false});
+                author.addLinkedStyleSheet(*path);
             }
         });
         impl.computeCustomProperties = author.usesVariables() || styleAttributeUsesVar;
