@@ -142,4 +142,35 @@ TEST(BoundedWork, SheetsPastTheBoundAreIgnored)
     EXPECT_EQ(page.text, "p");
 }
 
+// A tag with thousands of attributes: those past the ones gumbo parses in
+// place still count, and the first of each name still wins.
+TEST(BoundedWork, AttributesPastTheParsedOnesStillApply)
+{
+    std::string many;
+    for (int i = 0; i < 3000; ++i)
+        many += " a" + std::to_string(i) + "=v";
+    const struct {
+        std::string name;
+        std::string style;
+        std::string attributes;
+        std::string text;
+    } cases[] = {
+        {"hidden", "", many + " hidden", "shown"},
+        {"style", "", many + " style='display:none'", "shown"},
+        {"class", ".late{display:none}", many + " class=late", "shown"},
+        {"attribute selector", "[a2999]{display:none}", many, "shown"},
+        {"value with a reference", "[late='a&b']{display:none}", many + " late='a&amp;b'", "shown"},
+        {"first of a name wins", "[a5=late]{display:none}", many + " a5=late", "gone\nshown"},
+        {"first within the cut wins", "[late=second]{display:none}", many + " late=first" + many + " late=second",
+         "gone\nshown"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        const auto page = morvane::render::renderBodyText(folder.write(
+            "page.html", "<!DOCTYPE html><style>" + c.style + "</style><div" + c.attributes + ">gone</div>shown"));
+        ASSERT_TRUE(page.loaded) << page.error;
+        EXPECT_EQ(page.text, c.text) << c.name;
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "render/dom/html_document.h"
 
+#include "render/dom/attribute_limit.h"
 #include "render/dom/control_characters.h"
 #include "render/dom/nesting_limit.h"
 #include "render/dom/node_names.h"
@@ -96,6 +97,11 @@ HtmlDocument::HtmlDocument(std::string_view utf8)
         disguisedMarkup_ = std::move(disguised->markup);
         utf8 = disguisedMarkup_;
     }
+    std::optional<BoundedAttributes> attributes = boundAttributes(utf8);
+    if (attributes) {
+        attributeMarkup_ = std::move(attributes->markup);
+        utf8 = attributeMarkup_;
+    }
     const GumboOptions options = parserOptions(arena_);
     // OPTIMIZATION: gumbo builds the tree without the text of <script> and
     // <style>, which is put back after; the plain parse stays the reference.
@@ -111,6 +117,8 @@ HtmlDocument::HtmlDocument(std::string_view utf8)
     }
     if (!output_)
         output_ = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
+    if (attributes)
+        restoreAttributes(output_->document, attributes->cuts, arena_);
     if (disguised)
         restoreControlCharacters(output_->document, disguised->base);
     limitTreeDepth(output_->document, arena_);

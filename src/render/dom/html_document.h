@@ -34,6 +34,7 @@ public:
 private:
     std::string boundedMarkup_;    // the markup parsed, when deep nesting was bounded
     std::string disguisedMarkup_;  // the markup parsed, when control characters were disguised
+    std::string attributeMarkup_;  // the markup parsed, when long tags' attributes were cut
     std::string emptiedMarkup_;    // the markup parsed, when raw text elements were emptied
     ParserArena arena_;            // holds the whole tree
     GumboOutput* output_ = nullptr;
