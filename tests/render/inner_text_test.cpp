@@ -234,10 +234,10 @@ TEST(InnerText, GeneratedContentShapesTheLineButIsNotWritten)
         {"a quotation mark is text", "<style>span::before { content: '\"' }</style><div>a <span></span> b</div>",
          "a  b"},
         {"a counter is text", "<style>li::before { content: counter(list-item) }</style><ul><li>\n a</li></ul>", " a"},
-        {"a preserved line feed breaks the line",
+        {"a preserved line feed breaks the line and keeps the space before it",
          "<style>b::after { content: '\\A'; white-space: pre }</style>"
-         "<div>a <b></b> c</div>",
-         "ac"},
+         "<div>a <b></b> c</div><div>a<b></b> c</div>",
+         "a c\nac"},
         {"out-of-flow boxes leave the line whole",
          "<style>a::after { content: ' x '; display: block; position: absolute }"
          " b::before { content: 'y'; float: left }</style><div><a>a</a> b</div><div>c <b></b> d</div>",

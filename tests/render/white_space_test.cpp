@@ -55,6 +55,8 @@ TEST(WhiteSpaceProcessing, CollapsingTable)
         {"collapsible after preserved space", {{"a ", pre}, {" b"}}, "a  b"},
         {"line start after preserved break", {{"a\n", pre}, {"  b"}}, "a\nb"},
         {"pre-line breaks eat spaces", {{" a  \n  b ", preLine}}, "a\nb"},
+        {"a preserved break keeps the space before it", {{"a "}, {"\nb", pre}}, "a \nb"},
+        {"a pre-line break does not", {{"a "}, {"\nb", preLine}}, "a\nb"},
         {"zero width space removes a break",
          {{"a\xE2\x80\x8B\nb"}},
          "a\xE2\x80\x8B"

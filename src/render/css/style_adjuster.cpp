@@ -122,6 +122,10 @@ void adjustComputedStyle(ComputedStyle& style, const GumboNode* element, const C
         style.display = blockified(style.display);
     }
 
+    // Chromium: a legend is a block whatever its display.
+    if (hasTag(element, GUMBO_TAG_LEGEND) && style.display != Display::None && style.display != Display::Contents)
+        style.display = blockified(style.display);
+
     style.blockifiesChildren =
         isFlexOrGridContainer(style.display) || (style.display == Display::Contents && parentBlockifies);
     style.inlinifiesChildren = style.display == Display::Ruby || style.display == Display::BlockRuby ||

@@ -427,11 +427,17 @@ void shapeHtmlBox(Frame& frame)
     frame.requiredBreaks = requiredBreaksOf(frame.outer);
 }
 
-// Columns and content-visibility: hidden have no boxes for their children.
-bool hidesChildren(const ComputedStyle& style)
+// Columns have no boxes for their children, nor has a box with
+// content-visibility: hidden where it applies (CSS Contain 2: not to inline
+// boxes, tables, table parts or ruby).
+bool hidesChildren(const Frame& frame)
 {
-    return style.contentVisibility == css::ContentVisibility::Hidden || style.display == Display::TableColumn ||
-           style.display == Display::TableColumnGroup;
+    const Display display = frame.style.display;
+    if (display == Display::TableColumn || display == Display::TableColumnGroup)
+        return true;
+    return frame.style.contentVisibility == css::ContentVisibility::Hidden &&
+           (frame.outer == OuterBox::BlockLevel || frame.outer == OuterBox::AtomicInline) &&
+           display != Display::Table && display != Display::InlineTable && display != Display::BlockRuby;
 }
 
 // HTML elements whose boxes follow rules of their own.
@@ -503,7 +509,7 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
     default:
         shapeHtmlBox(frame);
         applyElementRules(frame, parentContent);
-        if (hidesChildren(frame.style))
+        if (hidesChildren(frame))
             frame.content = ChildContent::Nothing;
         frame.setsFirstLetter = setsFirstLetter(frame);
         break;

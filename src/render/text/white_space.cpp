@@ -45,7 +45,10 @@ void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceColla
         char32_t cp = nextCodePoint(utf8, i);
         if (isSegmentBreak(cp) && preserveBreaks) {
             // A preserved line feed is a forced line break: the collapsible
-            // spaces before it go, and so do those that start the next line.
+            // spaces before it go (Chromium: unless the line feed's own text
+            // preserves spaces), and so do those that start the next line.
+            if (preserveSpaces)
+                flushPendingSpace(cp, out);
             pendingSpace_ = false;
             pendingSegmentBreak_ = false;
             out += '\n';
