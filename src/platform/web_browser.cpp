@@ -1,33 +1,52 @@
 #include "platform/web_browser.h"
 
+#include "platform/file_stamp.h"
 #include "render/page_text.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
-#include <tuple>
 
 namespace morvane::platform {
 
-// One navigation. The worker owns a reference too, so a navigation that is
-// replaced before it ends finishes harmlessly into a slot nobody reads.
+// One navigation, or one document rendered ahead. The worker owns a
+// reference too, so a load that is replaced or dropped before it ends
+// finishes harmlessly into a slot nobody reads.
 struct WebBrowser::Load {
+    explicit Load(bool readAhead) : readAhead(readAhead) {}
+
+    const bool readAhead;
+    std::atomic<bool> started{false};
+    FileStamp stamp;  // the file as it was when the load began; written before `started` is set
     std::atomic<bool> done{false};
-    render::PageText result;  // written by the worker before `done` is set
+    // Written before `done` is set. The text is made a QString here, so that
+    // a load rendered ahead costs the reader nothing more.
+    bool loaded = false;
+    QString text;
+    std::string error;
 
     void run(const std::string& path) noexcept
     {
+        stamp = FileStamp::of(path);
+        started.store(true, std::memory_order_release);
         try {
-            result = render::renderBodyText(path);
+            render::PageText page = render::renderBodyText(path);
+            loaded = page.loaded;
+            text = QString::fromStdString(page.text);
+            error = std::move(page.error);
         } catch (const std::exception& e) {
-            result = {false, {}, std::string("The document could not be loaded: ") + e.what()};
+            loaded = false;
+            error = std::string("The document could not be loaded: ") + e.what();
         } catch (...) {
-            result = {false, {}, "The document could not be loaded."};
+            loaded = false;
+            error = "The document could not be loaded.";
         }
         done.store(true, std::memory_order_release);
         // Wake the window's event loop: a reader may be waiting for events.
@@ -40,7 +59,7 @@ struct WebBrowser::Load {
 namespace {
 
 // OPTIMIZATION: a file of up to 256 KB renders in about a frame's time or
-// less, so it is loaded in place: handing it to the worker and waking the
+// less, so it is loaded in place: handing it to a worker and waking the
 // window again would cost more than a tiny page's whole rendering.
 bool loadsInAnInstant(const QString& address)
 {
@@ -51,15 +70,16 @@ bool loadsInAnInstant(const QString& address)
     return file.isFile() && file.size() <= InstantBytes;
 }
 
+std::string pathOf(const QString& address)
+{
+    return address == QLatin1String("about:blank") ? std::string("about:blank")
+                                                   : QFile::encodeName(address).toStdString();
+}
+
 }  // namespace
 
-WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent)
+WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent), readAheadThreads_(std::max(1, QThread::idealThreadCount()))
 {
-    try {
-        worker_ = std::thread([this] { runQueuedLoads(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: Navigate then loads in place.
-    }
 }
 
 WebBrowser::~WebBrowser()
@@ -68,43 +88,65 @@ WebBrowser::~WebBrowser()
         std::lock_guard lock(queueMutex_);
         stopping_ = true;
     }
-    queueChanged_.notify_one();
-    if (worker_.joinable())
-        worker_.join();
+    queueChanged_.notify_all();
+    for (std::thread& worker : workers_)
+        worker.join();
+}
+
+bool WebBrowser::startWorkers(int count)
+{
+    while (int(workers_.size()) < count) {
+        try {
+            workers_.emplace_back([this] { runQueuedLoads(); });
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the ones there are do the work
+        }
+    }
+    return !workers_.empty();
 }
 
 void WebBrowser::runQueuedLoads()
 {
     for (;;) {
-        std::shared_ptr<Load> load;
-        std::string path;
+        Job job;
         {
             std::unique_lock lock(queueMutex_);
             queueChanged_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
             if (stopping_)
                 return;
-            std::tie(load, path) = std::move(queue_.front());
+            job = std::move(queue_.front());
             queue_.pop_front();
         }
-        load->run(path);
+        job.load->run(job.path);
     }
 }
 
 void WebBrowser::Navigate(const QString& address)
 {
-    auto load = std::make_shared<Load>();
+    std::string path = pathOf(address);
+    std::shared_ptr<Load> load = ahead_.take(address);
+    // What was rendered ahead is the document only while the file is still
+    // the one that was read (a load not begun yet reads it from now on).
+    if (load && load->started.load(std::memory_order_acquire) && load->stamp != FileStamp::of(path))
+        load.reset();
+    const bool renderedAhead = load != nullptr;
+    if (!renderedAhead)
+        load = std::make_shared<Load>(false);
     load_ = load;
-    std::string path =
-        address == QLatin1String("about:blank") ? std::string("about:blank") : QFile::encodeName(address).toStdString();
-    if (!worker_.joinable() || loadsInAnInstant(address)) {
+    if (!renderedAhead && (loadsInAnInstant(address) || !startWorkers(1))) {
         load->run(path);
         return;
     }
     {
         std::lock_guard lock(queueMutex_);
-        // A navigation replaces any that has not started yet: nobody can read those any more.
-        queue_.clear();
-        queue_.emplace_back(std::move(load), std::move(path));
+        // One rendered ahead that a worker has taken already is under way.
+        const bool waiting =
+            !renderedAhead || std::erase_if(queue_, [&load](const Job& job) { return job.load == load; }) > 0;
+        // A navigation replaces any that has not started yet: nobody can read
+        // those any more. The one navigated to goes first.
+        std::erase_if(queue_, [](const Job& job) { return !job.load->readAhead; });
+        if (waiting)
+            queue_.push_front({std::move(load), std::move(path)});
     }
     queueChanged_.notify_one();
 }
@@ -122,9 +164,49 @@ QString WebBrowser::BodyInnerText() const
         throw std::runtime_error("No document has been loaded.");
     if (!load_->done.load(std::memory_order_acquire))
         throw std::runtime_error("The document has not finished loading.");
-    if (!load_->result.loaded)
-        throw std::runtime_error(load_->result.error);
-    return QString::fromStdString(load_->result.text);
+    if (!load_->loaded)
+        throw std::runtime_error(load_->error);
+    return load_->text;
+}
+
+qsizetype WebBrowser::ReadAheadLength() const
+{
+    // Enough queued that no worker waits for the reader between two files.
+    constexpr int LoadsPerThread = 4;
+    return qsizetype(readAheadThreads_) * LoadsPerThread;
+}
+
+void WebBrowser::setReadAheadThreads(int threads)
+{
+    ReadAhead({});
+    readAheadThreads_ = std::max(0, threads);
+}
+
+void WebBrowser::ReadAhead(const QStringList& nextAddresses)
+{
+    QStringList wanted = nextAddresses.mid(0, ReadAheadLength());
+    wanted.removeAll(QStringLiteral("about:blank"));
+    if (!wanted.isEmpty() && !startWorkers(readAheadThreads_))
+        wanted.clear();
+    {
+        std::lock_guard lock(queueMutex_);
+        for (auto it = ahead_.begin(); it != ahead_.end();) {
+            if (wanted.contains(it.key())) {
+                ++it;
+                continue;
+            }
+            std::erase_if(queue_, [&it](const Job& job) { return job.load == it.value(); });
+            it = ahead_.erase(it);
+        }
+        for (const QString& address : std::as_const(wanted)) {
+            if (ahead_.contains(address))
+                continue;
+            auto load = std::make_shared<Load>(true);
+            ahead_.insert(address, load);
+            queue_.push_back({std::move(load), pathOf(address)});
+        }
+    }
+    queueChanged_.notify_all();
 }
 
 }  // namespace morvane::platform

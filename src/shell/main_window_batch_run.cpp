@@ -108,6 +108,17 @@ private:
     QElapsedTimer sinceFrame_;
 };
 
+// The paths of up to `length` entries after entry `position`, in order: the
+// files the run converts next unless the list changes meanwhile.
+QStringList nextPaths(const QAbstractItemModel& list, qsizetype position, qsizetype length)
+{
+    QStringList paths;
+    const qsizetype last = std::min(filelist::PathCount(list), position + length);
+    for (qsizetype next = position + 1; next <= last; ++next)
+        paths.append(filelist::PathAt(list, next));
+    return paths;
+}
+
 // The one report of a run whose output folder can take no more files.
 QString outputFolderLostReport(const QString& folder, const QString& reason, qsizetype notConverted)
 {
@@ -159,6 +170,7 @@ void MainWindow::startStripping()
             barFrames.processEvents();
             setPointer(Pointer::Busy);
             m_renderer->Navigate(inputPath);
+            m_renderer->ReadAhead(nextPaths(list, fileCounter, m_renderer->ReadAheadLength()));
             documentWait.begin();
             for (qint32 waitCounter = 0;
                  m_renderer->ReadyState() != platform::WebBrowser::ReadyStateComplete && waitCounter < WaitPassLimit;
@@ -193,6 +205,8 @@ void MainWindow::startStripping()
             if (outputFolderLost)
                 break;
         }
+        // Nothing rendered ahead is read any more.
+        m_renderer->ReadAhead({});
     }  // from here the bar is painted at once again: the pause shows the last file
     strip::Pause(ClosingPauseSeconds);
     setPointer(Pointer::Default);

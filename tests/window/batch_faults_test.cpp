@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileDevice>
-#include <QProgressBar>
 
 #include <gtest/gtest.h>
 
@@ -16,31 +15,7 @@
 namespace morvane::testing {
 namespace {
 
-class BatchFaults : public BatchRun {
-protected:
-    // Runs `action` once, as the run sets the bar to `percent` (before that
-    // entry is converted).
-    QMetaObject::Connection atPercent(int percent, std::function<void()> action)
-    {
-        return QObject::connect(ui().progressBar, &QProgressBar::valueChanged, form.get(),
-                                [percent, action = std::move(action), done = false](int value) mutable {
-                                    if (value == percent && !done) {
-                                        done = true;
-                                        action();
-                                    }
-                                });
-    }
-
-    // The files of `folder` with their contents; temporary files included.
-    static QMap<QString, QByteArray> filesIn(const QString& folder)
-    {
-        QMap<QString, QByteArray> files;
-        const QDir dir(folder);
-        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-            files.insert(name, contentsOf(dir.filePath(name)));
-        return files;
-    }
-};
+class BatchFaults : public BatchRun {};
 
 TEST_F(BatchFaults, TwoInputsWithOneNameKeepBothResults)
 {

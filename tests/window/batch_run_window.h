@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace morvane::testing {
@@ -139,6 +141,29 @@ protected:
                 texts.append(message.text);
         }
         return texts;
+    }
+
+    // Runs `action` once, as the run sets the bar to `percent` (before that
+    // entry is converted).
+    QMetaObject::Connection atPercent(int percent, std::function<void()> action)
+    {
+        return QObject::connect(ui().progressBar, &QProgressBar::valueChanged, form.get(),
+                                [percent, action = std::move(action), done = false](int value) mutable {
+                                    if (value == percent && !done) {
+                                        done = true;
+                                        action();
+                                    }
+                                });
+    }
+
+    // The files of `folder` with their contents; temporary files included.
+    static QMap<QString, QByteArray> filesIn(const QString& folder)
+    {
+        QMap<QString, QByteArray> files;
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            files.insert(name, contentsOf(dir.filePath(name)));
+        return files;
     }
 
     QTemporaryDir in;
