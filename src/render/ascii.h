@@ -76,4 +76,17 @@ constexpr bool anyAsciiWhitespaceToken(std::string_view list, Visit visit)
     return false;
 }
 
+// https://infra.spec.whatwg.org/#strip-and-collapse-ascii-whitespace
+inline std::string stripAndCollapseAsciiWhitespace(std::string_view text)
+{
+    std::string out;
+    anyAsciiWhitespaceToken(text, [&](std::string_view token) {
+        if (!out.empty())
+            out += ' ';
+        out.append(token);
+        return false;
+    });
+    return out;
+}
+
 }  // namespace morvane::render

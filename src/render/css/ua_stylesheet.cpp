@@ -47,6 +47,8 @@ fieldset { display: block; }
 optgroup, option { display: block; }
 option { white-space: nowrap; }
 input, textarea, select, button, optgroup, option { text-transform: none; }
+q::before { content: open-quote; }
+q::after { content: close-quote; }
 details, summary { display: block; }
 details > summary:first-of-type { display: list-item; }
 frameset, frame { display: block; }

@@ -1,5 +1,6 @@
 #include "render/text/inner_text.h"
 
+#include "render/ascii.h"
 #include "render/css/style_resolver.h"
 #include "render/dom/node_names.h"
 #include "render/text/text_builder.h"
@@ -27,6 +28,7 @@ enum class ChildContent : std::uint8_t {
     SvgGraphics,  // SVG outside <text>: elements yes, text no
     SvgText,      // inside SVG <text>: text is rendered
     MathLayout,   // MathML layout elements: text directly inside is not rendered
+    OptionLabel,  // <option>: its label text stands for its children
 };
 
 // How an element's own box takes part in the text around it.
@@ -296,7 +298,8 @@ bool isAllowedChild(Frame& parent, const GumboNode* child)
     if (isFormInTable(parent.node, child))
         return false;
     switch (parent.content) {
-    case ChildContent::Nothing: return false;
+    case ChildContent::Nothing:
+    case ChildContent::OptionLabel: return false;
     case ChildContent::OptionsOnly:
         return dom::isHtmlElement(child, GUMBO_TAG_OPTION) ||
                (dom::isHtmlElement(parent.node, GUMBO_TAG_SELECT) &&
@@ -468,6 +471,12 @@ void applyElementRules(Frame& frame, ChildContent parentContent)
         }
         if (tag == GUMBO_TAG_OPTGROUP && parentContent == ChildContent::OptionsOnly)
             frame.content = ChildContent::OptionsOnly;
+        // Chromium: an option shows its label (its text with white-space
+        // stripped and collapsed, hidden children and all), untransformed.
+        if (tag == GUMBO_TAG_OPTION) {
+            frame.content = ChildContent::OptionLabel;
+            frame.style.textTransform = css::TextTransform::None;
+        }
         break;
     case GUMBO_TAG_DETAILS:
         if (!dom::hasAttribute(frame.node, "open"))
@@ -812,12 +821,51 @@ void endTableRuns(Frame& frame, CollectionState& state)
         collectText(frame, textOf(whitespace), frame.style.whiteSpaceCollapse, TextSource::Node, state);
 }
 
+bool isTextNode(const GumboNode* node)
+{
+    return node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA;
+}
+
+bool isScript(const GumboNode* node)
+{
+    return node->v.element.tag == GUMBO_TAG_SCRIPT && (node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML ||
+                                                       node->v.element.tag_namespace == GUMBO_NAMESPACE_SVG);
+}
+
+// The text of every Text node below `node`, in tree order, leaving out what
+// is inside scripts when asked to.
+std::string descendantText(const GumboNode* node, bool skipScripts)
+{
+    std::string out;
+    std::vector<const GumboNode*> stack{node};
+    while (!stack.empty()) {
+        const GumboNode* current = stack.back();
+        stack.pop_back();
+        if (isTextNode(current)) {
+            out.append(textOf(current));
+        } else if (dom::isElement(current) && !(skipScripts && isScript(current))) {
+            const GumboVector& children = current->v.element.children;
+            for (unsigned i = children.length; i > 0; --i)
+                stack.push_back(static_cast<const GumboNode*>(children.data[i - 1]));
+        }
+    }
+    return out;
+}
+
+// https://html.spec.whatwg.org/multipage/form-elements.html#dom-option-text
+std::string optionLabel(const GumboNode* option)
+{
+    return stripAndCollapseAsciiWhitespace(descendantText(option, true));
+}
+
 // An element's box opens, then its ::before box, ahead of its children.
 void openElement(Frame& frame, CollectionState& state)
 {
     enterElement(frame, state);
     if (frame.style.before && hasGeneratedBoxes(frame))
         collectGeneratedBox(frame, *frame.style.before, state);
+    if (frame.content == ChildContent::OptionLabel)
+        collectText(frame, optionLabel(frame.node), css::WhiteSpaceCollapse::Collapse, TextSource::Node, state);
 }
 
 // After the children, the ::after box, then the element's box closes.
@@ -827,11 +875,6 @@ void closeElement(Frame& frame, CollectionState& state)
     if (frame.style.after && hasGeneratedBoxes(frame))
         collectGeneratedBox(frame, *frame.style.after, state);
     leaveElement(frame, state);
-}
-
-bool isTextNode(const GumboNode* node)
-{
-    return node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA;
 }
 
 // The computed style of `element`, from its ancestors' styles computed top-down.
@@ -855,20 +898,7 @@ ComputedStyle styleWithAncestors(const GumboNode* element, const css::StyleResol
 
 std::string textContent(const GumboNode* node)
 {
-    std::string out;
-    std::vector<const GumboNode*> stack{node};
-    while (!stack.empty()) {
-        const GumboNode* current = stack.back();
-        stack.pop_back();
-        if (isTextNode(current)) {
-            out.append(textOf(current));
-        } else if (dom::isElement(current)) {
-            const GumboVector& children = current->v.element.children;
-            for (unsigned i = children.length; i > 0; --i)
-                stack.push_back(static_cast<const GumboNode*>(children.data[i - 1]));
-        }
-    }
-    return out;
+    return descendantText(node, false);
 }
 
 // The rendered text collection steps run over the subtree of `element`, as
