@@ -2,6 +2,7 @@
 
 #include "core/statements.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace morvane::core {
@@ -15,13 +16,19 @@ QString keyPath(const QString& section, const QString& key)
     return section + QLatin1Char('/') + key;
 }
 
-void throwOnError(const QSettings& settings, const char* action)
+enum class Access { Read, Write };
+
+void throwOnError(const QSettings& settings, Access access)
 {
-    if (settings.status() == QSettings::AccessError)
-        throw Failure(
-            QStringLiteral("Cannot %1 the settings file %2.").arg(QLatin1String(action), settings.fileName()));
+    if (settings.status() == QSettings::AccessError) {
+        throw Failure((access == Access::Read
+                           ? QCoreApplication::translate("Settings", "Cannot read the settings file %1.")
+                           : QCoreApplication::translate("Settings", "Cannot write the settings file %1."))
+                          .arg(settings.fileName()));
+    }
     if (settings.status() == QSettings::FormatError)
-        throw Failure(QStringLiteral("The settings file %1 is damaged.").arg(settings.fileName()));
+        throw Failure(
+            QCoreApplication::translate("Settings", "The settings file %1 is damaged.").arg(settings.fileName()));
 }
 
 }  // namespace
@@ -29,7 +36,7 @@ void throwOnError(const QSettings& settings, const char* action)
 QString ReadSetting(const QString& application, const QString& section, const QString& key, const QString& defaultValue)
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, application);
-    throwOnError(settings, "read");
+    throwOnError(settings, Access::Read);
     const QVariant value = settings.value(keyPath(section, key));
     return value.isValid() ? value.toString() : defaultValue;
 }
@@ -39,7 +46,7 @@ void WriteSetting(const QString& application, const QString& section, const QStr
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, application);
     settings.setValue(keyPath(section, key), value);
     settings.sync();
-    throwOnError(settings, "write");
+    throwOnError(settings, Access::Write);
 }
 
 QString ReadSetting(const QString& key, const QString& defaultValue)

@@ -1,6 +1,7 @@
 #include "filelist/list_paths.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 
 #include <stdexcept>
 
@@ -12,7 +13,8 @@ void AppendPath(QAbstractItemModel& list, const QString& path)
         list.insertColumn(0);
     const int row = list.rowCount();
     if (!list.insertRow(row) || !list.setData(list.index(row, 0), path))
-        throw std::runtime_error("The file list cannot take another entry.");
+        throw std::runtime_error(
+            QCoreApplication::translate("FileList", "The file list cannot take another entry.").toStdString());
 }
 
 qsizetype PathCount(const QAbstractItemModel& list)

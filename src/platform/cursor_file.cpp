@@ -1,5 +1,6 @@
 #include "platform/cursor_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPixmap>
 
@@ -19,7 +20,10 @@ int littleEndian16(const QByteArray& data, int offset)
 
 std::runtime_error notACursor(const QString& path)
 {
-    return std::runtime_error(QStringLiteral("The file %1 is not a valid pointer picture.").arg(path).toStdString());
+    return std::runtime_error(
+        QCoreApplication::translate("PointerPicture", "The file %1 is not a valid pointer picture.")
+            .arg(path)
+            .toStdString());
 }
 
 }  // namespace
@@ -38,7 +42,9 @@ QCursor LoadCursorFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(
-            QStringLiteral("The pointer picture %1 cannot be read: %2").arg(path, file.errorString()).toStdString());
+            QCoreApplication::translate("PointerPicture", "The pointer picture %1 cannot be read: %2")
+                .arg(path, file.errorString())
+                .toStdString());
     const QByteArray data = file.readAll();
 
     QPoint hotSpot;

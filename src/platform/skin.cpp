@@ -1,5 +1,6 @@
 #include "platform/skin.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
@@ -49,11 +50,13 @@ QString LoadSkin(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("The skin %1 cannot be read: %2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(QCoreApplication::translate("Skin", "The skin %1 cannot be read: %2")
+                                     .arg(path, file.errorString())
+                                     .toStdString());
     const QString styleSheet = QString::fromUtf8(file.readAll());
     if (!StyleSheetParses(styleSheet))
-        throw std::runtime_error(QStringLiteral("The skin %1 is not a valid style sheet.").arg(path).toStdString());
+        throw std::runtime_error(
+            QCoreApplication::translate("Skin", "The skin %1 is not a valid style sheet.").arg(path).toStdString());
     return styleSheet;
 }
 

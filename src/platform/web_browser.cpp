@@ -161,9 +161,10 @@ int WebBrowser::ReadyState() const
 QString WebBrowser::BodyInnerText() const
 {
     if (!load_)
-        throw std::runtime_error("No document has been loaded.");
+        throw std::runtime_error(QCoreApplication::translate("Renderer", "No document has been loaded.").toStdString());
     if (!load_->done.load(std::memory_order_acquire))
-        throw std::runtime_error("The document has not finished loading.");
+        throw std::runtime_error(
+            QCoreApplication::translate("Renderer", "The document has not finished loading.").toStdString());
     if (!load_->loaded)
         throw std::runtime_error(load_->error);
     return load_->text;

@@ -2,6 +2,7 @@
 
 #include "core/statements.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -11,7 +12,7 @@ namespace morvane::strip {
 QString DesktopFolderFrom(const QString& desktopPath)
 {
     if (desktopPath.isEmpty())
-        throw core::Failure(QStringLiteral("The desktop folder cannot be determined."));
+        throw core::Failure(QCoreApplication::translate("DesktopFolder", "The desktop folder cannot be determined."));
     QString folder = desktopPath;
     while (folder.endsWith(QLatin1Char('/')))
         folder.chop(1);

@@ -2,6 +2,7 @@
 
 #include "core/statements.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -83,8 +84,8 @@ void writeResultFile(const QByteArray& utf8, const QString& path)
 void writeResultFile(const QByteArray& utf8, const QByteArray& path)
 {
     const auto failure = [&path](const QString& reason) {
-        return core::Failure(
-            QStringLiteral("The result file \"%1\" cannot be written: %2").arg(QFile::decodeName(path), reason));
+        return core::Failure(QCoreApplication::translate("ResultFile", "The result file \"%1\" cannot be written: %2")
+                                 .arg(QFile::decodeName(path), reason));
     };
 
     // A link is followed: the file it points at is replaced, the link stays.
@@ -99,12 +100,12 @@ void writeResultFile(const QByteArray& utf8, const QByteArray& path)
         }
     }
     if (replacing && S_ISDIR(targetStatus.st_mode))
-        throw failure(QStringLiteral("a folder of that name exists."));
+        throw failure(QCoreApplication::translate("ResultFile", "a folder of that name exists."));
     // Renaming over a file ignores the file's own permissions, so a file the
     // user made read-only (owner may not write) is honoured here, as an
     // editor would, for every user.
     if (replacing && (::access(target.constData(), W_OK) != 0 || (targetStatus.st_mode & S_IWUSR) == 0))
-        throw failure(QStringLiteral("the file is read-only."));
+        throw failure(QCoreApplication::translate("ResultFile", "the file is read-only."));
 
     // The text goes to a new file beside the target, which then replaces the
     // target in one rename: the earlier result survives any failure, and no
