@@ -1,8 +1,8 @@
 #pragma once
 // What the folder walk needs to know of folders. The walk reads the file
-// system through this interface so that tests can give it folders that Linux
-// cannot make (attribute values with the system bit, listings that fail for
-// a user who is allowed everything).
+// system through this interface so that tests can give it what a test
+// cannot make (listings that fail for a user who is allowed everything,
+// facts that cannot be read).
 
 #include <QString>
 
@@ -21,8 +21,6 @@ struct FolderIdentity {
 };
 
 struct FolderFacts {
-    int attributes = 0;  // see intake/file_attributes.h
-    bool isRoot = false;
     std::optional<FolderIdentity> identity;
 };
 
@@ -44,8 +42,8 @@ public:
 };
 
 // The real file system. A symbolic link to a folder is a sub-folder like any
-// other (its attributes carry the reparse-point bit); a name that is not
-// valid UTF-8 is given as "?", which the walk refuses.
+// other; a name that is not valid UTF-8 is given as "?", which the walk
+// refuses.
 class SystemDirectory final : public Directory {
 public:
     bool isFolder(const QString& path) override;

@@ -1,8 +1,8 @@
 #include "intake/file_listing.h"
 
 #include "intake/directory_reader.h"
-#include "intake/file_attributes.h"
 #include "intake/file_name_pattern.h"
+#include "intake/file_system_error.h"
 #include "intake/folder_walk.h"
 #include "intake/name_order.h"
 #include "intake/utf8_name.h"
@@ -47,7 +47,7 @@ std::vector<FoundFile> ListFoundFiles(const QString& folder, const QString& patt
             continue;
 
         // Links and unknown types are looked up; so are dot-files, whose mode
-        // decides whether they are exactly hidden + archive.
+        // decides whether they are plain hidden files.
         const bool hidden = entry.name[0] == '.';
         bool isLink = entry.type == DT_LNK;
         struct stat target {};
@@ -65,10 +65,8 @@ std::vector<FoundFile> ListFoundFiles(const QString& folder, const QString& patt
         if (::faccessat(reader.fd(), entry.name, R_OK, AT_EACCESS) != 0)
             continue;
 
-        constexpr int hiddenArchive = intake::AttributeHidden | intake::AttributeArchive;
-        const bool hiddenArchiveOnly =
-            hidden && intake::AttributesFromStat(entry.name, &target, isLink) == hiddenArchive;
-        found.push_back({std::move(name), hiddenArchiveOnly});
+        const bool plainHidden = hidden && !isLink && (target.st_mode & S_IWUSR) != 0;
+        found.push_back({std::move(name), plainHidden});
     }
     // A folder that is gone or closed to us has no files for us; anything
     // else is a failure worth a message.
@@ -111,7 +109,7 @@ QStringList FilesToAdd(const QString& folder, const QString& pattern)
 {
     QStringList paths;
     for (const FoundFile& file : ListFoundFiles(folder, pattern)) {
-        if (file.name.startsWith(u'~') || file.hiddenArchiveOnly)
+        if (file.name.startsWith(u'~') || file.plainHidden)
             continue;
         paths.append(folder + u'/' + file.name);
     }

@@ -10,9 +10,9 @@ namespace morvane::intake {
 
 struct FoundFile {
     QString name;  // bare name, no folder part
-    // Attribute value exactly hidden + archive (see intake/file_attributes.h):
-    // a regular dot-file, not a link, that its owner may write.
-    bool hiddenArchiveOnly = false;
+    // A dot-file reached directly (not through a link) that its owner may
+    // write: hidden, and not protected against change.
+    bool plainHidden = false;
 };
 
 // The regular files directly in `folder` (with or without a trailing "/")
@@ -24,9 +24,8 @@ struct FoundFile {
 std::vector<FoundFile> ListFoundFiles(const QString& folder, const QString& pattern);
 
 // The full paths of the files of `folder` that adding a folder takes: those
-// of ListFoundFiles less names starting with "~" and files that are exactly
-// hidden + archive. `folder` has no trailing "/", and
-// "" stands for the root.
+// of ListFoundFiles less names starting with "~" and plain hidden files.
+// `folder` has no trailing "/", and "" stands for the root.
 QStringList FilesToAdd(const QString& folder, const QString& pattern);
 
 // `folder` with exactly one trailing "/" (the root stays "/"): the form of a

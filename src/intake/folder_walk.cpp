@@ -1,9 +1,10 @@
 #include "intake/folder_walk.h"
 
+#include "core/error_locations.h"
 #include "core/event_pump.h"
 #include "core/statements.h"
 #include "intake/directory.h"
-#include "intake/file_attributes.h"
+#include "intake/file_system_error.h"
 #include "intake/name_order.h"
 
 #include <QElapsedTimer>
@@ -16,15 +17,6 @@
 namespace morvane::intake {
 
 namespace {
-
-constexpr char WalkLocation[] = "in Tessaly2021/08/31.AddFolder.GetSubDirectories2016 ";
-
-// Folders with exactly these attribute values (directory + system + hidden,
-// the same plus reparse point) are the system's own and are never walked.
-bool isRefusedAttributeValue(int attributes)
-{
-    return attributes == 22 || attributes == 1046;
-}
 
 bool exceedsPathLimit(const QString& folder)
 {
@@ -40,7 +32,10 @@ bool dropsFolder(int error)
 
 class Walk {
 public:
-    Walk(core::Dialogs& dialogs, Directory& directory) : statements_(dialogs, WalkLocation), directory_(directory) {}
+    Walk(core::Dialogs& dialogs, Directory& directory)
+        : statements_(dialogs, core::errorLocationText(core::ErrorLocation::FolderWalk)), directory_(directory)
+    {
+    }
 
     // The outcome of looking at one folder of the list before walking it.
     enum class Verdict { Walk, KeepUnwalked, Refuse };
@@ -75,14 +70,13 @@ void Walk::processPendingEvents()
 
 Walk::Verdict Walk::inspect(const QString& folder, bool givenByCaller)
 {
-    auto& s = statements_;
-    if (s.test(108, [&] { return !directory_.isFolder(folder); }))
+    if (!directory_.isFolder(folder))
         return Verdict::Refuse;
-    const bool tooLong = s.test(110, [&] { return exceedsPathLimit(folder); });
-    const std::optional<FolderFacts> facts = s.value(112, [&] { return directory_.folder(folder); });
-    s(114, [&] { processPendingEvents(); });
+    const bool tooLong = exceedsPathLimit(folder);
+    const std::optional<FolderFacts> facts = statements_.value(112, [&] { return directory_.folder(folder); });
+    processPendingEvents();
     // A folder whose facts could not be read was reported once, and is refused.
-    if (!facts || s.test(116, [&] { return !facts->isRoot && isRefusedAttributeValue(facts->attributes); }))
+    if (!facts)
         return Verdict::Refuse;
 
     // A folder reached a second time (through a symbolic link) is left out,

@@ -1,7 +1,7 @@
 #include "intake/directory.h"
 
 #include "intake/directory_reader.h"
-#include "intake/file_attributes.h"
+#include "intake/file_system_error.h"
 #include "intake/utf8_name.h"
 #include "strip/path_utilities.h"
 
@@ -14,15 +14,6 @@
 
 namespace morvane::intake {
 
-namespace {
-
-bool isRootPath(const QByteArray& path)
-{
-    return !path.isEmpty() && path.count('/') == path.size();
-}
-
-}  // namespace
-
 bool SystemDirectory::isFolder(const QString& path)
 {
     return strip::IsFolder(path);
@@ -30,13 +21,14 @@ bool SystemDirectory::isFolder(const QString& path)
 
 FolderFacts SystemDirectory::folder(const QString& path)
 {
-    FolderFacts facts;
+    const QByteArray encoded = QFile::encodeName(path);
     struct stat target {};
-    facts.attributes = intake::FileAttributes(path, &target);
-    facts.isRoot = isRootPath(QFile::encodeName(path));
-    if (target.st_ino != 0)
-        facts.identity =
-            FolderIdentity{static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino)};
+    if (encoded.isEmpty() || ::stat(encoded.constData(), &target) != 0)
+        intake::throwFileSystemError(encoded.isEmpty() ? ENOENT : errno, "Cannot examine the folder",
+                                     encoded.toStdString());
+    FolderFacts facts;
+    facts.identity =
+        FolderIdentity{static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino)};
     return facts;
 }
 

@@ -44,7 +44,7 @@ void MainWindow::addFolderTree()
 
     setPointer(Pointer::Busy);
     QStringList folders{intake::FolderEntry(chosen)};
-    s(118, [&] { intake::GetSubDirectories2016(folders, true, dialogs); });
+    intake::GetSubDirectories2016(folders, true, dialogs);
 
     // The extension is used as typed: "*" gives "*.*", every file.
     const QString pattern = QStringLiteral("*.") + extension;

@@ -2,7 +2,6 @@
 // and the file test.
 
 #include "intake/file_listing.h"
-#include "intake/file_attributes.h"
 #include "intake/file_name_pattern.h"
 #include "intake/folder_walk.h"
 #include "temp_tree.h"
@@ -126,32 +125,26 @@ TEST(ListFilesInFolderTest, LeavesOutNamesThatAreNotUtf8)
     ::unlink(latin1Name.constData());  // QTemporaryDir cannot remove what it cannot name
 }
 
-TEST(ListFoundFilesTest, MarksFilesThatAreExactlyHiddenPlusArchive)
+TEST(ListFoundFilesTest, MarksPlainHiddenFiles)
 {
     TempTree tree;
     tree.file("plain.htm");
     tree.file(".writable");
     const QString readOnly = tree.file(".readonly");
     ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
-    tree.link(".link", tree.path(".writable"));  // hidden + archive + reparse point
+    tree.link(".link", tree.path(".writable"));
 
     std::vector<intake::FoundFile> found = intake::ListFoundFiles(tree.path(), "*.*");
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     ASSERT_EQ(found.size(), 4u);
     EXPECT_EQ(found[0].name, ".link");
-    EXPECT_FALSE(found[0].hiddenArchiveOnly);
+    EXPECT_FALSE(found[0].plainHidden);
     EXPECT_EQ(found[1].name, ".readonly");
-    EXPECT_FALSE(found[1].hiddenArchiveOnly);  // 35
+    EXPECT_FALSE(found[1].plainHidden);  // protected against change
     EXPECT_EQ(found[2].name, ".writable");
-    EXPECT_TRUE(found[2].hiddenArchiveOnly);  // 34
+    EXPECT_TRUE(found[2].plainHidden);
     EXPECT_EQ(found[3].name, "plain.htm");
-    EXPECT_FALSE(found[3].hiddenArchiveOnly);
-
-    EXPECT_EQ(intake::FileAttributes(readOnly), 35);
-    EXPECT_EQ(intake::FileAttributes(tree.path(".link")), 1024 + 34);
-    EXPECT_EQ(intake::FileAttributes(tree.path()), 16);
-    EXPECT_EQ(intake::FileAttributes(tree.path() + "/"), 16);
-    EXPECT_THROW(intake::FileAttributes(tree.path("missing")), intake::FileSystemError);
+    EXPECT_FALSE(found[3].plainHidden);
 }
 
 TEST(IsExistingFileTest, IsTrueForFilesThatOpenOnly)

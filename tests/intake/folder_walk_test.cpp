@@ -1,10 +1,11 @@
-// The folder walk over real temporary trees. Folders that Linux cannot make
-// (system attributes, listings that fail for root) come from a directory that
-// passes through to the real one except where a test says otherwise.
+// The folder walk over real temporary trees. What a test cannot make
+// (listings that fail for root, facts that cannot be read) comes from a
+// directory that passes through to the real one except where a test says
+// otherwise.
 
 #include "intake/folder_walk.h"
 #include "intake/directory.h"
-#include "intake/file_attributes.h"
+#include "intake/file_system_error.h"
 #include "scripted_dialogs.h"
 #include "temp_tree.h"
 
@@ -23,12 +24,10 @@ using morvane::testing::TempTree;
 
 namespace {
 
-// The real file system, with attribute values and listing failures put in
-// for chosen folders (paths as the walk gives them, ending in "/").
+// The real file system, with failures put in for chosen folders (paths as
+// the walk gives them, ending in "/").
 class InjectingDirectory final : public intake::Directory {
 public:
-    QHash<QString, int> attributes;
-    QHash<QString, bool> roots;
     QHash<QString, int> listingErrors;       // errno, thrown before any name
     QHash<QString, int> errorsAfterOneName;  // errno, thrown after the first name
     QHash<QString, QString> factFailures;    // folder() throws this text
@@ -39,10 +38,7 @@ public:
     {
         if (factFailures.contains(path))
             throw std::runtime_error(factFailures.value(path).toStdString());
-        intake::FolderFacts facts = real_.folder(path);
-        facts.attributes = attributes.value(path, facts.attributes);
-        facts.isRoot = roots.value(path, facts.isRoot);
-        return facts;
+        return real_.folder(path);
     }
 
     void forEachSubFolder(const QString& folder, const std::function<void(const QString&)>& visit) override
@@ -219,28 +215,6 @@ TEST(FolderWalkTest, ListingFailuresDropTheFolderOnlyWhenAccessIsDeniedOrItIsGon
     // A chosen folder that cannot be listed leaves nothing to take files from.
     directory.listingErrors[a] = EACCES;
     EXPECT_EQ(walk({a}, true, &directory), QStringList());
-}
-
-TEST(FolderWalkTest, SystemFolderAttributeValuesAreNeitherListedNorWalked)
-{
-    TempTree tree;
-    for (const char* folder : {"A/sys22/below", "A/sys1046/below", "A/archived54/below", "A/plain/below"})
-        tree.folder(folder);
-    const QString a = tree.path("A/");
-    InjectingDirectory directory;
-    directory.attributes[a + "sys22/"] = 22;
-    directory.attributes[a + "sys1046/"] = 1046;
-    directory.attributes[a + "archived54/"] = 54;
-
-    EXPECT_EQ(sorted(walk({a}, true, &directory)),
-              QStringList({a, a + "archived54/", a + "archived54/below/", a + "plain/", a + "plain/below/"}));
-    EXPECT_EQ(sorted(walk({a}, false, &directory)), QStringList({a, a + "archived54/", a + "plain/"}));
-
-    // The caller's own folder stays even when refused; a root is walked whatever its attributes.
-    directory.attributes[a] = 22;
-    EXPECT_EQ(walk({a}, true, &directory), QStringList({a}));
-    directory.roots[a] = true;
-    EXPECT_EQ(walk({a}, true, &directory).size(), 5);
 }
 
 TEST(FolderWalkTest, ReportsAFolderWhoseFactsCannotBeReadAndGoesOn)

@@ -36,8 +36,9 @@ TEST_F(AddAll, AddsTheMatchingFilesFolderByFolderAndRemembersTheChoice)
     tree.file("A/a.txt");
     tree.file("A/~a.txt");
     tree.file("A/b.htm");
-    tree.file("A/.hidden.txt");  // hidden + archive: skipped
-    ASSERT_EQ(::chmod(QFile::encodeName(tree.file("A/.readonly.txt")).constData(), 0444), 0);  // 35: kept
+    tree.file("A/.hidden.txt");  // plain hidden file: skipped
+    ASSERT_EQ(::chmod(QFile::encodeName(tree.file("A/.readonly.txt")).constData(), 0444),
+              0);  // hidden but read-only: kept
     tree.folder("A/sub");
     tree.file("A/sub/c.TXT");
     tree.folder("A/sub/deeper");

@@ -59,10 +59,11 @@ TEST_F(DragDrop, MixedDropAddsFilesAsGivenAndFoldersExpandedInPlace)
     const QString first = tree.file("first.htm");
     const QString folder = tree.folder("F");
     tree.file("F/page.htm");
-    tree.file("F/picture.png");                                                            // no extension filter
-    tree.file("F/~draft.htm");                                                             // skipped
-    tree.file("F/.hidden");                                                                // hidden + archive: skipped
-    ASSERT_EQ(::chmod(QFile::encodeName(tree.file("F/.readonly")).constData(), 0444), 0);  // 35: added
+    tree.file("F/picture.png");  // no extension filter
+    tree.file("F/~draft.htm");   // skipped
+    tree.file("F/.hidden");      // plain hidden file: skipped
+    ASSERT_EQ(::chmod(QFile::encodeName(tree.file("F/.readonly")).constData(), 0444),
+              0);  // hidden but read-only: added
     tree.folder("F/sub/deeper");
     tree.file("F/sub/notes.txt");
     tree.file("F/sub/deeper/last.htm");
