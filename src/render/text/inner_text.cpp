@@ -464,8 +464,9 @@ void applyElementRules(Frame& frame, ChildContent parentContent)
         break;
     case GUMBO_TAG_OPTGROUP:
     case GUMBO_TAG_OPTION:
-        // Both are block-level boxes, in a <select> or outside one (cases 0121-0127).
-        if (frame.outer != OuterBox::None) {
+        // Block-level boxes: an option anywhere, a group in a <select>
+        // (cases 0121-0127); a group elsewhere has the display it is given.
+        if (frame.outer != OuterBox::None && (tag == GUMBO_TAG_OPTION || parentContent == ChildContent::OptionsOnly)) {
             frame.outer = OuterBox::BlockLevel;
             frame.requiredBreaks = 1;
         }
@@ -518,8 +519,11 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
     default:
         shapeHtmlBox(frame);
         applyElementRules(frame, parentContent);
-        if (hidesChildren(frame))
+        if (hidesChildren(frame)) {
+            // Chromium: nor does innerText write the breaks of such a box.
             frame.content = ChildContent::Nothing;
+            frame.requiredBreaks = 0;
+        }
         frame.setsFirstLetter = setsFirstLetter(frame);
         break;
     }
