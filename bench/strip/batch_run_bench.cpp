@@ -1,14 +1,17 @@
 // The window's batch run ("Start Stripping Tags") beside the engine alone, per
-// file, over 1,000 generated small pages and over the corpus pages.
+// file, over 1,000 generated small pages, over the corpus pages, and over
+// 2,000 corpus pages (the corpus listed again and again).
 //
 // The run ends with a one-second closing pause; it is taken off the run's
 // time, so that what is compared is the cost of converting the files. The
-// target: the run costs at most 10% more than the engine over the same files.
-// Beside the engine on the calling thread, references show where the time
-// goes: the engine on a new thread per file (as the rendering control loads),
-// the engine with the result files written (the same work as the run,
-// without the window), and morvane-text converting the files in one process,
-// with one job and with one per core.
+// targets: the run on one core costs at most 10% more than the engine over
+// the same files, and with the next files rendered ahead on every core, 2,000
+// corpus pages on 2 cores take at most 0.6 of its one-core time. Beside the
+// engine on the calling thread, references show where the time goes: the
+// engine on a new thread per file (as the rendering control loads), the
+// engine with the result files written (the same work as the run, without
+// the window), and morvane-text converting the files in one process, with
+// one job and with one per core.
 //
 //   strip_bench        (corpus from $MORVANE_CORPUS, else ../shared/corpus;
 //                       result files in $MORVANE_BENCH_OUT, else the temporary
@@ -106,6 +109,20 @@ const FileSet& corpusPages()
             paths.append(pages.next());
         paths.sort();
     }
+    return paths;
+}
+
+// The corpus pages listed again and again up to 2,000 entries, as an add-all
+// of a large documentation tree gives them (their results get copy numbers).
+const FileSet& corpus2000()
+{
+    static const FileSet paths = [] {
+        FileSet listed;
+        const FileSet& pages = corpusPages();
+        for (qsizetype i = 0; !pages.isEmpty() && i < 2000; ++i)
+            listed.append(pages[i % pages.size()]);
+        return listed;
+    }();
     return paths;
 }
 
@@ -214,7 +231,9 @@ void toolOnAllCores(benchmark::State& state, const FileSet& (*files)(), const ch
     runTool(state, files(), set, coreCount(), "morvane-text -j N");
 }
 
-void windowRun(benchmark::State& state, const FileSet& (*files)(), const char* set)
+// The window's run with `readAheadThreads` rendering the next files ahead
+// (0: every file at its turn, on one core).
+void runWindow(benchmark::State& state, const FileSet& files, const char* set, int readAheadThreads, const char* what)
 {
     morvane::testing::ScriptedDialogs dialogs;
     morvane::testing::ScriptedLauncher launcher;
@@ -225,17 +244,28 @@ void windowRun(benchmark::State& state, const FileSet& (*files)(), const char* s
     form.start();
     const morvane::testing::WindowControls controls(form);
     controls.outputFolder->setText(out.path() + QLatin1Char('/'));
-    controls.append(files());
+    controls.renderer->setReadAheadThreads(readAheadThreads);
+    controls.append(files);
     form.show();
     QApplication::processEvents();
 
-    measure(state, "window run", set, files(), [&] {
+    measure(state, what, set, files, [&] {
         dialogs.messages.clear();
         form.startStripping();
         if (dialogs.messageTexts() != QStringList{QStringLiteral("Done.")})
             state.SkipWithError("the run reported failures");
         return ClosingPauseSeconds;
     });
+}
+
+void windowRun(benchmark::State& state, const FileSet& (*files)(), const char* set)
+{
+    runWindow(state, files(), set, 0, "window run");
+}
+
+void windowRunOnAllCores(benchmark::State& state, const FileSet& (*files)(), const char* set)
+{
+    runWindow(state, files(), set, int(coreCount()), "window run, all cores");
 }
 
 #define MORVANE_BENCH(function, files, set)       \
@@ -250,30 +280,47 @@ MORVANE_BENCH(engineAndWrite, generatedPages, generated_1000);
 MORVANE_BENCH(tool, generatedPages, generated_1000);
 MORVANE_BENCH(toolOnAllCores, generatedPages, generated_1000);
 MORVANE_BENCH(windowRun, generatedPages, generated_1000);
+MORVANE_BENCH(windowRunOnAllCores, generatedPages, generated_1000);
 MORVANE_BENCH(engine, corpusPages, corpus);
 MORVANE_BENCH(engineOnThreads, corpusPages, corpus);
 MORVANE_BENCH(engineAndWrite, corpusPages, corpus);
 MORVANE_BENCH(tool, corpusPages, corpus);
 MORVANE_BENCH(toolOnAllCores, corpusPages, corpus);
 MORVANE_BENCH(windowRun, corpusPages, corpus);
+MORVANE_BENCH(windowRunOnAllCores, corpusPages, corpus);
+// Each of these takes seconds per iteration.
+MORVANE_BENCH(tool, corpus2000, corpus_2000)->Iterations(3);
+MORVANE_BENCH(toolOnAllCores, corpus2000, corpus_2000)->Iterations(3);
+MORVANE_BENCH(windowRun, corpus2000, corpus_2000)->Iterations(3);
+MORVANE_BENCH(windowRunOnAllCores, corpus2000, corpus_2000)->Iterations(3);
 
 void printSummary(const std::string& set)
 {
-    const double engineTime = secondsPerFile["engine"][set];
-    if (engineTime <= 0 || secondsPerFile["window run"][set] <= 0)
+    const double oneCore = secondsPerFile["window run"][set];
+    if (oneCore <= 0)
         return;
+    // Times beside the engine where it was measured, else beside the window's one-core run.
+    const double engineTime = secondsPerFile["engine"][set];
+    const double reference = engineTime > 0 ? engineTime : oneCore;
+    const char* referenceName = engineTime > 0 ? "engine" : "window run";
     std::printf("%s, median per file:\n", set.c_str());
     for (const char* what : {"engine", "engine, thread per file", "engine + result files", "morvane-text -j 1",
-                             "morvane-text -j N", "window run"}) {
+                             "morvane-text -j N", "window run", "window run, all cores"}) {
         const double seconds = secondsPerFile[what][set];
         if (seconds <= 0)
             continue;
-        std::printf("  %-26s %10.1f us  %6.3f x engine\n", what, seconds * 1e6, seconds / engineTime);
+        std::printf("  %-26s %10.1f us  %6.3f x %s\n", what, seconds * 1e6, seconds / reference, referenceName);
     }
-    std::printf("  target: window run <= 1.10 x engine\n");
+    if (engineTime > 0)
+        std::printf("  target: window run <= 1.10 x engine\n");
     if (const double allCores = secondsPerFile["morvane-text -j N"][set]; allCores > 0)
         std::printf("  morvane-text with N = %u jobs: %.2f x as fast as with one (target on 2 cores: >= 1.80)\n",
                     coreCount(), secondsPerFile["morvane-text -j 1"][set] / allCores);
+    if (const double allCores = secondsPerFile["window run, all cores"][set]; allCores > 0)
+        std::printf(
+            "  window run on N = %u cores: %.2f x its one-core time (target for 2,000 corpus pages on 2 "
+            "cores: <= 0.60)\n",
+            coreCount(), allCores / oneCore);
 }
 
 }  // namespace
@@ -288,5 +335,6 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     printSummary("generated_1000");
     printSummary("corpus");
+    printSummary("corpus_2000");
     return 0;
 }

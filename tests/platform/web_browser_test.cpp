@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -109,6 +110,45 @@ TEST_F(WebBrowserTest, NeverShowsAnEarlierOrIncompleteDocument)
     EXPECT_EQ(browser.ReadyState(), WebBrowser::ReadyStateLoading);
     EXPECT_THROW(browser.BodyInnerText(), std::runtime_error);
     // The control goes away with the load in flight: it must wait, not crash.
+}
+
+TEST_F(WebBrowserTest, ADocumentRenderedAheadIsTheFileAsItIsWhenNavigatedTo)
+{
+    const QString first = writeFile(folder_, "first.html", "<p>first");
+    const QString kept = writeFile(folder_, "kept.html", "<p>kept");
+    const QString rewritten = writeFile(folder_, "rewritten.html", "<p>as read ahead");
+    const QString removed = writeFile(folder_, "removed.html", "<p>removed");
+    const QString dropped = writeFile(folder_, "dropped.html", "<p>as read ahead");
+
+    WebBrowser browser;
+    browser.setReadAheadThreads(2);
+    ASSERT_EQ(browser.ReadAheadLength(), 8);
+    browser.ReadAhead({first, kept, rewritten, removed, dropped});
+    browser.Navigate(first);
+    waitUntilComplete(browser);
+    EXPECT_EQ(browser.BodyInnerText(), "first");
+    // Time for the workers to render the rest.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    browser.ReadAhead({kept, rewritten, removed});
+    writeFile(folder_, "rewritten.html", "<p>rewritten since");
+    writeFile(folder_, "dropped.html", "<p>rewritten since");
+    ASSERT_TRUE(QFile::remove(removed));
+
+    const struct {
+        QString path;
+        QString text;  // "" when the load fails
+    } turns[] = {{kept, "kept"}, {rewritten, "rewritten since"}, {removed, ""}, {dropped, "rewritten since"}};
+    for (const auto& turn : turns) {
+        browser.Navigate(turn.path);
+        waitUntilComplete(browser);
+        if (turn.text.isEmpty())
+            EXPECT_THROW(browser.BodyInnerText(), std::runtime_error) << turn.path.toStdString();
+        else
+            EXPECT_EQ(browser.BodyInnerText(), turn.text) << turn.path.toStdString();
+    }
+
+    browser.setReadAheadThreads(0);
+    EXPECT_EQ(browser.ReadAheadLength(), 0);
 }
 
 }  // namespace
