@@ -70,6 +70,16 @@ TEST(BoundedWork, VarExpansionStopsAtTheLimit)
     EXPECT_EQ(page.text, "ABI");
 }
 
+// A large custom property set on every element is not worked through again
+// for each, and the others beside it still apply.
+TEST(BoundedWork, LargeCustomPropertiesOnEveryElement)
+{
+    TempFolder folder;
+    const auto page = render(folder, largeCustomProperty(100000, 500));
+    ASSERT_TRUE(page.loaded) << page.error;
+    EXPECT_EQ(page.text, repeat("d\n", 499) + "d");
+}
+
 // Many :has() rules over many elements: the subtrees without the names a
 // rule asks for are skipped, and those with them still match.
 TEST(BoundedWork, ManyHasRulesMatchAsWritten)

@@ -25,6 +25,14 @@ HostilePage varExpansion(int levels, int shortLevel)
                                 ",none)}</style><div>A<p>Z</p>B<i>I</i></div>"}}};
 }
 
+HostilePage largeCustomProperty(int bytes, int elements)
+{
+    return {"custom-property-" + std::to_string(bytes) + "x" + std::to_string(elements),
+            {{"index.html", "<!DOCTYPE html><style>*{--big:\"" + std::string(static_cast<std::size_t>(bytes), 'x') +
+                                "\"; --d: none} p{display:var(--d)}</style><p>gone</p>" +
+                                repeat("<div>d</div>", elements)}}};
+}
+
 HostilePage hasRules(int rules, int divs)
 {
     std::string html = "<!DOCTYPE html><style>";
@@ -78,6 +86,7 @@ std::vector<HostilePage> allHostilePages(double scale)
     const auto scaled = [scale](int n) { return std::max(1, static_cast<int>(n * scale)); };
     return {
         varExpansion(30, 16),
+        largeCustomProperty(scaled(500000), scaled(4000)),
         hasRules(scaled(50000), scaled(1000)),
         nested("ul-li", "<ul><li>", "</li></ul>", scaled(100000)),
         nested("div-text", "<div>x", "</div>", scaled(100000)),

@@ -24,6 +24,10 @@ std::string repeat(const std::string& text, int times);
 // the last one, <i> the one of `shortLevel` (with `none` as fallback each).
 HostilePage varExpansion(int levels, int shortLevel);
 
+// A custom property of about `bytes` bytes set on every one of `elements`
+// divs; <p> takes `display` from another one, set on every element too.
+HostilePage largeCustomProperty(int bytes, int elements);
+
 // `rules` rules "div:has(.kN) span{display:none}" over `divs` divs; div i
 // holds <b class=k(i * kHasClassStep)>i</b> and <span>s</span>.
 inline constexpr int kHasClassStep = 7;

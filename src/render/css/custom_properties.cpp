@@ -1,5 +1,6 @@
 #include "render/css/custom_properties.h"
 
+#include "render/ascii.h"
 #include "render/css/parser.h"
 
 #include <algorithm>
@@ -63,12 +64,25 @@ bool substituteRange(const TokenList& tokens, TokenRange range, const CustomProp
     return !out.tooLong();
 }
 
+bool containsVarFunction(std::string_view text)
+{
+    for (std::size_t at = text.find('('); at != std::string_view::npos; at = text.find('(', at + 1))
+        if (at >= 3 && equalsIgnoringAsciiCase(text.substr(at - 3, 3), "var"))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::string> substituteVariables(std::string_view text, const CustomPropertyLookup& lookup)
 {
     if (text.size() > kMaxSubstitutedBytes)
         return std::nullopt;
+    // OPTIMIZATION: without var() (nor an escape that could spell it) the
+    // text is its own substitution; a large value set on every element
+    // would otherwise be tokenized again for each.
+    if (text.find('\\') == std::string_view::npos && !containsVarFunction(text))
+        return std::string(text);
     const TokenList tokens(text);
     Substitution out;
     if (!substituteRange(tokens, {0, tokens.endIndex()}, lookup, out, 0))
