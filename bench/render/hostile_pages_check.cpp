@@ -1,5 +1,6 @@
 // Renders every hostile page at full size, each in a child process, and
-// checks that each finishes within 10 s and 2 GB (Release build).
+// checks that each finishes within 10 s of CPU time and 2 GB (Release
+// build). CPU time holds on a busy machine, where the wall time is shown too.
 //   hostile_pages_check [SCALE] [NAME-PART...]
 
 #include "hostile_pages.h"
@@ -55,7 +56,7 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path root = pattern;
     bool allPassed = true;
-    std::printf("%-28s %9s %10s %12s  %s\n", "page", "seconds", "peak MB", "text bytes", "result");
+    std::printf("%-28s %8s %8s %10s %12s  %s\n", "page", "CPU s", "wall s", "peak MB", "text bytes", "result");
     for (const auto& page : morvane::render::hostile::allHostilePages(scale)) {
         if (!wanted(page.name, parts))
             continue;
@@ -81,11 +82,13 @@ int main(int argc, char** argv)
         int status = 0;
         rusage usage{};
         ::wait4(child, &status, 0, &usage);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto toSeconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+        const double cpu = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
         const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        const bool passed = finished && seconds <= kMaxSeconds && usage.ru_maxrss <= kMaxKilobytes;
+        const bool passed = finished && cpu <= kMaxSeconds && usage.ru_maxrss <= kMaxKilobytes;
         allPassed = allPassed && passed;
-        std::printf("%-28s %9.2f %10.1f %12s  %s\n", page.name.c_str(), seconds, usage.ru_maxrss / 1024.0,
+        std::printf("%-28s %8.2f %8.2f %10.1f %12s  %s\n", page.name.c_str(), cpu, wall, usage.ru_maxrss / 1024.0,
                     finished ? report.c_str() : "-",
                     passed     ? "ok"
                     : finished ? "TOO COSTLY"
