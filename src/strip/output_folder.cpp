@@ -1,5 +1,7 @@
 #include "strip/output_folder.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 #include <cstring>
 
@@ -14,7 +16,7 @@ QString outputFolderFault(const QByteArray& folder)
     if (::stat(folder.constData(), &status) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     if (!S_ISDIR(status.st_mode))
-        return QStringLiteral("it is not a folder");
+        return QCoreApplication::translate("OutputFolder", "it is not a folder");
     if (::access(folder.constData(), W_OK | X_OK) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     return {};
