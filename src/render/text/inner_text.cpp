@@ -60,6 +60,8 @@ struct Frame {
     bool sawSummary = false;                             // SummaryOnly: the first summary was rendered
     bool outOfFlow = false;                              // a float or absolutely positioned box
     bool setsFirstLetter = false;                        // a block container with a ::first-letter text-transform
+    bool childrenInInlineBox = false;                    // its children sit in an inline box (its own or, through
+                                                         // display: contents, an ancestor's)
     WhiteSpaceCollapser outerLine;                       // outOfFlow: the line around it, resumed on leaving
     bool outerSpaceHeld = false;                         // outOfFlow: that line's pending space is held
     std::optional<css::TextTransform> outerFirstLetter;  // outOfFlow: the line's first letter, still to come
@@ -464,12 +466,13 @@ void applyElementRules(Frame& frame, ChildContent parentContent)
         break;
     case GUMBO_TAG_OPTGROUP:
     case GUMBO_TAG_OPTION:
-        // Block-level boxes: an option anywhere, a group in a <select>
-        // (cases 0121-0127); a group elsewhere has the display it is given.
-        if (frame.outer != OuterBox::None && (tag == GUMBO_TAG_OPTION || parentContent == ChildContent::OptionsOnly)) {
+        // Block-level boxes in a <select> (cases 0121-0127). Elsewhere a
+        // group has the display it is given, and so has an option, which
+        // Chromium still gives a block's line breaks.
+        if (frame.outer != OuterBox::None && parentContent == ChildContent::OptionsOnly)
             frame.outer = OuterBox::BlockLevel;
+        if (frame.outer != OuterBox::None && (tag == GUMBO_TAG_OPTION || parentContent == ChildContent::OptionsOnly))
             frame.requiredBreaks = 1;
-        }
         if (tag == GUMBO_TAG_OPTGROUP && parentContent == ChildContent::OptionsOnly)
             frame.content = ChildContent::OptionsOnly;
         // Chromium: an option shows its label (its text with white-space
@@ -527,6 +530,8 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
         frame.setsFirstLetter = setsFirstLetter(frame);
         break;
     }
+    frame.childrenInInlineBox =
+        frame.outer == OuterBox::Inline || (frame.outer == OuterBox::None && parent && parent->childrenInInlineBox);
     return frame;
 }
 
@@ -594,7 +599,7 @@ void closeAnonymousRow(Frame& parent, CollectionState& state)
 // Neither writes line breaks: innerText writes those for elements only.
 void openAnonymousTable(Frame& parent, CollectionState& state)
 {
-    if (parent.outer == OuterBox::Inline || parent.outer == OuterBox::None)
+    if (parent.childrenInInlineBox)
         enterAtomicInline(state);
     else
         startNewLine(state);
@@ -609,7 +614,7 @@ void closeAnonymousTable(Frame& parent, CollectionState& state)
     closeAnonymousRow(parent, state);
     state.tables.pop_back();
     parent.anonymousTableOpen = false;
-    if (parent.outer == OuterBox::Inline || parent.outer == OuterBox::None)
+    if (parent.childrenInInlineBox)
         leaveAtomicInline(state);
     else
         startNewLine(state);
