@@ -76,7 +76,7 @@ qsizetype walkAndList(const QString& pattern)
 {
     testing::ScriptedDialogs dialogs;
     QStringList folders{treeRoot + u'/'};
-    intake::GetSubDirectories2016(folders, true, dialogs);
+    intake::AddSubFolders(folders, true, dialogs);
     qsizetype files = 0;
     for (const QString& folder : folders)
         files += intake::FilesToAdd(folder.chopped(1), pattern).size();
@@ -124,7 +124,7 @@ void BM_WalkFoldersOnly(benchmark::State& state)
     againstFind(state, [] {
         testing::ScriptedDialogs dialogs;
         QStringList folders{treeRoot + u'/'};
-        intake::GetSubDirectories2016(folders, true, dialogs);
+        intake::AddSubFolders(folders, true, dialogs);
         benchmark::DoNotOptimize(folders);
     });
 }

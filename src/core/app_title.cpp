@@ -27,7 +27,7 @@ QString AppTitleFor(const QString& productName)
     return title;
 }
 
-void SetAppTitle()
+void InitAppTitle()
 {
     applicationTitle() = AppTitleFor(QString::fromLatin1(ProductName));
 }

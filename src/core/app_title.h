@@ -14,9 +14,9 @@ inline constexpr char ProductName[] = "Morvane";
 QString AppTitleFor(const QString& productName);
 
 // Sets the application title from the product name.
-void SetAppTitle();
+void InitAppTitle();
 
-// The application title (the product name until SetAppTitle runs).
+// The application title (the product name until InitAppTitle runs).
 QString AppTitle();
 
 }  // namespace morvane::core

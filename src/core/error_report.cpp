@@ -14,7 +14,7 @@ QString errorReportText(const QString& location, int statement, const QString& d
            QLatin1String(SupportAddress);
 }
 
-void ReportError(core::Dialogs& dialogs, const QString& location, int statement, const QString& description)
+void ShowErrorReport(core::Dialogs& dialogs, const QString& location, int statement, const QString& description)
 {
     dialogs.messageBox(errorReportText(location, statement, description),
                        QCoreApplication::translate("ErrorReport", "Application Error"), core::MessageButtons::Ok,

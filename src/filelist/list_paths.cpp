@@ -29,7 +29,7 @@ QString PathAt(const QAbstractItemModel& list, qsizetype position)
     return list.index(int(position - 1), 0).data().toString();
 }
 
-bool IsPathListed(const QAbstractItemModel& list, const QString& path)
+bool IsListed(const QAbstractItemModel& list, const QString& path)
 {
     const int count = list.rowCount();
     for (int row = 0; row < count; ++row) {
@@ -39,7 +39,7 @@ bool IsPathListed(const QAbstractItemModel& list, const QString& path)
     return false;
 }
 
-QString CollapseDoubleBackslashes(const QString& path)
+QString CollapseDoubledSeparators(const QString& path)
 {
     const QChar separator = QLatin1Char('/');
     QString collapsed;

@@ -22,12 +22,12 @@ qsizetype PathCount(const QAbstractItemModel& list);
 QString PathAt(const QAbstractItemModel& list, qsizetype position);
 
 // True when at least one entry's text equals `path` exactly (case-sensitive).
-bool IsPathListed(const QAbstractItemModel& list, const QString& path);
+bool IsListed(const QAbstractItemModel& list, const QString& path);
 
 // Repairs doubled separators in a path joined from a folder and a name: each
 // "//" becomes "/", scanning once from the left without overlap (so "///"
 // becomes "//"), and a leading run of separators of any length becomes one
 // "/" (Linux has no network prefix).
-QString CollapseDoubleBackslashes(const QString& path);
+QString CollapseDoubledSeparators(const QString& path);
 
 }  // namespace morvane::filelist

@@ -4,7 +4,7 @@
 
 namespace morvane::intake {
 
-QString BrowseForFolder(core::Dialogs& dialogs, const QString& title, const QString& startFolder)
+QString PickFolder(core::Dialogs& dialogs, const QString& title, const QString& startFolder)
 {
     QString folder = dialogs.chooseFolder(title, startFolder);
     while (folder.size() > 1 && folder.endsWith(u'/'))

@@ -61,7 +61,7 @@ std::vector<FoundFile> ListFoundFiles(const QString& folder, const QString& patt
         // OPTIMIZATION: a file that cannot be opened for reading is not
         // listed. The kernel's access check for reading answers that without
         // the cost of opening and closing (a third of it here), which a walk
-        // over 100,000 files feels; IsExistingFile opens for real.
+        // over 100,000 files feels; IsReadableFile opens for real.
         if (::faccessat(reader.fd(), entry.name, R_OK, AT_EACCESS) != 0)
             continue;
 
@@ -81,7 +81,7 @@ std::vector<FoundFile> ListFoundFiles(const QString& folder, const QString& patt
     return found;
 }
 
-QStringList ListFilesInFolder(const QString& folder, const QString& pattern)
+QStringList MatchingFileNames(const QString& folder, const QString& pattern)
 {
     QStringList names;
     for (const FoundFile& file : ListFoundFiles(folder, pattern))
@@ -89,7 +89,7 @@ QStringList ListFilesInFolder(const QString& folder, const QString& pattern)
     return names;
 }
 
-bool IsExistingFile(const QString& path)
+bool IsReadableFile(const QString& path)
 {
     const QByteArray encoded = QFile::encodeName(path);
     if (encoded.isEmpty())

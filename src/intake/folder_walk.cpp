@@ -95,7 +95,7 @@ bool Walk::listSubFolders(const QString& folder, QStringList& subFolders)
     try {
         directory_.forEachSubFolder(folder, [&](const QString& name) {
             processPendingEvents();
-            if (!HasUnsafeChars(name) && name != u"." && name != u"..")
+            if (!HasRefusedCharacter(name) && name != u"." && name != u"..")
                 names.append(name);
         });
     } catch (const intake::FileSystemError& failure) {
@@ -110,7 +110,7 @@ bool Walk::listSubFolders(const QString& folder, QStringList& subFolders)
 
 }  // namespace
 
-void GetSubDirectories2016(QStringList& folders, bool recurse, core::Dialogs& dialogs, Directory& directory)
+void AddSubFolders(QStringList& folders, bool recurse, core::Dialogs& dialogs, Directory& directory)
 {
     Walk walk(dialogs, directory);
 
@@ -139,10 +139,10 @@ void GetSubDirectories2016(QStringList& folders, bool recurse, core::Dialogs& di
     }
 }
 
-void GetSubDirectories2016(QStringList& folders, bool recurse, core::Dialogs& dialogs)
+void AddSubFolders(QStringList& folders, bool recurse, core::Dialogs& dialogs)
 {
     SystemDirectory directory;
-    GetSubDirectories2016(folders, recurse, dialogs, directory);
+    AddSubFolders(folders, recurse, dialogs, directory);
 }
 
 }  // namespace morvane::intake

@@ -35,7 +35,7 @@ void MainWindow::addFolderTree()
     QString chosen;
     s(106, [&] {
         m_lastAddFolder = core::ReadSetting(QStringLiteral("LastFolder"), QString());
-        chosen = intake::BrowseForFolder(dialogs, tr("Please select folder:"), m_lastAddFolder);
+        chosen = intake::PickFolder(dialogs, tr("Please select folder:"), m_lastAddFolder);
     });
     if (chosen.isEmpty())
         return;
@@ -44,7 +44,7 @@ void MainWindow::addFolderTree()
 
     setPointer(Pointer::Busy);
     QStringList folders{intake::FolderEntry(chosen)};
-    intake::GetSubDirectories2016(folders, true, dialogs);
+    intake::AddSubFolders(folders, true, dialogs);
 
     // The extension is used as typed: "*" gives "*.*", every file.
     const QString pattern = QStringLiteral("*.") + extension;
@@ -53,7 +53,7 @@ void MainWindow::addFolderTree()
         s(124, [&] { paths = intake::FilesToAdd(folder.chopped(1), pattern); });
         s(134, [&] {
             for (const QString& path : std::as_const(paths))
-                filelist::AppendPath(*m_fileList->model(), filelist::CollapseDoubleBackslashes(path));
+                filelist::AppendPath(*m_fileList->model(), filelist::CollapseDoubledSeparators(path));
         });
     }
     setPointer(Pointer::Default);

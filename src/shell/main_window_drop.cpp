@@ -26,7 +26,7 @@ void MainWindow::addDroppedPaths(const QStringList& paths)
         }
         // A folder gives the files of its whole tree, its own first.
         QStringList folders{intake::FolderEntry(dropped)};
-        intake::GetSubDirectories2016(folders, true, *m_services.dialogs);
+        intake::AddSubFolders(folders, true, *m_services.dialogs);
         for (const QString& folder : std::as_const(folders)) {
             QStringList files;
             try {
@@ -37,7 +37,7 @@ void MainWindow::addDroppedPaths(const QStringList& paths)
                                                core::AppTitle(), core::MessageButtons::Ok, core::MessageIcon::Warning);
             }
             for (const QString& path : std::as_const(files))
-                filelist::AppendPath(list, filelist::CollapseDoubleBackslashes(path));
+                filelist::AppendPath(list, filelist::CollapseDoubledSeparators(path));
         }
     }
 }

@@ -22,7 +22,7 @@ void MainWindow::chooseOutputFolder()
     QString chosen;
     s(100, [&] {
         m_lastOutputFolderChoice = core::ReadSetting(QStringLiteral("LastFolderDot"), QString());
-        chosen = intake::BrowseForFolder(dialogs, tr("Please select folder:"), m_lastOutputFolderChoice);
+        chosen = intake::PickFolder(dialogs, tr("Please select folder:"), m_lastOutputFolderChoice);
     });
     if (chosen.isEmpty())
         return;

@@ -17,7 +17,7 @@ void MainWindow::loadSamples()
 {
     core::Statements s(*m_services.dialogs, core::errorLocationText(core::ErrorLocation::LoadSamples));
     s(100, [&] {
-        filelist::LoadSampleFiles(*m_fileList->model());
+        filelist::AppendRecordedSamples(*m_fileList->model());
         const core::MessageAnswer answer = m_services.dialogs->messageBox(
             tr("Would you like this software to open the folder where these sample files are stored "
                "(so that you can view them before working with them)?"),

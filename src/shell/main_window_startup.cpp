@@ -41,19 +41,19 @@ void MainWindow::start()
 
     s(100, [&] { applySkin(); });
     const QString pointerFile = programFolder + QStringLiteral("/HAND-M.CUR");
-    if (core::FileExistsByDate(pointerFile))
+    if (core::HasModificationTime(pointerFile))
         s(106, [&] { m_handPointer = platform::LoadCursorFile(pointerFile); });
     s(108, [&] { openHomePageByChance(); });
     // The sample record is made while it reads empty; a second try covers a
     // first record that came out empty.
     if (s.test(108, snapshotIsEmpty))
-        s(108, [&] { filelist::RecordSampleFiles(programFolder); });
+        s(108, [&] { filelist::RecordSamples(programFolder); });
     if (s.test(124, snapshotIsEmpty))
-        s(124, [&] { filelist::RecordSampleFiles(programFolder); });
+        s(124, [&] { filelist::RecordSamples(programFolder); });
 
     setWindowTitle(QLatin1String(core::ProductName));
     setWindowIcon(QIcon(QStringLiteral(":/morvane/morvane.png")));
-    core::SetAppTitle();
+    core::InitAppTitle();
     m_renderer->setSilent(true);
     m_renderer->Navigate(QStringLiteral("about:blank"));
     m_fileList->setHeaderLabels({tr("HTML File(s)")});
@@ -87,7 +87,7 @@ void MainWindow::openHomePageByChance()
 
 QString MainWindow::desktopFolder() const
 {
-    return m_services.desktopPath ? strip::DesktopFolderFrom(m_services.desktopPath()) : strip::GetDesktopFolder();
+    return m_services.desktopPath ? strip::DesktopFolderFrom(m_services.desktopPath()) : strip::DefaultDesktopFolder();
 }
 
 }  // namespace morvane::shell

@@ -19,7 +19,7 @@ QString DesktopFolderFrom(const QString& desktopPath)
     return folder + QLatin1Char('/');
 }
 
-QString GetDesktopFolder()
+QString DefaultDesktopFolder()
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     // Servers and minimal desktops have no desktop folder; the home folder

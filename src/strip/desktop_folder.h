@@ -12,6 +12,6 @@ QString DesktopFolderFrom(const QString& desktopPath);
 // The desktop folder (XDG) followed by exactly one "/"; where that folder does
 // not exist, the home folder. Throws Failure when the desktop folder cannot
 // be determined.
-QString GetDesktopFolder();
+QString DefaultDesktopFolder();
 
 }  // namespace morvane::strip

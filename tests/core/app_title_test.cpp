@@ -32,7 +32,7 @@ TEST(AppTitle, DropsWordsFromTheEnd)
 
 TEST(AppTitle, SetFromTheProductName)
 {
-    SetAppTitle();
+    InitAppTitle();
     EXPECT_EQ(AppTitle(), QStringLiteral("Morvane"));
 }
 

@@ -9,20 +9,20 @@
 namespace morvane::core {
 namespace {
 
-TEST(FileExistsByDate, TrueOnlyForWhatCanBeExamined)
+TEST(HasModificationTime, TrueOnlyForWhatCanBeExamined)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("page.htm"));
     QFile(file).open(QIODevice::WriteOnly);
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("dangling"))));
 
-    EXPECT_TRUE(FileExistsByDate(file));
-    EXPECT_TRUE(FileExistsByDate(dir.path()));
-    EXPECT_FALSE(FileExistsByDate(dir.filePath(QStringLiteral("missing.htm"))));
-    EXPECT_FALSE(FileExistsByDate(dir.filePath(QStringLiteral("dangling"))));
-    EXPECT_FALSE(FileExistsByDate(QString()));
-    EXPECT_FALSE(FileExistsByDate(file + QChar(0) + QStringLiteral("x")));
-    EXPECT_FALSE(FileExistsByDate(file + QStringLiteral("/below-a-file")));
+    EXPECT_TRUE(HasModificationTime(file));
+    EXPECT_TRUE(HasModificationTime(dir.path()));
+    EXPECT_FALSE(HasModificationTime(dir.filePath(QStringLiteral("missing.htm"))));
+    EXPECT_FALSE(HasModificationTime(dir.filePath(QStringLiteral("dangling"))));
+    EXPECT_FALSE(HasModificationTime(QString()));
+    EXPECT_FALSE(HasModificationTime(file + QChar(0) + QStringLiteral("x")));
+    EXPECT_FALSE(HasModificationTime(file + QStringLiteral("/below-a-file")));
 }
 
 }  // namespace

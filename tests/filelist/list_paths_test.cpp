@@ -7,7 +7,7 @@
 namespace morvane::filelist {
 namespace {
 
-TEST(CollapseDoubleBackslashes, RepairsDoubledSeparators)
+TEST(CollapseDoubledSeparators, RepairsDoubledSeparators)
 {
     const struct {
         const char* path;
@@ -27,7 +27,7 @@ TEST(CollapseDoubleBackslashes, RepairsDoubledSeparators)
         {"/d\xC3\xA9j\xC3\xA0//\xE2\x82\xAC.htm", "/d\xC3\xA9j\xC3\xA0/\xE2\x82\xAC.htm"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(CollapseDoubleBackslashes(QString::fromUtf8(row.path)), QString::fromUtf8(row.expected)) << row.path;
+        EXPECT_EQ(CollapseDoubledSeparators(QString::fromUtf8(row.path)), QString::fromUtf8(row.expected)) << row.path;
 }
 
 TEST(FileListEntries, AppendKeepsOrderAndDuplicates)
@@ -44,17 +44,17 @@ TEST(FileListEntries, AppendKeepsOrderAndDuplicates)
     EXPECT_THROW(PathAt(list, 4), std::exception);
 }
 
-TEST(IsPathListed, ComparesExactly)
+TEST(IsListed, ComparesExactly)
 {
     QStandardItemModel list;
-    EXPECT_FALSE(IsPathListed(list, "/a/page.htm"));
-    EXPECT_FALSE(IsPathListed(list, ""));
+    EXPECT_FALSE(IsListed(list, "/a/page.htm"));
+    EXPECT_FALSE(IsListed(list, ""));
     AppendPath(list, "/a/other.htm");
     AppendPath(list, "/a/page.htm");
-    EXPECT_TRUE(IsPathListed(list, "/a/page.htm"));
-    EXPECT_FALSE(IsPathListed(list, "/a/Page.htm"));
-    EXPECT_FALSE(IsPathListed(list, "/a/page.htm "));
-    EXPECT_FALSE(IsPathListed(list, "/a//page.htm"));
+    EXPECT_TRUE(IsListed(list, "/a/page.htm"));
+    EXPECT_FALSE(IsListed(list, "/a/Page.htm"));
+    EXPECT_FALSE(IsListed(list, "/a/page.htm "));
+    EXPECT_FALSE(IsListed(list, "/a//page.htm"));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 using namespace morvane;
 
-TEST(BrowseForFolderTest, GivesTheFolderWithoutTrailingSeparatorExceptTheRoot)
+TEST(PickFolderTest, GivesTheFolderWithoutTrailingSeparatorExceptTheRoot)
 {
     const struct {
         QString chosen;
@@ -22,7 +22,7 @@ TEST(BrowseForFolderTest, GivesTheFolderWithoutTrailingSeparatorExceptTheRoot)
     for (const auto& c : cases) {
         morvane::testing::ScriptedDialogs dialogs;
         dialogs.folderAnswers.enqueue(c.chosen);
-        EXPECT_EQ(intake::BrowseForFolder(dialogs, "Please select folder:", "/start"), c.returned);
+        EXPECT_EQ(intake::PickFolder(dialogs, "Please select folder:", "/start"), c.returned);
         ASSERT_EQ(dialogs.folders.size(), 1);
         EXPECT_EQ(dialogs.folders[0].title, "Please select folder:");
         EXPECT_EQ(dialogs.folders[0].startFolder, "/start");

@@ -66,7 +66,7 @@ TEST(FileNamePatternTest, MatchesAsUsersOfDosPatternsExpect)
     }
 }
 
-TEST(ListFilesInFolderTest, GivesMatchingFilesHiddenOnesIncludedFoldersNever)
+TEST(MatchingFileNamesTest, GivesMatchingFilesHiddenOnesIncludedFoldersNever)
 {
     TempTree tree;
     tree.file("a.htm");
@@ -79,15 +79,15 @@ TEST(ListFilesInFolderTest, GivesMatchingFilesHiddenOnesIncludedFoldersNever)
     tree.link("dangling.htm", tree.path("missing.htm"));
     tree.link("linked-folder.htm", tree.path("folder.htm"));
 
-    EXPECT_EQ(sorted(intake::ListFilesInFolder(tree.path(), "*.htm")),
+    EXPECT_EQ(sorted(intake::MatchingFileNames(tree.path(), "*.htm")),
               QStringList({".hidden.htm", "a.htm", "b.HTML", "link.htm"}));
-    EXPECT_EQ(sorted(intake::ListFilesInFolder(tree.path() + u'/', "*.*")),
+    EXPECT_EQ(sorted(intake::MatchingFileNames(tree.path() + u'/', "*.*")),
               QStringList({".hidden.htm", "a.htm", "b.HTML", "c.txt", "link.htm", "noext"}));
-    EXPECT_EQ(intake::ListFilesInFolder(tree.path(), "*.doc"), QStringList());
-    EXPECT_EQ(intake::ListFilesInFolder(tree.path("missing"), "*.*"), QStringList());
+    EXPECT_EQ(intake::MatchingFileNames(tree.path(), "*.doc"), QStringList());
+    EXPECT_EQ(intake::MatchingFileNames(tree.path("missing"), "*.*"), QStringList());
 }
 
-TEST(ListFilesInFolderTest, ListsFoldersLargerThanOneReadOfTheDirectory)
+TEST(MatchingFileNamesTest, ListsFoldersLargerThanOneReadOfTheDirectory)
 {
     TempTree tree;
     QStringList expected;
@@ -96,10 +96,10 @@ TEST(ListFilesInFolderTest, ListsFoldersLargerThanOneReadOfTheDirectory)
         expected.append(QStringLiteral("%1-%2.htm").arg(longStem).arg(i, 4, 10, QLatin1Char('0')));
         tree.file(expected.last(), "");
     }
-    EXPECT_EQ(sorted(intake::ListFilesInFolder(tree.path(), "*.htm")), expected);
+    EXPECT_EQ(sorted(intake::MatchingFileNames(tree.path(), "*.htm")), expected);
 }
 
-TEST(ListFilesInFolderTest, LeavesOutFilesThatCannotBeOpened)
+TEST(MatchingFileNamesTest, LeavesOutFilesThatCannotBeOpened)
 {
     if (!morvane::testing::permissionsApply())
         GTEST_SKIP() << "running as root: file permissions do not stop root";
@@ -108,11 +108,11 @@ TEST(ListFilesInFolderTest, LeavesOutFilesThatCannotBeOpened)
     const QString locked = tree.file("locked.htm");
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
 
-    EXPECT_EQ(intake::ListFilesInFolder(tree.path(), "*.htm"), QStringList({"open.htm"}));
-    EXPECT_FALSE(intake::IsExistingFile(locked));
+    EXPECT_EQ(intake::MatchingFileNames(tree.path(), "*.htm"), QStringList({"open.htm"}));
+    EXPECT_FALSE(intake::IsReadableFile(locked));
 }
 
-TEST(ListFilesInFolderTest, LeavesOutNamesThatAreNotUtf8)
+TEST(MatchingFileNamesTest, LeavesOutNamesThatAreNotUtf8)
 {
     TempTree tree;
     const QByteArray latin1Name = QFile::encodeName(tree.path()) + "/caf\xe9.htm";
@@ -121,7 +121,7 @@ TEST(ListFilesInFolderTest, LeavesOutNamesThatAreNotUtf8)
     std::fclose(out);
     tree.file("cafe.htm");
 
-    EXPECT_EQ(intake::ListFilesInFolder(tree.path(), "*.*"), QStringList({"cafe.htm"}));
+    EXPECT_EQ(intake::MatchingFileNames(tree.path(), "*.*"), QStringList({"cafe.htm"}));
     ::unlink(latin1Name.constData());  // QTemporaryDir cannot remove what it cannot name
 }
 
@@ -147,7 +147,7 @@ TEST(ListFoundFilesTest, MarksPlainHiddenFiles)
     EXPECT_FALSE(found[3].plainHidden);
 }
 
-TEST(IsExistingFileTest, IsTrueForFilesThatOpenOnly)
+TEST(IsReadableFileTest, IsTrueForFilesThatOpenOnly)
 {
     TempTree tree;
     const QString file = tree.file("a.htm");
@@ -156,16 +156,16 @@ TEST(IsExistingFileTest, IsTrueForFilesThatOpenOnly)
     const QString fifo = tree.path("pipe.htm");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
 
-    EXPECT_TRUE(intake::IsExistingFile(file));
-    EXPECT_TRUE(intake::IsExistingFile(link));
-    EXPECT_FALSE(intake::IsExistingFile(folder));
-    EXPECT_FALSE(intake::IsExistingFile(folder + u'/'));
-    EXPECT_FALSE(intake::IsExistingFile(tree.path("missing.htm")));
-    EXPECT_FALSE(intake::IsExistingFile(fifo));
-    EXPECT_FALSE(intake::IsExistingFile(QString()));
+    EXPECT_TRUE(intake::IsReadableFile(file));
+    EXPECT_TRUE(intake::IsReadableFile(link));
+    EXPECT_FALSE(intake::IsReadableFile(folder));
+    EXPECT_FALSE(intake::IsReadableFile(folder + u'/'));
+    EXPECT_FALSE(intake::IsReadableFile(tree.path("missing.htm")));
+    EXPECT_FALSE(intake::IsReadableFile(fifo));
+    EXPECT_FALSE(intake::IsReadableFile(QString()));
 }
 
-TEST(HasUnsafeCharsTest, RefusesControlCodesAndQuestionMarks)
+TEST(HasRefusedCharacterTest, RefusesControlCodesAndQuestionMarks)
 {
     struct Case {
         QString name;
@@ -186,5 +186,5 @@ TEST(HasUnsafeCharsTest, RefusesControlCodesAndQuestionMarks)
         {QString::fromUtf8("\u009f"), true},  // 159
     };
     for (const Case& c : cases)
-        EXPECT_EQ(intake::HasUnsafeChars(c.name), c.unsafe) << c.name.toStdString();
+        EXPECT_EQ(intake::HasRefusedCharacter(c.name), c.unsafe) << c.name.toStdString();
 }

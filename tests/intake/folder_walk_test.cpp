@@ -65,9 +65,9 @@ QStringList walk(const QStringList& start, bool recurse, intake::Directory* dire
     ScriptedDialogs& shown = dialogs ? *dialogs : ownDialogs;
     QStringList folders = start;
     if (directory)
-        intake::GetSubDirectories2016(folders, recurse, shown, *directory);
+        intake::AddSubFolders(folders, recurse, shown, *directory);
     else
-        intake::GetSubDirectories2016(folders, recurse, shown);
+        intake::AddSubFolders(folders, recurse, shown);
     if (!dialogs) {
         EXPECT_EQ(shown.messageTexts(), QStringList());
     }

@@ -63,7 +63,7 @@ TEST(NameOrder, SubFoldersAreWalkedInNameOrder)
 
     morvane::testing::ScriptedDialogs dialogs;
     QStringList folders{top};
-    intake::GetSubDirectories2016(folders, true, dialogs);
+    intake::AddSubFolders(folders, true, dialogs);
     QStringList expected{top};
     for (const QString& name : NamesInOrder)
         expected.append(top + name.chopped(4) + u'/');

@@ -14,7 +14,7 @@ TEST(DesktopFolder, EndsInExactlyOneSeparator)
     EXPECT_EQ(DesktopFolderFrom(QStringLiteral("/")), QStringLiteral("/"));
     EXPECT_THROW(DesktopFolderFrom(QString()), core::Failure);
 
-    const QString real = GetDesktopFolder();
+    const QString real = DefaultDesktopFolder();
     EXPECT_TRUE(real.endsWith(QLatin1Char('/')) && !real.endsWith(QStringLiteral("//"))) << real.toStdString();
 }
 

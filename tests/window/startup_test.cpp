@@ -263,7 +263,7 @@ TEST_F(Startup, FailedHomePageIsReportedAndTheSampleCheckStillRuns)
 
     MainWindow& w = start();
     EXPECT_EQ(reportedLines(), QList<int>{108});
-    EXPECT_EQ(filelist::UnscrambleText(setting(QStringLiteral("Snapshot")), QLatin1String(filelist::SampleKey)),
+    EXPECT_EQ(filelist::UnscrambleString(setting(QStringLiteral("Snapshot")), QLatin1String(filelist::SampleKey)),
               program.path() + QStringLiteral("/Samples/a.htm"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Morvane"));  // and the rest of start-up ran
 }
