@@ -16,6 +16,10 @@
 //   strip_bench        (corpus from $MORVANE_CORPUS, else ../shared/corpus;
 //                       result files in $MORVANE_BENCH_OUT, else the temporary
 //                       folder: a tmpfs such as /dev/shm keeps the disk out)
+//
+// The ratios of one core to all cores mean something only when the cores are
+// free: on a machine busy with other work, run it as `chrt -f 1 strip_bench`
+// (as root), which gives it the cores ahead of ordinary processes.
 
 #include "render/page_text.h"
 #include "shell/main_window.h"
