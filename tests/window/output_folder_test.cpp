@@ -19,7 +19,7 @@ TEST_F(OutputFolder, ChosenFolderGoesIntoTheBoxWithOneTrailingSeparator)
     const struct {
         QString chosen;      // as the dialog gives it
         QString remembered;  // "LastFolderDot"
-        QString box;         // Text1 and "Output Folder"
+        QString box;         // the box and "Output Folder"
     } cases[] = {
         {"/home/ann/Results", "/home/ann/Results", "/home/ann/Results/"},
         {"/home/ann/Results/", "/home/ann/Results", "/home/ann/Results/"},
