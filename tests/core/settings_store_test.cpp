@@ -1,6 +1,7 @@
 // The settings store: values come back unchanged, also in another process,
 // and a store that cannot be written fails the calling statement.
 #include "core/settings_store.h"
+#include "core/error_locations.h"
 #include "core/statements.h"
 
 #include "scripted_dialogs.h"
@@ -102,15 +103,15 @@ TEST_F(SettingsStore, UnwritableStoreFailsTheCallingStatement)
     testing::ScriptedDialogs dialogs;
     bool nextRan = false;
     {
-        Statements s(dialogs, QStringLiteral("in Brellix2021/08/31.Form1.PushButton3_Click "));
-        s(118, [] { WriteSetting(QStringLiteral("Extension"), QStringLiteral("txt")); });
-        s(120, [&] { nextRan = true; });
+        Statements s(dialogs, errorLocationText(ErrorLocation::AddFolderTree));
+        s(104, [] { WriteSetting(QStringLiteral("Extension"), QStringLiteral("txt")); });
+        s(106, [&] { nextRan = true; });
     }
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, usual);
 
     EXPECT_TRUE(nextRan);
     ASSERT_EQ(dialogs.messages.size(), 1);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("PushButton3_Click at line 118")));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("PushButton3_Click at line 104")));
     EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Cannot write the settings file")))
         << dialogs.messages[0].text.toStdString();
 }
