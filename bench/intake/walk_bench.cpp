@@ -76,10 +76,10 @@ qsizetype walkAndList(const QString& pattern)
 {
     testing::ScriptedDialogs dialogs;
     QStringList folders{treeRoot + u'/'};
-    intake::AddSubFolders(folders, true, dialogs);
+    intake::addSubFolders(folders, true, dialogs);
     qsizetype files = 0;
     for (const QString& folder : folders)
-        files += intake::FilesToAdd(folder.chopped(1), pattern).size();
+        files += intake::filesToAdd(folder.chopped(1), pattern).size();
     return files;
 }
 
@@ -124,7 +124,7 @@ void BM_WalkFoldersOnly(benchmark::State& state)
     againstFind(state, [] {
         testing::ScriptedDialogs dialogs;
         QStringList folders{treeRoot + u'/'};
-        intake::AddSubFolders(folders, true, dialogs);
+        intake::addSubFolders(folders, true, dialogs);
         benchmark::DoNotOptimize(folders);
     });
 }

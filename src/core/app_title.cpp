@@ -14,7 +14,7 @@ QString& applicationTitle()
 
 }  // namespace
 
-QString AppTitleFor(const QString& productName)
+QString appTitleFor(const QString& productName)
 {
     QString title = productName;
     // The cut comes before the length test: even a short name loses its last word.
@@ -27,12 +27,12 @@ QString AppTitleFor(const QString& productName)
     return title;
 }
 
-void InitAppTitle()
+void initAppTitle()
 {
-    applicationTitle() = AppTitleFor(QString::fromLatin1(ProductName));
+    applicationTitle() = appTitleFor(QString::fromLatin1(ProductName));
 }
 
-QString AppTitle()
+QString appTitle()
 {
     return applicationTitle();
 }

@@ -14,7 +14,7 @@ QString errorReportText(const QString& location, int statement, const QString& d
            QLatin1String(SupportAddress);
 }
 
-void ShowErrorReport(core::Dialogs& dialogs, const QString& location, int statement, const QString& description)
+void showErrorReport(core::Dialogs& dialogs, const QString& location, int statement, const QString& description)
 {
     dialogs.messageBox(errorReportText(location, statement, description),
                        QCoreApplication::translate("ErrorReport", "Application Error"), core::MessageButtons::Ok,

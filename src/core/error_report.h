@@ -16,6 +16,6 @@ QString errorReportText(const QString& location, int statement, const QString& d
 
 // Shows the report (title "Application Error", warning icon, OK only) and
 // returns once the user has dismissed it.
-void ShowErrorReport(core::Dialogs& dialogs, const QString& location, int statement, const QString& description);
+void showErrorReport(core::Dialogs& dialogs, const QString& location, int statement, const QString& description);
 
 }  // namespace morvane::core

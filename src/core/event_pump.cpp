@@ -4,13 +4,13 @@
 
 namespace morvane::core {
 
-void ProcessPendingEvents()
+void processPendingEvents()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void WaitForEvents()
+void waitForEvents()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -5,10 +5,10 @@
 namespace morvane::core {
 
 // Processes the events now pending; a no-op when there is no application object.
-void ProcessPendingEvents();
+void processPendingEvents();
 
 // Waits until at least one event has arrived, then processes the pending
 // events: the same pump for a caller that has nothing to do until then.
-void WaitForEvents();
+void waitForEvents();
 
 }  // namespace morvane::core

@@ -6,7 +6,7 @@
 
 namespace morvane::core {
 
-bool HasModificationTime(const QString& path) noexcept
+bool hasModificationTime(const QString& path) noexcept
 {
     try {
         if (path.isEmpty() || path.contains(QChar(u'\0')))

@@ -7,6 +7,6 @@ namespace morvane::core {
 
 // True when the file system can tell the last-modification time of `path`
 // (it exists and can be examined).
-bool HasModificationTime(const QString& path) noexcept;
+bool hasModificationTime(const QString& path) noexcept;
 
 }  // namespace morvane::core

@@ -33,7 +33,7 @@ void throwOnError(const QSettings& settings, Access access)
 
 }  // namespace
 
-QString ReadSetting(const QString& application, const QString& section, const QString& key, const QString& defaultValue)
+QString readSetting(const QString& application, const QString& section, const QString& key, const QString& defaultValue)
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, application);
     throwOnError(settings, Access::Read);
@@ -41,7 +41,7 @@ QString ReadSetting(const QString& application, const QString& section, const QS
     return value.isValid() ? value.toString() : defaultValue;
 }
 
-void WriteSetting(const QString& application, const QString& section, const QString& key, const QString& value)
+void writeSetting(const QString& application, const QString& section, const QString& key, const QString& value)
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, application);
     settings.setValue(keyPath(section, key), value);
@@ -49,14 +49,14 @@ void WriteSetting(const QString& application, const QString& section, const QStr
     throwOnError(settings, Access::Write);
 }
 
-QString ReadSetting(const QString& key, const QString& defaultValue)
+QString readSetting(const QString& key, const QString& defaultValue)
 {
-    return ReadSetting(QLatin1String(SettingsApplication), QLatin1String(SettingsSection), key, defaultValue);
+    return readSetting(QLatin1String(SettingsApplication), QLatin1String(SettingsSection), key, defaultValue);
 }
 
-void WriteSetting(const QString& key, const QString& value)
+void writeSetting(const QString& key, const QString& value)
 {
-    WriteSetting(QLatin1String(SettingsApplication), QLatin1String(SettingsSection), key, value);
+    writeSetting(QLatin1String(SettingsApplication), QLatin1String(SettingsSection), key, value);
 }
 
 }  // namespace morvane::core

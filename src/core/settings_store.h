@@ -11,15 +11,15 @@ inline constexpr char SettingsSection[] = "Morvane";
 
 // The stored value, or `defaultValue` when the key does not exist. A key that
 // holds "" reads as "". Throws Failure when the store cannot be read.
-QString ReadSetting(const QString& application, const QString& section, const QString& key,
+QString readSetting(const QString& application, const QString& section, const QString& key,
                     const QString& defaultValue);
 
 // Stores `value` unchanged (any characters, control characters included) and
 // writes it to disk at once. Throws Failure when the store cannot be written.
-void WriteSetting(const QString& application, const QString& section, const QString& key, const QString& value);
+void writeSetting(const QString& application, const QString& section, const QString& key, const QString& value);
 
 // The same, under this program's application and section.
-QString ReadSetting(const QString& key, const QString& defaultValue);
-void WriteSetting(const QString& key, const QString& value);
+QString readSetting(const QString& key, const QString& defaultValue);
+void writeSetting(const QString& key, const QString& value);
 
 }  // namespace morvane::core

@@ -6,7 +6,7 @@ namespace morvane::core {
 
 void Statements::report(const std::exception& failure)
 {
-    ShowErrorReport(dialogs_, location_, current_, QString::fromUtf8(failure.what()));
+    showErrorReport(dialogs_, location_, current_, QString::fromUtf8(failure.what()));
 }
 
 }  // namespace morvane::core

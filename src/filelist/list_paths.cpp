@@ -7,7 +7,7 @@
 
 namespace morvane::filelist {
 
-void AppendPath(QAbstractItemModel& list, const QString& path)
+void appendPath(QAbstractItemModel& list, const QString& path)
 {
     if (list.columnCount() == 0)
         list.insertColumn(0);
@@ -17,19 +17,19 @@ void AppendPath(QAbstractItemModel& list, const QString& path)
             QCoreApplication::translate("FileList", "The file list cannot take another entry.").toStdString());
 }
 
-qsizetype PathCount(const QAbstractItemModel& list)
+qsizetype pathCount(const QAbstractItemModel& list)
 {
     return list.rowCount();
 }
 
-QString PathAt(const QAbstractItemModel& list, qsizetype position)
+QString pathAt(const QAbstractItemModel& list, qsizetype position)
 {
     if (position < 1 || position > list.rowCount())
         throw std::out_of_range("There is no entry at that position of the file list.");
     return list.index(int(position - 1), 0).data().toString();
 }
 
-bool IsListed(const QAbstractItemModel& list, const QString& path)
+bool isListed(const QAbstractItemModel& list, const QString& path)
 {
     const int count = list.rowCount();
     for (int row = 0; row < count; ++row) {
@@ -39,7 +39,7 @@ bool IsListed(const QAbstractItemModel& list, const QString& path)
     return false;
 }
 
-QString CollapseDoubledSeparators(const QString& path)
+QString collapseDoubledSeparators(const QString& path)
 {
     const QChar separator = QLatin1Char('/');
     QString collapsed;

@@ -13,21 +13,21 @@ namespace morvane::filelist {
 
 // Adds an entry with `path` as its text at the end of the list. No test of
 // any kind: the same path may be listed any number of times.
-void AppendPath(QAbstractItemModel& list, const QString& path);
+void appendPath(QAbstractItemModel& list, const QString& path);
 
 // Number of entries.
-qsizetype PathCount(const QAbstractItemModel& list);
+qsizetype pathCount(const QAbstractItemModel& list);
 
-// Text of the entry at `position`, 1 to PathCount.
-QString PathAt(const QAbstractItemModel& list, qsizetype position);
+// Text of the entry at `position`, 1 to pathCount.
+QString pathAt(const QAbstractItemModel& list, qsizetype position);
 
 // True when at least one entry's text equals `path` exactly (case-sensitive).
-bool IsListed(const QAbstractItemModel& list, const QString& path);
+bool isListed(const QAbstractItemModel& list, const QString& path);
 
 // Repairs doubled separators in a path joined from a folder and a name: each
 // "//" becomes "/", scanning once from the left without overlap (so "///"
 // becomes "//"), and a leading run of separators of any length becomes one
 // "/" (Linux has no network prefix).
-QString CollapseDoubledSeparators(const QString& path);
+QString collapseDoubledSeparators(const QString& path);
 
 }  // namespace morvane::filelist

@@ -4,7 +4,7 @@
 
 namespace morvane::intake {
 
-QString PickFolder(core::Dialogs& dialogs, const QString& title, const QString& startFolder)
+QString pickFolder(core::Dialogs& dialogs, const QString& title, const QString& startFolder)
 {
     QString folder = dialogs.chooseFolder(title, startFolder);
     while (folder.size() > 1 && folder.endsWith(u'/'))

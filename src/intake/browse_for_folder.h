@@ -13,6 +13,6 @@ namespace morvane::intake {
 // `startFolder` (the dialog's own choice when that is empty or missing).
 // Returns the folder without a trailing "/" (the root stays "/"), or "" when
 // the user cancelled.
-QString PickFolder(core::Dialogs& dialogs, const QString& title, const QString& startFolder);
+QString pickFolder(core::Dialogs& dialogs, const QString& title, const QString& startFolder);
 
 }  // namespace morvane::intake

@@ -29,7 +29,7 @@ bool mayBeFile(unsigned char type)
 
 }  // namespace
 
-std::vector<FoundFile> ListFoundFiles(const QString& folder, const QString& pattern)
+std::vector<FoundFile> listFoundFiles(const QString& folder, const QString& pattern)
 {
     QByteArray path = QFile::encodeName(folder);
     if (!path.endsWith('/'))
@@ -40,7 +40,7 @@ std::vector<FoundFile> ListFoundFiles(const QString& folder, const QString& patt
     const FileNamePattern matcher(pattern);
     DirectoryReader::Entry entry;
     while (reader.next(entry)) {
-        if (!mayBeFile(entry.type) || !IsValidUtf8(entry.name))
+        if (!mayBeFile(entry.type) || !isValidUtf8(entry.name))
             continue;
         QString name = QString::fromUtf8(entry.name);
         if (!matcher.matches(name))
@@ -61,7 +61,7 @@ std::vector<FoundFile> ListFoundFiles(const QString& folder, const QString& patt
         // OPTIMIZATION: a file that cannot be opened for reading is not
         // listed. The kernel's access check for reading answers that without
         // the cost of opening and closing (a third of it here), which a walk
-        // over 100,000 files feels; IsReadableFile opens for real.
+        // over 100,000 files feels; isReadableFile opens for real.
         if (::faccessat(reader.fd(), entry.name, R_OK, AT_EACCESS) != 0)
             continue;
 
@@ -81,15 +81,15 @@ std::vector<FoundFile> ListFoundFiles(const QString& folder, const QString& patt
     return found;
 }
 
-QStringList MatchingFileNames(const QString& folder, const QString& pattern)
+QStringList matchingFileNames(const QString& folder, const QString& pattern)
 {
     QStringList names;
-    for (const FoundFile& file : ListFoundFiles(folder, pattern))
+    for (const FoundFile& file : listFoundFiles(folder, pattern))
         names.append(file.name);
     return names;
 }
 
-bool IsReadableFile(const QString& path)
+bool isReadableFile(const QString& path)
 {
     const QByteArray encoded = QFile::encodeName(path);
     if (encoded.isEmpty())
@@ -105,10 +105,10 @@ bool IsReadableFile(const QString& path)
     return true;
 }
 
-QStringList FilesToAdd(const QString& folder, const QString& pattern)
+QStringList filesToAdd(const QString& folder, const QString& pattern)
 {
     QStringList paths;
-    for (const FoundFile& file : ListFoundFiles(folder, pattern)) {
+    for (const FoundFile& file : listFoundFiles(folder, pattern)) {
         if (file.name.startsWith(u'~') || file.plainHidden)
             continue;
         paths.append(folder + u'/' + file.name);
@@ -116,7 +116,7 @@ QStringList FilesToAdd(const QString& folder, const QString& pattern)
     return paths;
 }
 
-QString FolderEntry(QString folder)
+QString folderEntry(QString folder)
 {
     while (folder.endsWith(u'/'))
         folder.chop(1);

@@ -21,15 +21,15 @@ struct FoundFile {
 // file counts as a file. Names that are not valid UTF-8 are left out, since
 // no path built from them would find the file again. A folder that is
 // missing or cannot be read has no files; other failures throw.
-std::vector<FoundFile> ListFoundFiles(const QString& folder, const QString& pattern);
+std::vector<FoundFile> listFoundFiles(const QString& folder, const QString& pattern);
 
 // The full paths of the files of `folder` that adding a folder takes: those
-// of ListFoundFiles less names starting with "~" and plain hidden files.
+// of listFoundFiles less names starting with "~" and plain hidden files.
 // `folder` has no trailing "/", and "" stands for the root.
-QStringList FilesToAdd(const QString& folder, const QString& pattern);
+QStringList filesToAdd(const QString& folder, const QString& pattern);
 
 // `folder` with exactly one trailing "/" (the root stays "/"): the form of a
 // folder-list entry.
-QString FolderEntry(QString folder);
+QString folderEntry(QString folder);
 
 }  // namespace morvane::intake

@@ -64,7 +64,7 @@ void Walk::processPendingEvents()
     constexpr qint64 interval = 10;  // milliseconds
     if (sinceEvents_.isValid() && sinceEvents_.elapsed() < interval)
         return;
-    core::ProcessPendingEvents();
+    core::processPendingEvents();
     sinceEvents_.start();
 }
 
@@ -95,7 +95,7 @@ bool Walk::listSubFolders(const QString& folder, QStringList& subFolders)
     try {
         directory_.forEachSubFolder(folder, [&](const QString& name) {
             processPendingEvents();
-            if (!HasRefusedCharacter(name) && name != u"." && name != u"..")
+            if (!hasRefusedCharacter(name) && name != u"." && name != u"..")
                 names.append(name);
         });
     } catch (const intake::FileSystemError& failure) {
@@ -110,7 +110,7 @@ bool Walk::listSubFolders(const QString& folder, QStringList& subFolders)
 
 }  // namespace
 
-void AddSubFolders(QStringList& folders, bool recurse, core::Dialogs& dialogs, Directory& directory)
+void addSubFolders(QStringList& folders, bool recurse, core::Dialogs& dialogs, Directory& directory)
 {
     Walk walk(dialogs, directory);
 
@@ -139,10 +139,10 @@ void AddSubFolders(QStringList& folders, bool recurse, core::Dialogs& dialogs, D
     }
 }
 
-void AddSubFolders(QStringList& folders, bool recurse, core::Dialogs& dialogs)
+void addSubFolders(QStringList& folders, bool recurse, core::Dialogs& dialogs)
 {
     SystemDirectory directory;
-    AddSubFolders(folders, recurse, dialogs, directory);
+    addSubFolders(folders, recurse, dialogs, directory);
 }
 
 }  // namespace morvane::intake

@@ -15,20 +15,20 @@ class Directory;
 // Extends `folders` (paths ending in "/") in place, breadth-first, with their
 // sub-folders (all levels when `recurse`), leaving out folders that cannot or
 // should not be walked. Reports unexpected failures through `dialogs`.
-void AddSubFolders(QStringList& folders, bool recurse, core::Dialogs& dialogs);
+void addSubFolders(QStringList& folders, bool recurse, core::Dialogs& dialogs);
 
 // The same over any directory (tests give folders Linux cannot make).
-void AddSubFolders(QStringList& folders, bool recurse, core::Dialogs& dialogs, Directory& directory);
+void addSubFolders(QStringList& folders, bool recurse, core::Dialogs& dialogs, Directory& directory);
 
 // The names (no folder part) of the files directly in `folder` whose names
 // match the wildcard `pattern`, hidden files included, folders never, and only
 // those that can be opened.
-QStringList MatchingFileNames(const QString& folder, const QString& pattern);
+QStringList matchingFileNames(const QString& folder, const QString& pattern);
 
 // True when `path` names a file (not a folder) that can be opened.
-bool IsReadableFile(const QString& path);
+bool isReadableFile(const QString& path);
 
 // True when `name` holds a character the walk refuses.
-bool HasRefusedCharacter(const QString& name);
+bool hasRefusedCharacter(const QString& name);
 
 }  // namespace morvane::intake

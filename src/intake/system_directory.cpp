@@ -16,7 +16,7 @@ namespace morvane::intake {
 
 bool SystemDirectory::isFolder(const QString& path)
 {
-    return strip::IsFolder(path);
+    return strip::isFolder(path);
 }
 
 FolderFacts SystemDirectory::folder(const QString& path)
@@ -44,7 +44,7 @@ void SystemDirectory::forEachSubFolder(const QString& folder, const std::functio
             isSubFolder = ::fstatat(reader.fd(), entry.name, &target, 0) == 0 && S_ISDIR(target.st_mode);
         }
         if (isSubFolder)
-            visit(IsValidUtf8(entry.name) ? QString::fromUtf8(entry.name) : QStringLiteral("?"));
+            visit(isValidUtf8(entry.name) ? QString::fromUtf8(entry.name) : QStringLiteral("?"));
     }
     if (reader.error() != 0)
         intake::throwFileSystemError(reader.error(), "Cannot list the folder", encoded.toStdString());

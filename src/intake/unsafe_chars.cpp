@@ -2,7 +2,7 @@
 
 namespace morvane::intake {
 
-bool HasRefusedCharacter(const QString& name)
+bool hasRefusedCharacter(const QString& name)
 {
     for (const char32_t codePoint : name.toUcs4()) {
         if (codePoint < 32 || (codePoint >= 127 && codePoint <= 159) || codePoint == U'?')

@@ -2,7 +2,7 @@
 
 namespace morvane::intake {
 
-bool IsValidUtf8(std::string_view name)
+bool isValidUtf8(std::string_view name)
 {
     std::size_t i = 0;
     const std::size_t size = name.size();

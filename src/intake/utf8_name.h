@@ -7,6 +7,6 @@ namespace morvane::intake {
 
 // True when `name` is well-formed UTF-8 (no overlong forms, no surrogates),
 // i.e. when it survives the trip to a QString and back unchanged.
-bool IsValidUtf8(std::string_view name);
+bool isValidUtf8(std::string_view name);
 
 }  // namespace morvane::intake

@@ -28,7 +28,7 @@ std::runtime_error notACursor(const QString& path)
 
 }  // namespace
 
-QPoint CursorHotSpot(const QByteArray& curFile)
+QPoint cursorHotSpot(const QByteArray& curFile)
 {
     // Header: reserved 0, type 2 (cursor), image count >= 1; then the entries.
     if (curFile.size() < CurHeaderSize + CurEntrySize || littleEndian16(curFile, 0) != 0 ||
@@ -37,7 +37,7 @@ QPoint CursorHotSpot(const QByteArray& curFile)
     return QPoint(littleEndian16(curFile, 10), littleEndian16(curFile, 12));
 }
 
-QCursor LoadCursorFile(const QString& path)
+QCursor loadCursorFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -49,7 +49,7 @@ QCursor LoadCursorFile(const QString& path)
 
     QPoint hotSpot;
     try {
-        hotSpot = CursorHotSpot(data);
+        hotSpot = cursorHotSpot(data);
     } catch (const std::runtime_error&) {
         throw notACursor(path);
     }

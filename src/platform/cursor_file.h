@@ -10,10 +10,10 @@ namespace morvane::platform {
 
 // The hot spot stored in a .cur file's first directory entry (bytes 10 and 12,
 // little-endian); QCursor does not read it itself. Throws when the data is no cursor file.
-QPoint CursorHotSpot(const QByteArray& curFile);
+QPoint cursorHotSpot(const QByteArray& curFile);
 
 // The pointer in the cursor file at `path`, with its own hot spot. Throws
 // std::runtime_error with a message for the user when it cannot be loaded.
-QCursor LoadCursorFile(const QString& path);
+QCursor loadCursorFile(const QString& path);
 
 }  // namespace morvane::platform

@@ -26,13 +26,13 @@ void catchParseWarning(QtMsgType type, const QMessageLogContext& context, const 
 
 }  // namespace
 
-bool SkinFilePresent(const QString& path)
+bool skinFilePresent(const QString& path)
 {
     const QFileInfo info(path);
     return info.isFile() && !info.fileName().startsWith(QLatin1Char('.'));
 }
 
-bool StyleSheetParses(const QString& styleSheet)
+bool styleSheetParses(const QString& styleSheet)
 {
     parseFailed = false;
     previousHandler = qInstallMessageHandler(catchParseWarning);
@@ -46,7 +46,7 @@ bool StyleSheetParses(const QString& styleSheet)
     return !parseFailed;
 }
 
-QString LoadSkin(const QString& path)
+QString loadSkin(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -54,7 +54,7 @@ QString LoadSkin(const QString& path)
                                      .arg(path, file.errorString())
                                      .toStdString());
     const QString styleSheet = QString::fromUtf8(file.readAll());
-    if (!StyleSheetParses(styleSheet))
+    if (!styleSheetParses(styleSheet))
         throw std::runtime_error(
             QCoreApplication::translate("Skin", "The skin %1 is not a valid style sheet.").arg(path).toStdString());
     return styleSheet;

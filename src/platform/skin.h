@@ -6,13 +6,13 @@
 namespace morvane::platform {
 
 // True when `path` names an ordinary file (not a folder, not a hidden file).
-bool SkinFilePresent(const QString& path);
+bool skinFilePresent(const QString& path);
 
 // The style sheet in the file at `path`. Throws std::runtime_error with a
 // message for the user when the file cannot be read or does not parse.
-QString LoadSkin(const QString& path);
+QString loadSkin(const QString& path);
 
 // True when Qt accepts `styleSheet` (an empty sheet is valid).
-bool StyleSheetParses(const QString& styleSheet);
+bool styleSheetParses(const QString& styleSheet);
 
 }  // namespace morvane::platform

@@ -5,7 +5,7 @@ namespace morvane::platform {
 
 constexpr int TwipsPerPixel = 15;
 
-constexpr int TwipsToPixels(int twips)
+constexpr int twipsToPixels(int twips)
 {
     return (twips * 2 + TwipsPerPixel) / (TwipsPerPixel * 2);  // rounded to the nearest pixel
 }

@@ -121,44 +121,44 @@ void WebBrowser::runQueuedLoads()
     }
 }
 
-void WebBrowser::Navigate(const QString& address)
+void WebBrowser::load(const QString& address)
 {
     std::string path = pathOf(address);
-    std::shared_ptr<Load> load = ahead_.take(address);
+    std::shared_ptr<Load> document = ahead_.take(address);
     // What was rendered ahead is the document only while the file is still
     // the one that was read (a load not begun yet reads it from now on).
-    if (load && load->started.load(std::memory_order_acquire) && load->stamp != FileStamp::of(path))
-        load.reset();
-    const bool renderedAhead = load != nullptr;
+    if (document && document->started.load(std::memory_order_acquire) && document->stamp != FileStamp::of(path))
+        document.reset();
+    const bool renderedAhead = document != nullptr;
     if (!renderedAhead)
-        load = std::make_shared<Load>(false);
-    load_ = load;
+        document = std::make_shared<Load>(false);
+    load_ = document;
     if (!renderedAhead && (loadsInAnInstant(address) || !startWorkers(1))) {
-        load->run(path);
+        document->run(path);
         return;
     }
     {
         std::lock_guard lock(queueMutex_);
         // One rendered ahead that a worker has taken already is under way.
         const bool waiting =
-            !renderedAhead || std::erase_if(queue_, [&load](const Job& job) { return job.load == load; }) > 0;
+            !renderedAhead || std::erase_if(queue_, [&document](const Job& job) { return job.load == document; }) > 0;
         // A navigation replaces any that has not started yet: nobody can read
         // those any more. The one navigated to goes first.
         std::erase_if(queue_, [](const Job& job) { return !job.load->readAhead; });
         if (waiting)
-            queue_.push_front({std::move(load), std::move(path)});
+            queue_.push_front({std::move(document), std::move(path)});
     }
     queueChanged_.notify_one();
 }
 
-int WebBrowser::ReadyState() const
+int WebBrowser::readyState() const
 {
     if (!load_)
         return ReadyStateUninitialized;
     return load_->done.load(std::memory_order_acquire) ? ReadyStateComplete : ReadyStateLoading;
 }
 
-QString WebBrowser::BodyInnerText() const
+QString WebBrowser::bodyText() const
 {
     if (!load_)
         throw std::runtime_error(QCoreApplication::translate("Renderer", "No document has been loaded.").toStdString());
@@ -170,7 +170,7 @@ QString WebBrowser::BodyInnerText() const
     return load_->text;
 }
 
-qsizetype WebBrowser::ReadAheadLength() const
+qsizetype WebBrowser::readAheadLength() const
 {
     // Enough queued that no worker waits for the reader between two files.
     constexpr int LoadsPerThread = 4;
@@ -179,13 +179,13 @@ qsizetype WebBrowser::ReadAheadLength() const
 
 void WebBrowser::setReadAheadThreads(int threads)
 {
-    ReadAhead({});
+    readAhead({});
     readAheadThreads_ = std::max(0, threads);
 }
 
-void WebBrowser::ReadAhead(const QStringList& nextAddresses)
+void WebBrowser::readAhead(const QStringList& nextAddresses)
 {
-    QStringList wanted = nextAddresses.mid(0, ReadAheadLength());
+    QStringList wanted = nextAddresses.mid(0, readAheadLength());
     wanted.removeAll(QStringLiteral("about:blank"));
     if (!wanted.isEmpty() && !startWorkers(readAheadThreads_))
         wanted.clear();

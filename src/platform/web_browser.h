@@ -35,34 +35,34 @@ public:
     // Silent: the control never shows a dialog of its own. The engine never
     // does; the flag is kept because the window sets it at start-up.
     void setSilent(bool silent) { silent_ = silent; }
-    bool Silent() const { return silent_; }
+    bool isSilent() const { return silent_; }
 
     // Loads a local file path or "about:blank": a small file at once, a larger
-    // one on a worker, a file rendered ahead (ReadAhead) from what was
+    // one on a worker, a file rendered ahead (readAhead) from what was
     // rendered, unless the file has been changed, replaced or removed since
-    // it was read. From here until the load ends, ReadyState() is below 4 and
+    // it was read. From here until the load ends, readyState() is below 4 and
     // the body text cannot be read.
-    void Navigate(const QString& address);
+    void load(const QString& address);
 
     // 4 once the document last navigated to has finished loading (or failed to).
     // When a load ends the application's event loop is woken, so a reader
     // may wait for events (QEventLoop::WaitForMoreEvents) instead of polling.
-    int ReadyState() const;
+    int readyState() const;
 
     // The body's innerText of the current document. Throws std::runtime_error
     // with a message for the user when the document could not be loaded or
     // has not finished loading.
-    QString BodyInnerText() const;
+    QString bodyText() const;
 
     // The local files the reader will navigate to next, nearest first (at
-    // most ReadAheadLength() of them are taken): they are rendered ahead on
-    // ReadAheadThreads() workers, so that navigating to one finds it ready
+    // most readAheadLength() of them are taken): they are rendered ahead on
+    // readAheadThreads() workers, so that navigating to one finds it ready
     // or under way. Each call replaces the previous list; what was rendered
     // ahead for a file no longer listed is dropped.
-    void ReadAhead(const QStringList& nextAddresses);
-    qsizetype ReadAheadLength() const;
+    void readAhead(const QStringList& nextAddresses);
+    qsizetype readAheadLength() const;
     // One per core unless set; 0: nothing is rendered ahead.
-    int ReadAheadThreads() const { return readAheadThreads_; }
+    int readAheadThreads() const { return readAheadThreads_; }
     void setReadAheadThreads(int threads);
 
 private:

@@ -21,12 +21,12 @@ namespace morvane::shell {
 
 namespace {
 
-using platform::TwipsToPixels;
+using platform::twipsToPixels;
 
 // Places a control by its measures in twips: the window has a fixed look.
 void place(QWidget* control, int left, int top, int width, int height)
 {
-    control->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+    control->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
 // Arial where installed, else its metric twin.
@@ -68,7 +68,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::createControls()
 {
     setObjectName(QStringLiteral("mainWindow"));
-    setFixedSize(TwipsToPixels(ClientWidth), TwipsToPixels(ClientHeight));
+    setFixedSize(twipsToPixels(ClientWidth), twipsToPixels(ClientHeight));
     setFont(arialBold(WindowPointSize));
     setBackground(this, Qt::white);
 

@@ -23,7 +23,7 @@ void MainWindow::addFiles()
         setPointer(Pointer::Busy);
         // Each path as the dialog gave it, in its order, however many.
         for (const QString& path : std::as_const(paths))
-            s(142, [&] { filelist::AppendPath(*m_fileList->model(), path); });
+            s(142, [&] { filelist::appendPath(*m_fileList->model(), path); });
     }
     setPointer(Pointer::Default);
 }

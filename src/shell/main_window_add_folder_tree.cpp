@@ -24,36 +24,36 @@ void MainWindow::addFolderTree()
     s(100, [&] {
         extension = dialogs.inputBox(tr("Enter file extension to load:\r\r"
                                         "(* for all files, txt for all txt files, doc for all doc files, etc.)"),
-                                     core::AppTitle(), core::ReadSetting(extensionKey, QStringLiteral("htm")));
+                                     core::appTitle(), core::readSetting(extensionKey, QStringLiteral("htm")));
         if (!extension.isEmpty())
-            core::WriteSetting(extensionKey, extension);
+            core::writeSetting(extensionKey, extension);
     });
     if (extension.isEmpty())
         return;
-    s(104, [&] { core::WriteSetting(extensionKey, extension); });
+    s(104, [&] { core::writeSetting(extensionKey, extension); });
 
     QString chosen;
     s(106, [&] {
-        m_lastAddFolder = core::ReadSetting(QStringLiteral("LastFolder"), QString());
-        chosen = intake::PickFolder(dialogs, tr("Please select folder:"), m_lastAddFolder);
+        m_lastAddFolder = core::readSetting(QStringLiteral("LastFolder"), QString());
+        chosen = intake::pickFolder(dialogs, tr("Please select folder:"), m_lastAddFolder);
     });
     if (chosen.isEmpty())
         return;
     m_lastAddFolder = chosen;
-    s(334, [&] { core::WriteSetting(QStringLiteral("LastFolder"), chosen); });
+    s(334, [&] { core::writeSetting(QStringLiteral("LastFolder"), chosen); });
 
     setPointer(Pointer::Busy);
-    QStringList folders{intake::FolderEntry(chosen)};
-    intake::AddSubFolders(folders, true, dialogs);
+    QStringList folders{intake::folderEntry(chosen)};
+    intake::addSubFolders(folders, true, dialogs);
 
     // The extension is used as typed: "*" gives "*.*", every file.
     const QString pattern = QStringLiteral("*.") + extension;
     for (const QString& folder : std::as_const(folders)) {
         QStringList paths;
-        s(124, [&] { paths = intake::FilesToAdd(folder.chopped(1), pattern); });
+        s(124, [&] { paths = intake::filesToAdd(folder.chopped(1), pattern); });
         s(134, [&] {
             for (const QString& path : std::as_const(paths))
-                filelist::AppendPath(*m_fileList->model(), filelist::CollapseDoubledSeparators(path));
+                filelist::appendPath(*m_fileList->model(), filelist::collapseDoubledSeparators(path));
         });
     }
     setPointer(Pointer::Default);

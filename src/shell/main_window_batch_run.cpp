@@ -66,10 +66,10 @@ public:
     {
         constexpr qint64 AskingNanoseconds = 200'000;
         if (sinceNavigate_.nsecsElapsed() < AskingNanoseconds) {
-            core::ProcessPendingEvents();
+            core::processPendingEvents();
             std::this_thread::yield();
         } else {
-            core::WaitForEvents();
+            core::waitForEvents();
         }
     }
 
@@ -99,7 +99,7 @@ public:
             bar_->setUpdatesEnabled(true);  // schedules the repaint
             sinceFrame_.start();
         }
-        core::ProcessPendingEvents();
+        core::processPendingEvents();
         bar_->setUpdatesEnabled(false);
     }
 
@@ -113,9 +113,9 @@ private:
 QStringList nextPaths(const QAbstractItemModel& list, qsizetype position, qsizetype length)
 {
     QStringList paths;
-    const qsizetype last = std::min(filelist::PathCount(list), position + length);
+    const qsizetype last = std::min(filelist::pathCount(list), position + length);
     for (qsizetype next = position + 1; next <= last; ++next)
-        paths.append(filelist::PathAt(list, next));
+        paths.append(filelist::pathAt(list, next));
     return paths;
 }
 
@@ -139,16 +139,16 @@ void MainWindow::startStripping()
 
     core::Dialogs& dialogs = *m_services.dialogs;
     const auto showMessage = [&](const QString& text) {
-        dialogs.messageBox(text, core::AppTitle(), core::MessageButtons::Ok, core::MessageIcon::None);
+        dialogs.messageBox(text, core::appTitle(), core::MessageButtons::Ok, core::MessageIcon::None);
     };
     core::Statements s(dialogs, core::errorLocationText(core::ErrorLocation::StartStripping));
     const QAbstractItemModel& list = *m_fileList->model();
 
-    if (filelist::PathCount(list) == 0) {
+    if (filelist::pathCount(list) == 0) {
         showMessage(tr("No files added."));
         return;
     }
-    if (!strip::IsFolder(m_outputFolderBox->text())) {
+    if (!strip::isFolder(m_outputFolderBox->text())) {
         showMessage(tr("Folder does not exist. Please select another folder."));
         return;
     }
@@ -159,21 +159,21 @@ void MainWindow::startStripping()
         // Within the run a result name is never given twice; results of
         // earlier runs are replaced.
         strip::ResultNames resultNames;
-        const qsizetype fileCount = filelist::PathCount(list);
+        const qsizetype fileCount = filelist::pathCount(list);
         for (qsizetype fileCounter = 1; fileCounter <= fileCount; ++fileCounter) {
             // Entries removed by the user during the run are not converted.
-            if (fileCounter > filelist::PathCount(list))
+            if (fileCounter > filelist::pathCount(list))
                 break;
-            const QString inputPath = filelist::PathAt(list, fileCounter);
-            m_progressBar->setValue(progressPercent(fileCounter, filelist::PathCount(list)));
-            m_progressBar->setFormat(progressFormat(tr("Processing: ") + strip::GetFileName(inputPath)));
+            const QString inputPath = filelist::pathAt(list, fileCounter);
+            m_progressBar->setValue(progressPercent(fileCounter, filelist::pathCount(list)));
+            m_progressBar->setFormat(progressFormat(tr("Processing: ") + strip::fileNameOf(inputPath)));
             barFrames.processEvents();
             setPointer(Pointer::Busy);
-            m_renderer->Navigate(inputPath);
-            m_renderer->ReadAhead(nextPaths(list, fileCounter, m_renderer->ReadAheadLength()));
+            m_renderer->load(inputPath);
+            m_renderer->readAhead(nextPaths(list, fileCounter, m_renderer->readAheadLength()));
             documentWait.begin();
             for (qint32 waitCounter = 0;
-                 m_renderer->ReadyState() != platform::WebBrowser::ReadyStateComplete && waitCounter < WaitPassLimit;
+                 m_renderer->readyState() != platform::WebBrowser::ReadyStateComplete && waitCounter < WaitPassLimit;
                  ++waitCounter) {
                 documentWait.pass();
                 setPointer(Pointer::Busy);
@@ -181,16 +181,15 @@ void MainWindow::startStripping()
             setPointer(Pointer::Busy);
             // A document that could not be loaded is reported once and gets no
             // result file: there is no text of its own to write.
-            const std::optional<QString> bodyText = s.value(132, [&] { return m_renderer->BodyInnerText(); });
+            const std::optional<QString> bodyText = s.value(132, [&] { return m_renderer->bodyText(); });
             if (!bodyText)
                 continue;
             const QString outputFolder = m_outputFolderBox->text();
-            const QString resultPath =
-                outputFolder + QLatin1Char('/') + resultNames.next(strip::GetFileName(inputPath));
+            const QString resultPath = outputFolder + QLatin1Char('/') + resultNames.next(strip::fileNameOf(inputPath));
             bool outputFolderLost = false;
             s(154, [&] {
                 try {
-                    strip::WriteTextFile(*bodyText, resultPath);
+                    strip::writeTextFile(*bodyText, resultPath);
                 } catch (const core::Failure&) {
                     // A folder that can take no file at all is reported once
                     // for the rest of the run, not once per file.
@@ -199,16 +198,16 @@ void MainWindow::startStripping()
                         throw;
                     outputFolderLost = true;
                     throw core::Failure(
-                        outputFolderLostReport(outputFolder, fault, filelist::PathCount(list) - fileCounter + 1));
+                        outputFolderLostReport(outputFolder, fault, filelist::pathCount(list) - fileCounter + 1));
                 }
             });
             if (outputFolderLost)
                 break;
         }
         // Nothing rendered ahead is read any more.
-        m_renderer->ReadAhead({});
+        m_renderer->readAhead({});
     }  // from here the bar is painted at once again: the pause shows the last file
-    strip::Pause(ClosingPauseSeconds);
+    strip::pauseFor(ClosingPauseSeconds);
     setPointer(Pointer::Default);
     m_progressBar->setValue(0);
     m_progressBar->setFormat(tr("Progress Bar"));

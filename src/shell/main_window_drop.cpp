@@ -21,23 +21,23 @@ void MainWindow::addDroppedPaths(const QStringList& paths)
         // A path gone since the drag began counts as a file: it is listed as
         // given, like any dropped file.
         if (!QFileInfo(dropped).isDir()) {
-            filelist::AppendPath(list, dropped);
+            filelist::appendPath(list, dropped);
             continue;
         }
         // A folder gives the files of its whole tree, its own first.
-        QStringList folders{intake::FolderEntry(dropped)};
-        intake::AddSubFolders(folders, true, *m_services.dialogs);
+        QStringList folders{intake::folderEntry(dropped)};
+        intake::addSubFolders(folders, true, *m_services.dialogs);
         for (const QString& folder : std::as_const(folders)) {
             QStringList files;
             try {
-                files = intake::FilesToAdd(folder.chopped(1), QStringLiteral("*.*"));
+                files = intake::filesToAdd(folder.chopped(1), QStringLiteral("*.*"));
             } catch (const std::exception& failure) {
                 m_services.dialogs->messageBox(tr("The files of %1 could not be listed.\r\n%2")
                                                    .arg(folder.chopped(1), QString::fromUtf8(failure.what())),
-                                               core::AppTitle(), core::MessageButtons::Ok, core::MessageIcon::Warning);
+                                               core::appTitle(), core::MessageButtons::Ok, core::MessageIcon::Warning);
             }
             for (const QString& path : std::as_const(files))
-                filelist::AppendPath(list, filelist::CollapseDoubledSeparators(path));
+                filelist::appendPath(list, filelist::collapseDoubledSeparators(path));
         }
     }
 }

@@ -21,13 +21,13 @@ void MainWindow::chooseOutputFolder()
     // The dialog opens at the folder last chosen here, not at the box's folder.
     QString chosen;
     s(100, [&] {
-        m_lastOutputFolderChoice = core::ReadSetting(QStringLiteral("LastFolderDot"), QString());
-        chosen = intake::PickFolder(dialogs, tr("Please select folder:"), m_lastOutputFolderChoice);
+        m_lastOutputFolderChoice = core::readSetting(QStringLiteral("LastFolderDot"), QString());
+        chosen = intake::pickFolder(dialogs, tr("Please select folder:"), m_lastOutputFolderChoice);
     });
     if (chosen.isEmpty())
         return;
     m_lastOutputFolderChoice = chosen;
-    s(104, [&] { core::WriteSetting(QStringLiteral("LastFolderDot"), chosen); });
+    s(104, [&] { core::writeSetting(QStringLiteral("LastFolderDot"), chosen); });
     // Setting the box saves it under "Output Folder" (saveOutputFolder).
     m_outputFolderBox->setText(chosen.endsWith(u'/') ? chosen : chosen + u'/');
 }
@@ -35,7 +35,7 @@ void MainWindow::chooseOutputFolder()
 void MainWindow::saveOutputFolder()
 {
     try {
-        core::WriteSetting(QStringLiteral("Output Folder"), m_outputFolderBox->text());
+        core::writeSetting(QStringLiteral("Output Folder"), m_outputFolderBox->text());
         m_outputFolderUnsaved = false;
     } catch (const std::exception& failure) {
         // Every keystroke saves: tell the user once, not once per keystroke.
@@ -44,7 +44,7 @@ void MainWindow::saveOutputFolder()
         m_outputFolderUnsaved = true;
         const QString text =
             tr("The output folder could not be saved for the next start.\r\n") + QString::fromUtf8(failure.what());
-        m_services.dialogs->messageBox(text, core::AppTitle(), core::MessageButtons::Ok, core::MessageIcon::Warning);
+        m_services.dialogs->messageBox(text, core::appTitle(), core::MessageButtons::Ok, core::MessageIcon::Warning);
     }
 }
 

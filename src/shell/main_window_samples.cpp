@@ -17,11 +17,11 @@ void MainWindow::loadSamples()
 {
     core::Statements s(*m_services.dialogs, core::errorLocationText(core::ErrorLocation::LoadSamples));
     s(100, [&] {
-        filelist::AppendRecordedSamples(*m_fileList->model());
+        filelist::appendRecordedSamples(*m_fileList->model());
         const core::MessageAnswer answer = m_services.dialogs->messageBox(
             tr("Would you like this software to open the folder where these sample files are stored "
                "(so that you can view them before working with them)?"),
-            core::AppTitle(), core::MessageButtons::YesNo, core::MessageIcon::None);
+            core::appTitle(), core::MessageButtons::YesNo, core::MessageIcon::None);
         if (answer == core::MessageAnswer::Yes)  // whether the folder opened is not checked
             m_services.launcher->openUrl(QUrl::fromLocalFile(m_services.programFolder + QStringLiteral("/Samples/")));
     });

@@ -29,7 +29,7 @@ constexpr int ListColumnWidth = 7000;
 
 bool snapshotIsEmpty()
 {
-    return core::ReadSetting(QStringLiteral("Snapshot"), QString()).isEmpty();
+    return core::readSetting(QStringLiteral("Snapshot"), QString()).isEmpty();
 }
 
 }  // namespace
@@ -41,31 +41,31 @@ void MainWindow::start()
 
     s(100, [&] { applySkin(); });
     const QString pointerFile = programFolder + QStringLiteral("/HAND-M.CUR");
-    if (core::HasModificationTime(pointerFile))
-        s(106, [&] { m_handPointer = platform::LoadCursorFile(pointerFile); });
+    if (core::hasModificationTime(pointerFile))
+        s(106, [&] { m_handPointer = platform::loadCursorFile(pointerFile); });
     s(108, [&] { openHomePageByChance(); });
     // The sample record is made while it reads empty; a second try covers a
     // first record that came out empty.
     if (s.test(108, snapshotIsEmpty))
-        s(108, [&] { filelist::RecordSamples(programFolder); });
+        s(108, [&] { filelist::recordSamples(programFolder); });
     if (s.test(124, snapshotIsEmpty))
-        s(124, [&] { filelist::RecordSamples(programFolder); });
+        s(124, [&] { filelist::recordSamples(programFolder); });
 
     setWindowTitle(QLatin1String(core::ProductName));
     setWindowIcon(QIcon(QStringLiteral(":/morvane/morvane.png")));
-    core::InitAppTitle();
+    core::initAppTitle();
     m_renderer->setSilent(true);
-    m_renderer->Navigate(QStringLiteral("about:blank"));
+    m_renderer->load(QStringLiteral("about:blank"));
     m_fileList->setHeaderLabels({tr("HTML File(s)")});
-    m_fileList->setColumnWidth(0, platform::TwipsToPixels(ListColumnWidth));
+    m_fileList->setColumnWidth(0, platform::twipsToPixels(ListColumnWidth));
     // The default is formed first: without a desktop folder the box stays empty.
-    s(136, [&] { m_outputFolderBox->setText(core::ReadSetting(QStringLiteral("Output Folder"), desktopFolder())); });
+    s(136, [&] { m_outputFolderBox->setText(core::readSetting(QStringLiteral("Output Folder"), desktopFolder())); });
 }
 
 void MainWindow::applySkin()
 {
     const QString skinFile = m_services.programFolder + QStringLiteral("/x/o.cjs");
-    if (!platform::SkinFilePresent(skinFile))
+    if (!platform::skinFilePresent(skinFile))
         return;
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     for (QWidget* widget : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_outputFolderFrame)}) {
@@ -73,7 +73,7 @@ void MainWindow::applySkin()
         palette.setColor(QPalette::Window, buttonFace);
         widget->setPalette(palette);
     }
-    setStyleSheet(platform::LoadSkin(skinFile));
+    setStyleSheet(platform::loadSkin(skinFile));
 }
 
 void MainWindow::openHomePageByChance()
@@ -87,7 +87,7 @@ void MainWindow::openHomePageByChance()
 
 QString MainWindow::desktopFolder() const
 {
-    return m_services.desktopPath ? strip::DesktopFolderFrom(m_services.desktopPath()) : strip::DefaultDesktopFolder();
+    return m_services.desktopPath ? strip::desktopFolderFrom(m_services.desktopPath()) : strip::defaultDesktopFolder();
 }
 
 }  // namespace morvane::shell

@@ -9,7 +9,7 @@
 
 namespace morvane::strip {
 
-QString DesktopFolderFrom(const QString& desktopPath)
+QString desktopFolderFrom(const QString& desktopPath)
 {
     if (desktopPath.isEmpty())
         throw core::Failure(QCoreApplication::translate("DesktopFolder", "The desktop folder cannot be determined."));
@@ -19,14 +19,14 @@ QString DesktopFolderFrom(const QString& desktopPath)
     return folder + QLatin1Char('/');
 }
 
-QString DefaultDesktopFolder()
+QString defaultDesktopFolder()
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     // Servers and minimal desktops have no desktop folder; the home folder
     // takes its place, so that a first run has a folder to write into.
     if (!desktop.isEmpty() && !QFileInfo(desktop).isDir())
-        return strip::DesktopFolderFrom(QDir::homePath());
-    return strip::DesktopFolderFrom(desktop);
+        return strip::desktopFolderFrom(QDir::homePath());
+    return strip::desktopFolderFrom(desktop);
 }
 
 }  // namespace morvane::strip

@@ -7,11 +7,11 @@ namespace morvane::strip {
 
 // `desktopPath` with exactly one trailing "/". Throws Failure when it is empty
 // (the desktop folder could not be determined).
-QString DesktopFolderFrom(const QString& desktopPath);
+QString desktopFolderFrom(const QString& desktopPath);
 
 // The desktop folder (XDG) followed by exactly one "/"; where that folder does
 // not exist, the home folder. Throws Failure when the desktop folder cannot
 // be determined.
-QString DefaultDesktopFolder();
+QString defaultDesktopFolder();
 
 }  // namespace morvane::strip

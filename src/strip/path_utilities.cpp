@@ -10,17 +10,17 @@
 
 namespace morvane::strip {
 
-QString GetFileName(const QString& path)
+QString fileNameOf(const QString& path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-bool IsFolder(const QString& path)
+bool isFolder(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-void Pause(double seconds)
+void pauseFor(double seconds)
 {
     if (!(seconds > 0))
         return;

@@ -7,15 +7,15 @@ namespace morvane::strip {
 
 // The part of `path` after its last "/": the whole path when it has none, ""
 // when it ends with one.
-QString GetFileName(const QString& path);
+QString fileNameOf(const QString& path);
 
 // True for an existing folder (with or without a trailing "/"); false for a
 // file, a missing or empty path, or anything that cannot be examined.
-bool IsFolder(const QString& path);
+bool isFolder(const QString& path);
 
 // Waits `seconds` (whole or fractional) while the application keeps
 // processing events. Measured on a monotonic clock, so midnight or a change
 // of the system clock does not lengthen or shorten it.
-void Pause(double seconds);
+void pauseFor(double seconds);
 
 }  // namespace morvane::strip

@@ -151,7 +151,7 @@ void writeResultFile(const QByteArray& utf8, const QByteArray& path)
         throw failure(systemMessage(error));
 }
 
-void WriteTextFile(const QString& text, const QString& path)
+void writeTextFile(const QString& text, const QString& path)
 {
     writeResultFile(text.toUtf8(), path);
 }

@@ -22,6 +22,6 @@ void writeResultFile(const QByteArray& utf8, const QString& path);
 void writeResultFile(const QByteArray& utf8, const QByteArray& path);
 
 // `text` as UTF-8 without byte-order mark, through writeResultFile.
-void WriteTextFile(const QString& text, const QString& path);
+void writeTextFile(const QString& text, const QString& path);
 
 }  // namespace morvane::strip

@@ -27,13 +27,13 @@ TEST(AppTitle, DropsWordsFromTheEnd)
         {"empty name", "", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(AppTitleFor(QString::fromUtf8(c.productName)), QString::fromUtf8(c.title)) << c.name;
+        EXPECT_EQ(appTitleFor(QString::fromUtf8(c.productName)), QString::fromUtf8(c.title)) << c.name;
 }
 
 TEST(AppTitle, SetFromTheProductName)
 {
-    InitAppTitle();
-    EXPECT_EQ(AppTitle(), QStringLiteral("Morvane"));
+    initAppTitle();
+    EXPECT_EQ(appTitle(), QStringLiteral("Morvane"));
 }
 
 }  // namespace

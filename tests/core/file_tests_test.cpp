@@ -16,13 +16,13 @@ TEST(HasModificationTime, TrueOnlyForWhatCanBeExamined)
     QFile(file).open(QIODevice::WriteOnly);
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("dangling"))));
 
-    EXPECT_TRUE(HasModificationTime(file));
-    EXPECT_TRUE(HasModificationTime(dir.path()));
-    EXPECT_FALSE(HasModificationTime(dir.filePath(QStringLiteral("missing.htm"))));
-    EXPECT_FALSE(HasModificationTime(dir.filePath(QStringLiteral("dangling"))));
-    EXPECT_FALSE(HasModificationTime(QString()));
-    EXPECT_FALSE(HasModificationTime(file + QChar(0) + QStringLiteral("x")));
-    EXPECT_FALSE(HasModificationTime(file + QStringLiteral("/below-a-file")));
+    EXPECT_TRUE(hasModificationTime(file));
+    EXPECT_TRUE(hasModificationTime(dir.path()));
+    EXPECT_FALSE(hasModificationTime(dir.filePath(QStringLiteral("missing.htm"))));
+    EXPECT_FALSE(hasModificationTime(dir.filePath(QStringLiteral("dangling"))));
+    EXPECT_FALSE(hasModificationTime(QString()));
+    EXPECT_FALSE(hasModificationTime(file + QChar(0) + QStringLiteral("x")));
+    EXPECT_FALSE(hasModificationTime(file + QStringLiteral("/below-a-file")));
 }
 
 }  // namespace

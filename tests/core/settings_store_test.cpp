@@ -67,18 +67,18 @@ protected:
 TEST_F(SettingsStore, AwkwardValuesComeBackUnchanged)
 {
     for (const NamedValue& v : awkwardValues()) {
-        WriteSetting(QStringLiteral("Snapshot"), v.value);
-        EXPECT_EQ(ReadSetting(QStringLiteral("Snapshot"), QStringLiteral("default")), v.value) << v.name;
+        writeSetting(QStringLiteral("Snapshot"), v.value);
+        EXPECT_EQ(readSetting(QStringLiteral("Snapshot"), QStringLiteral("default")), v.value) << v.name;
         EXPECT_EQ(readInAnotherProcess(QStringLiteral("Snapshot")), v.value) << v.name << " (second process)";
     }
 }
 
 TEST_F(SettingsStore, EmptyValueReadsEmptyNotTheDefault)
 {
-    EXPECT_EQ(ReadSetting(QStringLiteral("Output Folder"), QStringLiteral("/home/u/Desktop/")),
+    EXPECT_EQ(readSetting(QStringLiteral("Output Folder"), QStringLiteral("/home/u/Desktop/")),
               QStringLiteral("/home/u/Desktop/"));
-    WriteSetting(QStringLiteral("Output Folder"), QString());
-    const QString read = ReadSetting(QStringLiteral("Output Folder"), QStringLiteral("/home/u/Desktop/"));
+    writeSetting(QStringLiteral("Output Folder"), QString());
+    const QString read = readSetting(QStringLiteral("Output Folder"), QStringLiteral("/home/u/Desktop/"));
     EXPECT_TRUE(read.isEmpty());
     EXPECT_EQ(readInAnotherProcess(QStringLiteral("Output Folder")), QString());
     EXPECT_EQ(readInAnotherProcess(QStringLiteral("Extension")), QStringLiteral("<missing>"));
@@ -86,7 +86,7 @@ TEST_F(SettingsStore, EmptyValueReadsEmptyNotTheDefault)
 
 TEST_F(SettingsStore, KeysLiveUnderTheApplicationAndSection)
 {
-    WriteSetting(QStringLiteral("Extension"), QStringLiteral("html"));
+    writeSetting(QStringLiteral("Extension"), QStringLiteral("html"));
     QSettings file(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vantrel"));
     EXPECT_EQ(file.value(QStringLiteral("Morvane/Extension")).toString(), QStringLiteral("html"));
     EXPECT_TRUE(file.fileName().endsWith(QStringLiteral("/Vantrel.ini"))) << file.fileName().toStdString();
@@ -104,7 +104,7 @@ TEST_F(SettingsStore, UnwritableStoreFailsTheCallingStatement)
     bool nextRan = false;
     {
         Statements s(dialogs, errorLocationText(ErrorLocation::AddFolderTree));
-        s(104, [] { WriteSetting(QStringLiteral("Extension"), QStringLiteral("txt")); });
+        s(104, [] { writeSetting(QStringLiteral("Extension"), QStringLiteral("txt")); });
         s(106, [&] { nextRan = true; });
     }
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, usual);

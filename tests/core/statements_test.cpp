@@ -26,7 +26,7 @@ void failDeepInside(int depth)
 TEST(ErrorReport, MessageLayoutTitleIconAndButton)
 {
     ScriptedDialogs dialogs;
-    ShowErrorReport(dialogs, Location, 154, QStringLiteral("Permission denied"));
+    showErrorReport(dialogs, Location, 154, QStringLiteral("Permission denied"));
     ASSERT_EQ(dialogs.messages.size(), 1);
     const testing::ShownMessage& box = dialogs.messages.front();
     EXPECT_EQ(box.text, QStringLiteral("Permission denied\r\nin Brellix2021/08/31.Form1.PushButton2_Click at line 154"

@@ -27,34 +27,34 @@ TEST(CollapseDoubledSeparators, RepairsDoubledSeparators)
         {"/d\xC3\xA9j\xC3\xA0//\xE2\x82\xAC.htm", "/d\xC3\xA9j\xC3\xA0/\xE2\x82\xAC.htm"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(CollapseDoubledSeparators(QString::fromUtf8(row.path)), QString::fromUtf8(row.expected)) << row.path;
+        EXPECT_EQ(collapseDoubledSeparators(QString::fromUtf8(row.path)), QString::fromUtf8(row.expected)) << row.path;
 }
 
 TEST(FileListEntries, AppendKeepsOrderAndDuplicates)
 {
     QStandardItemModel list;
-    AppendPath(list, "/b/second.htm");
-    AppendPath(list, " /a/first.htm ");
-    AppendPath(list, "/b/second.htm");
-    ASSERT_EQ(PathCount(list), 3);
-    EXPECT_EQ(PathAt(list, 1), "/b/second.htm");
-    EXPECT_EQ(PathAt(list, 2), " /a/first.htm ");  // no trimming
-    EXPECT_EQ(PathAt(list, 3), "/b/second.htm");
-    EXPECT_THROW(PathAt(list, 0), std::exception);
-    EXPECT_THROW(PathAt(list, 4), std::exception);
+    appendPath(list, "/b/second.htm");
+    appendPath(list, " /a/first.htm ");
+    appendPath(list, "/b/second.htm");
+    ASSERT_EQ(pathCount(list), 3);
+    EXPECT_EQ(pathAt(list, 1), "/b/second.htm");
+    EXPECT_EQ(pathAt(list, 2), " /a/first.htm ");  // no trimming
+    EXPECT_EQ(pathAt(list, 3), "/b/second.htm");
+    EXPECT_THROW(pathAt(list, 0), std::exception);
+    EXPECT_THROW(pathAt(list, 4), std::exception);
 }
 
 TEST(IsListed, ComparesExactly)
 {
     QStandardItemModel list;
-    EXPECT_FALSE(IsListed(list, "/a/page.htm"));
-    EXPECT_FALSE(IsListed(list, ""));
-    AppendPath(list, "/a/other.htm");
-    AppendPath(list, "/a/page.htm");
-    EXPECT_TRUE(IsListed(list, "/a/page.htm"));
-    EXPECT_FALSE(IsListed(list, "/a/Page.htm"));
-    EXPECT_FALSE(IsListed(list, "/a/page.htm "));
-    EXPECT_FALSE(IsListed(list, "/a//page.htm"));
+    EXPECT_FALSE(isListed(list, "/a/page.htm"));
+    EXPECT_FALSE(isListed(list, ""));
+    appendPath(list, "/a/other.htm");
+    appendPath(list, "/a/page.htm");
+    EXPECT_TRUE(isListed(list, "/a/page.htm"));
+    EXPECT_FALSE(isListed(list, "/a/Page.htm"));
+    EXPECT_FALSE(isListed(list, "/a/page.htm "));
+    EXPECT_FALSE(isListed(list, "/a//page.htm"));
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TEST(PickFolderTest, GivesTheFolderWithoutTrailingSeparatorExceptTheRoot)
     for (const auto& c : cases) {
         morvane::testing::ScriptedDialogs dialogs;
         dialogs.folderAnswers.enqueue(c.chosen);
-        EXPECT_EQ(intake::PickFolder(dialogs, "Please select folder:", "/start"), c.returned);
+        EXPECT_EQ(intake::pickFolder(dialogs, "Please select folder:", "/start"), c.returned);
         ASSERT_EQ(dialogs.folders.size(), 1);
         EXPECT_EQ(dialogs.folders[0].title, "Please select folder:");
         EXPECT_EQ(dialogs.folders[0].startFolder, "/start");
@@ -31,7 +31,7 @@ TEST(PickFolderTest, GivesTheFolderWithoutTrailingSeparatorExceptTheRoot)
 
 TEST(FolderEntryTest, EndsInExactlyOneSeparator)
 {
-    EXPECT_EQ(intake::FolderEntry("/"), "/");
-    EXPECT_EQ(intake::FolderEntry("/a"), "/a/");
-    EXPECT_EQ(intake::FolderEntry("/a//"), "/a/");
+    EXPECT_EQ(intake::folderEntry("/"), "/");
+    EXPECT_EQ(intake::folderEntry("/a"), "/a/");
+    EXPECT_EQ(intake::folderEntry("/a//"), "/a/");
 }

@@ -79,12 +79,12 @@ TEST(MatchingFileNamesTest, GivesMatchingFilesHiddenOnesIncludedFoldersNever)
     tree.link("dangling.htm", tree.path("missing.htm"));
     tree.link("linked-folder.htm", tree.path("folder.htm"));
 
-    EXPECT_EQ(sorted(intake::MatchingFileNames(tree.path(), "*.htm")),
+    EXPECT_EQ(sorted(intake::matchingFileNames(tree.path(), "*.htm")),
               QStringList({".hidden.htm", "a.htm", "b.HTML", "link.htm"}));
-    EXPECT_EQ(sorted(intake::MatchingFileNames(tree.path() + u'/', "*.*")),
+    EXPECT_EQ(sorted(intake::matchingFileNames(tree.path() + u'/', "*.*")),
               QStringList({".hidden.htm", "a.htm", "b.HTML", "c.txt", "link.htm", "noext"}));
-    EXPECT_EQ(intake::MatchingFileNames(tree.path(), "*.doc"), QStringList());
-    EXPECT_EQ(intake::MatchingFileNames(tree.path("missing"), "*.*"), QStringList());
+    EXPECT_EQ(intake::matchingFileNames(tree.path(), "*.doc"), QStringList());
+    EXPECT_EQ(intake::matchingFileNames(tree.path("missing"), "*.*"), QStringList());
 }
 
 TEST(MatchingFileNamesTest, ListsFoldersLargerThanOneReadOfTheDirectory)
@@ -96,7 +96,7 @@ TEST(MatchingFileNamesTest, ListsFoldersLargerThanOneReadOfTheDirectory)
         expected.append(QStringLiteral("%1-%2.htm").arg(longStem).arg(i, 4, 10, QLatin1Char('0')));
         tree.file(expected.last(), "");
     }
-    EXPECT_EQ(sorted(intake::MatchingFileNames(tree.path(), "*.htm")), expected);
+    EXPECT_EQ(sorted(intake::matchingFileNames(tree.path(), "*.htm")), expected);
 }
 
 TEST(MatchingFileNamesTest, LeavesOutFilesThatCannotBeOpened)
@@ -108,8 +108,8 @@ TEST(MatchingFileNamesTest, LeavesOutFilesThatCannotBeOpened)
     const QString locked = tree.file("locked.htm");
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
 
-    EXPECT_EQ(intake::MatchingFileNames(tree.path(), "*.htm"), QStringList({"open.htm"}));
-    EXPECT_FALSE(intake::IsReadableFile(locked));
+    EXPECT_EQ(intake::matchingFileNames(tree.path(), "*.htm"), QStringList({"open.htm"}));
+    EXPECT_FALSE(intake::isReadableFile(locked));
 }
 
 TEST(MatchingFileNamesTest, LeavesOutNamesThatAreNotUtf8)
@@ -121,7 +121,7 @@ TEST(MatchingFileNamesTest, LeavesOutNamesThatAreNotUtf8)
     std::fclose(out);
     tree.file("cafe.htm");
 
-    EXPECT_EQ(intake::MatchingFileNames(tree.path(), "*.*"), QStringList({"cafe.htm"}));
+    EXPECT_EQ(intake::matchingFileNames(tree.path(), "*.*"), QStringList({"cafe.htm"}));
     ::unlink(latin1Name.constData());  // QTemporaryDir cannot remove what it cannot name
 }
 
@@ -134,7 +134,7 @@ TEST(ListFoundFilesTest, MarksPlainHiddenFiles)
     ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
     tree.link(".link", tree.path(".writable"));
 
-    std::vector<intake::FoundFile> found = intake::ListFoundFiles(tree.path(), "*.*");
+    std::vector<intake::FoundFile> found = intake::listFoundFiles(tree.path(), "*.*");
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     ASSERT_EQ(found.size(), 4u);
     EXPECT_EQ(found[0].name, ".link");
@@ -156,13 +156,13 @@ TEST(IsReadableFileTest, IsTrueForFilesThatOpenOnly)
     const QString fifo = tree.path("pipe.htm");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
 
-    EXPECT_TRUE(intake::IsReadableFile(file));
-    EXPECT_TRUE(intake::IsReadableFile(link));
-    EXPECT_FALSE(intake::IsReadableFile(folder));
-    EXPECT_FALSE(intake::IsReadableFile(folder + u'/'));
-    EXPECT_FALSE(intake::IsReadableFile(tree.path("missing.htm")));
-    EXPECT_FALSE(intake::IsReadableFile(fifo));
-    EXPECT_FALSE(intake::IsReadableFile(QString()));
+    EXPECT_TRUE(intake::isReadableFile(file));
+    EXPECT_TRUE(intake::isReadableFile(link));
+    EXPECT_FALSE(intake::isReadableFile(folder));
+    EXPECT_FALSE(intake::isReadableFile(folder + u'/'));
+    EXPECT_FALSE(intake::isReadableFile(tree.path("missing.htm")));
+    EXPECT_FALSE(intake::isReadableFile(fifo));
+    EXPECT_FALSE(intake::isReadableFile(QString()));
 }
 
 TEST(HasRefusedCharacterTest, RefusesControlCodesAndQuestionMarks)
@@ -186,5 +186,5 @@ TEST(HasRefusedCharacterTest, RefusesControlCodesAndQuestionMarks)
         {QString::fromUtf8("\u009f"), true},  // 159
     };
     for (const Case& c : cases)
-        EXPECT_EQ(intake::HasRefusedCharacter(c.name), c.unsafe) << c.name.toStdString();
+        EXPECT_EQ(intake::hasRefusedCharacter(c.name), c.unsafe) << c.name.toStdString();
 }

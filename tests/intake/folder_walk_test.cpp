@@ -65,9 +65,9 @@ QStringList walk(const QStringList& start, bool recurse, intake::Directory* dire
     ScriptedDialogs& shown = dialogs ? *dialogs : ownDialogs;
     QStringList folders = start;
     if (directory)
-        intake::AddSubFolders(folders, recurse, shown, *directory);
+        intake::addSubFolders(folders, recurse, shown, *directory);
     else
-        intake::AddSubFolders(folders, recurse, shown);
+        intake::addSubFolders(folders, recurse, shown);
     if (!dialogs) {
         EXPECT_EQ(shown.messageTexts(), QStringList());
     }

@@ -51,7 +51,7 @@ TEST(NameOrder, AFoldersFilesAreAddedInNameOrder)
     for (const QString& name : NamesInOrder)
         expected.append(tree.path(name));
 
-    EXPECT_EQ(intake::FilesToAdd(tree.path(), "*.htm"), expected);
+    EXPECT_EQ(intake::filesToAdd(tree.path(), "*.htm"), expected);
 }
 
 TEST(NameOrder, SubFoldersAreWalkedInNameOrder)
@@ -63,7 +63,7 @@ TEST(NameOrder, SubFoldersAreWalkedInNameOrder)
 
     morvane::testing::ScriptedDialogs dialogs;
     QStringList folders{top};
-    intake::AddSubFolders(folders, true, dialogs);
+    intake::addSubFolders(folders, true, dialogs);
     QStringList expected{top};
     for (const QString& name : NamesInOrder)
         expected.append(top + name.chopped(4) + u'/');

@@ -37,9 +37,9 @@ TEST_F(PlatformFiles, OurHandPointerLoadsWithItsOwnHotSpot)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray data = file.readAll();
-    EXPECT_EQ(CursorHotSpot(data), QPoint(7, 1));
+    EXPECT_EQ(cursorHotSpot(data), QPoint(7, 1));
 
-    const QCursor pointer = LoadCursorFile(path);
+    const QCursor pointer = loadCursorFile(path);
     EXPECT_EQ(pointer.shape(), Qt::BitmapCursor);
     EXPECT_EQ(pointer.hotSpot(), QPoint(7, 1));
     EXPECT_EQ(pointer.pixmap().size(), QSize(32, 32));
@@ -64,7 +64,7 @@ TEST_F(PlatformFiles, BrokenPointerFilesFailWithAMessage)
                                 writeFile(dir, QStringLiteral("headeronly.cur"), header),
                                 dir.filePath(QStringLiteral("missing.cur")), dir.path()}) {
         try {
-            LoadCursorFile(path);
+            loadCursorFile(path);
             ADD_FAILURE() << "loaded " << path.toStdString();
         } catch (const std::runtime_error& failure) {
             EXPECT_TRUE(QString::fromUtf8(failure.what()).contains(path)) << failure.what();
@@ -75,21 +75,21 @@ TEST_F(PlatformFiles, BrokenPointerFilesFailWithAMessage)
 TEST_F(PlatformFiles, SkinIsAStyleSheetThatMustParse)
 {
     const QString ours = QStringLiteral(MORVANE_RESOURCES_DIR "/x/o.cjs");
-    EXPECT_TRUE(SkinFilePresent(ours));
-    EXPECT_FALSE(LoadSkin(ours).isEmpty());
+    EXPECT_TRUE(skinFilePresent(ours));
+    EXPECT_FALSE(loadSkin(ours).isEmpty());
 
-    EXPECT_TRUE(StyleSheetParses(QString()));
-    EXPECT_TRUE(StyleSheetParses(QStringLiteral("QPushButton { color: red; }")));
-    EXPECT_FALSE(StyleSheetParses(QStringLiteral("QPushButton { color: red; ")));
-    EXPECT_FALSE(StyleSheetParses(QStringLiteral("}}} not a sheet {{{")));
+    EXPECT_TRUE(styleSheetParses(QString()));
+    EXPECT_TRUE(styleSheetParses(QStringLiteral("QPushButton { color: red; }")));
+    EXPECT_FALSE(styleSheetParses(QStringLiteral("QPushButton { color: red; ")));
+    EXPECT_FALSE(styleSheetParses(QStringLiteral("}}} not a sheet {{{")));
 
     const QString broken = writeFile(dir, QStringLiteral("o.cjs"), "QWidget { background: ");
-    EXPECT_THROW(LoadSkin(broken), std::runtime_error);
-    EXPECT_THROW(LoadSkin(dir.filePath(QStringLiteral("missing.cjs"))), std::runtime_error);
+    EXPECT_THROW(loadSkin(broken), std::runtime_error);
+    EXPECT_THROW(loadSkin(dir.filePath(QStringLiteral("missing.cjs"))), std::runtime_error);
 
-    EXPECT_FALSE(SkinFilePresent(dir.filePath(QStringLiteral("missing.cjs"))));
-    EXPECT_FALSE(SkinFilePresent(dir.path()));
-    EXPECT_FALSE(SkinFilePresent(writeFile(dir, QStringLiteral(".hidden.cjs"), "QWidget {}")));
+    EXPECT_FALSE(skinFilePresent(dir.filePath(QStringLiteral("missing.cjs"))));
+    EXPECT_FALSE(skinFilePresent(dir.path()));
+    EXPECT_FALSE(skinFilePresent(writeFile(dir, QStringLiteral(".hidden.cjs"), "QWidget {}")));
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteA
 void waitUntilComplete(const WebBrowser& browser)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (browser.ReadyState() != WebBrowser::ReadyStateComplete && std::chrono::steady_clock::now() < deadline)
+    while (browser.readyState() != WebBrowser::ReadyStateComplete && std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_EQ(browser.ReadyState(), WebBrowser::ReadyStateComplete);
+    ASSERT_EQ(browser.readyState(), WebBrowser::ReadyStateComplete);
 }
 
 class WebBrowserTest : public testing::Test {
@@ -59,28 +59,28 @@ protected:
 TEST_F(WebBrowserTest, LoadsTheBodyText)
 {
     WebBrowser browser;
-    EXPECT_EQ(browser.ReadyState(), WebBrowser::ReadyStateUninitialized);
-    EXPECT_THROW(browser.BodyInnerText(), std::runtime_error);
+    EXPECT_EQ(browser.readyState(), WebBrowser::ReadyStateUninitialized);
+    EXPECT_THROW(browser.bodyText(), std::runtime_error);
 
-    browser.Navigate(writeFile(folder_, "page.html",
-                               "<title>t</title><p>Gr\xC3\xBC\xC3\x9F"
-                               "e</p><p>zwei</p>"));
+    browser.load(writeFile(folder_, "page.html",
+                           "<title>t</title><p>Gr\xC3\xBC\xC3\x9F"
+                           "e</p><p>zwei</p>"));
     waitUntilComplete(browser);
-    EXPECT_EQ(browser.BodyInnerText(), QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
-                                                         "e\n\nzwei"));
+    EXPECT_EQ(browser.bodyText(), QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                                    "e\n\nzwei"));
 
-    browser.Navigate("about:blank");
+    browser.load("about:blank");
     waitUntilComplete(browser);
-    EXPECT_EQ(browser.BodyInnerText(), QString());
+    EXPECT_EQ(browser.bodyText(), QString());
 }
 
 TEST_F(WebBrowserTest, AFailedLoadThrowsItsMessage)
 {
     WebBrowser browser;
-    browser.Navigate(folder_.filePath("missing.html"));
+    browser.load(folder_.filePath("missing.html"));
     waitUntilComplete(browser);
     try {
-        browser.BodyInnerText();
+        browser.bodyText();
         FAIL() << "a missing file gave a text";
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("does not exist"), std::string::npos) << e.what();
@@ -96,19 +96,19 @@ TEST_F(WebBrowserTest, NeverShowsAnEarlierOrIncompleteDocument)
     const QString quick = writeFile(folder_, "quick.html", "<p>later page</p>");
 
     WebBrowser browser;
-    browser.Navigate(slow);
-    browser.Navigate(quick);  // replaces the slow load while it runs
+    browser.load(slow);
+    browser.load(quick);  // replaces the slow load while it runs
     try {
-        EXPECT_EQ(browser.BodyInnerText(), QStringLiteral("later page"));  // never the slow page's text
+        EXPECT_EQ(browser.bodyText(), QStringLiteral("later page"));  // never the slow page's text
     } catch (const std::runtime_error&) {
         // still loading: the reader is told so
     }
     waitUntilComplete(browser);
-    EXPECT_EQ(browser.BodyInnerText(), QStringLiteral("later page"));
+    EXPECT_EQ(browser.bodyText(), QStringLiteral("later page"));
 
-    browser.Navigate(slow);
-    EXPECT_EQ(browser.ReadyState(), WebBrowser::ReadyStateLoading);
-    EXPECT_THROW(browser.BodyInnerText(), std::runtime_error);
+    browser.load(slow);
+    EXPECT_EQ(browser.readyState(), WebBrowser::ReadyStateLoading);
+    EXPECT_THROW(browser.bodyText(), std::runtime_error);
     // The control goes away with the load in flight: it must wait, not crash.
 }
 
@@ -122,14 +122,14 @@ TEST_F(WebBrowserTest, ADocumentRenderedAheadIsTheFileAsItIsWhenNavigatedTo)
 
     WebBrowser browser;
     browser.setReadAheadThreads(2);
-    ASSERT_EQ(browser.ReadAheadLength(), 8);
-    browser.ReadAhead({first, kept, rewritten, removed, dropped});
-    browser.Navigate(first);
+    ASSERT_EQ(browser.readAheadLength(), 8);
+    browser.readAhead({first, kept, rewritten, removed, dropped});
+    browser.load(first);
     waitUntilComplete(browser);
-    EXPECT_EQ(browser.BodyInnerText(), "first");
+    EXPECT_EQ(browser.bodyText(), "first");
     // Time for the workers to render the rest.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    browser.ReadAhead({kept, rewritten, removed});
+    browser.readAhead({kept, rewritten, removed});
     writeFile(folder_, "rewritten.html", "<p>rewritten since");
     writeFile(folder_, "dropped.html", "<p>rewritten since");
     ASSERT_TRUE(QFile::remove(removed));
@@ -139,16 +139,16 @@ TEST_F(WebBrowserTest, ADocumentRenderedAheadIsTheFileAsItIsWhenNavigatedTo)
         QString text;  // "" when the load fails
     } turns[] = {{kept, "kept"}, {rewritten, "rewritten since"}, {removed, ""}, {dropped, "rewritten since"}};
     for (const auto& turn : turns) {
-        browser.Navigate(turn.path);
+        browser.load(turn.path);
         waitUntilComplete(browser);
         if (turn.text.isEmpty())
-            EXPECT_THROW(browser.BodyInnerText(), std::runtime_error) << turn.path.toStdString();
+            EXPECT_THROW(browser.bodyText(), std::runtime_error) << turn.path.toStdString();
         else
-            EXPECT_EQ(browser.BodyInnerText(), turn.text) << turn.path.toStdString();
+            EXPECT_EQ(browser.bodyText(), turn.text) << turn.path.toStdString();
     }
 
     browser.setReadAheadThreads(0);
-    EXPECT_EQ(browser.ReadAheadLength(), 0);
+    EXPECT_EQ(browser.readAheadLength(), 0);
 }
 
 }  // namespace

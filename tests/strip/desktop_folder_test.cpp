@@ -9,12 +9,12 @@ namespace {
 
 TEST(DesktopFolder, EndsInExactlyOneSeparator)
 {
-    EXPECT_EQ(DesktopFolderFrom(QStringLiteral("/home/ann/Desktop")), QStringLiteral("/home/ann/Desktop/"));
-    EXPECT_EQ(DesktopFolderFrom(QStringLiteral("/home/ann/Desktop//")), QStringLiteral("/home/ann/Desktop/"));
-    EXPECT_EQ(DesktopFolderFrom(QStringLiteral("/")), QStringLiteral("/"));
-    EXPECT_THROW(DesktopFolderFrom(QString()), core::Failure);
+    EXPECT_EQ(desktopFolderFrom(QStringLiteral("/home/ann/Desktop")), QStringLiteral("/home/ann/Desktop/"));
+    EXPECT_EQ(desktopFolderFrom(QStringLiteral("/home/ann/Desktop//")), QStringLiteral("/home/ann/Desktop/"));
+    EXPECT_EQ(desktopFolderFrom(QStringLiteral("/")), QStringLiteral("/"));
+    EXPECT_THROW(desktopFolderFrom(QString()), core::Failure);
 
-    const QString real = DefaultDesktopFolder();
+    const QString real = defaultDesktopFolder();
     EXPECT_TRUE(real.endsWith(QLatin1Char('/')) && !real.endsWith(QStringLiteral("//"))) << real.toStdString();
 }
 

@@ -14,12 +14,12 @@ namespace {
 
 TEST(GetFileName, TakesThePartAfterTheLastSeparator)
 {
-    EXPECT_EQ(GetFileName("/in/page.html"), "page.html");
-    EXPECT_EQ(GetFileName("page.html"), "page.html");
-    EXPECT_EQ(GetFileName("/in/"), "");
-    EXPECT_EQ(GetFileName(""), "");
-    EXPECT_EQ(GetFileName("/a.b/c"), "c");
-    EXPECT_EQ(GetFileName("//x"), "x");
+    EXPECT_EQ(fileNameOf("/in/page.html"), "page.html");
+    EXPECT_EQ(fileNameOf("page.html"), "page.html");
+    EXPECT_EQ(fileNameOf("/in/"), "");
+    EXPECT_EQ(fileNameOf(""), "");
+    EXPECT_EQ(fileNameOf("/a.b/c"), "c");
+    EXPECT_EQ(fileNameOf("//x"), "x");
 }
 
 TEST(IsFolder, IsTrueForExistingFoldersOnly)
@@ -29,14 +29,14 @@ TEST(IsFolder, IsTrueForExistingFoldersOnly)
     QFile(file).open(QIODevice::WriteOnly);
     ASSERT_TRUE(QFile::exists(file));
 
-    EXPECT_TRUE(IsFolder(dir.path()));
-    EXPECT_TRUE(IsFolder(dir.path() + "/"));
-    EXPECT_TRUE(IsFolder("/"));
-    EXPECT_FALSE(IsFolder(file));
-    EXPECT_FALSE(IsFolder(file + "/"));
-    EXPECT_FALSE(IsFolder(dir.filePath("missing")));
-    EXPECT_FALSE(IsFolder(""));
-    EXPECT_FALSE(IsFolder(QString("/tmp") + QChar(0) + "x"));
+    EXPECT_TRUE(isFolder(dir.path()));
+    EXPECT_TRUE(isFolder(dir.path() + "/"));
+    EXPECT_TRUE(isFolder("/"));
+    EXPECT_FALSE(isFolder(file));
+    EXPECT_FALSE(isFolder(file + "/"));
+    EXPECT_FALSE(isFolder(dir.filePath("missing")));
+    EXPECT_FALSE(isFolder(""));
+    EXPECT_FALSE(isFolder(QString("/tmp") + QChar(0) + "x"));
 }
 
 TEST(Pause, WaitsWhileEventsAreProcessed)
@@ -50,15 +50,15 @@ TEST(Pause, WaitsWhileEventsAreProcessed)
     QTimer::singleShot(50, [&] { timerRan = true; });
     QElapsedTimer clock;
     clock.start();
-    Pause(0.3);
+    pauseFor(0.3);
     const qint64 elapsed = clock.elapsed();
     EXPECT_TRUE(timerRan);
     EXPECT_GE(elapsed, 299);
     EXPECT_LT(elapsed, 3000);
 
     clock.restart();
-    Pause(0);
-    Pause(-1);
+    pauseFor(0);
+    pauseFor(-1);
     EXPECT_LT(clock.elapsed(), 100);
 }
 

@@ -116,7 +116,7 @@ TEST(WriteTextFile, WritesUtf8WithoutByteOrderMark)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("a.txt");
-    WriteTextFile(QString::fromUtf8("€ und Ä\n"), path);
+    writeTextFile(QString::fromUtf8("€ und Ä\n"), path);
     EXPECT_EQ(contentsOf(path), QByteArray("\xE2\x82\xAC und \xC3\x84\n"));
 }
 

@@ -15,7 +15,7 @@
 namespace morvane {
 namespace {
 
-using core::ReadSetting;
+using core::readSetting;
 using shell::MainWindow;
 
 class AddAll : public testing::IntakeWindow {
@@ -48,8 +48,8 @@ TEST_F(AddAll, AddsTheMatchingFilesFolderByFolderAndRemembersTheChoice)
 
     EXPECT_EQ(testing::sortedWithinFolders(entries()),
               QStringList({a + "/.readonly.txt", a + "/a.txt", a + "/sub/c.TXT", a + "/sub/deeper/d.txt"}));
-    EXPECT_EQ(ReadSetting("Extension", "?"), "txt");
-    EXPECT_EQ(ReadSetting("LastFolder", "?"), a);
+    EXPECT_EQ(readSetting("Extension", "?"), "txt");
+    EXPECT_EQ(readSetting("LastFolder", "?"), a);
     EXPECT_EQ(form->pointer(), MainWindow::Pointer::Default);
     EXPECT_EQ(dialogs.messageTexts(), QStringList());
 
@@ -57,7 +57,7 @@ TEST_F(AddAll, AddsTheMatchingFilesFolderByFolderAndRemembersTheChoice)
     EXPECT_EQ(dialogs.inputs[0].prompt,
               "Enter file extension to load:\r\r"
               "(* for all files, txt for all txt files, doc for all doc files, etc.)");
-    EXPECT_EQ(dialogs.inputs[0].title, core::AppTitle());
+    EXPECT_EQ(dialogs.inputs[0].title, core::appTitle());
     EXPECT_EQ(dialogs.inputs[0].preset, "htm");
     ASSERT_EQ(dialogs.folders.size(), 1);
     EXPECT_EQ(dialogs.folders[0].title, "Please select folder:");
@@ -97,31 +97,31 @@ TEST_F(AddAll, UsesTheAnswerAsTyped)
         for (const QString& name : c.names)
             expected.append(a + u'/' + name);
         EXPECT_EQ(testing::sortedWithinFolders(entries()), expected) << c.answer;
-        EXPECT_EQ(ReadSetting("Extension", "?"), c.answer);
+        EXPECT_EQ(readSetting("Extension", "?"), c.answer);
     }
 }
 
 TEST_F(AddAll, CancellingTheInputBoxChangesNothing)
 {
-    core::WriteSetting("Extension", "txt");
+    core::writeSetting("Extension", "txt");
     dialogs.inputAnswers.enqueue("");  // emptied or cancelled
     form->addFolderTree();
 
     EXPECT_EQ(dialogs.inputs.at(0).preset, "txt");
     EXPECT_TRUE(dialogs.folders.isEmpty());
-    EXPECT_EQ(ReadSetting("Extension", "?"), "txt");
-    EXPECT_EQ(ReadSetting("LastFolder", "?"), "?");
+    EXPECT_EQ(readSetting("Extension", "?"), "txt");
+    EXPECT_EQ(readSetting("LastFolder", "?"), "?");
     EXPECT_EQ(form->pointer(), MainWindow::Pointer::Default);
 }
 
 TEST_F(AddAll, CancellingTheFolderDialogKeepsTheAnswerOnly)
 {
-    core::WriteSetting("LastFolder", "/earlier");
+    core::writeSetting("LastFolder", "/earlier");
     tree.file("a.htm");
     press("htm", "");
 
-    EXPECT_EQ(ReadSetting("Extension", "?"), "htm");
-    EXPECT_EQ(ReadSetting("LastFolder", "?"), "/earlier");
+    EXPECT_EQ(readSetting("Extension", "?"), "htm");
+    EXPECT_EQ(readSetting("LastFolder", "?"), "/earlier");
     EXPECT_EQ(dialogs.folders.at(0).startFolder, "/earlier");
     EXPECT_EQ(entries(), QStringList());
     EXPECT_EQ(form->pointer(), MainWindow::Pointer::Default);

@@ -53,7 +53,7 @@ TEST_F(BatchRun, WritesWhatTheToolGivesForEveryFile)
 
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, "Done.");
-    EXPECT_EQ(dialogs.messages[0].title, core::AppTitle());
+    EXPECT_EQ(dialogs.messages[0].title, core::appTitle());
     EXPECT_EQ(dialogs.messages[0].buttons, core::MessageButtons::Ok);
 
     EXPECT_EQ(outputNames(), (QStringList{"README.txt", "index.txt", "report.final.txt"}));
@@ -70,7 +70,7 @@ TEST_F(BatchRun, EmptyListIsReportedBeforeTheFolder)
     BarWatcher bar(ui().progressBar);
     start();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"No files added."});
-    EXPECT_EQ(dialogs.messages[0].title, core::AppTitle());
+    EXPECT_EQ(dialogs.messages[0].title, core::appTitle());
     EXPECT_TRUE(bar.values.isEmpty());
 }
 

@@ -10,7 +10,7 @@
 namespace morvane {
 namespace {
 
-using core::ReadSetting;
+using core::readSetting;
 
 using OutputFolder = testing::IntakeWindow;
 
@@ -32,8 +32,8 @@ TEST_F(OutputFolder, ChosenFolderGoesIntoTheBoxWithOneTrailingSeparator)
         EXPECT_EQ(dialogs.folders.last().title, "Please select folder:");
         EXPECT_EQ(dialogs.folders.last().startFolder, previous);  // the last folder chosen here
         EXPECT_EQ(ui().outputFolder->text(), c.box);
-        EXPECT_EQ(ReadSetting("Output Folder", "?"), c.box);
-        EXPECT_EQ(ReadSetting("LastFolderDot", "?"), c.remembered);
+        EXPECT_EQ(readSetting("Output Folder", "?"), c.box);
+        EXPECT_EQ(readSetting("LastFolderDot", "?"), c.remembered);
         previous = c.remembered;
     }
     EXPECT_EQ(dialogs.messageTexts(), QStringList());
@@ -41,15 +41,15 @@ TEST_F(OutputFolder, ChosenFolderGoesIntoTheBoxWithOneTrailingSeparator)
 
 TEST_F(OutputFolder, CancellingChangesNeitherTheBoxNorTheSettings)
 {
-    core::WriteSetting("LastFolderDot", "/earlier");
+    core::writeSetting("LastFolderDot", "/earlier");
     ui().outputFolder->setText("/typed/");
     dialogs.folderAnswers.enqueue("");
     form->chooseOutputFolder();
 
     EXPECT_EQ(dialogs.folders.at(0).startFolder, "/earlier");
     EXPECT_EQ(ui().outputFolder->text(), "/typed/");
-    EXPECT_EQ(ReadSetting("Output Folder", "?"), "/typed/");
-    EXPECT_EQ(ReadSetting("LastFolderDot", "?"), "/earlier");
+    EXPECT_EQ(readSetting("Output Folder", "?"), "/typed/");
+    EXPECT_EQ(readSetting("LastFolderDot", "?"), "/earlier");
 }
 
 TEST_F(OutputFolder, TypingLeavesTheBrowseStartAlone)
@@ -60,8 +60,8 @@ TEST_F(OutputFolder, TypingLeavesTheBrowseStartAlone)
     form->chooseOutputFolder();  // cancelled
 
     EXPECT_EQ(dialogs.folders.at(1).startFolder, "/picked");
-    EXPECT_EQ(ReadSetting("LastFolderDot", "?"), "/picked");
-    EXPECT_EQ(ReadSetting("Output Folder", "?"), "/typed/by/hand/");
+    EXPECT_EQ(readSetting("LastFolderDot", "?"), "/picked");
+    EXPECT_EQ(readSetting("Output Folder", "?"), "/typed/by/hand/");
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(Samples, AddsEachSampleOnceAndAsksEveryTime)
 
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(dialogs.messages[0].text, Question);
-    EXPECT_EQ(dialogs.messages[0].title, core::AppTitle());
+    EXPECT_EQ(dialogs.messages[0].title, core::appTitle());
     EXPECT_EQ(dialogs.messages[0].buttons, core::MessageButtons::YesNo);
     EXPECT_TRUE(launcher.opened.isEmpty()) << "No opens nothing";
 

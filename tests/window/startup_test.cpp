@@ -85,7 +85,7 @@ protected:
         return lines;
     }
 
-    QString setting(const QString& key) const { return core::ReadSetting(key, QStringLiteral("<missing>")); }
+    QString setting(const QString& key) const { return core::readSetting(key, QStringLiteral("<missing>")); }
 
     testing::ScriptedDialogs dialogs;
     testing::ScriptedLauncher launcher;
@@ -195,7 +195,7 @@ TEST_F(Startup, FirstStartWithNothingBesideTheProgram)
     EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messageTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(random.draws, 1);
     EXPECT_TRUE(launcher.opened.isEmpty());
-    EXPECT_EQ(core::AppTitle(), QStringLiteral("Morvane"));
+    EXPECT_EQ(core::appTitle(), QStringLiteral("Morvane"));
 
     // The box shows the desktop folder with one "/", and it is stored at once.
     EXPECT_EQ(ui.outputFolder->text(), QStringLiteral("/home/tester/Desktop/"));
@@ -203,18 +203,18 @@ TEST_F(Startup, FirstStartWithNothingBesideTheProgram)
     // No sample folder: the record is stored, and empty.
     EXPECT_EQ(setting(QStringLiteral("Snapshot")), QString());
 
-    EXPECT_TRUE(ui.renderer->Silent());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.renderer->ReadyState() == platform::WebBrowser::ReadyStateComplete; }));
-    EXPECT_EQ(ui.renderer->BodyInnerText(), QString());
+    EXPECT_TRUE(ui.renderer->isSilent());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.renderer->readyState() == platform::WebBrowser::ReadyStateComplete; }));
+    EXPECT_EQ(ui.renderer->bodyText(), QString());
     EXPECT_EQ(w.pointer(), MainWindow::Pointer::Default);
 }
 
 TEST_F(Startup, StoredOutputFolderIsRestoredEvenWhenEmpty)
 {
-    core::WriteSetting(QStringLiteral("Output Folder"), QStringLiteral("  /srv/texts "));
+    core::writeSetting(QStringLiteral("Output Folder"), QStringLiteral("  /srv/texts "));
     EXPECT_EQ(testing::WindowControls(start()).outputFolder->text(), QStringLiteral("  /srv/texts "));
 
-    core::WriteSetting(QStringLiteral("Output Folder"), QString());
+    core::writeSetting(QStringLiteral("Output Folder"), QString());
     EXPECT_EQ(testing::WindowControls(start()).outputFolder->text(), QString());
     EXPECT_EQ(setting(QStringLiteral("Output Folder")), QString());
 }
@@ -234,7 +234,7 @@ TEST_F(Startup, EveryChangeOfTheBoxIsSaved)
 
 TEST_F(Startup, DesktopFolderUnknownLeavesTheBoxEmpty)
 {
-    core::WriteSetting(QStringLiteral("Output Folder"), QStringLiteral("/srv/texts/"));
+    core::writeSetting(QStringLiteral("Output Folder"), QStringLiteral("/srv/texts/"));
     desktop.clear();
     MainWindow& w = start();
     const testing::WindowControls ui(w);
@@ -263,7 +263,7 @@ TEST_F(Startup, FailedHomePageIsReportedAndTheSampleCheckStillRuns)
 
     MainWindow& w = start();
     EXPECT_EQ(reportedLines(), QList<int>{108});
-    EXPECT_EQ(filelist::UnscrambleString(setting(QStringLiteral("Snapshot")), QLatin1String(filelist::SampleKey)),
+    EXPECT_EQ(filelist::unscrambleString(setting(QStringLiteral("Snapshot")), QLatin1String(filelist::SampleKey)),
               program.path() + QStringLiteral("/Samples/a.htm"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Morvane"));  // and the rest of start-up ran
 }

@@ -11,7 +11,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     if (argc != 2)
         return 2;
-    const QString value = morvane::core::ReadSetting(QString::fromUtf8(argv[1]), QStringLiteral("<missing>"));
+    const QString value = morvane::core::readSetting(QString::fromUtf8(argv[1]), QStringLiteral("<missing>"));
     std::fputs(value.toUtf8().toHex().constData(), stdout);
     return 0;
 }
