@@ -75,7 +75,8 @@ std::vector<FoundFile> listFoundFiles(const QString& folder, const QString& patt
     if (openFailed && (error == ENOENT || error == ENOTDIR || error == EACCES))
         return found;
     if (error != 0)
-        intake::throwFileSystemError(error, "Cannot list the files of", path.toStdString());
+        intake::throwFileSystemError(error, QT_TRANSLATE_NOOP("FileSystemError", "Cannot list the files of \"%1\": %2"),
+                                     QFile::decodeName(path));
     std::sort(found.begin(), found.end(),
               [](const FoundFile& a, const FoundFile& b) { return precedesInNameOrder(a.name, b.name); });
     return found;

@@ -2,9 +2,10 @@
 // Failures of the file-system calls behind the folder walk and the file
 // listing, with the errno value that decides what the walk does next.
 
+#include <QString>
+
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 namespace morvane::intake {
 
@@ -18,8 +19,10 @@ private:
     int error_;
 };
 
-// Throws FileSystemError for `error` (an errno value) with a message naming
-// what failed and where, for the user.
-[[noreturn]] void throwFileSystemError(int error, std::string_view action, std::string_view path);
+// Throws FileSystemError for `error` (an errno value) with a message for the
+// user. `message` is a source text of the "FileSystemError" translation
+// context (marked with QT_TRANSLATE_NOOP) holding %1 for `path` and %2 for
+// the system's reason.
+[[noreturn]] void throwFileSystemError(int error, const char* message, const QString& path);
 
 }  // namespace morvane::intake

@@ -24,8 +24,9 @@ FolderFacts SystemDirectory::folder(const QString& path)
     const QByteArray encoded = QFile::encodeName(path);
     struct stat target {};
     if (encoded.isEmpty() || ::stat(encoded.constData(), &target) != 0)
-        intake::throwFileSystemError(encoded.isEmpty() ? ENOENT : errno, "Cannot examine the folder",
-                                     encoded.toStdString());
+        intake::throwFileSystemError(encoded.isEmpty() ? ENOENT : errno,
+                                     QT_TRANSLATE_NOOP("FileSystemError", "Cannot examine the folder \"%1\": %2"),
+                                     path);
     FolderFacts facts;
     facts.identity =
         FolderIdentity{static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino)};
@@ -47,7 +48,8 @@ void SystemDirectory::forEachSubFolder(const QString& folder, const std::functio
             visit(isValidUtf8(entry.name) ? QString::fromUtf8(entry.name) : QStringLiteral("?"));
     }
     if (reader.error() != 0)
-        intake::throwFileSystemError(reader.error(), "Cannot list the folder", encoded.toStdString());
+        intake::throwFileSystemError(reader.error(),
+                                     QT_TRANSLATE_NOOP("FileSystemError", "Cannot list the folder \"%1\": %2"), folder);
 }
 
 }  // namespace morvane::intake

@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 #include <cerrno>
+#include <cstring>
 
 using namespace morvane;
 using morvane::testing::ScriptedDialogs;
@@ -252,4 +253,27 @@ TEST(FolderWalkTest, LetsTheApplicationHandleEventsDuringTheWalk)
     walk({a}, true);
     walking = false;
     EXPECT_TRUE(ranDuringWalk);
+}
+
+TEST(SystemDirectoryTest, FailuresNameTheFolderAndTheReason)
+{
+    TempTree tree;
+    // Placeholders in a folder name stay as they are in the message.
+    const QString missing = tree.path(QStringLiteral("gone %2 %1"));
+    const QString reason = QString::fromLocal8Bit(std::strerror(ENOENT));
+    intake::SystemDirectory directory;
+    const auto messageOf = [](const auto& call) {
+        try {
+            call();
+        } catch (const intake::FileSystemError& failure) {
+            EXPECT_EQ(failure.error(), ENOENT);
+            return QString::fromUtf8(failure.what());
+        }
+        ADD_FAILURE() << "no FileSystemError";
+        return QString();
+    };
+    EXPECT_EQ(messageOf([&] { (void)directory.folder(missing); }),
+              QStringLiteral("Cannot examine the folder \"") + missing + QStringLiteral("\": ") + reason);
+    EXPECT_EQ(messageOf([&] { directory.forEachSubFolder(missing, [](const QString&) {}); }),
+              QStringLiteral("Cannot list the folder \"") + missing + QStringLiteral("\": ") + reason);
 }
