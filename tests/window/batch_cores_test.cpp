@@ -53,6 +53,8 @@ TEST_F(BatchCores, AllCoresGiveWhatOneCoreGives)
     while (pages.hasNext())
         inputs.append(pages.next());
     inputs.sort();
+    if (inputs.size() < 24)
+        GTEST_SKIP() << "needs 24 corpus pages under " MORVANE_TEST_CORPUS "/pages";
     inputs = inputs.mid(0, 24);
     // Small pages beside faults at known places: a missing input, a result
     // that cannot be replaced, one larger than a small page, one rewritten
