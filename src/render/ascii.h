@@ -4,6 +4,8 @@
 // https://infra.spec.whatwg.org/#ascii-code-point
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,6 +76,27 @@ constexpr bool anyAsciiWhitespaceToken(std::string_view list, Visit visit)
         i = end;
     }
     return false;
+}
+
+// https://html.spec.whatwg.org/multipage/common-microsyntaxes.html#rules-for-parsing-non-negative-integers
+// Leading whitespace and "+" are skipped and parsing stops at the first
+// non-digit ("2.5" is 2); no digits or a value past 32 bits is an error.
+constexpr std::optional<std::uint32_t> parseNonNegativeInteger(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && isAsciiWhitespace(text[i]))
+        ++i;
+    if (i < text.size() && text[i] == '+')
+        ++i;
+    if (i == text.size() || text[i] < '0' || text[i] > '9')
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+        if (value > UINT32_MAX)
+            return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
 }
 
 // https://infra.spec.whatwg.org/#strip-and-collapse-ascii-whitespace

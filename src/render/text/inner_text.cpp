@@ -58,6 +58,7 @@ struct Frame {
     bool tableStructure = false;                         // a table, row group or row
     bool dropsWhitespaceOnlyText = false;                // white-space-only text children have no box
     bool sawSummary = false;                             // SummaryOnly: the first summary was rendered
+    bool listBox = false;                                // OptionsOnly: in a list box, not a drop-down list
     bool outOfFlow = false;                              // a float or absolutely positioned box
     bool setsFirstLetter = false;                        // a block container with a ::first-letter text-transform
     bool childrenInInlineBox = false;                    // its children sit in an inline box (its own or, through
@@ -316,12 +317,27 @@ bool isAllowedChild(Frame& parent, const GumboNode* child)
 }
 
 // Chromium: a <select> shows the text of every option and group in it,
-// whatever their own display and visibility.
-void showOption(ComputedStyle& style)
+// whatever their own display. A drop-down list draws its options itself, so
+// they are visible exactly when the list is, whatever their own visibility; a
+// list box hides only an option hidden both itself and with the list
+// (repros/select-visibility).
+void showOption(ComputedStyle& style, const Frame& list)
 {
     if (style.display == Display::None)
         style.display = Display::Block;
-    style.visibility = css::Visibility::Visible;
+    if (isVisible(list.style) || (list.listBox && isVisible(style)))
+        style.visibility = css::Visibility::Visible;
+    else
+        style.visibility = list.style.visibility;
+}
+
+// https://html.spec.whatwg.org/multipage/form-elements.html#concept-select-size
+bool isListBox(const GumboNode* select)
+{
+    if (dom::hasAttribute(select, "multiple"))
+        return true;
+    const GumboAttribute* size = dom::findAttribute(select, "size");
+    return size && parseNonNegativeInteger(size->value).value_or(0) > 1;
 }
 
 bool rendersTextChildren(const Frame& parent)
@@ -461,6 +477,7 @@ void applyElementRules(Frame& frame, ChildContent parentContent)
     case GUMBO_TAG_SELECT:
         // Chromium: a <select> is an inline-block whose only boxes are its options (cases 0116-0123).
         frame.content = ChildContent::OptionsOnly;
+        frame.listBox = isListBox(frame.node);
         if (frame.outer == OuterBox::Inline)
             frame.outer = OuterBox::AtomicInline;
         break;
@@ -522,6 +539,8 @@ Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Fram
     default:
         shapeHtmlBox(frame);
         applyElementRules(frame, parentContent);
+        if (frame.content == ChildContent::OptionsOnly && parentContent == ChildContent::OptionsOnly)
+            frame.listBox = parent->listBox;  // a group shows its options as its list does
         if (hidesChildren(frame)) {
             // Chromium: nor does innerText write the breaks of such a box.
             frame.content = ChildContent::Nothing;
@@ -950,7 +969,7 @@ std::string innerText(const GumboNode* element, const css::StyleResolver& styles
             continue;
         ComputedStyle childStyle = styles.computeStyle(child, &top.style);
         if (top.content == ChildContent::OptionsOnly)
-            showOption(childStyle);
+            showOption(childStyle, top);
         if (!isBeingRendered(childStyle))
             continue;
         Frame frame = makeFrame(child, childStyle, &top);
