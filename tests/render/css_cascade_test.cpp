@@ -181,6 +181,33 @@ const Case kLayers[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Layers, CascadeTest, ::testing::ValuesIn(kLayers));
 
+// Past 65,536 layers, as many as a 16-bit rank can tell apart, each layer
+// still has its place: declared later wins, important reverses, unlayered
+// styles come last.
+TEST(CascadeLayers, ManyLayersKeepTheirOrder)
+{
+    std::string declared = "@layer ";
+    for (int i = 0; i < 100000; ++i)
+        declared += (i ? ",n" : "n") + std::to_string(i);
+    declared += ";";
+    const struct {
+        const char* name;
+        const char* rules;
+        const char* display;
+    } cases[] = {
+        {"later declared wins", "@layer n65536{p{display:grid}} @layer n65535{p{display:flex}}", "grid"},
+        {"last layer wins", "@layer n99999{p{display:grid}} @layer n99998{p{display:flex}}", "grid"},
+        {"important reverses", "@layer n0{p{display:grid!important}} @layer n99999{p{display:flex!important}}",
+         "grid"},
+        {"unlayered above all", "p{display:grid} @layer n99999{p{display:flex}}", "grid"},
+        {"new layer after the declared ones", "@layer extra{p{display:grid}} @layer n99999{p{display:flex}}", "grid"},
+    };
+    for (const auto& c : cases) {
+        const StyledDocument doc(std::string("<style>") + declared + c.rules + "</style><p id=t>x</p>");
+        EXPECT_EQ(computedValue(doc.byId("t"), "display"), c.display) << c.name;
+    }
+}
+
 const Case kVariables[] = {
     {"var resolves", "<style>:root{--d:none} p{display:var(--d)}</style><p id=t>x</p>", "t", "display", "none"},
     {"var fallback", "<style>p{display:var(--missing, flex)}</style><p id=t>x</p>", "t", "display", "flex"},

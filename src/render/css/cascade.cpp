@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <unordered_map>
 
 namespace morvane::render::css {
@@ -14,39 +15,46 @@ namespace morvane::render::css {
 namespace {
 
 // Origin and importance, lowest first (https://www.w3.org/TR/css-cascade-5/#cascade-origin).
-std::uint64_t originImportanceRank(Origin origin, bool important)
+std::uint8_t originImportanceRank(Origin origin, bool important)
 {
     if (origin == Origin::UserAgent)
         return important ? 3 : 0;
     return important ? 2 : 1;
 }
 
-std::uint64_t priorityOf(const CascadeSource& source, bool important)
+CascadePriority priorityOf(const CascadeSource& source, bool important)
 {
     // Layers: for important declarations earlier layers win and unlayered styles lose.
-    const std::uint64_t layer = important ? 0xFFFFu - source.layerRank : source.layerRank;
-    return (originImportanceRank(source.origin, important) << 50) | (std::uint64_t(source.elementAttached) << 48) |
-           (layer << 32) | source.specificity;
+    const LayerRank layer = important ? std::numeric_limits<LayerRank>::max() - source.layerRank : source.layerRank;
+    return {originImportanceRank(source.origin, important), source.elementAttached, layer, source.specificity};
 }
 
-bool later(std::uint64_t priorityA, std::uint64_t orderA, std::uint64_t priorityB, std::uint64_t orderB)
+bool later(const CascadePriority& priorityA, std::uint64_t orderA, const CascadePriority& priorityB,
+           std::uint64_t orderB)
 {
-    return priorityA != priorityB ? priorityA > priorityB : orderA > orderB;
+    const auto order = priorityA <=> priorityB;
+    return order != 0 ? order > 0 : orderA > orderB;
+}
+
+// The declarations that "revert-layer" rolls back together: one layer's, of
+// one origin and importance, attached to the element or not.
+bool sameLayerGroup(const MatchedDeclaration& a, const MatchedDeclaration& b)
+{
+    return a.layer == b.layer && a.priority.originImportance == b.priority.originImportance &&
+           a.priority.elementAttached == b.priority.elementAttached;
 }
 
 // What "revert" and "revert-layer" have ruled out so far for one property.
 struct Exclusions {
     bool author = false;
     bool userAgent = false;
-    std::vector<std::pair<std::uint64_t, LayerId>> layers;  // (priority without specificity, layer)
+    std::vector<const MatchedDeclaration*> layers;  // one declaration of each layer group rolled back
 
     bool excludes(const MatchedDeclaration& m) const
     {
         if ((m.origin == Origin::Author && author) || (m.origin == Origin::UserAgent && userAgent))
             return true;
-        const std::uint64_t key = m.priority >> 32;
-        return std::any_of(layers.begin(), layers.end(),
-                           [&](const auto& l) { return l.first == key && l.second == m.layer; });
+        return std::any_of(layers.begin(), layers.end(), [&](const auto* l) { return sameLayerGroup(*l, m); });
     }
 };
 
@@ -72,7 +80,7 @@ const MatchedDeclaration* winner(const CascadeInput& input, PropertyId property)
             else
                 exclusions.userAgent = true;
             continue;
-        case ValueKind::RevertLayer: exclusions.layers.emplace_back(best->priority >> 32, best->layer); continue;
+        case ValueKind::RevertLayer: exclusions.layers.push_back(best); continue;
         default: return best;
         }
     }

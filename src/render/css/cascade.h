@@ -10,18 +10,29 @@
 
 namespace morvane::render::css {
 
+// Where a declaration stands in the cascade before its order of appearance:
+// origin and importance, element-attached, layer, specificity, compared in
+// that order (https://www.w3.org/TR/css-cascade-5/#cascade-sort).
+struct CascadePriority {
+    std::uint8_t originImportance = 0;
+    bool elementAttached = false;
+    LayerRank layer = 0;  // reversed for important declarations
+    std::uint32_t specificity = 0;
+    friend auto operator<=>(const CascadePriority&, const CascadePriority&) = default;
+};
+
 // One declaration that applies to the element, with its place in the cascade.
 struct MatchedDeclaration {
     const Declaration* declaration = nullptr;
-    std::uint64_t priority = 0;  // origin and importance, element-attached, layer, specificity
-    std::uint64_t order = 0;     // order of appearance
+    CascadePriority priority;
+    std::uint64_t order = 0;  // order of appearance
     LayerId layer = 0;
     Origin origin = Origin::Author;
 };
 
 struct MatchedCustom {
     const CustomDeclaration* declaration = nullptr;
-    std::uint64_t priority = 0;
+    CascadePriority priority;
     std::uint64_t order = 0;
 };
 
@@ -31,7 +42,7 @@ struct CascadeSource {
     Origin origin = Origin::Author;
     bool elementAttached = false;
     LayerId layer = 0;
-    std::uint16_t layerRank = 0;
+    LayerRank layerRank = 0;
     std::uint32_t specificity = 0;
     std::uint32_t order = 0;
 };

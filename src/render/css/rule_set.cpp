@@ -1,15 +1,12 @@
 #include "render/css/rule_set.h"
 
-namespace morvane::render::css {
+#include <cassert>
 
-namespace {
-// Layer ids are 16 bits; a sheet that declares more layers puts the rest in their parent.
-constexpr std::size_t kMaxLayers = 60000;
-}  // namespace
+namespace morvane::render::css {
 
 RuleSet::RuleSet()
 {
-    layers_.push_back({});  // the unlayered styles
+    layerChildren_.emplace_back();  // the unlayered styles
 }
 
 const SelectorList& RuleSet::keepSelectors(SelectorList list)
@@ -124,24 +121,17 @@ void RuleIndex::add(const RuleData& rule, bool caseFolded)
 
 LayerId RuleSet::namedLayer(LayerId parent, const std::string& name)
 {
-    for (const LayerId child : layers_[parent].children)
-        if (layers_[child].name == name)
-            return child;
-    if (layers_.size() >= kMaxLayers)
-        return parent;
-    const auto id = static_cast<LayerId>(layers_.size());
-    layers_.push_back({parent, name, {}});
-    layers_[parent].children.push_back(id);
-    return id;
+    const auto [it, inserted] = namedLayers_.try_emplace({parent, name}, LayerId{0});
+    if (inserted)
+        it->second = anonymousLayer(parent);
+    return it->second;
 }
 
 LayerId RuleSet::anonymousLayer(LayerId parent)
 {
-    if (layers_.size() >= kMaxLayers)
-        return parent;
-    const auto id = static_cast<LayerId>(layers_.size());
-    layers_.push_back({parent, {}, {}});
-    layers_[parent].children.push_back(id);
+    const auto id = static_cast<LayerId>(layerChildren_.size());
+    layerChildren_.emplace_back();
+    layerChildren_[parent].push_back(id);
     return id;
 }
 
@@ -163,23 +153,30 @@ void RuleSet::finish()
         slots_[slot].base = nextOrder;
         pending.insert(pending.end(), slots_[slot].children.begin(), slots_[slot].children.end());
     }
+    // Every sheet was placed, so the orders fill 0..order_ - 1 exactly.
+    assert(nextOrder == 0);
     for (RuleIndex& index : indexes_)
-        index.forEachRule([this](RuleData& rule) { rule.order += slots_[rule.slot].base; });
+        index.forEachRule([this](RuleData& rule) {
+            rule.order += slots_[rule.slot].base;
+            assert(rule.order < order_);
+        });
 
     // Post-order over the layer tree, iteratively: children in declaration order, then the layer itself.
-    layerRank_.assign(layers_.size(), 0);
-    std::uint16_t next = 0;
+    layerRank_.assign(layerChildren_.size(), 0);
+    LayerRank next = 0;
     std::vector<std::pair<LayerId, std::size_t>> stack{{0, 0}};
     while (!stack.empty()) {
         auto& [layer, child] = stack.back();
-        if (child < layers_[layer].children.size()) {
-            const LayerId c = layers_[layer].children[child++];
+        if (child < layerChildren_[layer].size()) {
+            const LayerId c = layerChildren_[layer][child++];
             stack.push_back({c, 0});
             continue;
         }
         layerRank_[layer] = next++;
         stack.pop_back();
     }
+    // Each layer was ranked once, and the unlayered styles come last.
+    assert(next == layerChildren_.size() && layerRank_[0] == next - 1);
 }
 
 }  // namespace morvane::render::css

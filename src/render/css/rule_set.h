@@ -20,8 +20,12 @@ namespace morvane::render::css {
 enum class Origin : std::uint8_t { UserAgent, Author };
 
 // A cascade layer (https://www.w3.org/TR/css-cascade-5/#layering). Layer 0
-// of each origin is its unlayered styles.
-using LayerId = std::uint16_t;
+// of each origin is its unlayered styles. Every layer is named or opened by
+// its own text in a sheet, and the compiler takes a bounded amount of sheet
+// text (far below 4 GiB), so 32 bits number every layer and every rank.
+using LayerId = std::uint32_t;
+// A layer's place in the cascade, lowest first.
+using LayerRank = std::uint32_t;
 
 // The rules of one style sheet as compiled once (with the sheets it
 // imports as child slots), placed in the cascade's order wherever the sheet
@@ -98,7 +102,7 @@ public:
     LayerId anonymousLayer(LayerId parent);
     // The layer's place in the cascade: earlier-declared layers are lower,
     // a layer's sub-layers come before it, and unlayered styles come last.
-    std::uint16_t layerRank(LayerId layer) const { return layerRank_[layer]; }
+    LayerRank layerRank(LayerId layer) const { return layerRank_[layer]; }
     // Call once every sheet is added: gives every rule its order.
     void finish();
 
@@ -130,13 +134,21 @@ private:
     std::uint32_t order_ = 0;
     bool caseFolded_ = false;
 
-    struct Layer {
-        LayerId parent = 0;
-        std::string name;  // empty for anonymous layers
-        std::vector<LayerId> children;
+    // The sub-layers of each layer in the order they were declared.
+    std::vector<std::vector<LayerId>> layerChildren_;
+    struct NamedLayer {
+        LayerId parent;
+        std::string name;
+        bool operator==(const NamedLayer&) const = default;
     };
-    std::vector<Layer> layers_;
-    std::vector<std::uint16_t> layerRank_;
+    struct NamedLayerHash {
+        std::size_t operator()(const NamedLayer& key) const
+        {
+            return std::hash<std::string>{}(key.name) ^ (std::size_t{key.parent} * 0x9E3779B97F4A7C15u);
+        }
+    };
+    std::unordered_map<NamedLayer, LayerId, NamedLayerHash> namedLayers_;
+    std::vector<LayerRank> layerRank_;
 };
 
 template <typename Visit>
