@@ -48,8 +48,8 @@ public:
     void setCdataAllowed(bool allowed);
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    class Machine;
+    std::unique_ptr<Machine> machine_;
 };
 
 }  // namespace morvane::render::html

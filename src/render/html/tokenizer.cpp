@@ -1,0 +1,746 @@
+// HTML standard, 13.2.5 Tokenization: the machine's driver, emitting, and
+// the states of text, tags and attributes.
+// https://html.spec.whatwg.org/multipage/parsing.html#tokenization
+
+#include "render/ascii.h"
+#include "render/html/tokenizer_machine.h"
+#include "render/utf8.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <string_view>
+
+namespace morvane::render::html {
+
+using namespace std::string_view_literals;
+
+namespace {
+
+// The bytes the data and RCDATA states act on; then RAWTEXT and script data's.
+const ByteSet kTextStops("<&\r\0"sv);
+const ByteSet kRawTextStops("<\r\0"sv);
+const ByteSet kPlaintextStops("\r\0"sv);
+const ByteSet kTagNameStops("\t\n\f\r />\0ABCDEFGHIJKLMNOPQRSTUVWXYZ"sv);
+const ByteSet kAttributeNameStops("\t\n\f\r />=\0ABCDEFGHIJKLMNOPQRSTUVWXYZ"sv);
+const ByteSet kDoubleQuotedValueStops("\"&\r\0"sv);
+const ByteSet kSingleQuotedValueStops("'&\r\0"sv);
+const ByteSet kUnquotedValueStops("\t\n\f\r &>\0"sv);
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+// A name's hash for the duplicate-attribute table (FNV-1a).
+std::uint32_t hashName(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+// Below this many attributes, looking through them beats hashing.
+constexpr std::size_t kAttributesSearchedInTurn = 8;
+
+}  // namespace
+
+// --- The public interface.
+
+Tokenizer::Tokenizer(std::string_view utf8) : machine_(std::make_unique<Machine>(utf8)) {}
+Tokenizer::~Tokenizer() = default;
+
+Token Tokenizer::next()
+{
+    return machine_->next();
+}
+
+void Tokenizer::switchTo(TokenizerState state)
+{
+    switch (state) {
+    case TokenizerState::Data: machine_->switchTo(TokenizationState::Data); return;
+    case TokenizerState::Rcdata: machine_->switchTo(TokenizationState::Rcdata); return;
+    case TokenizerState::Rawtext: machine_->switchTo(TokenizationState::Rawtext); return;
+    case TokenizerState::ScriptData: machine_->switchTo(TokenizationState::ScriptData); return;
+    case TokenizerState::Plaintext: machine_->switchTo(TokenizationState::Plaintext); return;
+    case TokenizerState::CdataSection: machine_->switchTo(TokenizationState::CdataSection); return;
+    }
+}
+
+void Tokenizer::setLastStartTag(std::string_view name)
+{
+    machine_->setLastStartTag(name);
+}
+
+void Tokenizer::setCdataAllowed(bool allowed)
+{
+    machine_->setCdataAllowed(allowed);
+}
+
+// --- The driver.
+
+Tokenizer::Machine::Machine(std::string_view input) : input_(input), textStore_(input), markupStore_(input) {}
+
+Token Tokenizer::Machine::next()
+{
+    if (holding_) {
+        holding_ = false;
+        return held_;
+    }
+    text_ = {};
+    textStore_.clear();
+    if (ended_)
+        return Token{};
+    while (!step()) {
+    }
+    return ready_;
+}
+
+void Tokenizer::Machine::setLastStartTag(std::string_view name)
+{
+    lastStartTag_.assign(name);
+    hasLastStartTag_ = true;
+}
+
+bool Tokenizer::Machine::step()
+{
+    switch (state_) {
+    case Data: return dataState();
+    case Rcdata: return rcdataState();
+    case Rawtext: return rawtextOrScriptDataState(RawtextLessThanSign);
+    case ScriptData: return rawtextOrScriptDataState(ScriptDataLessThanSign);
+    case Plaintext: return plaintextState();
+    case TagOpen: return tagOpenState();
+    case EndTagOpen: return endTagOpenState();
+    case TagName: return tagNameState();
+    case RcdataLessThanSign: return rawTextLessThanSignState(Rcdata, RcdataEndTagOpen);
+    case RcdataEndTagOpen: return rawTextEndTagOpenState(Rcdata, RcdataEndTagName);
+    case RcdataEndTagName: return rawTextEndTagNameState(Rcdata);
+    case RawtextLessThanSign: return rawTextLessThanSignState(Rawtext, RawtextEndTagOpen);
+    case RawtextEndTagOpen: return rawTextEndTagOpenState(Rawtext, RawtextEndTagName);
+    case RawtextEndTagName: return rawTextEndTagNameState(Rawtext);
+    case ScriptDataLessThanSign: return scriptDataLessThanSignState();
+    case ScriptDataEndTagOpen: return rawTextEndTagOpenState(ScriptData, ScriptDataEndTagName);
+    case ScriptDataEndTagName: return rawTextEndTagNameState(ScriptData);
+    case ScriptDataEscapeStart: return scriptDataEscapeStartState(ScriptDataEscapeStartDash);
+    case ScriptDataEscapeStartDash: return scriptDataEscapeStartState(ScriptDataEscapedDashDash);
+    case ScriptDataEscaped: return scriptDataEscapedState(kEscapedScript);
+    case ScriptDataEscapedDash: return scriptDataEscapedDashState(kEscapedScript);
+    case ScriptDataEscapedDashDash: return scriptDataEscapedDashDashState(kEscapedScript);
+    case ScriptDataEscapedLessThanSign: return scriptDataEscapedLessThanSignState();
+    case ScriptDataEscapedEndTagOpen: return rawTextEndTagOpenState(ScriptDataEscaped, ScriptDataEscapedEndTagName);
+    case ScriptDataEscapedEndTagName: return rawTextEndTagNameState(ScriptDataEscaped);
+    case ScriptDataDoubleEscapeStart:
+        return scriptDataDoubleEscapeStartOrEndState(ScriptDataDoubleEscaped, ScriptDataEscaped);
+    case ScriptDataDoubleEscaped: return scriptDataEscapedState(kDoubleEscapedScript);
+    case ScriptDataDoubleEscapedDash: return scriptDataEscapedDashState(kDoubleEscapedScript);
+    case ScriptDataDoubleEscapedDashDash: return scriptDataEscapedDashDashState(kDoubleEscapedScript);
+    case ScriptDataDoubleEscapedLessThanSign: return scriptDataDoubleEscapedLessThanSignState();
+    case ScriptDataDoubleEscapeEnd:
+        return scriptDataDoubleEscapeStartOrEndState(ScriptDataEscaped, ScriptDataDoubleEscaped);
+    case BeforeAttributeName: return beforeAttributeNameState();
+    case AttributeName: return attributeNameState();
+    case AfterAttributeName: return afterAttributeNameState();
+    case BeforeAttributeValue: return beforeAttributeValueState();
+    case AttributeValueDoubleQuoted: return attributeValueQuotedState(kDoubleQuotedValueStops);
+    case AttributeValueSingleQuoted: return attributeValueQuotedState(kSingleQuotedValueStops);
+    case AttributeValueUnquoted: return attributeValueUnquotedState();
+    case AfterAttributeValueQuoted: return afterAttributeValueQuotedState();
+    case SelfClosingStartTag: return selfClosingStartTagState();
+    case BogusComment: return bogusCommentState();
+    case MarkupDeclarationOpen: return markupDeclarationOpenState();
+    case CommentStart: return commentStartState();
+    case CommentStartDash: return commentStartDashState();
+    case Comment: return commentState();
+    case CommentLessThanSign: return commentLessThanSignState();
+    case CommentLessThanSignBang: return commentLessThanSignBangState();
+    case CommentLessThanSignBangDash: return commentLessThanSignBangDashState();
+    case CommentLessThanSignBangDashDash: return commentLessThanSignBangDashDashState();
+    case CommentEndDash: return commentEndDashState();
+    case CommentEnd: return commentEndState();
+    case CommentEndBang: return commentEndBangState();
+    case Doctype: return doctypeState();
+    case BeforeDoctypeName: return beforeDoctypeNameState();
+    case DoctypeName: return doctypeNameState();
+    case AfterDoctypeName: return afterDoctypeNameState();
+    case AfterDoctypePublicKeyword: return afterDoctypeKeywordState(BeforeDoctypePublicIdentifier);
+    case BeforeDoctypePublicIdentifier: return beforeDoctypeIdentifierState();
+    case DoctypePublicIdentifierDoubleQuoted: return doctypeIdentifierState('"');
+    case DoctypePublicIdentifierSingleQuoted: return doctypeIdentifierState('\'');
+    case AfterDoctypePublicIdentifier: return afterDoctypePublicIdentifierState();
+    case BetweenDoctypePublicAndSystemIdentifiers: return afterDoctypePublicIdentifierState();
+    case AfterDoctypeSystemKeyword: return afterDoctypeKeywordState(BeforeDoctypeSystemIdentifier);
+    case BeforeDoctypeSystemIdentifier: return beforeDoctypeIdentifierState();
+    case DoctypeSystemIdentifierDoubleQuoted: return doctypeIdentifierState('"');
+    case DoctypeSystemIdentifierSingleQuoted: return doctypeIdentifierState('\'');
+    case AfterDoctypeSystemIdentifier: return afterDoctypeSystemIdentifierState();
+    case BogusDoctype: return bogusDoctypeState();
+    case CdataSection: return cdataSectionState();
+    case CdataSectionBracket: return cdataSectionBracketState();
+    case CdataSectionEnd: return cdataSectionEndState();
+    case CharacterReference: return characterReferenceState();
+    case NamedCharacterReference: return namedCharacterReferenceState();
+    case AmbiguousAmpersand: return ambiguousAmpersandState();
+    case NumericCharacterReference: return numericCharacterReferenceState();
+    case HexadecimalCharacterReferenceStart: return hexadecimalCharacterReferenceStartState();
+    case DecimalCharacterReferenceStart: return decimalCharacterReferenceStartState();
+    case HexadecimalCharacterReference: return hexadecimalCharacterReferenceState();
+    case DecimalCharacterReference: return decimalCharacterReferenceState();
+    case NumericCharacterReferenceEnd: return numericCharacterReferenceEndState();
+    }
+    return false;
+}
+
+// --- Reading and building.
+
+void Tokenizer::Machine::skipWhitespace()
+{
+    while (isAsciiWhitespace(static_cast<char>(current())))
+        consume();
+}
+
+int Tokenizer::Machine::takeUpTo(const ByteSet& stops, Piece& piece, PieceStore& store)
+{
+    const std::size_t stop = stops.findIn(input_, pos_);
+    store.appendInput(piece, pos_, stop);
+    pos_ = stop;
+    return stop == input_.size() ? kEndOfFile : static_cast<unsigned char>(input_[stop]);
+}
+
+void Tokenizer::Machine::appendCurrentCharacter(Piece& piece, PieceStore& store)
+{
+    if (input_[pos_] == '\r')
+        store.appendBytes(piece, "\n");
+    else
+        store.appendInput(piece, pos_, pos_ + 1);
+    consume();
+}
+
+void Tokenizer::Machine::appendCurrentCharacterLowercased(Piece& piece)
+{
+    const char lower = toAsciiLower(input_[pos_]);
+    markupStore_.appendBytes(piece, std::string_view(&lower, 1));
+    consume();
+}
+
+void Tokenizer::Machine::appendReplacementCharacter(Piece& piece, PieceStore& store)
+{
+    store.appendBytes(piece, kReplacementCharacter);
+}
+
+void Tokenizer::Machine::startTag(TokenKind kind)
+{
+    kind_ = kind;
+    markupStore_.clear();
+    name_ = {};
+    selfClosing_ = false;
+    attributes_.clear();
+    indexedAttributes_ = 0;
+}
+
+void Tokenizer::Machine::startAttribute()
+{
+    attributes_.emplace_back();
+}
+
+// "When the user agent leaves the attribute name state": a name already on
+// the tag makes this attribute a duplicate, dropped (the first one wins).
+void Tokenizer::Machine::leaveAttributeName()
+{
+    currentAttribute().duplicate = isDuplicateAttributeName(attributes_.size() - 1);
+}
+
+bool Tokenizer::Machine::isDuplicateAttributeName(std::size_t index)
+{
+    const std::string_view name = markupStore_.view(attributes_[index].name);
+    if (index < kAttributesSearchedInTurn) {
+        for (std::size_t i = 0; i < index; ++i)
+            if (!attributes_[i].duplicate && markupStore_.view(attributes_[i].name) == name)
+                return true;
+        return false;
+    }
+    // The table holds at least twice as many slots as attributes, so that
+    // probing stays short; growing it places every attribute again, which
+    // amortizes to a constant per attribute.
+    const std::size_t wanted = std::bit_ceil(2 * (index + 1));
+    if (attributeSlots_.size() < wanted || indexedAttributes_ == 0) {
+        attributeSlots_.assign(std::max<std::size_t>(wanted, 64), 0);
+        indexedAttributes_ = 0;
+    }
+    const std::size_t mask = attributeSlots_.size() - 1;
+    // Places attribute `i` unless its name is there already; says which.
+    const auto place = [&](std::size_t i) {
+        const std::string_view placed = markupStore_.view(attributes_[i].name);
+        for (std::size_t slot = hashName(placed) & mask;; slot = (slot + 1) & mask) {
+            const std::uint32_t entry = attributeSlots_[slot];
+            if (entry == 0) {
+                attributeSlots_[slot] = static_cast<std::uint32_t>(i + 1);
+                return true;
+            }
+            if (markupStore_.view(attributes_[entry - 1].name) == placed)
+                return false;
+        }
+    };
+    for (; indexedAttributes_ < index; ++indexedAttributes_)
+        if (!attributes_[indexedAttributes_].duplicate)
+            place(indexedAttributes_);
+    const bool duplicate = !place(index);
+    indexedAttributes_ = index + 1;
+    return duplicate;
+}
+
+void Tokenizer::Machine::startComment()
+{
+    kind_ = TokenKind::Comment;
+    markupStore_.clear();
+    data_ = {};
+}
+
+void Tokenizer::Machine::startDoctype()
+{
+    kind_ = TokenKind::Doctype;
+    markupStore_.clear();
+    name_ = {};
+    publicIdentifier_ = {};
+    systemIdentifier_ = {};
+    hasName_ = false;
+    hasPublicIdentifier_ = false;
+    hasSystemIdentifier_ = false;
+    forceQuirks_ = false;
+}
+
+// https://html.spec.whatwg.org/multipage/parsing.html#appropriate-end-tag-token
+bool Tokenizer::Machine::isAppropriateEndTag(std::string_view name) const
+{
+    return hasLastStartTag_ && equalsIgnoringAsciiCase(name, lastStartTag_);
+}
+
+// --- Emitting.
+
+bool Tokenizer::Machine::emit(const Token& token)
+{
+    if (text_.empty()) {
+        ready_ = token;
+        return true;
+    }
+    held_ = token;
+    holding_ = true;
+    return emitCharacters();
+}
+
+bool Tokenizer::Machine::emitCharacters()
+{
+    ready_ = Token{};
+    ready_.kind = TokenKind::Characters;
+    ready_.data = textStore_.view(text_);
+    return true;
+}
+
+// A NULL the data state keeps reaches tree construction as a run of its own,
+// which drops it in HTML content and replaces it in foreign content.
+bool Tokenizer::Machine::emitNullCharacters()
+{
+    if (!text_.empty())
+        return emitCharacters();  // the NULLs come with the next call
+    std::size_t end = pos_;
+    while (end < input_.size() && input_[end] == '\0')
+        ++end;
+    emitInput(pos_, end);
+    pos_ = end;
+    return emitCharacters();
+}
+
+Token Tokenizer::Machine::markupToken()
+{
+    Token token;
+    token.kind = kind_;
+    switch (kind_) {
+    case TokenKind::StartTag:
+    case TokenKind::EndTag:
+        token.name = markupStore_.view(name_);
+        token.selfClosing = selfClosing_;
+        emittedAttributes_.clear();
+        for (const PendingAttribute& attribute : attributes_)
+            if (!attribute.duplicate)
+                emittedAttributes_.push_back({markupStore_.view(attribute.name), markupStore_.view(attribute.value)});
+        token.attributes = emittedAttributes_;
+        break;
+    case TokenKind::Comment: token.data = markupStore_.view(data_); break;
+    case TokenKind::Doctype:
+        token.name = markupStore_.view(name_);
+        token.hasName = hasName_;
+        token.hasPublicIdentifier = hasPublicIdentifier_;
+        token.hasSystemIdentifier = hasSystemIdentifier_;
+        token.publicIdentifier = markupStore_.view(publicIdentifier_);
+        token.systemIdentifier = markupStore_.view(systemIdentifier_);
+        token.forceQuirks = forceQuirks_;
+        break;
+    case TokenKind::Characters:
+    case TokenKind::EndOfFile: assert(false && "not a markup token"); break;
+    }
+    return token;
+}
+
+bool Tokenizer::Machine::emitMarkup()
+{
+    return emit(markupToken());
+}
+
+bool Tokenizer::Machine::emitTag()
+{
+    const Token token = markupToken();
+    if (token.kind == TokenKind::StartTag)
+        setLastStartTag(token.name);
+    return emit(token);
+}
+
+bool Tokenizer::Machine::emitMarkupThenEndOfFile()
+{
+    ended_ = true;
+    return emitMarkup();
+}
+
+bool Tokenizer::Machine::emitEndOfFile()
+{
+    ended_ = true;
+    return emit(Token{});
+}
+
+// --- Text.
+
+// 13.2.5.1 Data state
+bool Tokenizer::Machine::dataState()
+{
+    // OPTIMIZATION: the run of text up to the next byte this state acts on
+    // is taken whole.
+    switch (takeTextUpTo(kTextStops)) {
+    case kEndOfFile: return emitEndOfFile();
+    case '&':
+        consume();
+        returnState_ = Data;
+        state_ = CharacterReference;
+        return false;
+    case '<':
+        consume();
+        state_ = TagOpen;
+        return false;
+    case '\0': return emitNullCharacters();
+    default: emitCurrentCharacter(); return false;  // CR
+    }
+}
+
+// 13.2.5.2 RCDATA state
+bool Tokenizer::Machine::rcdataState()
+{
+    switch (takeTextUpTo(kTextStops)) {
+    case kEndOfFile: return emitEndOfFile();
+    case '&':
+        consume();
+        returnState_ = Rcdata;
+        state_ = CharacterReference;
+        return false;
+    case '<':
+        consume();
+        state_ = RcdataLessThanSign;
+        return false;
+    case '\0':
+        consume();
+        appendReplacementCharacter(text_, textStore_);
+        return false;
+    default: emitCurrentCharacter(); return false;
+    }
+}
+
+// 13.2.5.3 RAWTEXT state, 13.2.5.4 Script data state
+bool Tokenizer::Machine::rawtextOrScriptDataState(TokenizationState lessThanSign)
+{
+    switch (takeTextUpTo(kRawTextStops)) {
+    case kEndOfFile: return emitEndOfFile();
+    case '<':
+        consume();
+        state_ = lessThanSign;
+        return false;
+    case '\0':
+        consume();
+        appendReplacementCharacter(text_, textStore_);
+        return false;
+    default: emitCurrentCharacter(); return false;
+    }
+}
+
+// 13.2.5.5 PLAINTEXT state
+bool Tokenizer::Machine::plaintextState()
+{
+    switch (takeTextUpTo(kPlaintextStops)) {
+    case kEndOfFile: return emitEndOfFile();
+    case '\0':
+        consume();
+        appendReplacementCharacter(text_, textStore_);
+        return false;
+    default: emitCurrentCharacter(); return false;
+    }
+}
+
+// --- Tags.
+
+// 13.2.5.6 Tag open state
+bool Tokenizer::Machine::tagOpenState()
+{
+    const int c = current();
+    if (c == '!') {
+        consume();
+        state_ = MarkupDeclarationOpen;
+    } else if (c == '/') {
+        consume();
+        state_ = EndTagOpen;
+    } else if (isAsciiAlpha(static_cast<char>(c))) {
+        startTag(TokenKind::StartTag);
+        state_ = TagName;
+    } else if (c == '?') {
+        startComment();
+        state_ = BogusComment;
+    } else {
+        // The "<" was text (at the end too, which the data state then meets).
+        emitInput(pos_ - 1, pos_);
+        state_ = Data;
+    }
+    return false;
+}
+
+// 13.2.5.7 End tag open state
+bool Tokenizer::Machine::endTagOpenState()
+{
+    const int c = current();
+    if (isAsciiAlpha(static_cast<char>(c))) {
+        startTag(TokenKind::EndTag);
+        state_ = TagName;
+    } else if (c == '>') {
+        consume();  // "</>" is nothing at all
+        state_ = Data;
+    } else if (c == kEndOfFile) {
+        emitInput(pos_ - 2, pos_);
+        state_ = Data;
+    } else {
+        startComment();
+        state_ = BogusComment;
+    }
+    return false;
+}
+
+// 13.2.5.8 Tag name state
+bool Tokenizer::Machine::tagNameState()
+{
+    // OPTIMIZATION: a run of the name needing no change is taken whole.
+    switch (takeMarkupUpTo(kTagNameStops, name_)) {
+    case '\t':
+    case '\n':
+    case '\f':
+    case '\r':
+    case ' ':
+        consume();
+        state_ = BeforeAttributeName;
+        return false;
+    case '/':
+        consume();
+        state_ = SelfClosingStartTag;
+        return false;
+    case '>':
+        consume();
+        state_ = Data;
+        return emitTag();
+    case '\0':
+        consume();
+        appendReplacementCharacter(name_, markupStore_);
+        return false;
+    case kEndOfFile: return emitEndOfFile();
+    default: appendCurrentCharacterLowercased(name_); return false;  // ASCII upper alpha
+    }
+}
+
+// 13.2.5.32 Before attribute name state
+bool Tokenizer::Machine::beforeAttributeNameState()
+{
+    skipWhitespace();
+    const int c = current();
+    if (c == '/' || c == '>' || c == kEndOfFile) {
+        state_ = AfterAttributeName;
+        return false;
+    }
+    startAttribute();
+    if (c == '=') {
+        markupStore_.appendInput(currentAttribute().name, pos_, pos_ + 1);
+        consume();
+    }
+    state_ = AttributeName;
+    return false;
+}
+
+// 13.2.5.33 Attribute name state
+bool Tokenizer::Machine::attributeNameState()
+{
+    // OPTIMIZATION: a run of the name needing no change is taken whole.
+    Piece& name = currentAttribute().name;
+    switch (takeMarkupUpTo(kAttributeNameStops, name)) {
+    case '\t':
+    case '\n':
+    case '\f':
+    case '\r':
+    case ' ':
+    case '/':
+    case '>':
+    case kEndOfFile:
+        leaveAttributeName();
+        state_ = AfterAttributeName;
+        return false;
+    case '=':
+        consume();
+        leaveAttributeName();
+        state_ = BeforeAttributeValue;
+        return false;
+    case '\0':
+        consume();
+        appendReplacementCharacter(name, markupStore_);
+        return false;
+    default: appendCurrentCharacterLowercased(name); return false;  // ASCII upper alpha
+    }
+}
+
+// 13.2.5.34 After attribute name state
+bool Tokenizer::Machine::afterAttributeNameState()
+{
+    skipWhitespace();
+    switch (current()) {
+    case '/':
+        consume();
+        state_ = SelfClosingStartTag;
+        return false;
+    case '=':
+        consume();
+        state_ = BeforeAttributeValue;
+        return false;
+    case '>':
+        consume();
+        state_ = Data;
+        return emitTag();
+    case kEndOfFile: return emitEndOfFile();
+    default:
+        startAttribute();
+        state_ = AttributeName;
+        return false;
+    }
+}
+
+// 13.2.5.35 Before attribute value state
+bool Tokenizer::Machine::beforeAttributeValueState()
+{
+    skipWhitespace();
+    switch (current()) {
+    case '"':
+        consume();
+        state_ = AttributeValueDoubleQuoted;
+        return false;
+    case '\'':
+        consume();
+        state_ = AttributeValueSingleQuoted;
+        return false;
+    case '>':
+        consume();
+        state_ = Data;
+        return emitTag();
+    default: state_ = AttributeValueUnquoted; return false;
+    }
+}
+
+// 13.2.5.36 Attribute value (double-quoted) state, 13.2.5.37 Attribute value
+// (single-quoted) state: `stops` holds the quote that ends the value.
+bool Tokenizer::Machine::attributeValueQuotedState(const ByteSet& stops)
+{
+    // OPTIMIZATION: the value is taken in runs up to the next byte this
+    // state acts on.
+    Piece& value = currentAttribute().value;
+    switch (takeMarkupUpTo(stops, value)) {
+    case kEndOfFile: return emitEndOfFile();
+    case '&':
+        consume();
+        returnState_ = state_;
+        state_ = CharacterReference;
+        return false;
+    case '\0':
+        consume();
+        appendReplacementCharacter(value, markupStore_);
+        return false;
+    case '\r': appendCurrentCharacter(value, markupStore_); return false;
+    default:  // the closing quote
+        consume();
+        state_ = AfterAttributeValueQuoted;
+        return false;
+    }
+}
+
+// 13.2.5.38 Attribute value (unquoted) state
+bool Tokenizer::Machine::attributeValueUnquotedState()
+{
+    Piece& value = currentAttribute().value;
+    switch (takeMarkupUpTo(kUnquotedValueStops, value)) {
+    case '\t':
+    case '\n':
+    case '\f':
+    case '\r':
+    case ' ':
+        consume();
+        state_ = BeforeAttributeName;
+        return false;
+    case '&':
+        consume();
+        returnState_ = AttributeValueUnquoted;
+        state_ = CharacterReference;
+        return false;
+    case '>':
+        consume();
+        state_ = Data;
+        return emitTag();
+    case '\0':
+        consume();
+        appendReplacementCharacter(value, markupStore_);
+        return false;
+    default: return emitEndOfFile();
+    }
+}
+
+// 13.2.5.39 After attribute value (quoted) state
+bool Tokenizer::Machine::afterAttributeValueQuotedState()
+{
+    switch (current()) {
+    case '\t':
+    case '\n':
+    case '\f':
+    case ' ':
+        consume();
+        state_ = BeforeAttributeName;
+        return false;
+    case '/':
+        consume();
+        state_ = SelfClosingStartTag;
+        return false;
+    case '>':
+        consume();
+        state_ = Data;
+        return emitTag();
+    case kEndOfFile: return emitEndOfFile();
+    default: state_ = BeforeAttributeName; return false;
+    }
+}
+
+// 13.2.5.40 Self-closing start tag state
+bool Tokenizer::Machine::selfClosingStartTagState()
+{
+    switch (current()) {
+    case '>':
+        consume();
+        selfClosing_ = true;
+        state_ = Data;
+        return emitTag();
+    case kEndOfFile: return emitEndOfFile();
+    default: state_ = BeforeAttributeName; return false;
+    }
+}
+
+}  // namespace morvane::render::html
