@@ -1,6 +1,7 @@
 // Throughput of the engine over the corpus pages: gumbo's parse alone (with
-// its default allocator and with the engine's arena) against the whole
-// pipeline (load, decode, parse, styles, innerText) on the same files.
+// its default allocator and with the engine's arena) and our HTML tokenizer
+// alone (over the pages decoded beforehand) against the whole pipeline
+// (load, decode, parse, styles, innerText) on the same files.
 // Ratios measures the three page by page in turns, in the thread's CPU time,
 // so that their ratios hold even while other programs load the machine; its
 // counters are the ratios.
@@ -10,6 +11,8 @@
 //                                                    what a first small page takes
 
 #include "render/dom/parser_arena.h"
+#include "render/encoding/decode_document.h"
+#include "render/html/tokenizer.h"
 #include "render/page_text.h"
 
 #include <benchmark/benchmark.h>
@@ -35,6 +38,7 @@ namespace {
 struct Page {
     std::string path;
     std::string bytes;
+    std::string utf8;  // decoded, for the tokenizer
 };
 
 std::vector<Page>& pages()
@@ -61,7 +65,9 @@ void loadPages(const fs::path& corpus)
         std::ifstream in(source, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
-        pages().push_back({source.string(), bytes.str()});
+        std::string raw = bytes.str();
+        std::string utf8 = morvane::render::encoding::decodeHtmlDocument(raw).utf8;
+        pages().push_back({source.string(), std::move(raw), std::move(utf8)});
     }
     std::sort(pages().begin(), pages().end(), [](const Page& a, const Page& b) { return a.path < b.path; });
 }
@@ -90,6 +96,16 @@ void parseWithArena(const Page& page)
     benchmark::DoNotOptimize(output->root);
 }
 
+// Every token of the page, as tree construction would pull them; the
+// states it would switch to do not change the throughput much.
+void tokenizePage(const Page& page)
+{
+    morvane::render::html::Tokenizer tokenizer(page.utf8);
+    for (auto token = tokenizer.next(); token.kind != morvane::render::html::TokenKind::EndOfFile;
+         token = tokenizer.next())
+        benchmark::DoNotOptimize(token.data.data());
+}
+
 void renderPage(const Page& page)
 {
     const morvane::render::PageText text = morvane::render::renderBodyText(page.path);
@@ -115,7 +131,7 @@ double threadSeconds()
 
 void Ratios(benchmark::State& state)
 {
-    double gumbo = 0, arena = 0, pipeline = 0;
+    double gumbo = 0, arena = 0, tokenizer = 0, pipeline = 0;
     auto timed = [](void (*work)(const Page&), const Page& page, double& total) {
         const double start = threadSeconds();
         work(page);
@@ -125,10 +141,12 @@ void Ratios(benchmark::State& state)
         for (const Page& page : pages()) {
             timed(parseWithDefaultAllocator, page, gumbo);
             timed(parseWithArena, page, arena);
+            timed(tokenizePage, page, tokenizer);
             timed(renderPage, page, pipeline);
         }
     }
     state.counters["arena/gumbo"] = arena / gumbo;
+    state.counters["tokenizer/gumbo"] = tokenizer / gumbo;
     state.counters["pipeline/gumbo"] = pipeline / gumbo;
 }
 
@@ -195,6 +213,7 @@ int main(int argc, char** argv)
     loadPages(corpus);
     benchmark::RegisterBenchmark("GumboParseOnly", EveryPage<parseWithDefaultAllocator>)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("GumboParseWithArena", EveryPage<parseWithArena>)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("TokenizerOnly", EveryPage<tokenizePage>)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("WholePipeline", EveryPage<renderPage>)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Ratios", Ratios)->Unit(benchmark::kMillisecond)->MinTime(5.0);
     benchmark::Initialize(&argc, argv);
