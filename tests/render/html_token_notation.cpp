@@ -37,7 +37,9 @@ std::string nullableQuoted(bool present, std::string_view text)
     return present ? jsonQuoted(text) : "null";
 }
 
-std::string notation(const Token& token)
+}  // namespace
+
+std::string tokenNotation(const Token& token)
 {
     switch (token.kind) {
     case TokenKind::Doctype:
@@ -62,8 +64,6 @@ std::string notation(const Token& token)
     return {};
 }
 
-}  // namespace
-
 std::vector<std::string> tokensInNotation(Tokenizer& tokenizer)
 {
     std::vector<std::string> lines;
@@ -76,7 +76,7 @@ std::vector<std::string> tokensInNotation(Tokenizer& tokenizer)
         if (!characters.empty())
             lines.push_back(charactersNotation(characters));
         characters.clear();
-        lines.push_back(notation(token));
+        lines.push_back(tokenNotation(token));
     }
     if (!characters.empty())
         lines.push_back(charactersNotation(characters));

@@ -15,6 +15,9 @@ namespace morvane::render::html::testing {
 // `utf8` as a quoted string.
 std::string jsonQuoted(std::string_view utf8);
 
+// One token (not the end of the file).
+std::string tokenNotation(const Token& token);
+
 // Every token up to the end of the input (the end itself not written).
 std::vector<std::string> tokensInNotation(Tokenizer& tokenizer);
 
