@@ -1,8 +1,9 @@
 #include "css_test_support.h"
 
+#include "render/css/property_registry.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
 #include <utility>
 #include <vector>
 
@@ -52,64 +53,14 @@ bool StyledDocument::hasId(std::string_view id) const
 
 std::string computedValue(const ComputedStyle& s, std::string_view property)
 {
-    if (property == "display") {
-        static constexpr std::array<const char*, 26> names = {"none",
-                                                              "contents",
-                                                              "inline",
-                                                              "block",
-                                                              "inline-block",
-                                                              "list-item",
-                                                              "flow-root",
-                                                              "table",
-                                                              "inline-table",
-                                                              "table-row-group",
-                                                              "table-header-group",
-                                                              "table-footer-group",
-                                                              "table-row",
-                                                              "table-cell",
-                                                              "table-column-group",
-                                                              "table-column",
-                                                              "table-caption",
-                                                              "flex",
-                                                              "inline-flex",
-                                                              "grid",
-                                                              "inline-grid",
-                                                              "ruby",
-                                                              "ruby-text",
-                                                              "-webkit-box",
-                                                              "-webkit-inline-box",
-                                                              "block ruby"};
-        return names.at(static_cast<std::size_t>(s.display));
+    const auto found = findComputedProperty(property);
+    if (!found || !found->longhand || !found->longhand->field) {
+        ADD_FAILURE() << "no computed value of " << property;
+        return {};
     }
-    if (property == "visibility") {
-        static constexpr std::array<const char*, 3> names = {"visible", "hidden", "collapse"};
-        return names.at(static_cast<std::size_t>(s.visibility));
-    }
-    if (property == "white-space-collapse") {
-        static constexpr std::array<const char*, 4> names = {"collapse", "preserve", "preserve-breaks", "break-spaces"};
-        return names.at(static_cast<std::size_t>(s.whiteSpaceCollapse));
-    }
-    if (property == "text-wrap-mode")
-        return s.textWrapMode == TextWrapMode::Wrap ? "wrap" : "nowrap";
-    if (property == "text-transform") {
-        static constexpr std::array<const char*, 5> names = {"none", "capitalize", "uppercase", "lowercase",
-                                                             "math-auto"};
-        return names.at(static_cast<std::size_t>(s.textTransform));
-    }
-    if (property == "float") {
-        static constexpr std::array<const char*, 3> names = {"none", "left", "right"};
-        return names.at(static_cast<std::size_t>(s.floating));
-    }
-    if (property == "position") {
-        static constexpr std::array<const char*, 5> names = {"static", "relative", "absolute", "fixed", "sticky"};
-        return names.at(static_cast<std::size_t>(s.position));
-    }
-    if (property == "content-visibility") {
-        static constexpr std::array<const char*, 3> names = {"visible", "auto", "hidden"};
-        return names.at(static_cast<std::size_t>(s.contentVisibility));
-    }
-    ADD_FAILURE() << "unknown property " << property;
-    return {};
+    if (found->longhand->id == PropertyId::Display && s.display == Display::BlockRuby)
+        return "block ruby";  // the one value of ours that takes two keywords
+    return std::string(keywordName(found->longhand->id, found->longhand->field->get(s)));
 }
 
 }  // namespace morvane::render::css::testing

@@ -34,8 +34,7 @@ private:
 };
 
 // A property's computed value as its CSS keyword ("block", "hidden", "pre", ...).
-// `property` is one of display, visibility, white-space-collapse,
-// text-wrap-mode, text-transform, float, position, content-visibility.
+// `property` is a longhand of ComputedStyle.
 std::string computedValue(const ComputedStyle& style, std::string_view property);
 
 }  // namespace morvane::render::css::testing

@@ -2,6 +2,7 @@
 
 #include "render/css/cascade.h"
 
+#include "render/css/content.h"
 #include "render/css/custom_properties.h"
 #include "render/css/style_adjuster.h"
 
@@ -194,9 +195,10 @@ std::optional<TextTransform> cascadeTextTransform(const CascadeInput& input, con
         return std::nullopt;
     const auto value = substituted(*w->declaration, PropertyId::TextTransform, elementStyle);
     if (!value || value->kind != ValueKind::Keyword) {
-        // The pseudo-element inherits from the element; "initial" is none.
-        if (value && value->kind == ValueKind::Initial && elementStyle.textTransform != TextTransform::None)
-            return TextTransform::None;
+        // The pseudo-element inherits from the element.
+        const TextTransform initial = initialStyle().textTransform;
+        if (value && value->kind == ValueKind::Initial && elementStyle.textTransform != initial)
+            return initial;
         return std::nullopt;
     }
     const auto transform = static_cast<TextTransform>(value->keyword);
@@ -214,11 +216,7 @@ std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInp
     if (!content)
         return nullptr;
     const auto contentValue = substituted(*content->declaration, PropertyId::Content, elementStyle);
-    if (!contentValue || contentValue->kind != ValueKind::Keyword || contentValue->keyword == 0 ||
-        !contentValue->content)
-        return nullptr;
-    auto text = evaluateContent(*contentValue->content, element);
-    if (!text)
+    if (!contentValue || contentValue->kind != ValueKind::Keyword || !contentValue->content)
         return nullptr;
     Display display = Display::Inline;
     if (const MatchedDeclaration* d = winner(input, PropertyId::Display)) {
@@ -255,7 +253,10 @@ std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInp
     // Inherited from the element unless the box sets its own.
     box->whiteSpaceCollapse = static_cast<WhiteSpaceCollapse>(
         keywordOf(PropertyId::WhiteSpaceCollapse).value_or(static_cast<std::uint8_t>(elementStyle.whiteSpaceCollapse)));
-    box->text = std::move(*text);
+    std::vector<std::string_view> pieces;
+    appendGeneratedText(*contentValue->content, element, pieces);
+    for (const std::string_view piece : pieces)
+        box->text += piece;
     return box;
 }
 
@@ -278,19 +279,19 @@ ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* paren
         const auto inherited = parent ? parent->customProperties : nullptr;
         style.customProperties = CustomPropertyComputer(input, inherited.get()).compute(inherited);
     }
-    const ComputedStyle initial;
-    std::array<const MatchedDeclaration*, kPropertyCount> winners{};
+    const ComputedStyle& initial = initialStyle();
+    std::array<const MatchedDeclaration*, kLonghandCount> winners{};
     // One pass for the common case; revert and revert-layer take the slower path.
     for (const auto& m : input.declarations) {
-        if (static_cast<int>(m.declaration->property) >= kPropertyCount)
-            continue;
         auto& best = winners[static_cast<std::size_t>(m.declaration->property)];
         if (!best || later(m.priority, m.order, best->priority, best->order))
             best = &m;
     }
-    for (int i = 0; i < kPropertyCount; ++i) {
-        const auto property = static_cast<PropertyId>(i);
-        const MatchedDeclaration* w = winners[i];
+    for (const Longhand& row : longhands()) {
+        if (!row.field)
+            continue;  // not a property of the element's own box
+        const PropertyId property = row.id;
+        const MatchedDeclaration* w = winners[static_cast<std::size_t>(property)];
         if (w && (w->declaration->kind == ValueKind::Revert || w->declaration->kind == ValueKind::RevertLayer)) {
             w = winner(input, property);
         }
@@ -304,11 +305,11 @@ ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* paren
             keyword = value ? value->keyword : 0;
         }
         if (kind == ValueKind::Unset || kind == ValueKind::Revert || kind == ValueKind::RevertLayer)
-            kind = isInherited(property) ? ValueKind::Inherit : ValueKind::Initial;
+            kind = row.inherited ? ValueKind::Inherit : ValueKind::Initial;
         switch (kind) {
-        case ValueKind::Keyword: applyKeyword(style, property, keyword); break;
-        case ValueKind::Inherit: applyKeyword(style, property, keywordOf(parent ? *parent : initial, property)); break;
-        default: applyKeyword(style, property, keywordOf(initial, property)); break;
+        case ValueKind::Keyword: row.field->set(style, keyword); break;
+        case ValueKind::Inherit: row.field->set(style, row.field->get(parent ? *parent : initial)); break;
+        default: row.field->set(style, row.field->get(initial)); break;
         }
     }
     return style;

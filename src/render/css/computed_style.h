@@ -78,15 +78,18 @@ struct GeneratedContent {
     WhiteSpaceCollapse whiteSpaceCollapse = WhiteSpaceCollapse::Collapse;  // of the box's text
 };
 
+// The fields of the properties in property_registry.cpp: each row says
+// whether its property inherits and what its initial value is
+// (initialStyle() holds them all).
 struct ComputedStyle {
-    Display display = Display::Inline;
-    Visibility visibility = Visibility::Visible;                           // inherited
-    WhiteSpaceCollapse whiteSpaceCollapse = WhiteSpaceCollapse::Collapse;  // inherited
-    TextWrapMode textWrapMode = TextWrapMode::Wrap;                        // inherited
-    TextTransform textTransform = TextTransform::None;                     // inherited
-    Float floating = Float::None;
-    Position position = Position::Static;
-    ContentVisibility contentVisibility = ContentVisibility::Visible;
+    Display display{};
+    Visibility visibility{};
+    WhiteSpaceCollapse whiteSpaceCollapse{};
+    TextWrapMode textWrapMode{};
+    TextTransform textTransform{};
+    Float floating{};
+    Position position{};
+    ContentVisibility contentVisibility{};
 
     // For the resolver's own use when it computes the children: whether
     // children are blockified (a flex or grid container, or display:

@@ -6,22 +6,18 @@
 
 #include "render/css/condition.h"
 #include "render/css/parser.h"
+#include "render/css/values/calc.h"
+#include "render/css/values/device.h"
+#include "render/css/values/length.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace morvane::render::css {
 
 namespace {
-
-constexpr double kViewportWidth = 1024;
-constexpr double kViewportHeight = 768;
-constexpr double kFontSize = 16;  // the initial font size, for em and rem
-constexpr int kMaxMathDepth = 64;
 
 // A feature's value: a number in canonical units (px, dppx, ratio), or a keyword.
 struct Value {
@@ -146,52 +142,6 @@ std::optional<std::string_view> deviceKeyword(std::string_view feature)
     for (const auto& e : kExtraKeywordFeatures)
         if (e.feature == feature)
             return e.value;
-    return std::nullopt;
-}
-
-std::optional<double> lengthInPx(double n, std::string_view unit)
-{
-    const std::string u = asciiLowercase(unit);
-    if (u == "px")
-        return n;
-    if (u == "em" || u == "rem")
-        return n * kFontSize;
-    if (u == "ex" || u == "rex")
-        return n * kFontSize / 2;
-    if (u == "ch" || u == "rch")
-        return n * kFontSize / 2;
-    if (u == "in")
-        return n * 96;
-    if (u == "cm")
-        return n * 96 / 2.54;
-    if (u == "mm")
-        return n * 96 / 25.4;
-    if (u == "q")
-        return n * 96 / 101.6;
-    if (u == "pt")
-        return n * 96 / 72;
-    if (u == "pc")
-        return n * 16;
-    if (u == "vw" || u == "svw" || u == "lvw" || u == "dvw")
-        return n * kViewportWidth / 100;
-    if (u == "vh" || u == "svh" || u == "lvh" || u == "dvh")
-        return n * kViewportHeight / 100;
-    if (u == "vmin")
-        return n * kViewportHeight / 100;
-    if (u == "vmax")
-        return n * kViewportWidth / 100;
-    return std::nullopt;
-}
-
-std::optional<double> resolutionInDppx(double n, std::string_view unit)
-{
-    const std::string u = asciiLowercase(unit);
-    if (u == "dppx" || u == "x")
-        return n;
-    if (u == "dpi")
-        return n / 96;
-    if (u == "dpcm")
-        return n * 2.54 / 96;
     return std::nullopt;
 }
 
@@ -335,13 +285,12 @@ private:
             return v;
         }
         if (t.type == TokenType::Function) {
-            // calc(), min(), max(), clamp() over lengths.
-            auto length = evaluateMath(in.position(), 0);
-            if (!length)
+            const auto length = evaluateMathFunction(list_, in.position());
+            if (!length || length->type != NumericType::Length)
                 return std::nullopt;
             in.consumeComponentValue();
             v.kind = Value::Kind::Length;
-            v.number = *length;
+            v.number = length->value;
             return v;
         }
         if (t.type == TokenType::Number) {
@@ -363,125 +312,6 @@ private:
             }
             in.restore(mark);
             return v;
-        }
-        return std::nullopt;
-    }
-
-    // https://www.w3.org/TR/css-values-4/#calc-func, for lengths only: a
-    // math function at `opener`, in px; nothing when it is not one or mixes types.
-    // A term is a length (dimension 1) or a plain number (dimension 0).
-    struct Term {
-        double value;
-        int dimension;
-    };
-
-    std::optional<double> evaluateMath(std::uint32_t opener, int depth)
-    {
-        auto term = mathFunction(opener, depth);
-        if (!term || term->dimension != 1)
-            return std::nullopt;
-        return term->value;
-    }
-
-    std::optional<Term> mathFunction(std::uint32_t opener, int depth)
-    {
-        if (depth > kMaxMathDepth)
-            return std::nullopt;
-        const Token& f = list_.tokens[opener];
-        TokenStream args(list_, TokenStream(list_, {opener, list_.endIndex()}).contentsOf(opener));
-        if (f.isFunction("calc") || f.type == TokenType::OpenParen)
-            return sum(args, depth);
-        const bool isMin = f.isFunction("min"), isMax = f.isFunction("max"), isClamp = f.isFunction("clamp");
-        if (!isMin && !isMax && !isClamp)
-            return std::nullopt;
-        std::vector<Term> values;
-        for (const auto part : splitAtCommas(list_, {args.position(), list_.closer[opener]})) {
-            TokenStream p(list_, part);
-            auto value = sum(p, depth);
-            if (!value || (!values.empty() && value->dimension != values.front().dimension))
-                return std::nullopt;
-            values.push_back(*value);
-        }
-        if (values.empty() || (isClamp && values.size() != 3))
-            return std::nullopt;
-        Term result = values.front();
-        if (isClamp) {
-            result.value = std::max(values[0].value, std::min(values[1].value, values[2].value));
-            return result;
-        }
-        for (const Term& v : values)
-            result.value = isMin ? std::min(result.value, v.value) : std::max(result.value, v.value);
-        return result;
-    }
-
-    // <calc-sum>: products joined by " + " and " - ".
-    std::optional<Term> sum(TokenStream& in, int depth)
-    {
-        auto result = product(in, depth);
-        for (;;) {
-            if (!result)
-                return std::nullopt;
-            in.discardWhitespace();
-            if (in.atEnd())
-                return result;
-            const Token& op = in.next();
-            if (!op.isDelim('+') && !op.isDelim('-'))
-                return std::nullopt;
-            const bool minus = op.isDelim('-');
-            in.consume();
-            auto next = product(in, depth);
-            if (!next || next->dimension != result->dimension)
-                return std::nullopt;
-            result->value += minus ? -next->value : next->value;
-        }
-    }
-
-    // <calc-product>: values joined by "*" and "/".
-    std::optional<Term> product(TokenStream& in, int depth)
-    {
-        auto result = mathValue(in, depth);
-        for (;;) {
-            if (!result)
-                return std::nullopt;
-            const auto mark = in.position();
-            in.discardWhitespace();
-            const Token& op = in.next();
-            if (in.atEnd() || (!op.isDelim('*') && !op.isDelim('/'))) {
-                in.restore(mark);
-                return result;
-            }
-            const bool divide = op.isDelim('/');
-            in.consume();
-            auto next = mathValue(in, depth);
-            if (!next || (divide && (next->dimension != 0 || next->value == 0)) ||
-                result->dimension + next->dimension > 1)
-                return std::nullopt;
-            result->value = divide ? result->value / next->value : result->value * next->value;
-            result->dimension += next->dimension;
-        }
-    }
-
-    std::optional<Term> mathValue(TokenStream& in, int depth)
-    {
-        in.discardWhitespace();
-        const Token& t = in.next();
-        if (in.atEnd())
-            return std::nullopt;
-        if (t.type == TokenType::Number) {
-            in.consume();
-            return Term{t.number, 0};
-        }
-        if (t.type == TokenType::Dimension) {
-            auto px = lengthInPx(t.number, t.value);
-            if (!px)
-                return std::nullopt;
-            in.consume();
-            return Term{*px, 1};
-        }
-        if (t.type == TokenType::Function || t.type == TokenType::OpenParen) {
-            auto inner = mathFunction(in.position(), depth + 1);
-            in.consumeComponentValue();
-            return inner;
         }
         return std::nullopt;
     }

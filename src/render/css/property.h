@@ -1,10 +1,9 @@
 #pragma once
-// The properties the cascade computes, and their declared values.
+// The declared values of the properties we compute (property_registry.h).
 
-#include "render/css/computed_style.h"
 #include "render/css/parser.h"
+#include "render/css/property_registry.h"
 
-#include <gumbo.h>
 #include <cstdint>
 
 #include <memory>
@@ -14,34 +13,13 @@
 
 namespace morvane::render::css {
 
-// Longhands, in the order of ComputedStyle's fields.
-enum class PropertyId : std::uint8_t {
-    Display,
-    Visibility,
-    WhiteSpaceCollapse,
-    TextWrapMode,
-    TextTransform,
-    Float,
-    Position,
-    ContentVisibility,
-    Content,  // only for ::before and ::after boxes; not part of ComputedStyle
-};
-// The properties ComputedStyle holds (all but Content).
-inline constexpr int kPropertyCount = 8;
-
-inline bool isInherited(PropertyId p)
-{
-    return p == PropertyId::Visibility || p == PropertyId::WhiteSpaceCollapse || p == PropertyId::TextWrapMode ||
-           p == PropertyId::TextTransform;
-}
-
 // What a declaration says: a keyword of the property, a CSS-wide keyword, or
 // a value with var() that is known only once custom properties are computed.
 enum class ValueKind : std::uint8_t { Keyword, Initial, Inherit, Unset, Revert, RevertLayer, PendingSubstitution };
 
 // A value with var(): the property as written (maybe a shorthand) and its text.
 struct PendingValue {
-    std::string property;  // lowercase
+    ComputedProperty property;
     std::string text;
 };
 
@@ -51,7 +29,7 @@ struct Declaration {
     std::uint8_t keyword = 0;  // the enum value of the property's computed type
     bool important = false;
     std::shared_ptr<const PendingValue> pending;
-    std::shared_ptr<const std::string> content;  // Content: the value as CSS text (keyword 1)
+    std::shared_ptr<const ContentValue> content;  // Content: the list (none and normal: null)
 };
 
 struct CustomDeclaration {
@@ -79,14 +57,6 @@ void addDeclaration(const TokenList& tokens, const SyntaxDeclaration& declaratio
 
 // Parses `text` as the value of `property` (after var() substitution);
 // false when it is invalid.
-bool parseSubstitutedValue(std::string_view property, std::string_view text, std::vector<Declaration>& out);
-
-// The text a `content` value gives for `element` ("attr()" read from it),
-// or nothing for none, normal or a value that is not valid.
-std::optional<std::string> evaluateContent(std::string_view css, const GumboNode* element);
-
-// The keyword as a ComputedStyle field value.
-void applyKeyword(ComputedStyle& style, PropertyId property, std::uint8_t keyword);
-std::uint8_t keywordOf(const ComputedStyle& style, PropertyId property);
+bool parseSubstitutedValue(const ComputedProperty& property, std::string_view text, std::vector<Declaration>& out);
 
 }  // namespace morvane::render::css

@@ -1,0 +1,363 @@
+// The rows of the properties we compute: CSS Display 3, CSS Text 4, CSS 2.1
+// visual formatting, CSS Contain 2 and CSS Generated Content 3.
+
+#include "render/css/property_registry.h"
+
+#include "render/ascii.h"
+#include "render/css/content.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <string>
+#include <type_traits>
+
+namespace morvane::render::css {
+
+namespace {
+
+template <auto Member>
+constexpr ComputedField kField = {
+    [](const ComputedStyle& style) { return static_cast<std::uint8_t>(style.*Member); },
+    [](ComputedStyle& style, std::uint8_t value) {
+        style.*Member = static_cast<std::remove_cvref_t<decltype(style.*Member)>>(value);
+    },
+};
+
+// The first keyword of a value is the one it serializes as.
+constexpr Keyword kDisplay[] = {
+    {"none", Display::None},
+    {"contents", Display::Contents},
+    {"inline", Display::Inline},
+    {"block", Display::Block},
+    {"inline-block", Display::InlineBlock},
+    {"list-item", Display::ListItem},
+    {"flow-root", Display::FlowRoot},
+    {"flow", Display::Block},
+    {"table", Display::Table},
+    {"inline-table", Display::InlineTable},
+    {"table-row-group", Display::TableRowGroup},
+    {"table-header-group", Display::TableHeaderGroup},
+    {"table-footer-group", Display::TableFooterGroup},
+    {"table-row", Display::TableRow},
+    {"table-cell", Display::TableCell},
+    {"table-column-group", Display::TableColumnGroup},
+    {"table-column", Display::TableColumn},
+    {"table-caption", Display::TableCaption},
+    {"flex", Display::Flex},
+    {"-webkit-flex", Display::Flex},
+    {"inline-flex", Display::InlineFlex},
+    {"-webkit-inline-flex", Display::InlineFlex},
+    {"grid", Display::Grid},
+    {"inline-grid", Display::InlineGrid},
+    {"ruby", Display::Ruby},
+    {"ruby-text", Display::RubyText},
+    {"math", Display::Inline},  // MathML's inline math box
+    // Chromium: the legacy flexbox keywords do not make flex containers:
+    // their children stay inline (corpus repro webkit-box-children).
+    {"-webkit-box", Display::WebkitBox},
+    {"-webkit-inline-box", Display::WebkitInlineBox},
+};
+
+// https://www.w3.org/TR/css-display-3/#the-display-properties: the
+// multi-keyword forms (one keyword is the table's).
+std::optional<SpecifiedValue> parseDisplay(const TokenList& tokens, TokenRange value)
+{
+    const auto words = identifiers(tokens, value);
+    if (!words || words->size() < 2 || words->size() > 3)
+        return std::nullopt;
+    std::optional<std::string> outer, inner;
+    bool listItem = false;
+    for (const auto w : *words) {
+        const std::string lw = asciiLowercase(w);
+        if (lw == "block" || lw == "inline") {
+            if (outer)
+                return std::nullopt;
+            outer = lw;
+        } else if (lw == "flow" || lw == "flow-root" || lw == "table" || lw == "flex" || lw == "grid" || lw == "ruby" ||
+                   lw == "math") {
+            if (inner)
+                return std::nullopt;
+            inner = lw;
+        } else if (lw == "list-item") {
+            if (listItem)
+                return std::nullopt;
+            listItem = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    const bool isInline = outer && *outer == "inline";
+    const auto display = [](Display d) { return SpecifiedValue{static_cast<std::uint8_t>(d), nullptr}; };
+    if (listItem) {
+        if (inner && *inner != "flow" && *inner != "flow-root")
+            return std::nullopt;
+        // FIXME: "inline list-item" has no value of its own here; it is inline-level.
+        return display(isInline ? (inner && *inner == "flow-root" ? Display::InlineBlock : Display::Inline)
+                                : Display::ListItem);
+    }
+    const std::string in = inner.value_or("flow");
+    if (in == "flow")
+        return display(isInline ? Display::Inline : Display::Block);
+    if (in == "flow-root")
+        return display(isInline ? Display::InlineBlock : Display::FlowRoot);
+    if (in == "table")
+        return display(isInline ? Display::InlineTable : Display::Table);
+    if (in == "flex")
+        return display(isInline ? Display::InlineFlex : Display::Flex);
+    if (in == "grid")
+        return display(isInline ? Display::InlineGrid : Display::Grid);
+    if (in == "ruby")
+        return display(isInline || !outer ? Display::Ruby : Display::BlockRuby);
+    return display(isInline || !outer ? Display::Inline : Display::Block);  // math
+}
+
+constexpr Keyword kVisibility[] = {
+    {"visible", Visibility::Visible},
+    {"hidden", Visibility::Hidden},
+    {"collapse", Visibility::Collapse},
+};
+
+// Chromium takes neither preserve-spaces nor the white-space-trim keywords.
+constexpr Keyword kWhiteSpaceCollapse[] = {
+    {"collapse", WhiteSpaceCollapse::Collapse},
+    {"preserve", WhiteSpaceCollapse::Preserve},
+    {"preserve-breaks", WhiteSpaceCollapse::PreserveBreaks},
+    {"break-spaces", WhiteSpaceCollapse::BreakSpaces},
+};
+
+constexpr Keyword kTextWrapMode[] = {
+    {"wrap", TextWrapMode::Wrap},
+    {"nowrap", TextWrapMode::NoWrap},
+};
+
+// Chromium takes one keyword: neither full-width nor full-size-kana.
+constexpr Keyword kTextTransform[] = {
+    {"none", TextTransform::None},           {"capitalize", TextTransform::Capitalize},
+    {"uppercase", TextTransform::Uppercase}, {"lowercase", TextTransform::Lowercase},
+    {"math-auto", TextTransform::MathAuto},
+};
+
+constexpr Keyword kFloat[] = {
+    {"none", Float::None},         {"left", Float::Left},        {"right", Float::Right},
+    {"inline-start", Float::Left}, {"inline-end", Float::Right},  // the document is left-to-right
+};
+
+constexpr Keyword kPosition[] = {
+    {"static", Position::Static}, {"relative", Position::Relative}, {"absolute", Position::Absolute},
+    {"fixed", Position::Fixed},   {"sticky", Position::Sticky},
+};
+
+constexpr Keyword kContentVisibility[] = {
+    {"visible", ContentVisibility::Visible},
+    {"auto", ContentVisibility::Auto},
+    {"hidden", ContentVisibility::Hidden},
+};
+
+// For ::before and ::after boxes both mean that there is none.
+constexpr Keyword kContent[] = {
+    {"normal", 0},
+    {"none", 0},
+};
+
+std::optional<SpecifiedValue> parseContent(const TokenList& tokens, TokenRange value)
+{
+    auto list = parseContentList(tokens, value);
+    if (!list)
+        return std::nullopt;
+    return SpecifiedValue{1, std::make_shared<const ContentValue>(std::move(*list))};
+}
+
+constexpr std::array<Longhand, kLonghandCount> kLonghands = {{
+    {PropertyId::Display, "display", false, "inline", kDisplay, parseDisplay, &kField<&ComputedStyle::display>},
+    {PropertyId::Visibility, "visibility", true, "visible", kVisibility, nullptr, &kField<&ComputedStyle::visibility>},
+    {PropertyId::WhiteSpaceCollapse, "white-space-collapse", true, "collapse", kWhiteSpaceCollapse, nullptr,
+     &kField<&ComputedStyle::whiteSpaceCollapse>},
+    {PropertyId::TextWrapMode, "text-wrap-mode", true, "wrap", kTextWrapMode, nullptr,
+     &kField<&ComputedStyle::textWrapMode>},
+    {PropertyId::TextTransform, "text-transform", true, "none", kTextTransform, nullptr,
+     &kField<&ComputedStyle::textTransform>},
+    {PropertyId::Float, "float", false, "none", kFloat, nullptr, &kField<&ComputedStyle::floating>},
+    {PropertyId::Position, "position", false, "static", kPosition, nullptr, &kField<&ComputedStyle::position>},
+    {PropertyId::ContentVisibility, "content-visibility", false, "visible", kContentVisibility, nullptr,
+     &kField<&ComputedStyle::contentVisibility>},
+    {PropertyId::Content, "content", false, "normal", kContent, parseContent, nullptr},
+}};
+
+constexpr bool rowsInIdOrder()
+{
+    for (std::size_t i = 0; i < kLonghands.size(); ++i)
+        if (static_cast<std::size_t>(kLonghands[i].id) != i)
+            return false;
+    return true;
+}
+static_assert(rowsInIdOrder(), "a longhand's row sits at the index of its id");
+
+// white-space: a legacy keyword, or <white-space-collapse> || <text-wrap-mode>.
+bool parseWhiteSpace(const TokenList& tokens, TokenRange value, std::span<SpecifiedValue> values)
+{
+    const auto words = identifiers(tokens, value);
+    if (!words || words->empty())
+        return false;
+    struct Legacy {
+        std::string_view name;
+        WhiteSpaceCollapse collapse;
+        TextWrapMode wrap;
+    };
+    static constexpr std::array<Legacy, 6> kLegacy = {{
+        {"normal", WhiteSpaceCollapse::Collapse, TextWrapMode::Wrap},
+        {"pre", WhiteSpaceCollapse::Preserve, TextWrapMode::NoWrap},
+        {"nowrap", WhiteSpaceCollapse::Collapse, TextWrapMode::NoWrap},
+        {"pre-wrap", WhiteSpaceCollapse::Preserve, TextWrapMode::Wrap},
+        {"pre-line", WhiteSpaceCollapse::PreserveBreaks, TextWrapMode::Wrap},
+        {"break-spaces", WhiteSpaceCollapse::BreakSpaces, TextWrapMode::Wrap},
+    }};
+    std::optional<std::uint8_t> collapse, wrap;
+    if (words->size() == 1) {
+        for (const Legacy& legacy : kLegacy) {
+            if (equalsIgnoringAsciiCase((*words)[0], legacy.name)) {
+                collapse = static_cast<std::uint8_t>(legacy.collapse);
+                wrap = static_cast<std::uint8_t>(legacy.wrap);
+            }
+        }
+    }
+    if (!collapse) {
+        for (const auto w : *words) {
+            if (auto c = lookupKeyword(kWhiteSpaceCollapse, w); c && !collapse)
+                collapse = c;
+            else if (auto m = lookupKeyword(kTextWrapMode, w); m && !wrap)
+                wrap = m;
+            else
+                return false;
+        }
+    }
+    values[0].keyword = collapse.value_or(static_cast<std::uint8_t>(WhiteSpaceCollapse::Collapse));
+    values[1].keyword = wrap.value_or(static_cast<std::uint8_t>(TextWrapMode::Wrap));
+    return true;
+}
+
+// text-wrap: <text-wrap-mode> || <text-wrap-style>; an omitted mode is reset
+// to wrap, and the style is not computed.
+bool parseTextWrap(const TokenList& tokens, TokenRange value, std::span<SpecifiedValue> values)
+{
+    static constexpr std::array<std::string_view, 4> kWrapStyle = {"auto", "balance", "stable", "pretty"};
+    const auto words = identifiers(tokens, value);
+    if (!words || words->empty())
+        return false;
+    std::optional<std::uint8_t> mode;
+    bool style = false;
+    for (const auto w : *words) {
+        if (auto m = lookupKeyword(kTextWrapMode, w); m && !mode) {
+            mode = m;
+        } else if (!style && std::any_of(kWrapStyle.begin(), kWrapStyle.end(),
+                                         [&](std::string_view s) { return equalsIgnoringAsciiCase(w, s); })) {
+            style = true;
+        } else {
+            return false;
+        }
+    }
+    values[0].keyword = mode.value_or(static_cast<std::uint8_t>(TextWrapMode::Wrap));
+    return true;
+}
+
+// all: nothing but the CSS-wide keywords.
+bool parseAll(const TokenList&, TokenRange, std::span<SpecifiedValue>)
+{
+    return false;
+}
+
+constexpr PropertyId kWhiteSpaceLonghands[] = {PropertyId::WhiteSpaceCollapse, PropertyId::TextWrapMode};
+constexpr PropertyId kTextWrapLonghands[] = {PropertyId::TextWrapMode};
+constexpr std::array<PropertyId, kLonghandCount> kAllLonghands = [] {
+    std::array<PropertyId, kLonghandCount> all{};
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<PropertyId>(i);
+    return all;
+}();
+
+constexpr Shorthand kShorthands[] = {
+    {"white-space", kWhiteSpaceLonghands, parseWhiteSpace},
+    {"text-wrap", kTextWrapLonghands, parseTextWrap},
+    {"all", kAllLonghands, parseAll},
+};
+
+}  // namespace
+
+std::span<const PropertyId> ComputedProperty::longhands() const
+{
+    return longhand ? std::span<const PropertyId>(&longhand->id, 1) : shorthand->longhands;
+}
+
+bool ComputedProperty::parse(const TokenList& tokens, TokenRange value, std::span<SpecifiedValue> values) const
+{
+    if (shorthand)
+        return shorthand->parse(tokens, value, values);
+    if (value.end == value.begin + 1 && tokens.tokens[value.begin].type == TokenType::Ident) {
+        if (auto keyword = lookupKeyword(longhand->keywords, tokens.tokens[value.begin].value)) {
+            values[0] = {*keyword, nullptr};
+            return true;
+        }
+    }
+    if (!longhand->parse)
+        return false;
+    auto parsed = longhand->parse(tokens, value);
+    if (!parsed)
+        return false;
+    values[0] = std::move(*parsed);
+    return true;
+}
+
+std::span<const Longhand> longhands()
+{
+    return kLonghands;
+}
+
+std::span<const Shorthand> shorthands()
+{
+    return kShorthands;
+}
+
+const Longhand& longhand(PropertyId id)
+{
+    return kLonghands[static_cast<std::size_t>(id)];
+}
+
+std::optional<ComputedProperty> findComputedProperty(std::string_view lowerName)
+{
+    for (const Longhand& row : kLonghands)
+        if (row.name == lowerName)
+            return ComputedProperty{&row, nullptr};
+    for (const Shorthand& row : kShorthands)
+        if (row.name == lowerName)
+            return ComputedProperty{nullptr, &row};
+    return std::nullopt;
+}
+
+std::string_view keywordName(PropertyId id, std::uint8_t keyword)
+{
+    for (const Keyword& k : longhand(id).keywords)
+        if (k.value == keyword)
+            return k.name;
+    return {};
+}
+
+const ComputedStyle& initialStyle()
+{
+    static const ComputedStyle initial = [] {
+        ComputedStyle style;
+        for (const Longhand& row : kLonghands) {
+            if (!row.field)
+                continue;
+            const TokenList tokens(row.initial);
+            SpecifiedValue value;
+            [[maybe_unused]] const bool parsed =
+                ComputedProperty{&row, nullptr}.parse(tokens, {0, tokens.endIndex()}, std::span(&value, 1));
+            assert(parsed && "every initial value parses");
+            row.field->set(style, value.keyword);
+        }
+        return style;
+    }();
+    return initial;
+}
+
+}  // namespace morvane::render::css
