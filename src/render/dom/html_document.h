@@ -3,6 +3,7 @@
 // disabled), owned for its lifetime.
 
 #include "render/dom/parser_arena.h"
+#include "render/dom/tree_depth.h"
 
 #include <gumbo.h>
 
@@ -10,10 +11,6 @@
 #include <string_view>
 
 namespace morvane::render::dom {
-
-// Chromium stops nesting the tree here: deeper content is attached to the
-// element at this depth (HTMLConstructionSite's maximum DOM tree depth).
-inline constexpr int kMaximumTreeDepth = 512;
 
 class HtmlDocument {
 public:

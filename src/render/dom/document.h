@@ -1,0 +1,72 @@
+#pragma once
+// A parsed document: its tree, the arena every node of it lives in, the
+// element names it met beyond the known ones, and its quirks mode. Readers
+// get it const; the tree builder makes and links its nodes.
+
+#include "render/dom/node.h"
+#include "render/dom/node_arena.h"
+#include "render/html/element_kinds.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace morvane::render::dom {
+
+// https://dom.spec.whatwg.org/#concept-document-quirks
+enum class QuirksMode : std::uint8_t { NoQuirks, LimitedQuirks, Quirks };
+
+class Document {
+public:
+    Document();
+    Document(Document&&) = default;
+    Document& operator=(Document&&) = default;
+
+    const Node* node() const { return node_; }
+    Node* node() { return node_; }
+
+    // The root element, or nullptr.
+    const Element* documentElement() const;
+    // What `document.body` gives: the first <body> or <frameset> child of
+    // the root <html> element, or nullptr.
+    const Element* body() const;
+
+    QuirksMode quirksMode() const { return quirksMode_; }
+    void setQuirksMode(QuirksMode mode) { quirksMode_ = mode; }
+
+    // How many elements the document made: Element::index() is below it.
+    std::uint32_t elementCount() const { return elementCount_; }
+
+    // The tag of local name `name`, giving a name the document has not met
+    // yet an id of its own.
+    html::Tag intern(std::string_view name);
+    // The tag of `name` if it is known or the document met it.
+    std::optional<html::Tag> findTag(std::string_view name) const;
+    std::string_view nameOf(html::Tag tag) const;
+
+    // New nodes, not yet in the tree. Strings are copied into the arena.
+    Element* createElement(html::Namespace ns, html::Tag tag, std::size_t attributeCapacity = 0);
+    // Adds an attribute to an element made by this document.
+    void addAttribute(Element* element, const Attribute& attribute);
+    Text* createText(std::string_view data);
+    void appendText(Text* text, std::string_view data);
+    Comment* createComment(std::string_view data);
+    DocumentType* createDocumentType(std::string_view name, std::string_view publicId, std::string_view systemId);
+    ContainerNode* createDocumentFragment();
+    std::string_view copy(std::string_view text) { return arena_.copy(text); }
+
+    const NodeArena& arena() const { return arena_; }
+
+private:
+    NodeArena arena_;
+    ContainerNode* node_;
+    std::vector<std::string_view> otherNames_;  // the names of tags kKnownTagCount on
+    std::unordered_map<std::string_view, html::Tag> otherTags_;
+    std::uint32_t elementCount_ = 0;
+    QuirksMode quirksMode_ = QuirksMode::NoQuirks;
+};
+
+}  // namespace morvane::render::dom

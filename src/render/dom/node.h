@@ -1,0 +1,230 @@
+#pragma once
+// The engine's DOM: documents, fragments, doctypes, elements, text and
+// comments, linked as the DOM links them (parent, first and last child,
+// previous and next sibling), allocated in their document's arena.
+//
+// Readers get const nodes; the tree builder, which owns the document while
+// it builds it, uses the mutating members.
+
+#include "render/dom/attributes.h"
+#include "render/html/element_kinds.h"
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace morvane::render::dom {
+
+enum class NodeType : std::uint8_t { Document, DocumentFragment, DocumentType, Element, Text, Comment };
+
+class Element;
+class Text;
+class Comment;
+class DocumentType;
+
+class Node {
+public:
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    NodeType type() const { return type_; }
+    bool isElement() const { return type_ == NodeType::Element; }
+    bool isText() const { return type_ == NodeType::Text; }
+
+    const Node* parent() const { return parent_; }
+    const Node* firstChild() const { return firstChild_; }
+    const Node* lastChild() const { return lastChild_; }
+    const Node* previousSibling() const { return previousSibling_; }
+    const Node* nextSibling() const { return nextSibling_; }
+    Node* parent() { return parent_; }
+    Node* firstChild() { return firstChild_; }
+    Node* lastChild() { return lastChild_; }
+    Node* previousSibling() { return previousSibling_; }
+    Node* nextSibling() { return nextSibling_; }
+
+    // The parent when it is an element.
+    const Element* parentElement() const;
+    const Element* firstElementChild() const;
+    const Element* nextElementSibling() const;
+    const Element* previousElementSibling() const;
+
+    // This node as its own type, or nullptr.
+    const Element* asElement() const;
+    const Text* asText() const;
+    const Comment* asComment() const;
+    const DocumentType* asDocumentType() const;
+    Element* asElement();
+    Text* asText();
+
+    // Appends `child` (which has no parent) as the last child.
+    void appendChild(Node* child);
+    // Inserts `child` (which has no parent) before `reference`, one of this
+    // node's children, or last when `reference` is nullptr.
+    void insertBefore(Node* child, Node* reference);
+    // Takes this node out of its parent, if any.
+    void remove();
+    // Appends every child of this node to `newParent`, in order.
+    void moveChildrenTo(Node* newParent);
+
+protected:
+    explicit Node(NodeType type) : type_(type) {}
+    ~Node() = default;
+
+    // Kept here to fill what would be padding: an element's name.
+    NodeType type_;
+    html::Namespace namespace_ = html::Namespace::Html;
+    html::Tag tag_ = html::Tag{};
+
+private:
+    Node* parent_ = nullptr;
+    Node* firstChild_ = nullptr;
+    Node* lastChild_ = nullptr;
+    Node* previousSibling_ = nullptr;
+    Node* nextSibling_ = nullptr;
+};
+
+// The document node and a <template> element's contents.
+class ContainerNode final : public Node {
+public:
+    explicit ContainerNode(NodeType type) : Node(type) {}
+};
+
+class Element final : public Node {
+public:
+    Element(html::Namespace ns, html::Tag tag, std::string_view localName, std::uint32_t index)
+        : Node(NodeType::Element), index_(index), localName_(localName)
+    {
+        namespace_ = ns;
+        tag_ = tag;
+    }
+
+    html::Tag tag() const { return tag_; }
+    html::Namespace ns() const { return namespace_; }
+    std::string_view localName() const { return localName_; }
+    bool isHtml() const { return namespace_ == html::Namespace::Html; }
+    // An HTML element of this tag (the test most readers make).
+    bool is(html::Tag tag) const { return tag_ == tag && namespace_ == html::Namespace::Html; }
+    bool is(html::Namespace ns, html::Tag tag) const { return tag_ == tag && namespace_ == ns; }
+    // Its bits in the element-kind table.
+    std::uint32_t kinds() const { return html::kindsOf(namespace_, tag_); }
+    bool hasKind(html::ElementKind kind) const { return (kinds() & kind) != 0; }
+
+    // The order in which the document made its elements, from 0: a dense
+    // index for per-element tables.
+    std::uint32_t index() const { return index_; }
+
+    std::span<const Attribute> attributes() const { return {attributes_, attributeCount_}; }
+    const Attribute* findAttribute(std::string_view qualifiedName) const
+    {
+        return dom::findAttribute(attributes(), qualifiedName);
+    }
+    bool hasAttribute(std::string_view qualifiedName) const { return findAttribute(qualifiedName) != nullptr; }
+    // The attribute's value, or an empty view when it is absent.
+    std::string_view attributeValue(std::string_view qualifiedName) const
+    {
+        const Attribute* attribute = findAttribute(qualifiedName);
+        return attribute ? attribute->value : std::string_view();
+    }
+
+    // A <template>'s contents (a document fragment); nullptr for others.
+    const Node* templateContent() const { return templateContent_; }
+    Node* templateContent() { return templateContent_; }
+    void setTemplateContent(Node* content) { templateContent_ = content; }
+
+    // The list lives in the document's arena; `capacity` is how many it has
+    // room for, so that added attributes need no new list each.
+    void setAttributes(Attribute* attributes, std::uint32_t count, std::uint32_t capacity)
+    {
+        attributes_ = attributes;
+        attributeCount_ = count;
+        attributeCapacity_ = capacity;
+    }
+    Attribute* attributeStorage() { return attributes_; }
+    std::uint32_t attributeCapacity() const { return attributeCapacity_; }
+
+private:
+    std::uint32_t index_;
+    std::uint32_t attributeCount_ = 0;
+    std::uint32_t attributeCapacity_ = 0;
+    std::string_view localName_;
+    Attribute* attributes_ = nullptr;
+    Node* templateContent_ = nullptr;
+};
+
+class Text final : public Node {
+public:
+    Text() : Node(NodeType::Text) {}
+
+    std::string_view data() const { return {data_, size_}; }
+
+    // The storage behind data(), for the document to grow.
+    char* storage() { return data_; }
+    std::size_t capacity() const { return capacity_; }
+    void setStorage(char* data, std::size_t size, std::size_t capacity)
+    {
+        data_ = data;
+        size_ = static_cast<std::uint32_t>(size);
+        capacity_ = static_cast<std::uint32_t>(capacity);
+    }
+
+private:
+    char* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+};
+
+class Comment final : public Node {
+public:
+    explicit Comment(std::string_view data) : Node(NodeType::Comment), data_(data) {}
+    std::string_view data() const { return data_; }
+
+private:
+    std::string_view data_;
+};
+
+class DocumentType final : public Node {
+public:
+    DocumentType(std::string_view name, std::string_view publicId, std::string_view systemId)
+        : Node(NodeType::DocumentType), name_(name), publicId_(publicId), systemId_(systemId)
+    {
+    }
+    std::string_view name() const { return name_; }
+    std::string_view publicId() const { return publicId_; }
+    std::string_view systemId() const { return systemId_; }
+
+private:
+    std::string_view name_;
+    std::string_view publicId_;
+    std::string_view systemId_;
+};
+
+inline const Element* Node::asElement() const
+{
+    return isElement() ? static_cast<const Element*>(this) : nullptr;
+}
+inline Element* Node::asElement()
+{
+    return isElement() ? static_cast<Element*>(this) : nullptr;
+}
+inline const Text* Node::asText() const
+{
+    return isText() ? static_cast<const Text*>(this) : nullptr;
+}
+inline Text* Node::asText()
+{
+    return isText() ? static_cast<Text*>(this) : nullptr;
+}
+inline const Comment* Node::asComment() const
+{
+    return type_ == NodeType::Comment ? static_cast<const Comment*>(this) : nullptr;
+}
+inline const DocumentType* Node::asDocumentType() const
+{
+    return type_ == NodeType::DocumentType ? static_cast<const DocumentType*>(this) : nullptr;
+}
+inline const Element* Node::parentElement() const
+{
+    return parent_ ? parent_->asElement() : nullptr;
+}
+
+}  // namespace morvane::render::dom

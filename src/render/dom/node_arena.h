@@ -1,0 +1,69 @@
+#pragma once
+// The memory of one document's tree: nodes, names, attribute lists and text
+// are handed out of large chunks and let go all at once with the document,
+// so that building a node costs a pointer bump and no node is freed alone.
+
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace morvane::render::dom {
+
+class NodeArena {
+public:
+    NodeArena() = default;
+    NodeArena(const NodeArena&) = delete;
+    NodeArena& operator=(const NodeArena&) = delete;
+    NodeArena(NodeArena&&) = default;
+    NodeArena& operator=(NodeArena&&) = default;
+
+    // `size` bytes aligned for any node; throws std::bad_alloc when memory
+    // runs out.
+    void* allocate(std::size_t size, std::size_t alignment = alignof(std::max_align_t));
+
+    // Objects here are never destroyed one by one: they must not need it.
+    template <typename T, typename... Args>
+    T* make(Args&&... args)
+    {
+        static_assert(std::is_trivially_destructible_v<T>);
+        return new (allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+    }
+
+    template <typename T>
+    T* makeArray(std::size_t count)
+    {
+        static_assert(std::is_trivially_destructible_v<T>);
+        T* array = static_cast<T*>(allocate(sizeof(T) * count, alignof(T)));
+        std::uninitialized_default_construct_n(array, count);
+        return array;
+    }
+
+    std::string_view copy(std::string_view text);
+
+    // Grows the block of `used` bytes at `block` (of `capacity` bytes) so
+    // that `extra` more bytes fit: in place when it is the newest block, else
+    // by moving it to a block twice as large. Returns the block and updates
+    // `capacity`.
+    char* grow(char* block, std::size_t used, std::size_t& capacity, std::size_t extra);
+
+    // Bytes held from the system.
+    std::size_t reservedBytes() const { return reserved_; }
+
+private:
+    static constexpr std::size_t kFirstChunk = 16 * 1024;
+    static constexpr std::size_t kLargestChunk = 1024 * 1024;
+
+    char* newChunk(std::size_t atLeast);
+
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    std::size_t nextChunkSize_ = kFirstChunk;
+    std::size_t reserved_ = 0;
+};
+
+}  // namespace morvane::render::dom

@@ -1,0 +1,149 @@
+#include "render/html/element_kinds.h"
+
+#include <array>
+
+namespace morvane::render::html {
+
+namespace {
+
+struct Row {
+    std::string_view name;
+    std::uint32_t htmlKinds;
+    TextKind text;
+    DefaultDisplay display;
+    Namespace foreignNamespace;
+    std::uint32_t foreignKinds;
+};
+
+using enum TextKind;
+using enum DefaultDisplay;
+using enum Namespace;
+
+constexpr std::array<Row, kKnownTagCount> kRows = {{
+#define TAG(identifier, name, htmlKinds, text, display, foreignNamespace, foreignKinds) \
+    {name, htmlKinds, text, display, foreignNamespace, foreignKinds},
+#include "render/html/element_kinds.inc"
+#undef TAG
+}};
+
+constexpr std::uint32_t hashName(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+constexpr char toLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+constexpr bool equalsLowered(std::string_view lower, std::string_view name)
+{
+    if (lower.size() != name.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (lower[i] != toLower(name[i]))
+            return false;
+    return true;
+}
+
+constexpr std::uint32_t hashLowered(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(toLower(c))) * 16777619u;
+    return hash;
+}
+
+// Open addressing over the rows, built at compile time: a slot holds a row
+// index, or kEmpty.
+constexpr std::size_t kSlots = 1024;
+constexpr std::uint16_t kEmpty = 0xffff;
+static_assert(kKnownTagCount * 2 < kSlots);
+
+template <typename Include, typename Hash>
+constexpr std::array<std::uint16_t, kSlots> buildIndex(Include include, Hash hash)
+{
+    std::array<std::uint16_t, kSlots> slots{};
+    for (auto& slot : slots)
+        slot = kEmpty;
+    for (std::size_t row = 0; row < kRows.size(); ++row) {
+        if (!include(kRows[row]))
+            continue;
+        std::size_t slot = hash(kRows[row].name) % kSlots;
+        while (slots[slot] != kEmpty)
+            slot = (slot + 1) % kSlots;
+        slots[slot] = static_cast<std::uint16_t>(row);
+    }
+    return slots;
+}
+
+constexpr bool hasUppercase(std::string_view name)
+{
+    for (const char c : name)
+        if (c >= 'A' && c <= 'Z')
+            return true;
+    return false;
+}
+
+constexpr auto kByName = buildIndex([](const Row&) { return true; }, hashName);
+// SVG names with capitals, by their lowercase form.
+constexpr auto kSvgByLowercase =
+    buildIndex([](const Row& row) { return row.foreignNamespace == Svg && hasUppercase(row.name); }, hashLowered);
+
+const Row* rowOf(Tag tag)
+{
+    return isKnown(tag) ? &kRows[static_cast<std::uint32_t>(tag)] : nullptr;
+}
+
+}  // namespace
+
+std::uint32_t kindsOf(Namespace ns, Tag tag)
+{
+    const Row* row = rowOf(tag);
+    if (!row)
+        return 0;
+    if (ns == Html)
+        return row->htmlKinds;
+    return ns == row->foreignNamespace ? row->foreignKinds : 0;
+}
+
+TextKind textKindOf(Tag tag)
+{
+    const Row* row = rowOf(tag);
+    return row ? row->text : Data;
+}
+
+DefaultDisplay defaultDisplayOf(Tag tag)
+{
+    const Row* row = rowOf(tag);
+    return row ? row->display : Inline;
+}
+
+std::string_view nameOf(Tag tag)
+{
+    const Row* row = rowOf(tag);
+    return row ? row->name : std::string_view();
+}
+
+std::optional<Tag> findKnownTag(std::string_view name)
+{
+    for (std::size_t slot = hashName(name) % kSlots; kByName[slot] != kEmpty; slot = (slot + 1) % kSlots) {
+        if (kRows[kByName[slot]].name == name)
+            return static_cast<Tag>(kByName[slot]);
+    }
+    return std::nullopt;
+}
+
+std::optional<Tag> adjustedSvgTag(std::string_view lowerName)
+{
+    for (std::size_t slot = hashName(lowerName) % kSlots; kSvgByLowercase[slot] != kEmpty; slot = (slot + 1) % kSlots) {
+        if (equalsLowered(lowerName, kRows[kSvgByLowercase[slot]].name))
+            return static_cast<Tag>(kSvgByLowercase[slot]);
+    }
+    return std::nullopt;
+}
+
+}  // namespace morvane::render::html

@@ -1,0 +1,116 @@
+#pragma once
+// What the engine knows about each element, by local name and namespace: one
+// row per known name in element_kinds.inc, read by the tree builder, the
+// style adjuster, the selector matcher and innerText alike. Names are
+// interned as integers: the known ones here, any other by the document.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace morvane::render::html {
+
+enum class Namespace : std::uint8_t { Html, Svg, MathMl };
+
+// A local name. The known ones are named here; a document gives the names it
+// meets beyond them ids from kKnownTagCount on.
+enum class Tag : std::uint32_t {
+#define TAG(identifier, name, ...) identifier,
+#include "render/html/element_kinds.inc"
+#undef TAG
+};
+
+inline constexpr std::uint32_t kKnownTagCount = 0
+#define TAG(...) +1
+#include "render/html/element_kinds.inc"
+#undef TAG
+    ;
+
+constexpr bool isKnown(Tag tag)
+{
+    return static_cast<std::uint32_t>(tag) < kKnownTagCount;
+}
+
+// What an element of a name and namespace is, as bits.
+enum ElementKind : std::uint32_t {
+    // The HTML parser's categories (HTML standard 13.2.4.2 and 13.2.4.3).
+    Special = 1u << 0,
+    Formatting = 1u << 1,
+    ScopeBoundary = 1u << 2,          // ends every scope ("has an element in scope")
+    ListItemScopeBoundary = 1u << 3,  // ends list item scope besides those
+    ButtonScopeBoundary = 1u << 4,    // ends button scope besides those
+    TableScopeBoundary = 1u << 5,     // ends table scope (only these do)
+    ImpliedEnd = 1u << 6,             // closed by "generate implied end tags"
+    ImpliedEndThoroughly = 1u << 7,   // closed by its thorough form besides those
+    Void = 1u << 8,                   // no contents: popped as soon as inserted
+    BreaksOutOfForeign = 1u << 9,     // its start tag ends foreign content (13.2.6.5)
+    HtmlIntegrationPoint = 1u << 10,  // foreign element whose contents are HTML
+    MathTextIntegrationPoint = 1u << 11,
+    // How the engine renders it.
+    Replaced = 1u << 12,           // its contents never render: a replaced box or a control drawing its value
+    OwnLayout = 1u << 13,          // laid out by a box of its own kind, whatever its display
+    FormControl = 1u << 14,        // can be disabled (HTML standard 4.10.18.5)
+    UnboxedByContents = 1u << 15,  // display: contents computes to none (CSS Display 3, 2.5)
+};
+
+// The tokenizer state an HTML element's start tag switches to.
+enum class TextKind : std::uint8_t { Data, Rcdata, Rawtext, ScriptData, Plaintext };
+
+// The HTML standard's default display of an HTML element (15.3), before
+// attribute-dependent rules.
+enum class DefaultDisplay : std::uint8_t {
+    Inline,
+    None,
+    Block,
+    ListItem,
+    InlineBlock,
+    Table,
+    TableCaption,
+    TableColumnGroup,
+    TableColumn,
+    TableHeaderGroup,
+    TableRowGroup,
+    TableFooterGroup,
+    TableRow,
+    TableCell,
+    Ruby,
+    RubyText,
+    Contents,
+};
+
+// The kinds of an element of `tag` in `ns` (0 for a name unknown there).
+std::uint32_t kindsOf(Namespace ns, Tag tag);
+
+inline bool is(Namespace ns, Tag tag, ElementKind kind)
+{
+    return (kindsOf(ns, tag) & kind) != 0;
+}
+inline bool isSpecial(Namespace ns, Tag tag)
+{
+    return is(ns, tag, Special);
+}
+inline bool isFormatting(Namespace ns, Tag tag)
+{
+    return is(ns, tag, Formatting);
+}
+inline bool isVoid(Namespace ns, Tag tag)
+{
+    return is(ns, tag, Void);
+}
+
+// Of an HTML element.
+TextKind textKindOf(Tag tag);
+DefaultDisplay defaultDisplayOf(Tag tag);
+
+// The local name of a known tag.
+std::string_view nameOf(Tag tag);
+
+// The known tag of exactly this local name.
+std::optional<Tag> findKnownTag(std::string_view name);
+
+// The SVG element name that the lowercase tag name `lowerName` is adjusted
+// to in foreign content (HTML standard 13.2.6.5: "foreignobject" is
+// foreignObject), or nothing when the name stays as it is.
+std::optional<Tag> adjustedSvgTag(std::string_view lowerName);
+
+}  // namespace morvane::render::html

@@ -1,0 +1,153 @@
+// The engine's DOM and its element-kind table, below the parser: names,
+// links between nodes, attributes and text as the tree builder leaves them.
+
+#include "render/dom/document.h"
+#include "render/html/element_kinds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace morvane::render;
+using html::Namespace;
+using html::Tag;
+
+TEST(ElementKinds, EveryKnownNameIsFoundAsItsTag)
+{
+    for (std::uint32_t id = 0; id < html::kKnownTagCount; ++id) {
+        const auto tag = static_cast<Tag>(id);
+        EXPECT_EQ(html::findKnownTag(html::nameOf(tag)), tag) << html::nameOf(tag);
+    }
+    EXPECT_FALSE(html::findKnownTag("custom-element"));
+    EXPECT_FALSE(html::findKnownTag("DIV"));  // names are compared as they are
+}
+
+TEST(ElementKinds, SvgNamesAreAdjustedFromTheirLowercaseForm)
+{
+    EXPECT_EQ(html::adjustedSvgTag("foreignobject"), Tag::ForeignObject);
+    EXPECT_EQ(html::adjustedSvgTag("fedropshadow"), Tag::FeDropShadow);
+    EXPECT_EQ(html::adjustedSvgTag("textpath"), Tag::TextPath);
+    EXPECT_FALSE(html::adjustedSvgTag("text"));  // already as SVG spells it
+    EXPECT_FALSE(html::adjustedSvgTag("div"));
+}
+
+TEST(ElementKinds, KindsDependOnTheNamespace)
+{
+    struct Row {
+        Namespace ns;
+        Tag tag;
+        html::ElementKind kind;
+        bool expected;
+    };
+    const Row rows[] = {
+        {Namespace::Html, Tag::Title, html::Special, true},
+        {Namespace::Svg, Tag::Title, html::HtmlIntegrationPoint, true},
+        {Namespace::MathMl, Tag::Title, html::Special, false},
+        {Namespace::Html, Tag::Title, html::HtmlIntegrationPoint, false},
+        {Namespace::MathMl, Tag::Mi, html::MathTextIntegrationPoint, true},
+        {Namespace::Html, Tag::Mi, html::Special, false},
+        {Namespace::Html, Tag::Select, html::ScopeBoundary, true},
+        {Namespace::Html, Tag::Option, html::Special, false},
+        {Namespace::Html, Tag::Input, html::Replaced, true},
+        {Namespace::Html, Tag::Button, html::FormControl, true},
+        {Namespace::Html, Tag::Canvas, html::UnboxedByContents, true},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(html::is(row.ns, row.tag, row.kind), row.expected)
+            << html::nameOf(row.tag) << " in namespace " << static_cast<int>(row.ns);
+    EXPECT_EQ(html::kindsOf(Namespace::Html, static_cast<Tag>(html::kKnownTagCount + 3)), 0u);
+    EXPECT_EQ(html::textKindOf(Tag::Textarea), html::TextKind::Rcdata);
+    EXPECT_EQ(html::textKindOf(Tag::Noscript), html::TextKind::Data);  // scripting is disabled
+    EXPECT_EQ(html::defaultDisplayOf(Tag::Li), html::DefaultDisplay::ListItem);
+    EXPECT_EQ(html::defaultDisplayOf(Tag::Span), html::DefaultDisplay::Inline);
+}
+
+TEST(Document, InternsNamesItDoesNotKnowOnce)
+{
+    dom::Document document;
+    const Tag custom = document.intern("my-widget");
+    EXPECT_FALSE(html::isKnown(custom));
+    EXPECT_EQ(document.intern("my-widget"), custom);
+    EXPECT_NE(document.intern("other-widget"), custom);
+    EXPECT_EQ(document.intern("div"), Tag::Div);
+    EXPECT_EQ(document.findTag("my-widget"), custom);
+    EXPECT_FALSE(document.findTag("never-seen"));
+    EXPECT_EQ(document.createElement(Namespace::Html, custom)->localName(), "my-widget");
+}
+
+TEST(Document, TextGrowsWhateverElseIsAllocatedBetween)
+{
+    dom::Document document;
+    dom::Text* first = document.createText("a");
+    dom::Text* second = document.createText("x");
+    std::string expectedFirst = "a", expectedSecond = "x";
+    for (int i = 0; i < 2000; ++i) {
+        const std::string piece(static_cast<std::size_t>(i % 37), static_cast<char>('a' + i % 26));
+        document.appendText(i % 3 ? first : second, piece);
+        (i % 3 ? expectedFirst : expectedSecond) += piece;
+        document.createComment("between");
+    }
+    EXPECT_EQ(first->data(), expectedFirst);
+    EXPECT_EQ(second->data(), expectedSecond);
+}
+
+TEST(Document, AttributesKeepTheirNamespaceAndOrder)
+{
+    dom::Document document;
+    dom::Element* element = document.createElement(Namespace::Svg, Tag::Svg, 1);
+    for (int i = 0; i < 100; ++i)
+        document.addAttribute(element, {std::string("a").append(std::to_string(i)), std::to_string(i)});
+    document.addAttribute(element, {"href", "link", dom::AttributeNamespace::XLink});
+    document.addAttribute(element, {"xlink", "ns", dom::AttributeNamespace::Xmlns});
+    ASSERT_EQ(element->attributes().size(), 102u);
+    EXPECT_EQ(element->attributes()[42].localName, "a42");
+    EXPECT_EQ(element->attributeValue("a99"), "99");
+    EXPECT_EQ(element->attributeValue("xlink:href"), "link");
+    EXPECT_FALSE(element->hasAttribute("href"));
+    EXPECT_EQ(element->attributeValue("xmlns:xlink"), "ns");
+    EXPECT_EQ(element->attributeValue("missing"), "");
+}
+
+// Every link agrees with its counterpart, and the children are `names`.
+void expectChildren(const dom::Node& parent, const std::vector<std::string>& names)
+{
+    std::vector<std::string> seen;
+    const dom::Node* previous = nullptr;
+    for (const dom::Node* child = parent.firstChild(); child; child = child->nextSibling()) {
+        EXPECT_EQ(child->parent(), &parent);
+        EXPECT_EQ(child->previousSibling(), previous);
+        seen.emplace_back(child->asElement()->localName());
+        previous = child;
+    }
+    EXPECT_EQ(parent.lastChild(), previous);
+    EXPECT_EQ(seen, names);
+}
+
+TEST(Node, InsertsRemovesAndMovesChildrenKeepingEveryLink)
+{
+    dom::Document document;
+    dom::Element* parent = document.createElement(Namespace::Html, Tag::Div);
+    dom::Element* other = document.createElement(Namespace::Html, Tag::P);
+    const auto make = [&](Tag tag) { return document.createElement(Namespace::Html, tag); };
+    dom::Element* b = make(Tag::B);
+    parent->appendChild(b);
+    parent->insertBefore(make(Tag::A), b);
+    dom::Element* i = make(Tag::I);
+    parent->appendChild(i);
+    parent->insertBefore(make(Tag::Em), i);
+    expectChildren(*parent, {"a", "b", "em", "i"});
+    b->remove();
+    expectChildren(*parent, {"a", "em", "i"});
+    EXPECT_EQ(b->parent(), nullptr);
+    other->appendChild(b);
+    parent->moveChildrenTo(other);
+    expectChildren(*parent, {});
+    expectChildren(*other, {"b", "a", "em", "i"});
+    EXPECT_EQ(other->firstElementChild()->nextElementSibling()->localName(), "a");
+    EXPECT_EQ(other->lastChild()->previousElementSibling()->localName(), "em");
+}
+
+}  // namespace
