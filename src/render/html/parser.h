@@ -1,0 +1,18 @@
+#pragma once
+// The HTML parser: the tokenizer and tree construction together, scripting
+// disabled. Input is the decoded document as UTF-8 without byte-order mark.
+
+#include "render/dom/document.h"
+#include "render/html/tree_builder.h"
+
+#include <string_view>
+
+namespace morvane::render::html {
+
+dom::Document parseDocument(std::string_view utf8);
+
+// The HTML fragment parsing algorithm (innerHTML): the fragment's nodes are
+// the children of the returned document's root element.
+dom::Document parseFragment(std::string_view utf8, const FragmentContext& context);
+
+}  // namespace morvane::render::html
