@@ -1,6 +1,8 @@
 #pragma once
 // Writing result files, shared by the window's batch run and the command-line tool.
 
+#include "strip/replacing_file.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,9 +14,9 @@ namespace morvane::strip {
 QString resultFileName(const QString& inputFileName);
 QByteArray resultFileName(const QByteArray& inputFileName);
 
-// Writes `utf8` to `path` whole or not at all: the bytes go to a temporary file
-// in the same folder, which then replaces `path`. An earlier file of that name
-// is never truncated or left half-written. Throws core::Failure with a
+// Writes `utf8` to `path` whole or not at all (ReplacingFile): an earlier
+// file of that name is never truncated or left half-written, and nothing is
+// left beside it, whatever ends the program. Throws WriteFailure with a
 // message for the user when the file cannot be written.
 void writeResultFile(const QByteArray& utf8, const QString& path);
 // The same for a path held as file-system bytes (kept as they are, valid

@@ -21,6 +21,11 @@ QString ResultNames::next(const QString& inputFileName)
     return QFile::decodeName(next(QFile::encodeName(inputFileName)));
 }
 
+void ResultNames::take(const QByteArray& name)
+{
+    taken_.insert(name);
+}
+
 QList<QByteArray> resultFileNames(const QList<QByteArray>& inputFileNames)
 {
     ResultNames names;

@@ -21,6 +21,8 @@ public:
     QByteArray next(const QByteArray& inputFileName);
     // The same for a name held as text (QFile::encodeName and decodeName).
     QString next(const QString& inputFileName);
+    // Marks `name` as given without giving it: a folder of that name, say.
+    void take(const QByteArray& name);
 
 private:
     std::unordered_set<QByteArray> taken_;

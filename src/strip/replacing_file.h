@@ -1,0 +1,61 @@
+#pragma once
+// Files replaced whole or not at all: result files, and morvane-text's
+// manifest.
+
+#include "core/statements.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <string_view>
+
+namespace morvane::strip {
+
+// A file that could not be written: the whole message for the user, and the
+// reason alone for a message that names the file its own way.
+class WriteFailure : public core::Failure {
+public:
+    WriteFailure(const QString& message, QString reason) : core::Failure(message), reason_(std::move(reason)) {}
+    const QString& reason() const { return reason_; }
+
+private:
+    QString reason_;
+};
+
+// The new contents of the file at `path` (file-system bytes, kept as they
+// are), written in parts and put in place by commit(). Until then the file
+// at `path` is as it was, and what was written lies in a file without a
+// name in the same folder, which goes with the program however it ends.
+// A link at `path` is followed (the file it points at is replaced, the link
+// stays) and a replaced file keeps its permissions. A folder at `path`, or
+// a file its owner may not write, is never replaced. Every step throws
+// WriteFailure.
+class ReplacingFile {
+public:
+    explicit ReplacingFile(const QByteArray& path);
+    ~ReplacingFile();  // without commit(), the file at `path` stays as it was
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    void write(std::string_view bytes);
+    void commit();
+
+private:
+    void open();
+    // Closes what is open and removes a named temporary file.
+    void release();
+    [[noreturn]] void fail(const QString& reason) const;
+    // Gives the nameless file the name temporaryName_ in the folder.
+    void nameTheFile();
+
+    QByteArray path_;
+    QByteArray target_;         // `path`, or the file a link there points at
+    QByteArray base_;           // target_'s name within its folder
+    QByteArray temporaryName_;  // the name the new file has before commit(), once it has one
+    mode_t mode_ = 0666;        // of the new file, before the umask
+    bool replacing_ = false;    // a file is there already
+    int folderFd_ = -1;
+    int fd_ = -1;
+};
+
+}  // namespace morvane::strip
