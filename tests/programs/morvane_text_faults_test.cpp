@@ -9,7 +9,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -91,10 +90,13 @@ TEST_F(ToolFaults, OneFileFailingAloneIsReportedAndTheRunGoesOn)
 
     const ToolRun run = runTool(folder_, convert(inputs, "-j 2"));
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(lineCount(run.err), 2) << run.err;
-    EXPECT_NE(run.err.find("vanished.html"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("kept.txt"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("read-only"), std::string::npos) << run.err;
+    EXPECT_EQ(lineCount(run.err), 3) << run.err;
+    EXPECT_NE(run.err.find("morvane-text: " + vanished + ": the file does not exist\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("morvane-text: " + inputs[2] + ": cannot write " + (results_ / "kept.txt").string() +
+                           ": the file is read-only.\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(run.err.ends_with("morvane-text: 2 of 4 files not converted\n")) << run.err;
     EXPECT_EQ(folderContents(results_),
               (std::map<std::string, std::string>{
                   {"first.txt", "one"}, {"kept.txt", "protected result"}, {"last.txt", "last"}}));
@@ -112,25 +114,15 @@ TEST_F(ToolFaults, AFullFileSystemLosesNoEarlierResult)
 
     const ToolRun run = runTool(folder_, convert(inputs, "-j 1"));
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(lineCount(run.err), 1) << run.err;
-    EXPECT_NE(run.err.find("big.txt"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "morvane-text: " + inputs[1] + ": cannot write " + (results_ / "big.txt").string() +
+                           ": No space left on device\n"
+                           "morvane-text: 1 of 3 files not converted\n");
     EXPECT_EQ(folderContents(results_),
               (std::map<std::string, std::string>{
                   {"small.txt", "fits"}, {"big.txt", "earlier result"}, {"after.txt", "fits too"}}));
 }
 
-// Starts `shellCommand` and returns its process id.
-pid_t spawnShell(const std::string& shellCommand)
-{
-    const char* argv[] = {"sh", "-c", shellCommand.c_str(), nullptr};
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        return -1;
-    return pid;
-}
-
-TEST_F(ToolFaults, AnOutputFolderThatGoesAwayEndsTheRunWithOneReport)
+TEST_F(ToolFaults, AnOutputFolderThatGoesAwayEndsTheRunWithOneReportAndTheCount)
 {
     // Enough pages that the run is far from its end when the folder goes.
     constexpr int PageCount = 200;
@@ -157,16 +149,80 @@ TEST_F(ToolFaults, AnOutputFolderThatGoesAwayEndsTheRunWithOneReport)
 
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    const std::string report = readAll(err);
-    EXPECT_EQ(lineCount(report), 1) << report;
     const auto written = folderContents(moved);
-    const std::string notConverted = std::to_string(PageCount - int(written.size())) + " files were not converted";
-    EXPECT_NE(report.find(notConverted), std::string::npos) << report << "expected: " << notConverted;
-    EXPECT_NE(report.find("No such file or directory"), std::string::npos) << report;
+    EXPECT_EQ(readAll(err), "morvane-text: " + results_.string() +
+                                ": the output folder cannot be written (No such file or directory)\n"
+                                "morvane-text: " +
+                                std::to_string(PageCount - int(written.size())) + " of " + std::to_string(PageCount) +
+                                " files not converted\n");
     for (const auto& [name, text] : written) {
         EXPECT_FALSE(name.starts_with('.')) << name << ": a temporary file was left";
         EXPECT_EQ(text, std::string(20000, 'w')) << name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A page on standard input or in a file is read up to one bound, which
+// --help states; standard input without end is refused at once.
+TEST_F(ToolFaults, APageLargerThanTheBoundIsRefused)
+{
+    const std::string tooLarge = ": the page is larger than 256 MiB, the most morvane-text reads\n";
+    ASSERT_NE(runTool(folder_, "--help").out.find("larger than 256 MiB"), std::string::npos);
+
+    const ToolRun endless = runTool(folder_, "- < /dev/zero");
+    EXPECT_EQ(endless.exitCode, 1);
+    EXPECT_EQ(endless.out, "");
+    EXPECT_EQ(endless.err, "morvane-text: standard input" + tooLarge);
+
+    // A file one byte larger (sparse: it takes no room).
+    const std::string big = folder_.write("big.html", "");
+    fs::resize_file(big, (std::uintmax_t(256) << 20) + 1);
+    EXPECT_EQ(runTool(folder_, quoted(big)).err, "morvane-text: " + big + tooLarge);
+    const ToolRun run = runTool(folder_, convert({big, folder_.write("small.html", "<p>small")}));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "morvane-text: " + big + tooLarge + "morvane-text: 1 of 2 files not converted\n");
+    EXPECT_EQ(folderContents(results_), (std::map<std::string, std::string>{{"small.txt", "small"}}));
+}
+
+// The copy of standard input has no name from the moment it is made, so a
+// signal that ends the program while it reads leaves nothing behind.
+TEST_F(ToolFaults, StandardInputLeavesNothingBehindWhenTheProgramIsStopped)
+{
+    const fs::path temporary = folder_.path() / "tmp";
+    fs::create_directory(temporary);
+    const std::string feed = (folder_.path() / "feed").string();
+    ASSERT_EQ(::mkfifo(feed.c_str(), 0600), 0);
+    const pid_t tool = spawnShell("export TMPDIR=" + quoted(temporary) + "; exec " + quoted(MORVANE_TEXT_PROGRAM) +
+                                  " - <" + quoted(feed) + " 2>/dev/null");
+    ASSERT_GT(tool, 0);
+    const int writer = ::open(feed.c_str(), O_WRONLY);  // waits for the tool to open its end
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "<p>part of a page", 17), 17);
+
+    // The copy is open in the temporary folder while the page is read...
+    const auto copyIsOpen = [&] {
+        std::error_code ignored;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(tool) + "/fd", ignored)) {
+            if (fs::read_symlink(fd.path(), ignored).string().starts_with(temporary.string()))
+                return true;
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!copyIsOpen() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(copyIsOpen());
+    // ...yet the folder shows nothing, before the signal and after it.
+    EXPECT_TRUE(fs::is_empty(temporary));
+    ::kill(tool, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(tool, &status, 0), tool);
+    ::close(writer);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(fs::is_empty(temporary));
 }
 
 }  // namespace

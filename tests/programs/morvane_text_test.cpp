@@ -4,11 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
-#include <algorithm>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -44,7 +39,7 @@ TEST_F(Tool, AnswersEachCommandLineAsAFilterShould)
         int exitCode;
         Expect outMatch;
         std::string out;
-        std::string errPart;  // "" means standard error stays empty
+        std::string err;  // all of standard error when it ends with "\n", else a part of it
     } rows[] = {
         {"help", "--help", 0, Contains, "Usage: morvane-text", ""},
         {"help among other arguments", "PAGE --help", 0, Contains, "--files-from LIST", ""},
@@ -53,7 +48,8 @@ TEST_F(Tool, AnswersEachCommandLineAsAFilterShould)
         {"standard input", "- < PAGE", 0, Exactly, text, ""},
         {"standard input after --", "-- - < PAGE", 0, Exactly, text, ""},
         {"standard input that is not a page", "- < /dev/null", 0, Exactly, "", ""},
-        {"missing file", "missing.html", 1, Exactly, "", "does not exist"},
+        {"missing file", "missing.html", 1, Exactly, "", "morvane-text: missing.html: the file does not exist\n"},
+        {"missing file, quiet", "-q missing.html", 1, Exactly, "", ""},
         {"no argument", "", 2, Exactly, "", "Try 'morvane-text --help'"},
         {"unknown option", "--frobnicate PAGE", 2, Exactly, "", "unknown option --frobnicate"},
         {"two files without -o", "PAGE PAGE", 2, Exactly, "", "needs -o"},
@@ -62,7 +58,13 @@ TEST_F(Tool, AnswersEachCommandLineAsAFilterShould)
         {"workers not a number", "-o OUT -j x PAGE", 2, Exactly, "", "-j needs"},
         {"-o without a folder", "PAGE -o", 2, Exactly, "", "-o needs"},
         {"list without -o", "--files-from - PAGE", 2, Exactly, "", "--files-from needs -o"},
-        {"list that cannot be read", "-o OUT --files-from missing.list", 1, Exactly, "", "missing.list"},
+        {"tree without -o", "--keep-tree PAGE", 2, Exactly, "", "--keep-tree needs -o"},
+        {"relative-to without --keep-tree", "-o OUT --relative-to /tmp PAGE", 2, Exactly, "", "needs --keep-tree"},
+        {"skip without -o", "--skip-existing PAGE", 2, Exactly, "", "--skip-existing needs -o"},
+        {"manifest without -o", "--manifest m.tsv PAGE", 2, Exactly, "", "--manifest needs -o"},
+        {"manifest without a file", "-o OUT PAGE --manifest", 2, Exactly, "", "--manifest needs a file"},
+        {"list that cannot be read", "-o OUT --files-from missing.list", 1, Exactly, "",
+         "morvane-text: missing.list: the list cannot be read (No such file or directory)\n"},
         {"long options with =", "--output=OUT --jobs=2 PAGE", 0, Exactly, "", ""},
     };
     for (const auto& row : rows) {
@@ -72,10 +74,12 @@ TEST_F(Tool, AnswersEachCommandLineAsAFilterShould)
             EXPECT_EQ(run.out, row.out) << row.name;
         else
             EXPECT_NE(run.out.find(row.out), std::string::npos) << row.name << '\n' << run.out;
-        if (row.errPart.empty())
-            EXPECT_EQ(run.err, "") << row.name;
-        else
-            EXPECT_NE(run.err.find(row.errPart), std::string::npos) << row.name << '\n' << run.err;
+        if (row.err.empty() || row.err.ends_with('\n')) {
+            EXPECT_EQ(run.err, row.err) << row.name;
+        } else {
+            EXPECT_TRUE(run.err.starts_with("morvane-text: ")) << row.name << '\n' << run.err;
+            EXPECT_NE(run.err.find(row.err), std::string::npos) << row.name << '\n' << run.err;
+        }
     }
     EXPECT_EQ(readAll(results_ / "page.txt"), text);  // from the last row
 }
@@ -115,36 +119,56 @@ TEST_F(Tool, ReadsInputNamesFromAListOneAName)
     EXPECT_EQ(folderContents(results_).size(), 4u);  // the three pages and page.html
 }
 
-// The progress line goes to standard error only when it is a terminal: a
-// pseudo-terminal stands in for one.
+// On a terminal the text ends with a line break, so that the shell's
+// prompt does not follow it on its last line; into a pipe or a file the bytes
+// are exactly the text (the table above).
+TEST_F(Tool, EndsTheTextWithALineBreakOnlyOnATerminal)
+{
+    const struct {
+        const char* name;
+        std::string file;
+        std::string bytes;
+        std::string shown;  // on a terminal
+        std::string piped;
+    } rows[] = {
+        {"text without a last line break", "page.html", "<p>one<p>two", "one\n\ntwo\n", "one\n\ntwo"},
+        {"text with one", "lines.txt", "line\n", "line\n", "line\n"},
+        {"no text at all", "empty.html", "<p hidden>nothing", "", ""},
+    };
+    for (const auto& row : rows) {
+        const std::string file = folder_.write(row.file, row.bytes);
+        const ToolRun terminal = runOnTerminal(quoted(file), ">");
+        EXPECT_EQ(terminal.exitCode, 0) << row.name;
+        EXPECT_EQ(terminal.out, row.shown) << row.name;
+        EXPECT_EQ(runTool(folder_, quoted(file) + " | cat").out, row.piped) << row.name;
+    }
+}
+
+// The progress line goes to standard error only when it is a terminal, and
+// names the file being converted: a page that takes long shows while it is
+// converted, even when it starts right after a failure was reported.
 TEST_F(Tool, ShowsProgressOnlyOnATerminal)
 {
-    const std::string second = folder_.write("second-page.html", "<p>2");
-    const std::string arguments = "-j 1 -o " + quoted(results_) + ' ' + quoted(page_) + ' ' + quoted(second);
+    const std::string slow = folder_.write("slow-page.html", "<pre>" + std::string(4 << 20, 'x'));
+    const std::string arguments = "-j 1 -o " + quoted(results_) + " missing.html " + quoted(slow) + ' ' + quoted(page_);
 
     const ToolRun logged = runTool(folder_, arguments);
-    EXPECT_EQ(logged.exitCode, 0);
-    EXPECT_EQ(logged.err, "");
+    EXPECT_EQ(logged.exitCode, 1);
+    EXPECT_EQ(logged.err,
+              "morvane-text: missing.html: the file does not exist\n"
+              "morvane-text: 1 of 3 files not converted\n");
 
-    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
-    ASSERT_EQ(::grantpt(terminal), 0);
-    ASSERT_EQ(::unlockpt(terminal), 0);
-    const std::string command = quoted(MORVANE_TEXT_PROGRAM) + ' ' + arguments + " 2>" + ::ptsname(terminal);
-    const int status = std::system(command.c_str());
-    std::string shown;
-    char buffer[4096];
-    pollfd ready{terminal, POLLIN, 0};
-    while (::poll(&ready, 1, 100) > 0) {
-        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        shown.append(buffer, std::size_t(got));
-    }
-    ::close(terminal);
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(shown.find("2/2 "), std::string::npos) << shown;
-    EXPECT_NE(shown.find("second-page.html"), std::string::npos) << shown;
+    const ToolRun terminal = runOnTerminal(arguments, "2>");
+    const std::string& shown = terminal.out;
+    EXPECT_EQ(terminal.exitCode, 1);
+    EXPECT_NE(shown.find("morvane-text: missing.html: the file does not exist\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("1/3 " + slow), std::string::npos) << shown;
+    EXPECT_NE(shown.find("3/3 "), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with("morvane-text: 1 of 3 files not converted\n")) << shown;
+
+    // Quiet: no progress line and no message per file, only the count.
+    const ToolRun quiet = runOnTerminal("-q " + arguments, "2>");
+    EXPECT_EQ(quiet.out, "morvane-text: 1 of 3 files not converted\n");
 }
 
 }  // namespace

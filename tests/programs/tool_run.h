@@ -3,7 +3,12 @@
 
 #include "temp_folder.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,12 +47,62 @@ inline ToolRun runTool(const TempFolder& folder, const std::string& shellArgumen
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(out), readAll(err)};
 }
 
+// Starts `shellCommand` and returns its process id (-1 when it cannot start).
+inline pid_t spawnShell(const std::string& shellCommand)
+{
+    const char* argv[] = {"sh", "-c", shellCommand.c_str(), nullptr};
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        return -1;
+    return pid;
+}
+
+// Runs morvane-text with `shellArguments` and the stream `redirect` (">" for
+// standard output, "2>" for standard error) on a pseudo-terminal, which
+// stands in for a terminal; returns the exit code and what the terminal
+// showed, its "\r\n" read as "\n".
+inline ToolRun runOnTerminal(const std::string& shellArguments, const std::string& redirect)
+{
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0)
+        return {-1, {}, "no pseudo-terminal"};
+    const std::string command =
+        quoted(MORVANE_TEXT_PROGRAM) + ' ' + shellArguments + ' ' + redirect + quoted(::ptsname(terminal));
+    const int status = std::system(command.c_str());
+    std::string shown;
+    char buffer[4096];
+    pollfd ready{terminal, POLLIN, 0};
+    while (::poll(&ready, 1, 100) > 0) {
+        const ssize_t got = ::read(terminal, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        for (ssize_t i = 0; i < got; ++i) {
+            if (buffer[i] != '\r' || (i + 1 < got && buffer[i + 1] != '\n'))
+                shown += buffer[i];
+        }
+    }
+    ::close(terminal);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, shown, {}};
+}
+
 // Every file in `folder` (hidden ones too) with its contents.
 inline std::map<std::string, std::string> folderContents(const std::filesystem::path& folder)
 {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         files[entry.path().filename().string()] = readAll(entry.path());
+    return files;
+}
+
+// Every file beneath `folder` (hidden ones too) by its path relative to
+// `folder`, with its contents.
+inline std::map<std::string, std::string> treeContents(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory())
+            files[entry.path().lexically_relative(folder).string()] = readAll(entry.path());
+    }
     return files;
 }
 

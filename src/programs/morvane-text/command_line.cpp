@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "page_input.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -39,13 +41,47 @@ bool matches(std::string_view argument, std::string_view name)
     return name.starts_with("--") ? argument[name.size()] == '=' : true;
 }
 
+// Options that take a text value, and the message when it is missing.
+struct ValueOption {
+    std::string_view shortName;  // "" for a long option alone
+    std::string_view longName;
+    std::string Options::*value;
+    const char* missing;
+};
+constexpr ValueOption ValueOptions[] = {
+    {"-o", "--output", &Options::outputFolder, "-o needs a folder"},
+    {"", "--files-from", &Options::filesFrom, "--files-from needs a list file (- for standard input)"},
+    {"", "--relative-to", &Options::relativeTo, "--relative-to needs a folder"},
+    {"", "--manifest", &Options::manifest, "--manifest needs a file"},
+};
+
+struct Flag {
+    std::string_view shortName;
+    std::string_view longName;
+    bool Options::*value;
+};
+constexpr Flag Flags[] = {
+    {"-0", "--null", &Options::nullSeparated},
+    {"", "--keep-tree", &Options::keepTree},
+    {"", "--skip-existing", &Options::skipExisting},
+    {"-q", "--quiet", &Options::quiet},
+};
+
 std::string check(const Options& options)
 {
     if (options.action != Options::Action::Convert)
         return {};
+    if (!options.relativeTo.empty() && !options.keepTree)
+        return "--relative-to needs --keep-tree";
     if (options.outputFolder.empty()) {
         if (!options.filesFrom.empty())
             return "--files-from needs -o FOLDER";
+        if (options.keepTree)
+            return "--keep-tree needs -o FOLDER";
+        if (options.skipExisting)
+            return "--skip-existing needs -o FOLDER";
+        if (!options.manifest.empty())
+            return "--manifest needs -o FOLDER";
         if (options.files.size() != 1)
             return options.files.empty() ? "no input file" : "more than one input file needs -o FOLDER";
         return {};
@@ -57,6 +93,39 @@ std::string check(const Options& options)
     if (options.files.empty() && options.filesFrom.empty())
         return "no input file";
     return {};
+}
+
+// Reads the option at argv[i] into `options` (advancing `i` past a separate
+// value); false when it is none of ours. `error` gets a usage message.
+bool readOption(std::string_view argument, int argc, char** argv, int& i, Options& options, std::string& error)
+{
+    for (const Flag& flag : Flags) {
+        if (argument == flag.longName || (!flag.shortName.empty() && argument == flag.shortName)) {
+            options.*flag.value = true;
+            return true;
+        }
+    }
+    for (const ValueOption& option : ValueOptions) {
+        const bool isLong = matches(argument, option.longName);
+        if (!isLong && (option.shortName.empty() || !matches(argument, option.shortName)))
+            continue;
+        const auto value = optionValue(argument, isLong ? option.longName : option.shortName, argc, argv, i);
+        if (!value || value->empty())
+            error = option.missing;
+        else
+            options.*option.value = *value;
+        return true;
+    }
+    if (matches(argument, "-j") || matches(argument, "--jobs")) {
+        const auto value = optionValue(argument, argument.starts_with("--") ? "--jobs" : "-j", argc, argv, i);
+        unsigned jobs = 0;
+        const char* end = value ? value->data() + value->size() : nullptr;
+        if (!value || std::from_chars(value->data(), end, jobs).ptr != end || jobs < 1)
+            error = "-j needs a number of files at a time, at least 1";
+        options.jobs = jobs;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -77,25 +146,10 @@ std::string parseCommandLine(int argc, char** argv, Options& options)
             options.files.insert(options.files.end(), argv + i + 1, argv + argc);
             break;
         }
-        if (argument == "-0" || argument == "--null") {
-            options.nullSeparated = true;
-        } else if (matches(argument, "-o") || matches(argument, "--output")) {
-            const auto value = optionValue(argument, argument.starts_with("--") ? "--output" : "-o", argc, argv, i);
-            if (!value || value->empty())
-                return "-o needs a folder";
-            options.outputFolder = *value;
-        } else if (matches(argument, "-j") || matches(argument, "--jobs")) {
-            const auto value = optionValue(argument, argument.starts_with("--") ? "--jobs" : "-j", argc, argv, i);
-            unsigned jobs = 0;
-            const char* end = value ? value->data() + value->size() : nullptr;
-            if (!value || std::from_chars(value->data(), end, jobs).ptr != end || jobs < 1)
-                return "-j needs a number of files at a time, at least 1";
-            options.jobs = jobs;
-        } else if (matches(argument, "--files-from")) {
-            const auto value = optionValue(argument, "--files-from", argc, argv, i);
-            if (!value || value->empty())
-                return "--files-from needs a list file (- for standard input)";
-            options.filesFrom = *value;
+        std::string error;
+        if (readOption(argument, argc, argv, i, options, error)) {
+            if (!error.empty())
+                return error;
         } else if (argument.size() > 1 && argument.starts_with('-')) {
             return "unknown option " + std::string(argument);
         } else {
@@ -109,7 +163,7 @@ std::string readNameList(const std::string& source, bool nullSeparated, std::vec
 {
     FILE* list = source == "-" ? stdin : std::fopen(source.c_str(), "rb");
     if (!list)
-        return "The list " + source + " cannot be read: " + std::strerror(errno);
+        return std::string("the list cannot be read (") + std::strerror(errno) + ")";
     const char separator = nullSeparated ? '\0' : '\n';
     std::string name;
     char buffer[64 * 1024];
@@ -129,16 +183,16 @@ std::string readNameList(const std::string& source, bool nullSeparated, std::vec
     if (list != stdin)
         std::fclose(list);
     if (failed)
-        return "The list " + source + " cannot be read: " + std::strerror(error);
+        return std::string("the list cannot be read (") + std::strerror(error) + ")";
     if (!name.empty())
         names.push_back(std::move(name));  // a last name without its separator
     return {};
 }
 
-const char* helpText()
+std::string helpText()
 {
-    return "Usage: morvane-text FILE\n"
-           "       morvane-text -o FOLDER [-j N] [FILE]... [--files-from LIST [-0]]\n"
+    return "Usage: morvane-text [-q] FILE\n"
+           "       morvane-text -o FOLDER [OPTION]... [FILE]... [--files-from LIST [-0]]\n"
            "Print the text a web browser gives for an HTML page's body, or convert\n"
            "many pages into a folder of .txt files.\n"
            "\n"
@@ -148,10 +202,29 @@ const char* helpText()
            "      --files-from LIST  read more input names from LIST, one per line\n"
            "                         (- reads them from standard input)\n"
            "  -0, --null             names in LIST end with NUL, as find -print0 writes them\n"
+           "      --keep-tree        write each result into its input's folder under FOLDER\n"
+           "                         (site/a/index.html becomes FOLDER/a/index.txt), the\n"
+           "                         folders taken relative to the inputs' common folder\n"
+           "      --relative-to DIR  with --keep-tree: relative to DIR; an input outside\n"
+           "                         DIR is not converted\n"
+           "      --skip-existing    leave an input alone when its result exists and is\n"
+           "                         not older than the input\n"
+           "      --manifest FILE    when the run ends, write one line per input to FILE:\n"
+           "                         input, result, ok/failed/skipped, reason, tab-separated\n"
+           "  -q, --quiet            no message per file and no progress line\n"
            "      --help             print this help and exit\n"
            "      --version          print the version and exit\n"
            "\n"
-           "Exit status: 0 every file converted, 1 some file failed, 2 usage error.\n";
+           "A page larger than " +
+           std::to_string(MaxPageMebibytes) +
+           " MiB, as a file or on standard input, is not converted.\n"
+           "In messages and in the manifest a name's backslash, tab, newline and\n"
+           "carriage return read \\\\, \\t, \\n and \\r, and any other control character\n"
+           "and each byte that is not valid UTF-8 reads \\xHH, so every name survives.\n"
+           "Messages read 'morvane-text: FILE: reason'; when some file failed or was\n"
+           "skipped, a last line counts them.\n"
+           "\n"
+           "Exit status: 0 every file converted or skipped, 1 some file failed, 2 usage error.\n";
 }
 
 }  // namespace morvane::text_tool

@@ -15,6 +15,11 @@ struct Options {
     std::vector<std::string> files;
     std::string filesFrom;  // "" without --files-from; "-" is standard input
     bool nullSeparated = false;
+    bool keepTree = false;      // results in the inputs' folders under outputFolder
+    std::string relativeTo;     // with keepTree; "": the inputs' longest common folder
+    bool skipExisting = false;  // leave inputs whose result is not older alone
+    std::string manifest;       // "" without --manifest
+    bool quiet = false;         // no per-file messages, no progress line
 };
 
 // Reads `argv` into `options`; returns a message for a usage error, "" when
@@ -22,11 +27,11 @@ struct Options {
 std::string parseCommandLine(int argc, char** argv, Options& options);
 
 // The names in the list `source` ("-": standard input), one per line, or each
-// ended by NUL when `nullSeparated`; empty names are skipped. Returns a
-// message when the list cannot be read, "" otherwise.
+// ended by NUL when `nullSeparated`; empty names are skipped. Returns why
+// the list cannot be read, "" when it was read.
 std::string readNameList(const std::string& source, bool nullSeparated, std::vector<std::string>& names);
 
 // The usage text for --help.
-const char* helpText();
+std::string helpText();
 
 }  // namespace morvane::text_tool

@@ -1,19 +1,26 @@
 #include "folder_conversion.h"
 
+#include "command_line.h"
+#include "manifest.h"
+#include "page_input.h"
 #include "progress_line.h"
-#include "render/page_text.h"
+#include "reports.h"
+#include "result_paths.h"
 #include "strip/output_folder.h"
 #include "strip/result_file.h"
-#include "strip/result_names.h"
 
 #include <QByteArray>
-#include <QList>
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace morvane::text_tool {
 
@@ -25,84 +32,149 @@ std::string folderFault(const std::string& folder)
     return strip::outputFolderFault(QByteArray::fromStdString(folder)).toStdString();
 }
 
-// The part of `path` after its last "/", as bytes.
-QByteArray fileNameOf(const std::string& path)
+std::string folderFaultReason(const std::string& fault)
 {
-    const std::size_t slash = path.rfind('/');
-    return QByteArray::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1));
+    return "the output folder cannot be written (" + fault + ")";
 }
 
-std::string notConvertedReport(const std::string& folder, const std::string& reason, std::size_t count)
+std::string withoutTrailingSlashes(std::string folder)
 {
-    return "The output folder " + folder + " cannot be written (" + reason + "): " + std::to_string(count) +
-           (count == 1 ? " file was" : " files were") + " not converted.";
+    while (folder.size() > 1 && folder.ends_with('/'))
+        folder.pop_back();
+    return folder;
+}
+
+// Whether the file at `result` exists and is not older than `input`.
+bool isUpToDate(const std::string& result, const std::string& input)
+{
+    struct stat resultStatus {};
+    struct stat inputStatus {};
+    if (::stat(result.c_str(), &resultStatus) != 0 || !S_ISREG(resultStatus.st_mode) ||
+        ::stat(input.c_str(), &inputStatus) != 0)
+        return false;
+    const timespec& made = resultStatus.st_mtim;
+    const timespec& changed = inputStatus.st_mtim;
+    return made.tv_sec != changed.tv_sec ? made.tv_sec > changed.tv_sec : made.tv_nsec >= changed.tv_nsec;
+}
+
+// Makes `subfolder` of `folder` and the folders above it as needed; the
+// reason it cannot, "" when it is there.
+std::string makeFolders(const std::string& folder, const std::string& subfolder)
+{
+    if (subfolder.empty())
+        return {};
+    const std::string path = folder + '/' + subfolder;
+    // Most results go into a folder that is there already.
+    if (::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST)
+        return {};
+    for (std::size_t end = path.find('/', folder.size() + 1);; end = path.find('/', end + 1)) {
+        if (::mkdir(path.substr(0, end).c_str(), 0777) != 0 && errno != EEXIST)
+            return "the folder " + path.substr(0, end) + " cannot be made (" + std::strerror(errno) + ")";
+        if (end == std::string::npos)
+            return {};
+    }
+}
+
+struct FileEnd {
+    Outcome outcome;
+    std::string reason;
+    bool folderLost = false;  // the output folder can take no result at all
+};
+
+FileEnd convertOne(const std::string& input, const ResultPath& result, const std::string& folder, bool skipExisting)
+{
+    if (!result.fault.empty())
+        return {Outcome::Failed, result.fault};
+    if (skipExisting && isUpToDate(result.path, input))
+        return {Outcome::Skipped, "the result is not older than the input"};
+    const render::PageText page = fileText(input);
+    if (!page.loaded)
+        return {Outcome::Failed, page.error};
+    std::string fault = makeFolders(folder, result.subfolder);
+    if (fault.empty()) {
+        try {
+            strip::writeResultFile(QByteArray::fromStdString(page.text), QByteArray::fromStdString(result.path));
+            return {Outcome::Converted, {}};
+        } catch (const strip::WriteFailure& failure) {
+            fault = "cannot write " + result.path + ": " + failure.reason().toStdString();
+        }
+    }
+    // A file that cannot be written fails alone and the run goes on; a
+    // folder that cannot take any file ends it.
+    if (const std::string lost = folderFault(folder); !lost.empty())
+        return {Outcome::Failed, folderFaultReason(lost), true};
+    return {Outcome::Failed, fault};
 }
 
 }  // namespace
 
-bool convertIntoFolder(const std::vector<std::string>& files, const std::string& folder, unsigned jobs)
+bool convertIntoFolder(const Options& options)
 {
-    if (const std::string fault = folderFault(folder); !fault.empty()) {
-        std::fprintf(stderr, "%s\n", notConvertedReport(folder, fault, files.size()).c_str());
+    const std::vector<std::string>& files = options.files;
+    const std::string folder = withoutTrailingSlashes(options.outputFolder);
+    std::optional<Manifest> manifest;
+    try {
+        manifest.emplace(options.manifest);
+    } catch (const strip::WriteFailure& failure) {
+        std::fprintf(stderr, "%s\n", fileMessage(options.manifest, failure.reason().toStdString()).c_str());
         return false;
     }
+    const std::vector<ResultPath> results = planResultPaths(files, {folder, options.keepTree, options.relativeTo});
 
-    QList<QByteArray> inputNames;
-    inputNames.reserve(qsizetype(files.size()));
-    for (const std::string& path : files)
-        inputNames.append(fileNameOf(path));
-    const QList<QByteArray> resultNames = strip::resultFileNames(inputNames);
-    const QByteArray folderPrefix = QByteArray::fromStdString(folder) + '/';
-
-    ProgressLine progress(files.size());
+    const unsigned workerCount = unsigned(std::clamp<std::size_t>(files.size(), 1, options.jobs));
+    ProgressLine progress(files.size(), workerCount,
+                          options.quiet ? ProgressLine::Shown::Never : ProgressLine::Shown::OnATerminal);
     std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> finished{0};  // converted, or failed and reported
-    std::atomic<bool> failed{false};
-    std::once_flag folderLost;
-    std::string folderLostReason;
+    std::atomic<std::size_t> failed{0};
+    std::atomic<std::size_t> skipped{0};
     std::atomic<bool> stopped{false};
+    std::once_flag folderLost;
+    std::string folderLostReason = folderFault(folder);
+    if (!folderLostReason.empty()) {
+        folderLostReason = folderFaultReason(folderLostReason);
+        stopped = true;
+    }
 
-    const auto work = [&] {
-        for (std::size_t i = next++; i < files.size() && !stopped; i = next++) {
-            progress.fileStarted(files[i]);
-            const render::PageText page = render::renderBodyText(files[i]);
-            std::string error = page.error;
-            if (page.loaded) {
-                try {
-                    strip::writeResultFile(QByteArray::fromStdString(page.text), folderPrefix + resultNames[i]);
-                } catch (const std::exception& e) {
-                    // A file that cannot be written is reported alone and the
-                    // run goes on; a folder that cannot take any file ends it.
-                    if (const std::string fault = folderFault(folder); !fault.empty()) {
-                        std::call_once(folderLost, [&] { folderLostReason = fault; });
-                        stopped = true;
-                        break;
-                    }
-                    error = files[i] + ": " + e.what();
-                }
+    const auto work = [&](unsigned worker) {
+        while (!stopped) {
+            const std::size_t i = next++;
+            if (i >= files.size())
+                break;
+            progress.fileStarted(worker, files[i]);
+            const FileEnd end = convertOne(files[i], results[i], folder, options.skipExisting);
+            if (end.folderLost) {
+                std::call_once(folderLost, [&] { folderLostReason = end.reason; });
+                stopped = true;
+            } else if (end.outcome == Outcome::Failed && !options.quiet) {
+                progress.report(fileMessage(files[i], end.reason));
             }
-            if (!error.empty()) {
-                failed = true;
-                progress.report(error);
-            }
-            ++finished;
-            progress.fileDone();
+            failed += end.outcome == Outcome::Failed;
+            skipped += end.outcome == Outcome::Skipped;
+            manifest->record(i, files[i], results[i].path, end.outcome, end.reason);
+            progress.fileDone(worker);
         }
     };
-    const unsigned workerCount = unsigned(std::min<std::size_t>(jobs, files.size()));
     std::vector<std::thread> workers;
-    for (unsigned i = 1; i < workerCount; ++i)
-        workers.emplace_back(work);
-    work();
+    for (unsigned worker = 1; worker < workerCount; ++worker)
+        workers.emplace_back(work, worker);
+    work(0);
     for (std::thread& worker : workers)
         worker.join();
     progress.finish();
 
-    if (stopped) {
-        std::fprintf(stderr, "%s\n", notConvertedReport(folder, folderLostReason, files.size() - finished).c_str());
-        return false;
+    // Files no worker reached once the folder was lost.
+    for (std::size_t i = std::min<std::size_t>(next, files.size()); i < files.size(); ++i) {
+        manifest->record(i, files[i], results[i].path, Outcome::Failed, folderLostReason);
+        ++failed;
     }
-    return !failed;
+    if (stopped)
+        std::fprintf(stderr, "%s\n", fileMessage(folder, folderLostReason).c_str());
+    const std::string manifestFault = manifest->commit();
+    if (!manifestFault.empty())
+        std::fprintf(stderr, "%s\n", fileMessage(options.manifest, manifestFault).c_str());
+    if (const std::string summary = summaryLine({files.size(), failed, skipped}); !summary.empty())
+        std::fprintf(stderr, "%s\n", summary.c_str());
+    return failed == 0 && manifestFault.empty();
 }
 
 }  // namespace morvane::text_tool

@@ -4,14 +4,15 @@
 
 #include "command_line.h"
 #include "folder_conversion.h"
-#include "render/page_text.h"
-
-#include <QTemporaryDir>
+#include "page_input.h"
+#include "reports.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -23,54 +24,39 @@ constexpr int UsageError = 2;
 
 int usageError(const std::string& message)
 {
-    std::fprintf(stderr, "morvane-text: %s\nTry 'morvane-text --help' for more information.\n", message.c_str());
+    std::fprintf(stderr, "%s\nTry 'morvane-text --help' for more information.\n",
+                 morvane::text_tool::programMessage(message).c_str());
     return UsageError;
 }
 
-bool copyStream(std::FILE* from, std::FILE* to)
+// The name messages give a source of input: "-" is standard input.
+std::string sourceName(const std::string& source)
 {
-    char buffer[64 * 1024];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, from)) > 0) {
-        if (std::fwrite(buffer, 1, got, to) != got)
-            return false;
-    }
-    return !std::ferror(from);
+    return source == "-" ? "standard input" : source;
 }
 
-// Standard input, read into a file of its own in an empty private folder: the
-// engine reads a page from a file, and a relative link of a page that has
-// no folder finds nothing there. The file name has no extension, so the
-// page's type comes from its first bytes.
-morvane::render::PageText standardInputText()
+void report(const std::string& message)
 {
-    const QTemporaryDir folder;
-    if (!folder.isValid())
-        return {false,
-                {},
-                "Standard input cannot be read: no temporary folder (" + folder.errorString().toStdString() + ")."};
-    const std::string path = folder.filePath(QStringLiteral("standard-input")).toStdString();
-    std::FILE* copy = std::fopen(path.c_str(), "wb");
-    const bool copied = copy && copyStream(stdin, copy);
-    if (copy && std::fclose(copy) != 0)
-        return {false, {}, "Standard input cannot be read: the temporary copy could not be written."};
-    if (!copied)
-        return {false, {}, "Standard input cannot be read."};
-    morvane::render::PageText page = morvane::render::renderBodyText(path);
-    if (const std::size_t at = page.error.find(path); at != std::string::npos)
-        page.error.replace(at, path.size(), "standard input");
-    return page;
+    std::fprintf(stderr, "%s\n", message.c_str());
 }
 
-int printOne(const std::string& file)
+int printOne(const std::string& file, bool quiet)
 {
-    const morvane::render::PageText page = file == "-" ? standardInputText() : morvane::render::renderBodyText(file);
+    const bool standardInput = file == "-";
+    const morvane::render::PageText page =
+        standardInput ? morvane::text_tool::standardInputText() : morvane::text_tool::fileText(file);
     if (!page.loaded) {
-        std::fprintf(stderr, "%s\n", page.error.c_str());
+        if (!quiet)
+            report(morvane::text_tool::fileMessage(sourceName(file), page.error));
         return SomeFailed;
     }
-    if (std::fwrite(page.text.data(), 1, page.text.size(), stdout) != page.text.size() || std::fflush(stdout) != 0) {
-        std::fputs("The text could not be written to standard output.\n", stderr);
+    // Into a pipe or a file the bytes are exactly the text; on a terminal a
+    // last line break keeps the shell's prompt off the text's last line.
+    const bool endLine = !page.text.empty() && !page.text.ends_with('\n') && ::isatty(STDOUT_FILENO) == 1;
+    const bool written = std::fwrite(page.text.data(), 1, page.text.size(), stdout) == page.text.size() &&
+                         (!endLine || std::fputc('\n', stdout) != EOF) && std::fflush(stdout) == 0;
+    if (!written) {
+        report(morvane::text_tool::fileMessage("standard output", "the text cannot be written"));
         return SomeFailed;
     }
     return AllConverted;
@@ -84,21 +70,22 @@ int main(int argc, char** argv)
     if (const std::string error = morvane::text_tool::parseCommandLine(argc, argv, options); !error.empty())
         return usageError(error);
     switch (options.action) {
-    case Options::Action::Help: std::fputs(morvane::text_tool::helpText(), stdout); return AllConverted;
+    case Options::Action::Help: std::fputs(morvane::text_tool::helpText().c_str(), stdout); return AllConverted;
     case Options::Action::Version: std::puts("morvane-text " MORVANE_VERSION); return AllConverted;
     case Options::Action::Convert: break;
     }
     if (options.outputFolder.empty())
-        return printOne(options.files.front());
+        return printOne(options.files.front(), options.quiet);
 
     if (!options.filesFrom.empty()) {
         if (const std::string error =
                 morvane::text_tool::readNameList(options.filesFrom, options.nullSeparated, options.files);
             !error.empty()) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            report(morvane::text_tool::fileMessage(sourceName(options.filesFrom), error));
             return SomeFailed;
         }
     }
-    const unsigned jobs = options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-    return morvane::text_tool::convertIntoFolder(options.files, options.outputFolder, jobs) ? AllConverted : SomeFailed;
+    if (options.jobs == 0)
+        options.jobs = std::max(1u, std::thread::hardware_concurrency());
+    return morvane::text_tool::convertIntoFolder(options) ? AllConverted : SomeFailed;
 }

@@ -1,5 +1,8 @@
 #include "progress_line.h"
 
+#include "name_escaping.h"
+
+#include <chrono>
 #include <cstdio>
 #include <string_view>
 
@@ -19,59 +22,93 @@ constexpr char ClearLine[] = "\r\033[K";
 
 }  // namespace
 
-ProgressLine::ProgressLine(std::size_t total) : shown_(::isatty(STDERR_FILENO) == 1), total_(total)
+ProgressLine::ProgressLine(std::size_t total, unsigned workers, Shown shown)
+    : shown_(shown == Shown::OnATerminal && ::isatty(STDERR_FILENO) == 1), total_(total), workers_(workers)
 {
+    if (!shown_)
+        return;
     winsize size{};
-    if (shown_ && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
         width_ = size.ws_col;
+    redrawer_ = std::thread([this] { redrawEveryInterval(); });
 }
 
-void ProgressLine::fileStarted(const std::string& name)
+ProgressLine::~ProgressLine()
 {
-    const std::lock_guard guard(lock_);
-    name_ = name;
-    drawWhenDue(!drawn_);
+    finish();
 }
 
-void ProgressLine::fileDone()
+void ProgressLine::fileStarted(unsigned worker, const std::string& name)
 {
+    if (!shown_)
+        return;
     const std::lock_guard guard(lock_);
+    workers_[worker] = {name, ++starts_};
+    lastName_ = name;
+    changed_ = true;
+}
+
+void ProgressLine::fileDone(unsigned worker)
+{
+    if (!shown_)
+        return;
+    const std::lock_guard guard(lock_);
+    workers_[worker].name.clear();
     ++done_;
-    drawWhenDue(done_ == total_);
+    changed_ = true;
 }
 
 void ProgressLine::report(const std::string& message)
 {
     const std::lock_guard guard(lock_);
-    if (shown_ && drawn_)
+    if (drawn_)
         std::fputs(ClearLine, stderr);
     std::fprintf(stderr, "%s\n", message.c_str());
-    if (shown_ && drawn_)
+    if (drawn_)
         draw();
 }
 
 void ProgressLine::finish()
 {
+    {
+        const std::lock_guard guard(lock_);
+        if (finished_)
+            return;
+        finished_ = true;
+    }
+    finishing_.notify_all();
+    if (redrawer_.joinable())
+        redrawer_.join();
     const std::lock_guard guard(lock_);
-    if (shown_ && drawn_) {
+    if (shown_ && (drawn_ || done_ > 0)) {
         draw();
         std::fputc('\n', stderr);
         drawn_ = false;
     }
 }
 
-void ProgressLine::drawWhenDue(bool now)
+void ProgressLine::redrawEveryInterval()
 {
-    if (shown_ && (now || std::chrono::steady_clock::now() - lastDrawn_ >= RedrawInterval))
-        draw();
+    std::unique_lock guard(lock_);
+    while (!finishing_.wait_for(guard, RedrawInterval, [this] { return finished_; })) {
+        if (changed_)
+            draw();
+    }
 }
 
 void ProgressLine::draw()
 {
+    // The latest file started among those being converted.
+    const Worker* latest = nullptr;
+    for (const Worker& worker : workers_) {
+        if (!worker.name.empty() && (!latest || worker.started > latest->started))
+            latest = &worker;
+    }
+    const std::string escaped = escapedName(latest ? latest->name : lastName_);
     const std::string counts = std::to_string(done_) + '/' + std::to_string(total_) + ' ';
     // A line longer than the terminal wraps, and the next redraw could not
     // clear it: the name keeps its end, cut at a character boundary.
-    std::string_view name = name_;
+    std::string_view name = escaped;
     const std::size_t room = width_ > counts.size() + 4 ? width_ - counts.size() - 4 : 0;
     const bool cut = name.size() > room;
     if (cut) {
@@ -79,15 +116,10 @@ void ProgressLine::draw()
         while (!name.empty() && (static_cast<unsigned char>(name.front()) & 0xC0) == 0x80)
             name.remove_prefix(1);
     }
-    std::string shown(name);
-    for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = '?';  // a newline or escape in a name must not move the cursor
-    }
-    std::fprintf(stderr, "%s%s%s%s", ClearLine, counts.c_str(), cut ? "..." : "", shown.c_str());
+    std::fprintf(stderr, "%s%s%s%.*s", ClearLine, counts.c_str(), cut ? "..." : "", int(name.size()), name.data());
     std::fflush(stderr);
-    lastDrawn_ = std::chrono::steady_clock::now();
     drawn_ = true;
+    changed_ = false;
 }
 
 }  // namespace morvane::text_tool

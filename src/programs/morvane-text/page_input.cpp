@@ -1,0 +1,124 @@
+#include "page_input.h"
+
+#include "render/ascii.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace morvane::text_tool {
+
+namespace {
+
+// The engine's message for `path` ends with the path; the reason is the
+// rest, begun in lower case as the program's own reasons are.
+std::string withoutPath(std::string error, std::string_view path)
+{
+    const std::string suffix = ": " + std::string(path);
+    if (error.ends_with(suffix))
+        error.resize(error.size() - suffix.size());
+    if (!error.empty())
+        error.front() = render::toAsciiLower(error.front());
+    return error;
+}
+
+// A new file without a name in the temporary folder ($TMPDIR, else /tmp),
+// open for reading and writing; -1 with errno set when none can be made.
+int openNamelessFile()
+{
+    std::error_code error;
+    std::string folder = std::filesystem::temp_directory_path(error).string();
+    if (error)
+        folder = "/tmp";
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+    // A file system without nameless files: the name goes the moment the
+    // file is open.
+    std::string pattern = folder + "/morvane-text-XXXXXX";
+    const int named = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (named >= 0)
+        ::unlink(pattern.c_str());
+    return named;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= std::size_t(written);
+    }
+    return true;
+}
+
+// Copies standard input into `copy`, stopping past MaxPageBytes; the reason
+// it failed, "" when all of it was copied.
+std::string copyStandardInput(int copy)
+{
+    char buffer[64 * 1024];
+    std::uint64_t total = 0;
+    for (;;) {
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got == 0)
+            return {};
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::string("it cannot be read (") + std::strerror(errno) + ")";
+        }
+        total += std::uint64_t(got);
+        if (total > MaxPageBytes)
+            return tooLargeReason();
+        if (!writeAll(copy, buffer, std::size_t(got)))
+            return std::string("its temporary copy cannot be written (") + std::strerror(errno) + ")";
+    }
+}
+
+}  // namespace
+
+std::string tooLargeReason()
+{
+    return "the page is larger than " + std::to_string(MaxPageMebibytes) + " MiB, the most morvane-text reads";
+}
+
+render::PageText fileText(const std::string& path)
+{
+    // Only a regular file can be large; the engine words every other fault.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && std::uint64_t(status.st_size) > MaxPageBytes)
+        return {false, {}, tooLargeReason()};
+    render::PageText page = render::renderBodyText(path);
+    page.error = withoutPath(std::move(page.error), path);
+    return page;
+}
+
+render::PageText standardInputText()
+{
+    const int copy = openNamelessFile();
+    if (copy < 0)
+        return {false, {}, std::string("no temporary file for it (") + std::strerror(errno) + ")"};
+    const std::string fault = copyStandardInput(copy);
+    render::PageText page{false, {}, fault};
+    if (fault.empty()) {
+        // The engine reads the copy through the descriptor's own name.
+        const std::string path = "/proc/self/fd/" + std::to_string(copy);
+        page = render::renderBodyText(path);
+        page.error = withoutPath(std::move(page.error), path);
+    }
+    ::close(copy);
+    return page;
+}
+
+}  // namespace morvane::text_tool

@@ -1,0 +1,31 @@
+#pragma once
+// Where morvane-text's pages come from: files, and standard input copied into
+// a file the engine can read. Both are read up to one bound.
+
+#include "render/page_text.h"
+
+#include <cstdint>
+#include <string>
+
+namespace morvane::text_tool {
+
+// The largest page read, as a file or on standard input. The largest real
+// pages are a few megabytes; the engine needs about eight bytes of memory
+// per byte of page, so this keeps one page near 2 GB.
+constexpr std::uint64_t MaxPageMebibytes = 256;
+constexpr std::uint64_t MaxPageBytes = MaxPageMebibytes << 20;
+
+// The reason a page larger than MaxPageBytes is not converted.
+std::string tooLargeReason();
+
+// The text of the page in the file `path`; a failure's message is the
+// reason alone (the caller names the file).
+render::PageText fileText(const std::string& path);
+
+// The text of the page on standard input, read up to MaxPageBytes. The copy
+// the engine reads has no name from the moment it is made, so nothing is
+// left behind however the program ends. Its file has no extension: the
+// page's type comes from its first bytes, as for a page without a name.
+render::PageText standardInputText();
+
+}  // namespace morvane::text_tool

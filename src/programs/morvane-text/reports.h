@@ -1,0 +1,29 @@
+#pragma once
+// What morvane-text writes on standard error: every message starts with the
+// program's name, and one about a file reads "FILE: reason".
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace morvane::text_tool {
+
+// "morvane-text: " and `text`.
+std::string programMessage(std::string_view text);
+
+// "morvane-text: FILE: reason", both escaped (escapedName): a reason may
+// hold a name.
+std::string fileMessage(std::string_view file, std::string_view reason);
+
+// How the files of a run ended.
+struct RunCounts {
+    std::size_t total = 0;
+    std::size_t failed = 0;
+    std::size_t skipped = 0;  // left alone, their results up to date
+};
+
+// The run's last message when some file failed or was skipped ("morvane-text:
+// 3 of 5,000 files not converted"), "" when every file was converted.
+std::string summaryLine(const RunCounts& counts);
+
+}  // namespace morvane::text_tool
