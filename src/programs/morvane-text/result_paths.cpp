@@ -16,11 +16,12 @@ namespace morvane::text_tool {
 
 namespace {
 
-// The part of `path` before its last "/" ("" without one), and after it.
+// The part of `path` before its last "/" ("/" for the root, "" without
+// one), and after it.
 std::string_view folderOf(std::string_view path)
 {
     const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
 std::string_view fileNameOf(std::string_view path)
