@@ -13,8 +13,11 @@
 
 #include "render/html/tokenizer.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,6 +133,10 @@ public:
     {
         for (const char c : bytes)
             members_[static_cast<unsigned char>(c)] = true;
+        searchesWords_ = !bytes.empty() && bytes.size() <= kWordMembers;
+        // Repeating the last member fills the unused places harmlessly.
+        for (std::size_t i = 0; searchesWords_ && i < kWordMembers; ++i)
+            wordMembers_[i] = kOnes * static_cast<unsigned char>(bytes[std::min(i, bytes.size() - 1)]);
     }
 
     // The first position from `from` on holding a member; text.size() when none does.
@@ -138,13 +145,37 @@ public:
         const char* const begin = text.data();
         const char* p = begin + from;
         const char* const end = begin + text.size();
+        if constexpr (std::endian::native == std::endian::little) {
+            // OPTIMIZATION: a small set is searched for eight bytes at a
+            // time. A byte equal to a member is a zero byte of the word
+            // XOR the member; the lowest byte the zero-byte test flags is
+            // always a true zero, so it is the first member in the word.
+            while (searchesWords_ && end - p >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p, 8);
+                std::uint64_t flagged = 0;
+                for (const std::uint64_t member : wordMembers_) {
+                    const std::uint64_t zeroWhereEqual = word ^ member;
+                    flagged |= (zeroWhereEqual - kOnes) & ~zeroWhereEqual & kHighBits;
+                }
+                if (flagged != 0)
+                    return static_cast<std::size_t>(p - begin) + std::countr_zero(flagged) / 8;
+                p += 8;
+            }
+        }
         while (p != end && !members_[static_cast<unsigned char>(*p)])
             ++p;
         return static_cast<std::size_t>(p - begin);
     }
 
 private:
+    static constexpr std::size_t kWordMembers = 4;
+    static constexpr std::uint64_t kOnes = 0x0101010101010101;
+    static constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
     bool members_[256] = {};
+    std::uint64_t wordMembers_[kWordMembers] = {};
+    bool searchesWords_ = false;
 };
 
 // A string under construction: bytes [begin, end) of the input while it is
