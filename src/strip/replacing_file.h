@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace morvane::strip {
 
 // A file that could not be written: the whole message for the user, and the
@@ -25,7 +27,8 @@ private:
 // The new contents of the file at `path` (file-system bytes, kept as they
 // are), written in parts and put in place by commit(). Until then the file
 // at `path` is as it was, and what was written lies in a file without a
-// name in the same folder, which goes with the program however it ends.
+// name in the same folder, which goes with the program however it ends
+// (where the file system has no such files, in a hidden temporary file).
 // A link at `path` is followed (the file it points at is replaced, the link
 // stays) and a replaced file keeps its permissions. A folder at `path`, or
 // a file its owner may not write, is never replaced. Every step throws

@@ -8,6 +8,9 @@ namespace morvane::text_tool {
 
 namespace {
 
+// Lines are written in blocks of about this size, not one system call each.
+constexpr std::size_t WriteSize = 64 * 1024;
+
 std::string_view outcomeWord(Outcome outcome)
 {
     switch (outcome) {
@@ -36,23 +39,39 @@ void Manifest::record(std::size_t index, std::string_view input, std::string_vie
     line.append("\t").append(escapedName(reason)).append("\n");
 
     const std::lock_guard guard(lock_);
-    early_.emplace(index, std::move(line));
+    if (index == nextIndex_) {
+        buffered_ += line;
+        ++nextIndex_;
+    } else {
+        early_.emplace(index, std::move(line));
+    }
     for (auto next = early_.begin(); next != early_.end() && next->first == nextIndex_; next = early_.erase(next)) {
         ++nextIndex_;
-        if (!fault_.empty())
-            continue;
+        buffered_ += next->second;
+    }
+    if (buffered_.size() >= WriteSize)
+        writeBuffered();
+}
+
+void Manifest::writeBuffered()
+{
+    if (fault_.empty()) {
         try {
-            file_->write(next->second);
+            file_->write(buffered_);
         } catch (const strip::WriteFailure& failure) {
             fault_ = failure.reason().toStdString();
         }
     }
+    buffered_.clear();
 }
 
 std::string Manifest::commit()
 {
     const std::lock_guard guard(lock_);
-    if (!file_ || !fault_.empty())
+    if (!file_)
+        return {};
+    writeBuffered();
+    if (!fault_.empty())
         return fault_;
     try {
         file_->commit();

@@ -34,10 +34,14 @@ public:
     std::string commit();
 
 private:
+    // With lock_ held.
+    void writeBuffered();
+
     std::mutex lock_;
     std::optional<strip::ReplacingFile> file_;
     std::size_t nextIndex_ = 0;                 // the next line the file takes
     std::map<std::size_t, std::string> early_;  // lines that ended before it
+    std::string buffered_;                      // lines in turn, not yet written
     std::string fault_;                         // the first write failure
 };
 
