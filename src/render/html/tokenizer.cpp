@@ -7,8 +7,8 @@
 #include "render/utf8.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
+#include <numeric>
 #include <string_view>
 
 namespace morvane::render::html {
@@ -29,17 +29,9 @@ const ByteSet kUnquotedValueStops("\t\n\f\r &>\0"sv);
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
-// A name's hash for the duplicate-attribute table (FNV-1a).
-std::uint32_t hashName(std::string_view name)
-{
-    std::uint32_t hash = 2166136261u;
-    for (const char c : name)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash;
-}
-
-// Below this many attributes, looking through them beats hashing.
-constexpr std::size_t kAttributesSearchedInTurn = 8;
+// Up to this many attributes, comparing each name with those before it
+// beats sorting them.
+constexpr std::size_t kAttributesComparedInTurn = 8;
 
 }  // namespace
 
@@ -233,7 +225,6 @@ void Tokenizer::Machine::startTag(TokenKind kind)
     name_ = {};
     selfClosing_ = false;
     attributes_.clear();
-    indexedAttributes_ = 0;
 }
 
 void Tokenizer::Machine::startAttribute()
@@ -241,50 +232,31 @@ void Tokenizer::Machine::startAttribute()
     attributes_.emplace_back();
 }
 
-// "When the user agent leaves the attribute name state": a name already on
-// the tag makes this attribute a duplicate, dropped (the first one wins).
-void Tokenizer::Machine::leaveAttributeName()
+// "When the user agent leaves the attribute name state", an attribute whose
+// name the tag already has is dropped: the first one wins. Marking them once
+// the tag is whole drops the same ones.
+void Tokenizer::Machine::markDuplicateAttributes()
 {
-    currentAttribute().duplicate = isDuplicateAttributeName(attributes_.size() - 1);
-}
-
-bool Tokenizer::Machine::isDuplicateAttributeName(std::size_t index)
-{
-    const std::string_view name = markupStore_.view(attributes_[index].name);
-    if (index < kAttributesSearchedInTurn) {
-        for (std::size_t i = 0; i < index; ++i)
-            if (!attributes_[i].duplicate && markupStore_.view(attributes_[i].name) == name)
-                return true;
-        return false;
+    const auto nameOf = [this](std::size_t i) { return markupStore_.view(attributes_[i].name); };
+    const std::size_t count = attributes_.size();
+    if (count <= kAttributesComparedInTurn) {
+        for (std::size_t i = 1; i < count; ++i)
+            for (std::size_t j = 0; j < i && !attributes_[i].duplicate; ++j)
+                attributes_[i].duplicate = nameOf(j) == nameOf(i);
+        return;
     }
-    // The table holds at least twice as many slots as attributes, so that
-    // probing stays short; growing it places every attribute again, which
-    // amortizes to a constant per attribute.
-    const std::size_t wanted = std::bit_ceil(2 * (index + 1));
-    if (attributeSlots_.size() < wanted || indexedAttributes_ == 0) {
-        attributeSlots_.assign(std::max<std::size_t>(wanted, 64), 0);
-        indexedAttributes_ = 0;
-    }
-    const std::size_t mask = attributeSlots_.size() - 1;
-    // Places attribute `i` unless its name is there already; says which.
-    const auto place = [&](std::size_t i) {
-        const std::string_view placed = markupStore_.view(attributes_[i].name);
-        for (std::size_t slot = hashName(placed) & mask;; slot = (slot + 1) & mask) {
-            const std::uint32_t entry = attributeSlots_[slot];
-            if (entry == 0) {
-                attributeSlots_[slot] = static_cast<std::uint32_t>(i + 1);
-                return true;
-            }
-            if (markupStore_.view(attributes_[entry - 1].name) == placed)
-                return false;
-        }
-    };
-    for (; indexedAttributes_ < index; ++indexedAttributes_)
-        if (!attributes_[indexedAttributes_].duplicate)
-            place(indexedAttributes_);
-    const bool duplicate = !place(index);
-    indexedAttributes_ = index + 1;
-    return duplicate;
+    // Sorted by name and then by position, each name's first attribute leads
+    // its group. Sorting takes O(n log n) comparisons whatever the names are,
+    // where a hash table can be made quadratic by names chosen to collide.
+    attributeOrder_.resize(count);
+    std::iota(attributeOrder_.begin(), attributeOrder_.end(), 0u);
+    std::sort(attributeOrder_.begin(), attributeOrder_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int order = nameOf(a).compare(nameOf(b));
+        return order != 0 ? order < 0 : a < b;
+    });
+    for (std::size_t k = 1; k < count; ++k)
+        if (nameOf(attributeOrder_[k]) == nameOf(attributeOrder_[k - 1]))
+            attributes_[attributeOrder_[k]].duplicate = true;
 }
 
 void Tokenizer::Machine::startComment()
@@ -357,6 +329,7 @@ Token Tokenizer::Machine::markupToken()
     case TokenKind::EndTag:
         token.name = markupStore_.view(name_);
         token.selfClosing = selfClosing_;
+        markDuplicateAttributes();
         emittedAttributes_.clear();
         for (const PendingAttribute& attribute : attributes_)
             if (!attribute.duplicate)
@@ -586,13 +559,9 @@ bool Tokenizer::Machine::attributeNameState()
     case ' ':
     case '/':
     case '>':
-    case kEndOfFile:
-        leaveAttributeName();
-        state_ = AfterAttributeName;
-        return false;
+    case kEndOfFile: state_ = AfterAttributeName; return false;
     case '=':
         consume();
-        leaveAttributeName();
         state_ = BeforeAttributeValue;
         return false;
     case '\0':

@@ -294,8 +294,7 @@ private:
     void appendReplacementCharacter(Piece& piece, PieceStore& store);
     void startTag(TokenKind kind);
     void startAttribute();
-    void leaveAttributeName();
-    bool isDuplicateAttributeName(std::size_t index);
+    void markDuplicateAttributes();
     void startComment();
     void startDoctype();
     PendingAttribute& currentAttribute() { return attributes_.back(); }
@@ -407,11 +406,7 @@ private:
     std::vector<PendingAttribute> attributes_;
     PieceStore markupStore_;
 
-    // Duplicate attribute names are found by looking through the tag's
-    // earlier attributes while they are few, and in a hash table of the
-    // first `indexedAttributes_` of them (slot: index + 1) once they are many.
-    std::vector<std::uint32_t> attributeSlots_;
-    std::size_t indexedAttributes_ = 0;
+    std::vector<std::uint32_t> attributeOrder_;  // for finding duplicates among many
 
     std::string lastStartTag_;
     bool hasLastStartTag_ = false;
