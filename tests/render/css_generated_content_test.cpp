@@ -26,7 +26,10 @@ std::string describe(const std::shared_ptr<const GeneratedContent>& box)
         return "-";
     ComputedStyle s;
     s.display = box->display;
-    return computedValue(s, "display") + ":" + box->text;
+    std::string text;
+    for (const std::string_view piece : box->text)
+        text += piece;
+    return computedValue(s, "display") + ":" + text;
 }
 
 class GeneratedContentTest : public ::testing::TestWithParam<GeneratedCase> {};
@@ -75,6 +78,33 @@ TEST(GeneratedContent, ElementStyleIgnoresPseudoElementRules)
 {
     const StyledDocument doc("<style>p::after { display: none; content: 'x' }</style><p id=t>");
     EXPECT_EQ(doc.byId("t").display, Display::Block);
+}
+
+// Substituted values are shared between elements whose custom properties
+// hold the same values, and never between others: many values, interleaved,
+// some from style attributes, with fallbacks and a custom property with var().
+TEST(GeneratedContent, VarValuesFollowEachElement)
+{
+    std::string html = "<style>p::before { content: var(--t, 'none') } * { --u: var(--t) }"
+                       " p::after { content: var(--u, 'no u') } .n { --d: none }</style>";
+    const int kValues = 20;
+    for (int i = 0; i < 3 * kValues; ++i) {
+        const std::string value = std::to_string(i % kValues);
+        html += i % 3 == 0 ? "<p id=p" + std::to_string(i) + " style=\"--t: '" + value + "'\"></p>"
+                           : "<div style=\"--t: '" + value + "'\"><p id=p" + std::to_string(i) + "></p></div>";
+    }
+    html += "<p id=bare></p><div class=n><p id=gone style='display: var(--d)'></p></div>"
+            "<div><p id=kept style='display: var(--d, block)'></p></div>";
+    const StyledDocument doc(html);
+    for (int i = 0; i < 3 * kValues; ++i) {
+        const ComputedStyle& p = doc.byId("p" + std::to_string(i));
+        EXPECT_EQ(describe(p.before), "inline:" + std::to_string(i % kValues)) << i;
+        EXPECT_EQ(describe(p.after), "inline:" + std::to_string(i % kValues)) << i;
+    }
+    EXPECT_EQ(describe(doc.byId("bare").before), "inline:none");
+    EXPECT_EQ(describe(doc.byId("bare").after), "inline:no u");
+    EXPECT_EQ(doc.byId("gone").display, Display::None);
+    EXPECT_EQ(doc.byId("kept").display, Display::Block);
 }
 
 TEST(FirstLineAndLetter, TextTransformOfThePseudoElements)

@@ -65,9 +65,45 @@ TEST(WhiteSpaceProcessing, CollapsingTable)
         {"a break at a piece's end stays a space", {{"\xE4\xB8\x80\n"}, {"\xE4\xBA\x8C"}}, "\xE4\xB8\x80 \xE4\xBA\x8C"},
         {"hangul keeps the space", {{"\xEA\xB0\x80\n\xEA\xB0\x80"}}, "\xEA\xB0\x80 \xEA\xB0\x80"},
         {"only spaces", {{"   "}, {"|"}, {" \n "}}, "|"},
+        {"printable runs with single spaces", {{"ab cd  ef\tg "}, {"h"}}, "ab cd ef g h"},
+        {"preserved runs keep every space", {{"a b  c\td ", pre}, {" e"}}, "a b  c\td  e"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(collapse(c.pieces), c.expected) << c.name;
+}
+
+// A generated box's text comes in pieces that are one node's text: however
+// it is cut, it collapses as the whole would (a segment break at a piece's
+// end is removed next to a zero width space in the next piece).
+TEST(WhiteSpaceProcessing, TextInPiecesCollapsesAsWhole)
+{
+    using morvane::render::text::Piece;
+    const char* const texts[] = {
+        "  ab cd  ef\tg\n h ",
+        "a\n\xE2\x80\x8B"
+        "b",
+        "x \xE4\xB8\x80\n\xE4\xBA\x8C y\r\nz",
+        "pre  line\n\n  text\t",
+    };
+    for (const WhiteSpaceCollapse mode : {WhiteSpaceCollapse::Collapse, WhiteSpaceCollapse::Preserve,
+                                          WhiteSpaceCollapse::PreserveBreaks, WhiteSpaceCollapse::BreakSpaces}) {
+        for (const std::string text : texts) {
+            WhiteSpaceCollapser whole;
+            std::string expected = "x";
+            whole.appendText("x", mode, expected);
+            whole.appendText(text, mode, expected);
+            for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+                if (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+                    continue;  // inside a code point
+                WhiteSpaceCollapser pieces;
+                std::string out = "x";
+                pieces.appendText("x", mode, out);
+                pieces.appendText(text.substr(0, cut), mode, out, Piece::MoreFollow);
+                pieces.appendText(text.substr(cut), mode, out, Piece::Last);
+                EXPECT_EQ(out, expected) << "cut at " << cut << " of \"" << text << "\"";
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -89,7 +89,9 @@ const MatchedDeclaration* winner(const CascadeInput& input, PropertyId property)
 
 class CustomPropertyComputer {
 public:
-    CustomPropertyComputer(const CascadeInput& input, const CustomPropertyMap* inherited) : inherited_(inherited)
+    CustomPropertyComputer(const CascadeInput& input, const CustomPropertyMap* inherited,
+                           SubstitutionCache& substitutions)
+        : inherited_(inherited), substitutions_(substitutions)
     {
         for (const auto& m : input.customs) {
             auto [it, inserted] = winners_.try_emplace(m.declaration->name, &m);
@@ -113,47 +115,48 @@ public:
                 if (present)
                     map.erase(it);
             } else if (present) {
-                it->second = *value;
+                it->second = value;
             } else {
-                map.insert(it, {name, *value});
+                map.insert(it, {name, value});
             }
         }
         return std::make_shared<const CustomPropertyMap>(std::move(map));
     }
 
 private:
-    std::optional<std::string> inheritedValue(std::string_view name) const
+    CustomValue inheritedValue(std::string_view name) const
     {
-        if (!inherited_)
-            return std::nullopt;
-        const std::string* v = findCustomProperty(*inherited_, name);
-        return v ? std::optional<std::string>(*v) : std::nullopt;
+        return inherited_ ? findCustomProperty(*inherited_, name) : nullptr;
     }
 
     // The computed value of a custom property declared on this element;
-    // nothing is the guaranteed-invalid value (also for reference cycles).
-    std::optional<std::string> resolve(const std::string& name)
+    // null is the guaranteed-invalid value (also for reference cycles).
+    CustomValue resolve(const std::string& name)
     {
         if (auto done = resolved_.find(name); done != resolved_.end())
             return done->second;
         if (std::find(resolving_.begin(), resolving_.end(), name) != resolving_.end())
-            return std::nullopt;
+            return nullptr;
         const auto w = winners_.find(name);
         if (w == winners_.end())
             return inheritedValue(name);
         resolving_.push_back(name);
-        std::optional<std::string> value;
-        const std::string& text = w->second->declaration->value;
-        std::string keyword = text;
-        keyword.erase(0, keyword.find_first_not_of(' '));
-        keyword.erase(keyword.find_last_not_of(' ') + 1);
-        const std::string lower = asciiLowercase(keyword);
-        if (lower == "initial") {
-            value = std::nullopt;
-        } else if (lower == "inherit" || lower == "unset" || lower == "revert" || lower == "revert-layer") {
+        CustomValue value;
+        const CustomValue& text = w->second->declaration->value;
+        std::string_view keyword = *text;
+        keyword.remove_prefix(std::min(keyword.size(), keyword.find_first_not_of(' ')));
+        keyword.remove_suffix(keyword.size() - std::min(keyword.size(), keyword.find_last_not_of(' ') + 1));
+        if (equalsIgnoringAsciiCase(keyword, "initial")) {
+            value = nullptr;
+        } else if (equalsIgnoringAsciiCase(keyword, "inherit") || equalsIgnoringAsciiCase(keyword, "unset") ||
+                   equalsIgnoringAsciiCase(keyword, "revert") || equalsIgnoringAsciiCase(keyword, "revert-layer")) {
             value = inheritedValue(name);
+        } else if (!mayHoldVar(*text)) {
+            // The declared text is the value: every element it applies to shares it.
+            value = text->size() <= kMaxSubstitutedBytes ? text : nullptr;
         } else {
-            value = substituteVariables(text, [this](std::string_view n) { return resolve(std::string(n)); });
+            value = substitutions_.substituteCustomProperty(
+                text, [this](std::string_view n) { return resolve(std::string(n)); });
         }
         resolving_.pop_back();
         resolved_[name] = value;
@@ -161,39 +164,31 @@ private:
     }
 
     const CustomPropertyMap* inherited_;
+    SubstitutionCache& substitutions_;
     std::unordered_map<std::string, const MatchedCustom*> winners_;
-    std::unordered_map<std::string, std::optional<std::string>> resolved_;
+    std::unordered_map<std::string, CustomValue> resolved_;
     std::vector<std::string> resolving_;
 };
 
 // The declaration's value after var() substitution with `style`'s custom
 // properties: nothing when it is invalid at computed-value time.
-std::optional<Declaration> substituted(const Declaration& d, PropertyId property, const ComputedStyle& style)
+std::optional<Declaration> substituted(const Declaration& d, PropertyId property, const ComputedStyle& style,
+                                       SubstitutionCache& substitutions)
 {
     if (d.kind != ValueKind::PendingSubstitution)
         return d;
-    const CustomPropertyMap* map = style.customProperties.get();
-    auto text = substituteVariables(d.pending->text, [map](std::string_view name) -> std::optional<std::string> {
-        const std::string* v = map ? findCustomProperty(*map, name) : nullptr;
-        return v ? std::optional<std::string>(*v) : std::nullopt;
-    });
-    std::vector<Declaration> parsed;
-    if (!text || !parseSubstitutedValue(d.pending->property, *text, parsed))
-        return std::nullopt;
-    for (const auto& p : parsed)
-        if (p.property == property)
-            return p;
-    return std::nullopt;
+    return substitutions.substitute(d.pending, style.customProperties.get(), property);
 }
 
 }  // namespace
 
-std::optional<TextTransform> cascadeTextTransform(const CascadeInput& input, const ComputedStyle& elementStyle)
+std::optional<TextTransform> cascadeTextTransform(const CascadeInput& input, const ComputedStyle& elementStyle,
+                                                  SubstitutionCache& substitutions)
 {
     const MatchedDeclaration* w = winner(input, PropertyId::TextTransform);
     if (!w)
         return std::nullopt;
-    const auto value = substituted(*w->declaration, PropertyId::TextTransform, elementStyle);
+    const auto value = substituted(*w->declaration, PropertyId::TextTransform, elementStyle, substitutions);
     if (!value || value->kind != ValueKind::Keyword) {
         // The pseudo-element inherits from the element.
         const TextTransform initial = initialStyle().textTransform;
@@ -208,19 +203,20 @@ std::optional<TextTransform> cascadeTextTransform(const CascadeInput& input, con
 }
 
 std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInput& input, const GumboNode* element,
-                                                                const ComputedStyle& elementStyle)
+                                                                const ComputedStyle& elementStyle,
+                                                                SubstitutionCache& substitutions)
 {
     // https://www.w3.org/TR/css-content-3/#content-property: "normal" is
     // "none" for these boxes, and "content" is not inherited.
     const MatchedDeclaration* content = winner(input, PropertyId::Content);
     if (!content)
         return nullptr;
-    const auto contentValue = substituted(*content->declaration, PropertyId::Content, elementStyle);
+    const auto contentValue = substituted(*content->declaration, PropertyId::Content, elementStyle, substitutions);
     if (!contentValue || contentValue->kind != ValueKind::Keyword || !contentValue->content)
         return nullptr;
     Display display = Display::Inline;
     if (const MatchedDeclaration* d = winner(input, PropertyId::Display)) {
-        if (const auto value = substituted(*d->declaration, PropertyId::Display, elementStyle)) {
+        if (const auto value = substituted(*d->declaration, PropertyId::Display, elementStyle, substitutions)) {
             if (value->kind == ValueKind::Keyword)
                 display = static_cast<Display>(value->keyword);
             else if (value->kind == ValueKind::Inherit)
@@ -236,7 +232,7 @@ std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInp
         const MatchedDeclaration* d = winner(input, property);
         if (!d)
             return std::nullopt;
-        const auto value = substituted(*d->declaration, property, elementStyle);
+        const auto value = substituted(*d->declaration, property, elementStyle, substitutions);
         if (!value || value->kind != ValueKind::Keyword)
             return std::nullopt;
         return value->keyword;
@@ -253,10 +249,8 @@ std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInp
     // Inherited from the element unless the box sets its own.
     box->whiteSpaceCollapse = static_cast<WhiteSpaceCollapse>(
         keywordOf(PropertyId::WhiteSpaceCollapse).value_or(static_cast<std::uint8_t>(elementStyle.whiteSpaceCollapse)));
-    std::vector<std::string_view> pieces;
-    appendGeneratedText(*contentValue->content, element, pieces);
-    for (const std::string_view piece : pieces)
-        box->text += piece;
+    box->content = contentValue->content;
+    appendGeneratedText(*box->content, element, box->text);
     return box;
 }
 
@@ -272,12 +266,13 @@ void CascadeInput::add(const DeclarationBlock& block, const CascadeSource& sourc
             customs.push_back({&c, priorityOf(source, c.important), base | std::min<std::uint64_t>(index++, 0xFFFFF)});
 }
 
-ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* parent, bool computeCustomProperties)
+ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* parent, bool computeCustomProperties,
+                           SubstitutionCache& substitutions)
 {
     ComputedStyle style;
     if (computeCustomProperties) {
         const auto inherited = parent ? parent->customProperties : nullptr;
-        style.customProperties = CustomPropertyComputer(input, inherited.get()).compute(inherited);
+        style.customProperties = CustomPropertyComputer(input, inherited.get(), substitutions).compute(inherited);
     }
     const ComputedStyle& initial = initialStyle();
     std::array<const MatchedDeclaration*, kLonghandCount> winners{};
@@ -300,7 +295,7 @@ ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* paren
         std::uint8_t keyword = w ? w->declaration->keyword : 0;
         if (kind == ValueKind::PendingSubstitution) {
             // Invalid at computed-value time: the property behaves as unset.
-            const auto value = substituted(*w->declaration, property, style);
+            const auto value = substituted(*w->declaration, property, style, substitutions);
             kind = value ? value->kind : ValueKind::Unset;
             keyword = value ? value->keyword : 0;
         }

@@ -4,6 +4,7 @@
 
 #include "render/css/property.h"
 #include "render/css/rule_set.h"
+#include "render/css/substitution_cache.h"
 
 #include <cstdint>
 #include <vector>
@@ -63,15 +64,18 @@ public:
 // The cascaded and computed values: the winning declaration per property,
 // with initial, inherit, unset, revert and revert-layer, var() substituted.
 // Only the cascade's own results; the fix-ups of CSS Display come after.
-ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* parent, bool computeCustomProperties);
+ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* parent, bool computeCustomProperties,
+                           SubstitutionCache& substitutions);
 
 // The text-transform that the declarations for ::first-line or ::first-letter
 // give, when they set one that differs from the element's.
-std::optional<TextTransform> cascadeTextTransform(const CascadeInput& input, const ComputedStyle& elementStyle);
+std::optional<TextTransform> cascadeTextTransform(const CascadeInput& input, const ComputedStyle& elementStyle,
+                                                  SubstitutionCache& substitutions);
 
 // The ::before or ::after box that the declarations give `element` (whose
 // style is `elementStyle`), or null when it has none.
 std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInput& input, const GumboNode* element,
-                                                                const ComputedStyle& elementStyle);
+                                                                const ComputedStyle& elementStyle,
+                                                                SubstitutionCache& substitutions);
 
 }  // namespace morvane::render::css

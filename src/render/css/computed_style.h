@@ -6,12 +6,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 struct GumboInternalNode;
 
 namespace morvane::render::css {
+
+struct ContentValue;
 
 enum class Display : std::uint8_t {
     None,
@@ -65,15 +68,22 @@ struct AncestorFilter {
     const GumboInternalNode* owner = nullptr;  // the element the filter was built for
 };
 
+// A custom property's computed value, shared by the elements that have it.
+using CustomValue = std::shared_ptr<const std::string>;
+
 // Custom properties (--name) and their computed values, sorted by name.
 // Added for the resolver: var() in the properties above reads them.
-using CustomPropertyMap = std::vector<std::pair<std::string, std::string>>;
+using CustomPropertyMap = std::vector<std::pair<std::string, CustomValue>>;
 
 // Added: an element's ::before or ::after box. innerText leaves its text out,
 // but the box takes part in line layout (white-space collapsing around it).
 struct GeneratedContent {
     Display display = Display::Inline;
-    std::string text;        // strings and attr() values; images give no text, a counter "0"
+    // The box's text, piece by piece: the strings of `content` and the
+    // element's attribute values, neither copied (images give no text, a
+    // counter "0"). Empty pieces are left out.
+    std::shared_ptr<const ContentValue> content;
+    std::vector<std::string_view> text;
     bool outOfFlow = false;  // floated or absolutely positioned: not part of the line
     WhiteSpaceCollapse whiteSpaceCollapse = WhiteSpaceCollapse::Collapse;  // of the box's text
 };

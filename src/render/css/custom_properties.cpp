@@ -50,7 +50,7 @@ bool substituteRange(const TokenList& tokens, TokenRange range, const CustomProp
         }
         // Spaces keep the substituted tokens from running into their neighbours.
         out.text += ' ';
-        if (auto value = lookup(name.value)) {
+        if (const CustomValue value = lookup(name.value)) {
             out.text += *value;
         } else if (fallback) {
             if (!substituteRange(tokens, *fallback, lookup, out, depth + 1))
@@ -74,14 +74,16 @@ bool containsVarFunction(std::string_view text)
 
 }  // namespace
 
+bool mayHoldVar(std::string_view text)
+{
+    return text.find('\\') != std::string_view::npos || containsVarFunction(text);
+}
+
 std::optional<std::string> substituteVariables(std::string_view text, const CustomPropertyLookup& lookup)
 {
     if (text.size() > kMaxSubstitutedBytes)
         return std::nullopt;
-    // OPTIMIZATION: without var() (nor an escape that could spell it) the
-    // text is its own substitution; a large value set on every element
-    // would otherwise be tokenized again for each.
-    if (text.find('\\') == std::string_view::npos && !containsVarFunction(text))
+    if (!mayHoldVar(text))
         return std::string(text);
     const TokenList tokens(text);
     Substitution out;
@@ -90,11 +92,11 @@ std::optional<std::string> substituteVariables(std::string_view text, const Cust
     return std::move(out.text);
 }
 
-const std::string* findCustomProperty(const CustomPropertyMap& map, std::string_view name)
+CustomValue findCustomProperty(const CustomPropertyMap& map, std::string_view name)
 {
     const auto it = std::lower_bound(map.begin(), map.end(), name,
                                      [](const auto& entry, std::string_view n) { return entry.first < n; });
-    return it != map.end() && it->first == name ? &it->second : nullptr;
+    return it != map.end() && it->first == name ? it->second : nullptr;
 }
 
 }  // namespace morvane::render::css

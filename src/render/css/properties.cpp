@@ -76,7 +76,8 @@ bool parseDeclaration(const TokenList& tokens, std::string_view name, TokenRange
                       DeclarationBlock& block)
 {
     if (name.rfind("--", 0) == 0) {
-        block.customs.push_back({std::string(name), serialize(tokens, value), important});
+        block.customs.push_back(
+            {std::string(name), std::make_shared<const std::string>(serialize(tokens, value)), important});
         return true;
     }
     value = trimWhitespace(tokens, value);

@@ -34,7 +34,7 @@ struct Declaration {
 
 struct CustomDeclaration {
     std::string name;   // with "--", case-sensitive
-    std::string value;  // the tokens as CSS text, trimmed
+    CustomValue value;  // the tokens as CSS text, trimmed; shared with the elements it applies to
     bool important = false;
 };
 

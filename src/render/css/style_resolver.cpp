@@ -90,6 +90,7 @@ struct StyleResolver::Impl {
     bool computeCustomProperties = false;
     mutable CascadeInput input;  // reused between calls to spare allocations
     mutable CascadeInput pseudoInput;
+    mutable SubstitutionCache substitutions;
 };
 
 StyleResolver::StyleResolver(const GumboNode* document, const std::string& documentPath,
@@ -247,7 +248,7 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
         input.add(inlineBlock, source, impl.computeCustomProperties);
     }
 
-    ComputedStyle computed = cascadeStyle(input, parentStyle, impl.computeCustomProperties);
+    ComputedStyle computed = cascadeStyle(input, parentStyle, impl.computeCustomProperties, impl.substitutions);
     adjustComputedStyle(computed, element, parentStyle);
     computed.ancestorFilter = withElement(ancestors, element, impl.matchContext.quirksMode);
 
@@ -264,14 +265,16 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
                 continue;
             switch (pseudo) {
             case PseudoElement::Before:
-                computed.before = cascadeGeneratedContent(pseudoInput, element, computed);
+                computed.before = cascadeGeneratedContent(pseudoInput, element, computed, impl.substitutions);
                 break;
-            case PseudoElement::After: computed.after = cascadeGeneratedContent(pseudoInput, element, computed); break;
+            case PseudoElement::After:
+                computed.after = cascadeGeneratedContent(pseudoInput, element, computed, impl.substitutions);
+                break;
             case PseudoElement::FirstLine:
-                computed.firstLineTextTransform = cascadeTextTransform(pseudoInput, computed);
+                computed.firstLineTextTransform = cascadeTextTransform(pseudoInput, computed, impl.substitutions);
                 break;
             case PseudoElement::FirstLetter:
-                computed.firstLetterTextTransform = cascadeTextTransform(pseudoInput, computed);
+                computed.firstLetterTextTransform = cascadeTextTransform(pseudoInput, computed, impl.substitutions);
                 break;
             case PseudoElement::None: break;
             }

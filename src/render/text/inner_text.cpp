@@ -7,7 +7,9 @@
 #include "render/text/text_transform.h"
 #include "render/text/white_space.h"
 
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -745,20 +747,36 @@ void leaveElement(const Frame& frame, CollectionState& state)
 }
 
 // Step 4: a Text node's text after CSS white-space processing and
-// text-transform; step 2: nothing of it when it is not visible. Generated
-// text goes through the same processing and is then dropped.
-void collectText(const Frame& parent, std::string_view text, css::WhiteSpaceCollapse whiteSpace, TextSource source,
-                 CollectionState& state)
+// text-transform; step 2: nothing of it when it is not visible. A generated
+// box's text comes in pieces and is never written: all that counts of it is
+// the spaces it collapses and the word it leaves the line in, so it is
+// laid out piece by piece and not transformed.
+void collectText(const Frame& parent, std::span<const std::string_view> pieces, css::WhiteSpaceCollapse whiteSpace,
+                 TextSource source, CollectionState& state)
 {
-    if (parent.dropsWhitespaceOnlyText && isWhitespaceOnly(text))
+    if (parent.dropsWhitespaceOnlyText &&
+        std::all_of(pieces.begin(), pieces.end(), [](std::string_view piece) { return isWhitespaceOnly(piece); }))
         return;
-    state.scratch.clear();
     const bool hadPendingSpace = state.spaces.hasPendingSpace();
-    state.spaces.appendText(text, whiteSpace, state.scratch);
-    const bool wroteSomething = !state.scratch.empty();
-    takeHeldBackSpace(state, hadPendingSpace);
     const bool visible = source == TextSource::Node && isVisible(parent.style);
-    if (!state.scratch.empty()) {
+    bool wroteSomething = false;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        state.scratch.clear();
+        state.spaces.appendText(pieces[i], whiteSpace, state.scratch,
+                                i + 1 < pieces.size() ? Piece::MoreFollow : Piece::Last);
+        if (state.scratch.empty())
+            continue;
+        if (!wroteSomething) {
+            wroteSomething = true;
+            takeHeldBackSpace(state, hadPendingSpace);
+        }
+        if (state.scratch.empty())
+            continue;
+        if (source == TextSource::Generated) {
+            state.firstLetter.reset();
+            passText(state.scratch, state.transform);
+            continue;
+        }
         // Transformed even when not written: capitalize needs to know whether
         // a word goes on.
         std::string transformed;
@@ -770,8 +788,8 @@ void collectText(const Frame& parent, std::string_view text, css::WhiteSpaceColl
             rest.remove_prefix(letter);
             state.firstLetter.reset();
         }
-        applyTextTransform(rest, transformForText(parent.style.textTransform, text), parent.language, state.transform,
-                           transformed);
+        applyTextTransform(rest, transformForText(parent.style.textTransform, pieces[i]), parent.language,
+                           state.transform, transformed);
         if (visible)
             state.builder.emitText(transformed);
     }
@@ -780,6 +798,12 @@ void collectText(const Frame& parent, std::string_view text, css::WhiteSpaceColl
     // spaces collapsing into an earlier one.
     if (state.spaces.hasPendingSpace() && (!hadPendingSpace || wroteSomething))
         state.pendingSpaceVisible = visible;
+}
+
+void collectText(const Frame& parent, std::string_view text, css::WhiteSpaceCollapse whiteSpace, TextSource source,
+                 CollectionState& state)
+{
+    collectText(parent, std::span(&text, 1), whiteSpace, source, state);
 }
 
 // Step 5: <br> gives a line feed.

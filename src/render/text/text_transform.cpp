@@ -154,17 +154,22 @@ css::TextTransform transformForText(css::TextTransform transform, std::string_vi
     return oneCodeUnit ? transform : css::TextTransform::None;
 }
 
+void passText(std::string_view utf8, TransformContext& context)
+{
+    if (utf8.empty())
+        return;
+    std::size_t last = utf8.size() - 1;
+    while (last > 0 && (static_cast<unsigned char>(utf8[last]) & 0xC0) == 0x80)
+        --last;
+    context.afterLetter = continuesWord(nextCodePoint(utf8, last));
+}
+
 void applyTextTransform(std::string_view utf8, css::TextTransform transform, CaseLanguage language,
                         TransformContext& context, std::string& out)
 {
     if (transform == css::TextTransform::None) {
         out.append(utf8);
-        if (!utf8.empty()) {
-            std::size_t last = utf8.size() - 1;
-            while (last > 0 && (static_cast<unsigned char>(utf8[last]) & 0xC0) == 0x80)
-                --last;
-            context.afterLetter = continuesWord(nextCodePoint(utf8, last));
-        }
+        passText(utf8, context);
         return;
     }
     std::size_t i = 0;

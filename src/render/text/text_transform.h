@@ -32,6 +32,9 @@ std::size_t firstLetterLength(std::string_view utf8);
 // UTF-16 code unit), and leaves longer ones as they are.
 css::TextTransform transformForText(css::TextTransform transform, std::string_view utf8);
 
+// Carries `context` past `utf8` as a transform would, writing nothing.
+void passText(std::string_view utf8, TransformContext& context);
+
 // Appends `utf8` transformed to `out`.
 void applyTextTransform(std::string_view utf8, css::TextTransform transform, CaseLanguage language,
                         TransformContext& context, std::string& out);

@@ -15,6 +15,34 @@ bool isSegmentBreak(char32_t cp)
     return cp == '\n' || cp == '\r';
 }
 
+bool isPrintableAscii(char c)
+{
+    return c > ' ' && c < 0x7F;
+}
+
+// OPTIMIZATION: the length of the run at the start of `utf8` that is
+// written as it stands once a printable character starts it: printable
+// ASCII, with single spaces between printable characters (any spaces and
+// tabs where they are preserved). No space in it collapses, no segment break
+// is in it, and every code point is one byte.
+std::size_t verbatimRun(std::string_view utf8, bool preserveSpaces)
+{
+    std::size_t end = 0;
+    if (utf8.empty() || !isPrintableAscii(utf8[0]))
+        return 0;
+    for (std::size_t i = 1; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (isPrintableAscii(c)) {
+            end = i;
+            continue;
+        }
+        const bool keptSpace = preserveSpaces ? (c == ' ' || c == '\t') : (c == ' ' && utf8[i - 1] != ' ');
+        if (!keptSpace)
+            break;
+    }
+    return end + 1;
+}
+
 }  // namespace
 
 // CSS Text 3 (4.1.3) removes a segment break next to a zero width space, and
@@ -35,13 +63,22 @@ void WhiteSpaceCollapser::flushPendingSpace(char32_t next, std::string& out)
     pendingSegmentBreak_ = false;
 }
 
-void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceCollapse mode, std::string& out)
+void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceCollapse mode, std::string& out, Piece piece)
 {
     const bool preserveSpaces =
         mode == css::WhiteSpaceCollapse::Preserve || mode == css::WhiteSpaceCollapse::BreakSpaces;
     const bool preserveBreaks = mode != css::WhiteSpaceCollapse::Collapse;
     std::size_t i = 0;
     while (i < utf8.size()) {
+        if (!pendingSpace_) {
+            if (const std::size_t run = verbatimRun(utf8.substr(i), preserveSpaces); run > 0) {
+                out.append(utf8.substr(i, run));
+                i += run;
+                atLineStart_ = false;
+                last_ = static_cast<unsigned char>(utf8[i - 1]);
+                continue;
+            }
+        }
         char32_t cp = nextCodePoint(utf8, i);
         if (isSegmentBreak(cp) && preserveBreaks) {
             // A preserved line feed is a forced line break: the collapsible
@@ -71,7 +108,8 @@ void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceColla
     // Chromium: a segment break is removed only when the character after it
     // is in the same text node; at a node's end it stays a space (corpus
     // pages pixnet, youth).
-    pendingSegmentBreak_ = false;
+    if (piece == Piece::Last)
+        pendingSegmentBreak_ = false;
 }
 
 void WhiteSpaceCollapser::breakLine()
