@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,26 @@ TEST(Document, TextGrowsWhateverElseIsAllocatedBetween)
     }
     EXPECT_EQ(first->data(), expectedFirst);
     EXPECT_EQ(second->data(), expectedSecond);
+}
+
+// Blocks of every size and alignment, many chunks' worth, with blocks
+// larger than a chunk (which get a chunk of their own size) between: each
+// keeps what was written to it, and the sanitizer build sees any block past
+// its chunk.
+TEST(NodeArena, BlocksOfMixedAlignmentStayApart)
+{
+    dom::NodeArena arena;
+    std::vector<std::pair<char*, std::size_t>> blocks;
+    for (std::size_t i = 0; i < 60000; ++i) {
+        const std::size_t size = i % 5000 == 4999 ? 2 * 1024 * 1024 + i % 7 : 1 + i % 13;
+        const std::size_t alignment = std::size_t{1} << (i % 4);
+        blocks.emplace_back(static_cast<char*>(arena.allocate(size, alignment)), size);
+        std::fill_n(blocks.back().first, size, static_cast<char>(i));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(blocks.back().first) % alignment, 0u);
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i)
+        ASSERT_EQ(std::count(blocks[i].first, blocks[i].first + blocks[i].second, static_cast<char>(i)),
+                  static_cast<std::ptrdiff_t>(blocks[i].second));
 }
 
 TEST(Document, AttributesKeepTheirNamespaceAndOrder)

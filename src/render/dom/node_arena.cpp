@@ -31,8 +31,9 @@ char* NodeArena::newChunk(std::size_t atLeast)
 
 void* NodeArena::allocate(std::size_t size, std::size_t alignment)
 {
+    // Aligning may step past the end of the chunk.
     char* start = next_ ? alignUp(next_, alignment) : nullptr;
-    if (!start || static_cast<std::size_t>(end_ - start) < size)
+    if (!start || start > end_ || static_cast<std::size_t>(end_ - start) < size)
         start = alignUp(newChunk(size + alignment), alignment);
     next_ = start + size;
     return start;
