@@ -1,9 +1,12 @@
 // Renders every hostile page at full size, each in a child process, and
 // checks that each finishes within 10 s of CPU time and 2 GB (Release
-// build). CPU time holds on a busy machine, where the wall time is shown too.
+// build); then parses them and the pages of deep nesting with the HTML
+// parser alone, each within 1 s. CPU time holds on a busy machine, where the
+// wall time is shown too.
 //   hostile_pages_check [SCALE] [NAME-PART...]
 
 #include "hostile_pages.h"
+#include "render/html/parser.h"
 #include "render/page_text.h"
 
 #include <sys/resource.h>
@@ -15,12 +18,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr double kMaxSeconds = 10.0;
+constexpr double kMaxRenderSeconds = 10.0;
+constexpr double kMaxParseSeconds = 1.0;
 constexpr long kMaxKilobytes = 2L * 1024 * 1024;
 constexpr unsigned kKillAfterSeconds = 120;
 
@@ -43,10 +48,71 @@ bool wanted(const std::string& name, const std::vector<std::string>& parts)
     return false;
 }
 
+std::string readBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The whole engine: the size of the text.
+std::string renderPage(const std::string& path)
+{
+    const morvane::render::PageText text = morvane::render::renderBodyText(path);
+    return text.loaded ? std::to_string(text.text.size()) + " text bytes" : "error: " + text.error;
+}
+
+// The HTML parser alone: the number of elements.
+std::string parsePage(const std::string& path)
+{
+    const std::string markup = readBytes(path);
+    return std::to_string(morvane::render::html::parseDocument(markup).elementCount()) + " elements";
+}
+
+// Runs `work` on the page in a child process and prints the line of its
+// costs; true when it finished within the bounds.
+bool check(const morvane::render::hostile::HostilePage& page, const std::filesystem::path& root,
+           std::string (*work)(const std::string&), double maxSeconds)
+{
+    const std::string path = writePage(page, root).string();
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return false;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(kKillAfterSeconds);
+        const std::string report = work(path);
+        (void)!::write(pipeFds[1], report.data(), report.size());
+        std::_Exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto toSeconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    const double cpu = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+    const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool passed = finished && cpu <= maxSeconds && usage.ru_maxrss <= kMaxKilobytes;
+    std::printf("%-28s %8.2f %8.2f %10.1f %22s  %s\n", page.name.c_str(), cpu, wall, usage.ru_maxrss / 1024.0,
+                finished ? report.c_str() : "-",
+                passed     ? "ok"
+                : finished ? "TOO COSTLY"
+                           : "DID NOT FINISH");
+    std::fflush(stdout);
+    return passed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    using namespace morvane::render::hostile;
     const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
     const std::vector<std::string> parts(argv + std::min(argc, 2), argv + argc);
     char pattern[] = "/tmp/morvane-hostile-XXXXXX";
@@ -56,45 +122,17 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path root = pattern;
     bool allPassed = true;
-    std::printf("%-28s %8s %8s %10s %12s  %s\n", "page", "CPU s", "wall s", "peak MB", "text bytes", "result");
-    for (const auto& page : morvane::render::hostile::allHostilePages(scale)) {
-        if (!wanted(page.name, parts))
-            continue;
-        const std::string path = writePage(page, root).string();
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0)
-            return 2;
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::alarm(kKillAfterSeconds);
-            const morvane::render::PageText text = morvane::render::renderBodyText(path);
-            const std::string report = text.loaded ? std::to_string(text.text.size()) : "error: " + text.error;
-            (void)!::write(pipeFds[1], report.data(), report.size());
-            std::_Exit(0);
-        }
-        ::close(pipeFds[1]);
-        std::string report;
-        char buffer[256];
-        for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-            report.append(buffer, static_cast<std::size_t>(n));
-        ::close(pipeFds[0]);
-        int status = 0;
-        rusage usage{};
-        ::wait4(child, &status, 0, &usage);
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const auto toSeconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-        const double cpu = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
-        const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        const bool passed = finished && cpu <= kMaxSeconds && usage.ru_maxrss <= kMaxKilobytes;
-        allPassed = allPassed && passed;
-        std::printf("%-28s %8.2f %8.2f %10.1f %12s  %s\n", page.name.c_str(), cpu, wall, usage.ru_maxrss / 1024.0,
-                    finished ? report.c_str() : "-",
-                    passed     ? "ok"
-                    : finished ? "TOO COSTLY"
-                               : "DID NOT FINISH");
-        std::fflush(stdout);
-    }
+    std::printf("%-28s %8s %8s %10s %22s  %s\n", "render", "CPU s", "wall s", "peak MB", "made", "result");
+    for (const HostilePage& page : allHostilePages(scale))
+        if (wanted(page.name, parts))
+            allPassed = check(page, root, renderPage, kMaxRenderSeconds) && allPassed;
+    std::printf("\n%-28s %8s %8s %10s %22s  %s\n", "parse", "CPU s", "wall s", "peak MB", "made", "result");
+    std::vector<HostilePage> parsed = allHostilePages(scale);
+    for (HostilePage& page : deepNestingPages(scale))
+        parsed.push_back(std::move(page));
+    for (const HostilePage& page : parsed)
+        if (wanted(page.name, parts))
+            allPassed = check(page, root, parsePage, kMaxParseSeconds) && allPassed;
     std::filesystem::remove_all(root);
     return allPassed ? 0 : 1;
 }

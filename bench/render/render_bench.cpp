@@ -1,17 +1,21 @@
-// Throughput of the engine over the corpus pages: gumbo's parse alone (with
-// its default allocator and with the engine's arena) and our HTML tokenizer
-// alone (over the pages decoded beforehand) against the whole pipeline
-// (load, decode, parse, styles, innerText) on the same files.
-// Ratios measures the three page by page in turns, in the thread's CPU time,
-// so that their ratios hold even while other programs load the machine; its
+// Throughput of the engine over two sets of pages, the corpus pages and
+// large script-free documentation pages of our own: gumbo's parse alone
+// (with its default allocator and with the engine's arena), our HTML
+// tokenizer alone and our whole HTML parse (over the pages decoded
+// beforehand), against the whole pipeline (load, decode, parse, styles,
+// innerText) on the same files.
+// Ratios measures them page by page in turns, in the thread's CPU time, so
+// that their ratios hold even while other programs load the machine; its
 // counters are the ratios.
 //
 //   render_bench [CORPUS_FOLDER] [benchmark flags]   corpus from $MORVANE_CORPUS, else ../shared/corpus
 //   render_bench --peak-memory FILE                  peak resident memory of one page's run, past
 //                                                    what a first small page takes
 
+#include "documentation_pages.h"
 #include "render/dom/parser_arena.h"
 #include "render/encoding/decode_document.h"
+#include "render/html/parser.h"
 #include "render/html/tokenizer.h"
 #include "render/page_text.h"
 
@@ -41,22 +45,25 @@ struct Page {
     std::string utf8;  // decoded, for the tokenizer
 };
 
-std::vector<Page>& pages()
-{
-    static std::vector<Page> loaded;
-    return loaded;
-}
+using Pages = std::vector<Page>;
 
-std::int64_t totalBytes()
+std::int64_t totalBytes(const Pages& pages)
 {
     std::int64_t total = 0;
-    for (const Page& page : pages())
+    for (const Page& page : pages)
         total += static_cast<std::int64_t>(page.bytes.size());
     return total;
 }
 
-void loadPages(const fs::path& corpus)
+Page pageOf(const fs::path& path, std::string bytes)
 {
+    std::string utf8 = morvane::render::encoding::decodeHtmlDocument(bytes).utf8;
+    return {path.string(), std::move(bytes), std::move(utf8)};
+}
+
+Pages loadCorpusPages(const fs::path& corpus)
+{
+    Pages pages;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(corpus / "pages", error)) {
         const fs::path source = entry.path() / "source.html";
@@ -65,11 +72,24 @@ void loadPages(const fs::path& corpus)
         std::ifstream in(source, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
-        std::string raw = bytes.str();
-        std::string utf8 = morvane::render::encoding::decodeHtmlDocument(raw).utf8;
-        pages().push_back({source.string(), std::move(raw), std::move(utf8)});
+        pages.push_back(pageOf(source, bytes.str()));
     }
-    std::sort(pages().begin(), pages().end(), [](const Page& a, const Page& b) { return a.path < b.path; });
+    std::sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) { return a.path < b.path; });
+    return pages;
+}
+
+// The documentation pages, written to `folder` for the whole pipeline.
+Pages writeDocumentationPages(const fs::path& folder)
+{
+    Pages pages;
+    fs::create_directories(folder);
+    int number = 0;
+    for (std::string& bytes : morvane::render::bench::documentationPages(4, 3 * 1024 * 1024)) {
+        const fs::path path = folder / ("manual-" + std::to_string(++number) + ".html");
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        pages.push_back(pageOf(path, std::move(bytes)));
+    }
+    return pages;
 }
 
 GumboOptions bareOptions()
@@ -106,6 +126,13 @@ void tokenizePage(const Page& page)
         benchmark::DoNotOptimize(token.data.data());
 }
 
+// Our whole parse: tokens and tree.
+void parsePage(const Page& page)
+{
+    const morvane::render::dom::Document document = morvane::render::html::parseDocument(page.utf8);
+    benchmark::DoNotOptimize(document.node()->firstChild());
+}
+
 void renderPage(const Page& page)
 {
     const morvane::render::PageText text = morvane::render::renderBodyText(page.path);
@@ -113,13 +140,13 @@ void renderPage(const Page& page)
 }
 
 template <void (*Work)(const Page&)>
-void EveryPage(benchmark::State& state)
+void EveryPage(benchmark::State& state, const Pages* pages)
 {
     for (auto _ : state) {
-        for (const Page& page : pages())
+        for (const Page& page : *pages)
             Work(page);
     }
-    state.SetBytesProcessed(state.iterations() * totalBytes());
+    state.SetBytesProcessed(state.iterations() * totalBytes(*pages));
 }
 
 double threadSeconds()
@@ -129,24 +156,26 @@ double threadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void Ratios(benchmark::State& state)
+void Ratios(benchmark::State& state, const Pages* pages)
 {
-    double gumbo = 0, arena = 0, tokenizer = 0, pipeline = 0;
+    double gumbo = 0, arena = 0, tokenizer = 0, parser = 0, pipeline = 0;
     auto timed = [](void (*work)(const Page&), const Page& page, double& total) {
         const double start = threadSeconds();
         work(page);
         total += threadSeconds() - start;
     };
     for (auto _ : state) {
-        for (const Page& page : pages()) {
+        for (const Page& page : *pages) {
             timed(parseWithDefaultAllocator, page, gumbo);
             timed(parseWithArena, page, arena);
             timed(tokenizePage, page, tokenizer);
+            timed(parsePage, page, parser);
             timed(renderPage, page, pipeline);
         }
     }
     state.counters["arena/gumbo"] = arena / gumbo;
     state.counters["tokenizer/gumbo"] = tokenizer / gumbo;
+    state.counters["parser/gumbo"] = parser / gumbo;
     state.counters["pipeline/gumbo"] = pipeline / gumbo;
 }
 
@@ -206,18 +235,32 @@ int main(int argc, char** argv)
         std::copy(argv + 2, argv + argc, argv + 1);
         --argc;
     }
-    if (corpus.empty() || !fs::is_directory(corpus / "pages")) {
-        std::fprintf(stderr, "render_bench: no corpus (give its folder or set MORVANE_CORPUS); nothing measured\n");
-        return 0;
+    const fs::path documentation = fs::temp_directory_path() / ("render_bench-" + std::to_string(::getpid()));
+    const std::pair<std::string, Pages> sets[] = {
+        {"corpus", loadCorpusPages(corpus)},
+        {"documentation", writeDocumentationPages(documentation)},
+    };
+    for (const auto& [name, pages] : sets) {
+        if (pages.empty()) {
+            std::fprintf(stderr, "render_bench: no %s pages (give the corpus folder or set MORVANE_CORPUS)\n",
+                         name.c_str());
+            continue;
+        }
+        const auto add = [&](const std::string& benchmark, auto work) {
+            return benchmark::RegisterBenchmark((benchmark + "/" + name).c_str(), work, &pages)
+                ->Unit(benchmark::kMillisecond);
+        };
+        add("GumboParseOnly", EveryPage<parseWithDefaultAllocator>);
+        add("GumboParseWithArena", EveryPage<parseWithArena>);
+        add("TokenizerOnly", EveryPage<tokenizePage>);
+        add("ParserOnly", EveryPage<parsePage>);
+        add("WholePipeline", EveryPage<renderPage>);
+        add("Ratios", Ratios)->MinTime(5.0);
     }
-    loadPages(corpus);
-    benchmark::RegisterBenchmark("GumboParseOnly", EveryPage<parseWithDefaultAllocator>)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("GumboParseWithArena", EveryPage<parseWithArena>)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("TokenizerOnly", EveryPage<tokenizePage>)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("WholePipeline", EveryPage<renderPage>)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Ratios", Ratios)->Unit(benchmark::kMillisecond)->MinTime(5.0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(documentation, ignored);
     return 0;
 }

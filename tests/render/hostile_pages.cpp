@@ -98,4 +98,26 @@ std::vector<HostilePage> allHostilePages(double scale)
     };
 }
 
+std::vector<HostilePage> deepNestingPages(double scale)
+{
+    const int depth = std::max(1, static_cast<int>(100000 * scale));
+    return {
+        nested("template-div", "<template><div>", "</div></template>", depth),
+        nested("table", "<table><tr><td>", "</td></tr></table>", depth),
+        nested("dl-dd", "<dl><dd>", "</dd></dl>", depth),
+        nested("b", "<b>", "</b>", depth),
+        nested("a", "<a href=x>", "</a>", depth),
+        nested("b-i-u-p", "<b><i><u><p>", "</p></u></i></b>", depth),
+        nested("b-div", "<b><div>", "</div></b>", depth),
+        nested("svg-g", "<svg><g>", "</g></svg>", depth),
+        nested("math-mrow", "<math><mrow>", "</mrow></math>", depth),
+        nested("foreign-object", "<svg><foreignObject><div>", "</div></foreignObject></svg>", depth),
+        nested("select-option", "<select><option>", "</option></select>", depth),
+        nested("select-div", "<select><div>", "</div></select>", depth),
+        nested("div-open", "<div>", "", depth),
+        nested("p-open", "<p>", "", depth),
+        nested("span-open", "<span>", "", depth),
+    };
+}
+
 }  // namespace morvane::render::hostile

@@ -47,4 +47,9 @@ HostilePage repeatedSheet(int bytes, int times, bool imported);
 // Every hostile page of the size (scale 1) or smaller.
 std::vector<HostilePage> allHostilePages(double scale);
 
+// Every shape of 100,000-level nesting (scale 1) the HTML parser must build
+// in linear time: templates, tables, lists, formatting elements, foreign
+// content, selects, and blocks and paragraphs left open.
+std::vector<HostilePage> deepNestingPages(double scale);
+
 }  // namespace morvane::render::hostile

@@ -1,64 +1,19 @@
-// Tree construction where it follows Chromium rather than the HTML
-// standard, which html5lib-tests cannot show: the tree stops nesting past
-// 512 open elements. Tokens are given as the tokenizer would give them.
+// Tree construction where html5lib-tests cannot show it: where it follows
+// Chromium rather than the HTML standard (the tree stops nesting past 512
+// open elements), and deep nesting of every shape.
 
-#include "html_tree_dump.h"
+#include "hostile_pages.h"
 #include "render/dom/tree_depth.h"
-#include "render/html/tree_builder.h"
+#include "render/html/parser.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace morvane::render;
-
-// Tokens for a tree builder, with the strings they point to.
-class Tokens {
-public:
-    Tokens& start(std::string name)
-    {
-        html::Token token;
-        token.kind = html::TokenKind::StartTag;
-        token.name = keep(std::move(name));
-        tokens_.push_back(token);
-        return *this;
-    }
-    Tokens& end(std::string name)
-    {
-        html::Token token;
-        token.kind = html::TokenKind::EndTag;
-        token.name = keep(std::move(name));
-        tokens_.push_back(token);
-        return *this;
-    }
-    Tokens& text(std::string data)
-    {
-        html::Token token;
-        token.kind = html::TokenKind::Characters;
-        token.data = keep(std::move(data));
-        tokens_.push_back(token);
-        return *this;
-    }
-
-    dom::Document build() const
-    {
-        dom::Document document;
-        html::TreeBuilder builder(document);
-        for (const html::Token& token : tokens_)
-            builder.process(token);
-        builder.process(html::Token{});  // end of file
-        return document;
-    }
-
-private:
-    std::string_view keep(std::string text) { return strings_.emplace_back(std::move(text)); }
-
-    std::deque<std::string> strings_;
-    std::vector<html::Token> tokens_;
-};
 
 int depthOf(const dom::Node* node)
 {
@@ -69,24 +24,23 @@ int depthOf(const dom::Node* node)
 }
 
 // Chromium: an element inserted while more than 512 elements are open
-// becomes a sibling of the current node (shown by Chromium's text for 519
-// nested <div>s whose later ones match "div + div"); the text in it stays
+// becomes a sibling of the current node (Chromium's text for 519 nested
+// <div>s shows the later ones matching "div + div"); the text in it stays
 // in it.
 TEST(TreeBuilder, StopsNestingElementsPastTheMaximumDepth)
 {
-    Tokens tokens;
-    tokens.start("body");
+    std::string html = "<!DOCTYPE html><body>";
     const int divs = 600;
     for (int i = 1; i <= divs; ++i)
-        tokens.start("div").text(std::string("a").append(std::to_string(i)));
-    const dom::Document document = tokens.build();
+        html.append("<div>a").append(std::to_string(i));
+    const dom::Document document = html::parseDocument(html);
 
     // <html> and <body> are open under the divs: div k opens with k + 1
-    // elements open, and the first to find more than 512 is div 512.
-    const dom::Element* div = document.body()->firstElementChild();
+    // elements open, and the first to find more than 512 is div 512, which
+    // joins div 511 in div 510.
+    const dom::Element* parent = document.body()->firstElementChild();
     for (int i = 1; i < 510; ++i)
-        div = div->firstElementChild();
-    const dom::Element* parent = div;  // div 510
+        parent = parent->firstElementChild();
     std::vector<std::string> texts;
     for (const dom::Element* child = parent->firstElementChild(); child; child = child->nextElementSibling()) {
         texts.emplace_back(child->firstChild()->asText()->data());
@@ -98,23 +52,33 @@ TEST(TreeBuilder, StopsNestingElementsPastTheMaximumDepth)
     EXPECT_EQ(depthOf(parent->lastChild()), dom::kMaximumTreeDepth + 1);
 }
 
-// Comments are attached as elements are; the document's own end is intact.
-TEST(TreeBuilder, KeepsEveryNodePastTheMaximumDepth)
+// Every shape of deep nesting, 5,000 levels deep: no node deeper than the
+// bound, and the text inside and after it all kept, once.
+TEST(TreeBuilder, DeepNestingOfEveryShapeKeepsItsTextWithinTheDepthBound)
 {
-    Tokens tokens;
-    const int spans = 2000;
-    for (int i = 0; i < spans; ++i)
-        tokens.start("span").text("x");
-    for (int i = 0; i < spans; ++i)
-        tokens.end("span");
-    tokens.text("after");
-    const dom::Document document = tokens.build();
-    const std::string tree = test::dumpTree(*document.node());
-    std::size_t texts = 0;
-    for (std::size_t at = tree.find("\"x\""); at != std::string::npos; at = tree.find("\"x\"", at + 1))
-        ++texts;
-    EXPECT_EQ(texts, static_cast<std::size_t>(spans));
-    EXPECT_EQ(document.body()->lastChild()->asText()->data(), "after");
+    for (const hostile::HostilePage& page : hostile::deepNestingPages(0.05)) {
+        const dom::Document document = html::parseDocument(page.files.at("index.html"));
+        int ends = 0, afters = 0, deepest = 0;
+        // Depth first, iteratively, through template contents too: each is a
+        // tree of its own.
+        std::vector<std::pair<const dom::Node*, int>> stack{{document.node(), 0}};
+        while (!stack.empty()) {
+            const auto [node, depth] = stack.back();
+            stack.pop_back();
+            deepest = std::max(deepest, depth);
+            if (const dom::Text* text = node->asText()) {
+                ends += text->data().find("end") != std::string_view::npos;
+                afters += text->data().find("after") != std::string_view::npos;
+            }
+            for (const dom::Node* child = node->firstChild(); child; child = child->nextSibling())
+                stack.emplace_back(child, depth + 1);
+            if (const dom::Element* element = node->asElement(); element && element->templateContent())
+                stack.emplace_back(element->templateContent(), 0);
+        }
+        EXPECT_LE(deepest, dom::kMaximumTreeDepth + 2) << page.name;  // a text node below the deepest element
+        EXPECT_EQ(ends, 1) << page.name;
+        EXPECT_EQ(afters, 1) << page.name;
+    }
 }
 
 }  // namespace
