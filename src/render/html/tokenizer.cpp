@@ -4,7 +4,6 @@
 
 #include "render/ascii.h"
 #include "render/html/tokenizer_machine.h"
-#include "render/utf8.h"
 
 #include <algorithm>
 #include <cassert>
