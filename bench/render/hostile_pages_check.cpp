@@ -1,8 +1,9 @@
 // Renders every hostile page at full size, each in a child process, and
-// checks that each finishes within 10 s of CPU time and 2 GB (Release
+// checks that each finishes within 2 s of CPU time and 500 MB (Release
 // build); then parses them and the pages of deep nesting with the HTML
 // parser alone, each within 1 s. CPU time holds on a busy machine, where the
-// wall time is shown too.
+// wall time is shown too. The text is counted as it is made, not kept: what
+// is measured is the engine's own memory, whatever the size of the text.
 //   hostile_pages_check [SCALE] [NAME-PART...]
 
 #include "hostile_pages.h"
@@ -20,13 +21,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-constexpr double kMaxRenderSeconds = 10.0;
+constexpr double kMaxRenderSeconds = 2.0;
 constexpr double kMaxParseSeconds = 1.0;
-constexpr long kMaxKilobytes = 2L * 1024 * 1024;
+constexpr long kMaxKilobytes = 500L * 1024;
 constexpr unsigned kKillAfterSeconds = 120;
 
 std::filesystem::path writePage(const morvane::render::hostile::HostilePage& page, const std::filesystem::path& root)
@@ -54,11 +56,18 @@ std::string readBytes(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+class CountingSink final : public morvane::render::TextSink {
+public:
+    void write(std::string_view utf8) override { bytes += utf8.size(); }
+    std::size_t bytes = 0;
+};
+
 // The whole engine: the size of the text.
 std::string renderPage(const std::string& path)
 {
-    const morvane::render::PageText text = morvane::render::renderBodyText(path);
-    return text.loaded ? std::to_string(text.text.size()) + " text bytes" : "error: " + text.error;
+    CountingSink text;
+    const morvane::render::PageLoad load = morvane::render::writeBodyText(path, text);
+    return load.loaded ? std::to_string(text.bytes) + " text bytes" : "error: " + load.error;
 }
 
 // The HTML parser alone: the number of elements.

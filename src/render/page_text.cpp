@@ -7,34 +7,37 @@
 #include "render/loader/document_file.h"
 #include "render/text/inner_text.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
+#include <string_view>
 
 namespace morvane::render {
 
 namespace {
 
 // A text document's body holds the text in one preformatted block; the
-// parser's input stream preprocessing turns CR LF and lone CR into LF.
-std::string plainDocumentText(std::string utf8)
+// parser's input stream preprocessing turns CR LF and lone CR into LF, and
+// NUL into U+FFFD. The runs between them go to the sink as they are.
+void writePlainDocumentText(std::string_view utf8, TextSink& sink)
 {
-    std::string text;
-    text.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] == '\r') {
-            text += '\n';
-            if (i + 1 < utf8.size() && utf8[i + 1] == '\n')
-                ++i;
-        } else if (utf8[i] == '\0') {
-            text += "\xEF\xBF\xBD";
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t special = std::min(utf8.find_first_of(std::string_view("\r\0", 2), at), utf8.size());
+        if (special > at)
+            sink.write(utf8.substr(at, special - at));
+        if (special == utf8.size())
+            break;
+        if (utf8[special] == '\r') {
+            sink.write("\n");
+            at = special + 1 < utf8.size() && utf8[special + 1] == '\n' ? special + 2 : special + 1;
         } else {
-            text += utf8[i];
+            sink.write("\xEF\xBF\xBD");
+            at = special + 1;
         }
     }
-    return text;
 }
 
-PageText htmlDocumentText(loader::DocumentFile file, const std::string& path)
+PageLoad writeHtmlDocumentText(loader::DocumentFile file, const std::string& path, TextSink& sink)
 {
     encoding::DecodedText decoded = encoding::decodeHtmlDocument(file.bytes);
     std::string().swap(file.bytes);  // the raw bytes are not needed past decoding
@@ -42,7 +45,7 @@ PageText htmlDocumentText(loader::DocumentFile file, const std::string& path)
         // Only an XHTML root gives an XML document a body (document.body is
         // null for RSS, SVG and other XML).
         if (dom::xmlRootElementName(decoded.utf8) != "html")
-            return {false, {}, "The document has no body (it is XML, not XHTML): " + path};
+            return {false, "The document has no body (it is XML, not XHTML): " + path};
         // FIXME: Chromium reads XHTML with its XML parser; the HTML parser
         // gives the same tree once self-closing tags and CDATA are rewritten,
         // except for malformed files (where Chromium shows an error page).
@@ -52,34 +55,45 @@ PageText htmlDocumentText(loader::DocumentFile file, const std::string& path)
     const dom::HtmlDocument document(decoded.utf8);
     const GumboNode* body = document.body();
     if (!body)
-        return {false, {}, "The document has no body: " + path};
+        return {false, "The document has no body: " + path};
     const css::StyleResolver styles(document.document(), path, decoded.encoding);
-    return {true, text::innerText(body, styles), {}};
+    text::innerText(body, styles, sink);
+    return {true, {}};
 }
 
 }  // namespace
 
-PageText renderBodyText(const std::string& path)
+PageLoad writeBodyText(const std::string& path, TextSink& sink)
 {
     if (path == "about:blank")
-        return {true, {}, {}};
+        return {true, {}};
     try {
         loader::DocumentFile file = loader::loadDocumentFile(path);
         if (!file.loaded)
-            return {false, {}, file.error};
+            return {false, file.error};
         switch (file.type) {
-        case loader::DocumentType::Image: return {true, {}, {}};
+        case loader::DocumentType::Image: return {true, {}};
         case loader::DocumentType::PlainText:
-            return {true, plainDocumentText(encoding::decodePlainTextDocument(file.bytes).utf8), {}};
+            writePlainDocumentText(encoding::decodePlainTextDocument(file.bytes).utf8, sink);
+            return {true, {}};
         case loader::DocumentType::Html:
-        case loader::DocumentType::Xml: return htmlDocumentText(std::move(file), path);
+        case loader::DocumentType::Xml: return writeHtmlDocumentText(std::move(file), path, sink);
         }
-        return {false, {}, "Unknown document type: " + path};
+        return {false, "Unknown document type: " + path};
     } catch (const std::bad_alloc&) {
-        return {false, {}, "The document is too large to load: " + path};
+        return {false, "The document is too large to load: " + path};
     } catch (const std::exception& e) {
-        return {false, {}, std::string("The document cannot be loaded (") + e.what() + "): " + path};
+        return {false, std::string("The document cannot be loaded (") + e.what() + "): " + path};
     }
+}
+
+PageText renderBodyText(const std::string& path)
+{
+    StringSink sink;
+    PageLoad load = writeBodyText(path, sink);
+    if (!load.loaded)
+        return {false, {}, std::move(load.error)};
+    return {true, std::move(sink.text), {}};
 }
 
 }  // namespace morvane::render

@@ -80,6 +80,26 @@ TEST(BoundedWork, LargeCustomPropertiesOnEveryElement)
     EXPECT_EQ(page.text, repeat("d\n", 499) + "d");
 }
 
+// Generated text far longer than the page is laid out without being
+// copied: it still keeps the space before the paragraph's own text.
+TEST(BoundedWork, LongGeneratedTextIsLaidOut)
+{
+    const struct {
+        HostilePage page;
+        std::string text;
+    } cases[] = {
+        {repeatedAttribute(100000, 100), " b"},
+        {customPropertyContent(100000, 50), repeat(" b\n\n", 49) + " b"},
+        {longContentString(100000, 50), repeat(" b\n\n", 49) + " b"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const auto page = render(folder, c.page);
+        ASSERT_TRUE(page.loaded) << page.error;
+        EXPECT_EQ(page.text, c.text) << c.page.name;
+    }
+}
+
 // Many :has() rules over many elements: the subtrees without the names a
 // rule asks for are skipped, and those with them still match.
 TEST(BoundedWork, ManyHasRulesMatchAsWritten)

@@ -33,6 +33,33 @@ HostilePage largeCustomProperty(int bytes, int elements)
                                 repeat("<div>d</div>", elements)}}};
 }
 
+std::string words(int bytes)
+{
+    const std::string word = "lorem ipsum ";
+    return repeat(word, std::max(bytes, 0) / static_cast<int>(word.size())) + "end";
+}
+
+HostilePage repeatedAttribute(int bytes, int references)
+{
+    return {"attr-" + std::to_string(bytes) + "x" + std::to_string(references),
+            {{"index.html", "<!DOCTYPE html><style>p::before{content:" + repeat(" attr(x)", references) +
+                                "}</style><p x=\"" + words(bytes) + "\"> b</p>"}}};
+}
+
+HostilePage customPropertyContent(int bytes, int paragraphs)
+{
+    return {"var-content-" + std::to_string(bytes) + "x" + std::to_string(paragraphs),
+            {{"index.html", "<!DOCTYPE html><style>:root{--a:\"" + words(bytes) +
+                                "\"} p::before{content:var(--a)}</style>" + repeat("<p> b</p>", paragraphs)}}};
+}
+
+HostilePage longContentString(int bytes, int paragraphs)
+{
+    return {"content-string-" + std::to_string(bytes) + "x" + std::to_string(paragraphs),
+            {{"index.html", "<!DOCTYPE html><style>p::before{content:\"" + words(bytes) + "\"}</style>" +
+                                repeat("<p> b</p>", paragraphs)}}};
+}
+
 HostilePage hasRules(int rules, int divs)
 {
     std::string html = "<!DOCTYPE html><style>";
@@ -95,6 +122,9 @@ std::vector<HostilePage> allHostilePages(double scale)
         manyAttributes(scaled(100000)),
         repeatedSheet(scaled(7 * 1024 * 1024), 50, false),
         repeatedSheet(scaled(7 * 1024 * 1024), 512, true),
+        repeatedAttribute(scaled(1000000), 1000),
+        customPropertyContent(scaled(1000000), scaled(1000)),
+        longContentString(scaled(1000000), scaled(1000)),
     };
 }
 

@@ -28,6 +28,22 @@ HostilePage varExpansion(int levels, int shortLevel);
 // divs; <p> takes `display` from another one, set on every element too.
 HostilePage largeCustomProperty(int bytes, int elements);
 
+// Text of about `bytes` bytes, words and spaces, ending in a word.
+std::string words(int bytes);
+
+// The ::before box of <p x="(words of about `bytes` bytes)"> b</p> reads
+// attr(x) `references` times: its text, laid out but not written, keeps the
+// space before "b".
+HostilePage repeatedAttribute(int bytes, int references);
+
+// A custom property of about `bytes` bytes set on the root is the content of
+// the ::before box of each of `paragraphs` <p> b</p>.
+HostilePage customPropertyContent(int bytes, int paragraphs);
+
+// A string of about `bytes` bytes is the content of the ::before box of each
+// of `paragraphs` <p> b</p>.
+HostilePage longContentString(int bytes, int paragraphs);
+
 // `rules` rules "div:has(.kN) span{display:none}" over `divs` divs; div i
 // holds <b class=k(i * kHasClassStep)>i</b> and <span>s</span>.
 inline constexpr int kHasClassStep = 7;

@@ -86,6 +86,8 @@ struct TableState {
 // tables around runs of rows and cells outside any table; the bottom entry
 // is never popped).
 struct CollectionState {
+    explicit CollectionState(TextSink& sink) : builder(sink) {}
+
     TextBuilder builder;
     WhiteSpaceCollapser spaces;
     TransformContext transform;
@@ -956,14 +958,16 @@ std::string textContent(const GumboNode* node)
 // The rendered text collection steps run over the subtree of `element`, as
 // one iterative walk: entering an element writes its leading breaks and
 // separators, leaving it writes its trailing breaks.
-std::string innerText(const GumboNode* element, const css::StyleResolver& styles)
+void innerText(const GumboNode* element, const css::StyleResolver& styles, TextSink& sink)
 {
     const ComputedStyle elementStyle = styleWithAncestors(element, styles);
     // Step 1 of the getter: an element without a box gives its text content.
-    if (!isBeingRendered(elementStyle))
-        return textContent(element);
+    if (!isBeingRendered(elementStyle)) {
+        sink.write(textContent(element));
+        return;
+    }
 
-    CollectionState state;
+    CollectionState state(sink);
     std::vector<Frame> stack;
     stack.push_back(makeFrame(element, elementStyle, nullptr));
     openElement(stack.back(), state);
@@ -1005,7 +1009,7 @@ std::string innerText(const GumboNode* element, const css::StyleResolver& styles
         openElement(frame, state);
         stack.push_back(std::move(frame));
     }
-    return state.builder.finish();
+    state.builder.finish();
 }
 
 }  // namespace morvane::render::text

@@ -3,6 +3,8 @@
 // styles, following Chromium where it departs from the standard.
 // https://html.spec.whatwg.org/multipage/dom.html#the-innertext-idl-attribute
 
+#include "render/text_sink.h"
+
 #include <gumbo.h>
 
 #include <string>
@@ -13,8 +15,9 @@ class StyleResolver;
 
 namespace morvane::render::text {
 
-// innerText of `element` (normally the body), with styles from `styles`.
-std::string innerText(const GumboNode* element, const css::StyleResolver& styles);
+// innerText of `element` (normally the body), with styles from `styles`,
+// handed to `sink` as it is made.
+void innerText(const GumboNode* element, const css::StyleResolver& styles, TextSink& sink);
 
 // The concatenated text of every Text node below `node` (DOM textContent).
 std::string textContent(const GumboNode* node);

@@ -11,7 +11,13 @@
 // line breaks of an inline paragraph that follows it, and before the text of
 // a float or absolutely positioned box. So such a space is held at its place
 // and later kept there or dropped.
+//
+// Text before the first held space can no longer change: it goes to the
+// sink in blocks as it is made, and what is still open is kept.
 
+#include "render/text_sink.h"
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +26,8 @@ namespace morvane::render::text {
 
 class TextBuilder {
 public:
+    explicit TextBuilder(TextSink& sink) : sink_(sink) {}
+
     void emitText(std::string_view utf8);
     void emitNewline() { emitText("\n"); }
     void emitTab() { emitText("\t"); }
@@ -34,11 +42,12 @@ public:
     // The held space is not rendered: the output is as if it never was.
     void dropHeldSpace();
 
-    std::string finish();
+    // Hands the rest of the text to the sink.
+    void finish();
 
 private:
     struct HeldSpace {
-        std::size_t at;              // where it goes in out_
+        std::size_t at;              // where it goes in the whole text
         bool afterText;              // something was written before it
         int breaksBefore;            // required breaks pending when it was held
         int breaksAfter = 0;         // required since, before the next text
@@ -46,7 +55,13 @@ private:
         std::size_t newlinesAt = 0;  // then: the line feeds written at `at` (breaks before and after, merged)
     };
 
-    std::string out_;
+    std::size_t written() const { return handedOver_ + open_.size(); }
+    // Hands over the text before the first held space once there is a block of it.
+    void handOverSettled();
+
+    TextSink& sink_;
+    std::size_t handedOver_ = 0;  // bytes the sink has
+    std::string open_;            // the text after them
     int pendingBreaks_ = 0;
     std::vector<HeldSpace> held_;
 };
