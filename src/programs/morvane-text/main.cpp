@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <unistd.h>
@@ -40,22 +42,41 @@ void report(const std::string& message)
     std::fprintf(stderr, "%s\n", message.c_str());
 }
 
+// Standard output, written as the engine makes the text.
+class StandardOutput final : public morvane::render::TextSink {
+public:
+    void write(std::string_view utf8) override
+    {
+        if (utf8.empty())
+            return;
+        failed_ = failed_ || std::fwrite(utf8.data(), 1, utf8.size(), stdout) != utf8.size();
+        last_ = utf8.back();
+    }
+
+    // Into a pipe or a file the bytes are exactly the text; on a terminal a
+    // last line break keeps the shell's prompt off the text's last line.
+    bool finish()
+    {
+        const bool endLine = last_ && *last_ != '\n' && ::isatty(STDOUT_FILENO) == 1;
+        return !failed_ && (!endLine || std::fputc('\n', stdout) != EOF) && std::fflush(stdout) == 0;
+    }
+
+private:
+    bool failed_ = false;
+    std::optional<char> last_;  // of the text written so far
+};
+
 int printOne(const std::string& file, bool quiet)
 {
-    const bool standardInput = file == "-";
-    const morvane::render::PageText page =
-        standardInput ? morvane::text_tool::standardInputText() : morvane::text_tool::fileText(file);
+    StandardOutput output;
+    const morvane::render::PageLoad page = file == "-" ? morvane::text_tool::writeStandardInputText(output)
+                                                       : morvane::text_tool::writeFileText(file, output);
     if (!page.loaded) {
         if (!quiet)
             report(morvane::text_tool::fileMessage(sourceName(file), page.error));
         return SomeFailed;
     }
-    // Into a pipe or a file the bytes are exactly the text; on a terminal a
-    // last line break keeps the shell's prompt off the text's last line.
-    const bool endLine = !page.text.empty() && !page.text.ends_with('\n') && ::isatty(STDOUT_FILENO) == 1;
-    const bool written = std::fwrite(page.text.data(), 1, page.text.size(), stdout) == page.text.size() &&
-                         (!endLine || std::fputc('\n', stdout) != EOF) && std::fflush(stdout) == 0;
-    if (!written) {
+    if (!output.finish()) {
         report(morvane::text_tool::fileMessage("standard output", "the text cannot be written"));
         return SomeFailed;
     }

@@ -93,32 +93,39 @@ std::string tooLargeReason()
     return "the page is larger than " + std::to_string(MaxPageMebibytes) + " MiB, the most morvane-text reads";
 }
 
-render::PageText fileText(const std::string& path)
+render::PageLoad writeFileText(const std::string& path, render::TextSink& sink)
 {
     // Only a regular file can be large; the engine words every other fault.
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && std::uint64_t(status.st_size) > MaxPageBytes)
-        return {false, {}, tooLargeReason()};
-    render::PageText page = render::renderBodyText(path);
-    page.error = withoutPath(std::move(page.error), path);
-    return page;
+        return {false, tooLargeReason()};
+    render::PageLoad load = render::writeBodyText(path, sink);
+    load.error = withoutPath(std::move(load.error), path);
+    return load;
 }
 
-render::PageText standardInputText()
+render::PageText fileText(const std::string& path)
+{
+    render::StringSink text;
+    render::PageLoad load = writeFileText(path, text);
+    return {load.loaded, load.loaded ? std::move(text.text) : std::string(), std::move(load.error)};
+}
+
+render::PageLoad writeStandardInputText(render::TextSink& sink)
 {
     const int copy = openNamelessFile();
     if (copy < 0)
-        return {false, {}, std::string("no temporary file for it (") + std::strerror(errno) + ")"};
+        return {false, std::string("no temporary file for it (") + std::strerror(errno) + ")"};
     const std::string fault = copyStandardInput(copy);
-    render::PageText page{false, {}, fault};
+    render::PageLoad load{false, fault};
     if (fault.empty()) {
         // The engine reads the copy through the descriptor's own name.
         const std::string path = "/proc/self/fd/" + std::to_string(copy);
-        page = render::renderBodyText(path);
-        page.error = withoutPath(std::move(page.error), path);
+        load = render::writeBodyText(path, sink);
+        load.error = withoutPath(std::move(load.error), path);
     }
     ::close(copy);
-    return page;
+    return load;
 }
 
 }  // namespace morvane::text_tool

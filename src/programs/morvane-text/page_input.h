@@ -18,14 +18,18 @@ constexpr std::uint64_t MaxPageBytes = MaxPageMebibytes << 20;
 // The reason a page larger than MaxPageBytes is not converted.
 std::string tooLargeReason();
 
-// The text of the page in the file `path`; a failure's message is the
-// reason alone (the caller names the file).
+// The text of the page in the file `path`, handed to `sink` as it is made;
+// a failure's message is the reason alone (the caller names the file).
+render::PageLoad writeFileText(const std::string& path, render::TextSink& sink);
+
+// writeFileText, with the text kept whole.
 render::PageText fileText(const std::string& path);
 
-// The text of the page on standard input, read up to MaxPageBytes. The copy
-// the engine reads has no name from the moment it is made, so nothing is
-// left behind however the program ends. Its file has no extension: the
-// page's type comes from its first bytes, as for a page without a name.
-render::PageText standardInputText();
+// The text of the page on standard input, read up to MaxPageBytes, handed
+// to `sink` as it is made. The copy the engine reads has no name from the
+// moment it is made, so nothing is left behind however the program ends.
+// Its file has no extension: the page's type comes from its first bytes, as
+// for a page without a name.
+render::PageLoad writeStandardInputText(render::TextSink& sink);
 
 }  // namespace morvane::text_tool
