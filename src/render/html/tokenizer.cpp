@@ -70,19 +70,21 @@ void Tokenizer::setCdataAllowed(bool allowed)
 
 Tokenizer::Machine::Machine(std::string_view input) : input_(input), textStore_(input), markupStore_(input) {}
 
+// Tokens are built in place in the one returned, since copying one costs
+// about as much as building it.
 Token Tokenizer::Machine::next()
 {
-    if (holding_) {
-        holding_ = false;
-        return held_;
-    }
+    // What the token returned last viewed is no longer needed.
     text_ = {};
     textStore_.clear();
+    Token token;
     if (ended_)
-        return Token{};
+        return token;
+    token_ = &token;
     while (!step()) {
     }
-    return ready_;
+    token_ = nullptr;
+    return token;
 }
 
 void Tokenizer::Machine::setLastStartTag(std::string_view name)
@@ -286,22 +288,10 @@ bool Tokenizer::Machine::isAppropriateEndTag(std::string_view name) const
 
 // --- Emitting.
 
-bool Tokenizer::Machine::emit(const Token& token)
-{
-    if (text_.empty()) {
-        ready_ = token;
-        return true;
-    }
-    held_ = token;
-    holding_ = true;
-    return emitCharacters();
-}
-
 bool Tokenizer::Machine::emitCharacters()
 {
-    ready_ = Token{};
-    ready_.kind = TokenKind::Characters;
-    ready_.data = textStore_.view(text_);
+    token_->kind = TokenKind::Characters;
+    token_->data = textStore_.view(text_);
     return true;
 }
 
@@ -319,9 +309,12 @@ bool Tokenizer::Machine::emitNullCharacters()
     return emitCharacters();
 }
 
-Token Tokenizer::Machine::markupToken()
+// Text never waits for a markup token: the states that begin one emit the
+// text before it first.
+bool Tokenizer::Machine::emitMarkup()
 {
-    Token token;
+    assert(text_.empty());
+    Token& token = *token_;
     token.kind = kind_;
     switch (kind_) {
     case TokenKind::StartTag:
@@ -348,20 +341,14 @@ Token Tokenizer::Machine::markupToken()
     case TokenKind::Characters:
     case TokenKind::EndOfFile: assert(false && "not a markup token"); break;
     }
-    return token;
-}
-
-bool Tokenizer::Machine::emitMarkup()
-{
-    return emit(markupToken());
+    return true;
 }
 
 bool Tokenizer::Machine::emitTag()
 {
-    const Token token = markupToken();
-    if (token.kind == TokenKind::StartTag)
-        setLastStartTag(token.name);
-    return emit(token);
+    if (kind_ == TokenKind::StartTag)
+        setLastStartTag(markupStore_.view(name_));
+    return emitMarkup();
 }
 
 bool Tokenizer::Machine::emitMarkupThenEndOfFile()
@@ -370,10 +357,15 @@ bool Tokenizer::Machine::emitMarkupThenEndOfFile()
     return emitMarkup();
 }
 
+// The text before the end comes first, with the current state read again
+// at the end next time.
 bool Tokenizer::Machine::emitEndOfFile()
 {
+    if (!text_.empty())
+        return emitCharacters();
     ended_ = true;
-    return emit(Token{});
+    token_->kind = TokenKind::EndOfFile;
+    return true;
 }
 
 // --- Text.
@@ -457,6 +449,9 @@ bool Tokenizer::Machine::plaintextState()
 bool Tokenizer::Machine::tagOpenState()
 {
     const int c = current();
+    const bool beginsMarkup = c == '!' || c == '?' || isAsciiAlpha(static_cast<char>(c));
+    if (beginsMarkup && !text_.empty())
+        return emitCharacters();  // this state runs again for the markup
     if (c == '!') {
         consume();
         state_ = MarkupDeclarationOpen;
@@ -481,6 +476,8 @@ bool Tokenizer::Machine::tagOpenState()
 bool Tokenizer::Machine::endTagOpenState()
 {
     const int c = current();
+    if (c != '>' && c != kEndOfFile && !text_.empty())
+        return emitCharacters();  // this state runs again for the tag or comment
     if (isAsciiAlpha(static_cast<char>(c))) {
         startTag(TokenKind::EndTag);
         state_ = TagName;

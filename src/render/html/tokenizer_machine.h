@@ -310,8 +310,6 @@ private:
     bool emitMarkup();
     bool emitMarkupThenEndOfFile();
     bool emitEndOfFile();
-    bool emit(const Token& token);
-    Token markupToken();
 
     // One step of the machine; true when a token is ready.
     bool step();
@@ -416,11 +414,8 @@ private:
     std::size_t referenceStart_ = 0;
     char32_t referenceCode_ = 0;
 
-    // The token next() returns; a token made while text was pending waits in
-    // `held_` for the call after the text's.
-    Token ready_;
-    Token held_;
-    bool holding_ = false;
+    // The token next() is building.
+    Token* token_ = nullptr;
     bool ended_ = false;
     std::vector<TokenAttribute> emittedAttributes_;
 };

@@ -72,6 +72,10 @@ bool Tokenizer::Machine::rawTextEndTagNameState(TokenizationState text)
         state_ = text;
         return false;
     }
+    if (!text_.empty()) {
+        pos_ = nameStart;
+        return emitCharacters();  // this state reads the name again for the tag
+    }
     name_ = {};
     for (std::size_t i = nameStart; i < pos_; ++i) {
         const char lower = toAsciiLower(input_[i]);
