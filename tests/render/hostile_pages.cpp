@@ -139,6 +139,11 @@ std::vector<HostilePage> deepNestingPages(double scale)
         nested("a", "<a href=x>", "</a>", depth),
         nested("b-i-u-p", "<b><i><u><p>", "</p></u></i></b>", depth),
         nested("b-div", "<b><div>", "</div></b>", depth),
+        // One link around all the blocks, its end tag repeated: each moves it
+        // a block deeper (the adoption agency).
+        {"link-around-blocks-" + std::to_string(depth),
+         {{"index.html",
+           "<!DOCTYPE html><body><a href=x>" + repeat("<div>", depth) + "end" + repeat("</a>", depth) + "after"}}},
         nested("svg-g", "<svg><g>", "</g></svg>", depth),
         nested("math-mrow", "<math><mrow>", "</mrow></math>", depth),
         nested("foreign-object", "<svg><foreignObject><div>", "</div></foreignObject></svg>", depth),

@@ -23,68 +23,65 @@ void TreeBuilder::adoptionAgency(const TreeToken& token)
         }
         dom::Element* formattingElement = formattingEntry->element;
         // Steps 4.4 to 4.6.
-        const int formattingPosition = open_.positionOf(formattingElement);
-        if (formattingPosition == OpenElements::kNone) {
+        const OpenElements::Entry* formattingOpen = open_.find(formattingElement);
+        if (!formattingOpen) {
             formatting_.remove(formattingEntry);  // parse error
             return;
         }
-        if (!open_.inScope(formattingPosition, Scope::Default))
+        if (!open_.inScope(formattingOpen, Scope::Default))
             return;  // parse error
         // Steps 4.7 and 4.8.
-        const int furthestPosition = open_.firstSpecialAfter(formattingPosition);
-        if (furthestPosition == OpenElements::kNone) {
-            open_.popTo(formattingPosition);
+        const OpenElements::Entry* furthest = open_.firstSpecialAbove(formattingOpen);
+        if (!furthest) {
+            open_.popThrough(formattingOpen);
             formatting_.remove(formattingEntry);
             return;
         }
-        dom::Element* furthestBlock = open_.at(static_cast<std::size_t>(furthestPosition));
+        dom::Element* furthestBlock = furthest->element;
         // Steps 4.9 and 4.10.
-        dom::Element* commonAncestor = open_.at(static_cast<std::size_t>(formattingPosition) - 1);
+        dom::Element* commonAncestor = formattingOpen->below->element;
         ActiveFormattingElements::Entry* bookmark = formattingEntry;
-        // Steps 4.11 to 4.13: the inner loop walks the stack from the
-        // furthest block up to the formatting element. The elements between
-        // them are collected anew, the stack changed once at the end.
-        std::vector<OpenElements::Entry> between;  // from the furthest block up, reversed below
+        // Steps 4.11 to 4.13: the inner loop, from the furthest block down
+        // to the formatting element.
         dom::Node* lastNode = furthestBlock;
         int inner = 0;
-        for (int position = furthestPosition - 1; position > formattingPosition; --position) {
+        for (const OpenElements::Entry* node = furthest->below; node != formattingOpen;) {
             ++inner;
-            const OpenElements::Entry& entry = open_.entryAt(static_cast<std::size_t>(position));
-            dom::Element* node = entry.element;
-            ActiveFormattingElements::Entry* nodeEntry = formatting_.find(node);
+            const OpenElements::Entry* next = node->below;
+            ActiveFormattingElements::Entry* nodeEntry = formatting_.find(node->element);
             if (inner > 3 && nodeEntry) {
                 formatting_.remove(nodeEntry);
                 nodeEntry = nullptr;
             }
-            if (!nodeEntry)
-                continue;  // taken off the stack
-            dom::Element* clone = cloneElement(node);
+            if (!nodeEntry) {
+                open_.remove(node);
+                node = next;
+                continue;
+            }
+            dom::Element* clone = cloneElement(node->element);
             formatting_.replace(nodeEntry, clone);
-            between.push_back({clone, entry.lowerName});
+            open_.replace(node, clone);
             if (lastNode == furthestBlock)
                 bookmark = nodeEntry;
             lastNode->remove();
             clone->appendChild(lastNode);
             lastNode = clone;
+            node = next;
         }
-        // Step 4.14.
+        // Step 4.14. Chromium: the nodes moved here and below are nested
+        // whatever the depth of the tree.
         lastNode->remove();
         insertAt(appropriatePlace(commonAncestor), lastNode);
         // Steps 4.15 to 4.17.
         dom::Element* newElement = cloneElement(formattingElement);
         furthestBlock->moveChildrenTo(newElement);
         furthestBlock->appendChild(newElement);
-        // Step 4.18.
+        // Steps 4.18 and 4.19.
         formatting_.insertAfter(bookmark, newElement);
         formatting_.remove(formattingEntry);
-        // Step 4.19: the stack from the formatting element on becomes the
-        // kept elements, the furthest block, the new element and the rest.
-        std::vector<OpenElements::Entry> rebuilt(between.rbegin(), between.rend());
-        rebuilt.push_back(open_.entryAt(static_cast<std::size_t>(furthestPosition)));
-        rebuilt.push_back({newElement, open_.entryAt(static_cast<std::size_t>(formattingPosition)).lowerName});
-        for (std::size_t position = static_cast<std::size_t>(furthestPosition) + 1; position < open_.size(); ++position)
-            rebuilt.push_back(open_.entryAt(position));
-        open_.replaceFrom(static_cast<std::size_t>(formattingPosition), rebuilt);
+        const Tag lowerName = formattingOpen->lowerName;
+        open_.remove(formattingOpen);
+        open_.insertAbove(furthest, newElement, lowerName);
     }
 }
 

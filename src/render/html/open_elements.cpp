@@ -7,6 +7,10 @@ namespace morvane::render::html {
 
 namespace {
 
+// Labels of entries pushed one on another are this far apart, so that many
+// entries fit between two before the stack is labelled anew.
+constexpr std::uint64_t kLabelGap = std::uint64_t{1} << 32;
+
 bool isBoundary(std::uint32_t kinds, Scope scope)
 {
     switch (scope) {
@@ -19,9 +23,11 @@ bool isBoundary(std::uint32_t kinds, Scope scope)
 }
 
 // https://html.spec.whatwg.org/multipage/parsing.html#reset-the-insertion-mode-appropriately
-bool decidesInsertionMode(Tag tag)
+bool decidesInsertionMode(const dom::Element& element)
 {
-    switch (tag) {
+    if (!element.isHtml())
+        return false;
+    switch (element.tag()) {
     case Tag::Td:
     case Tag::Th:
     case Tag::Tr:
@@ -42,141 +48,232 @@ bool decidesInsertionMode(Tag tag)
 
 constexpr Scope kScopes[] = {Scope::Default, Scope::ListItem, Scope::Button, Scope::Table};
 
+bool isLower(const OpenElements::Entry* a, const OpenElements::Entry* b)
+{
+    return a->order < b->order;
+}
+
+// Adds `entry` to a list kept in stack order: at the end, but for an entry
+// put in below the top.
+void insertInOrder(std::vector<OpenElements::Entry*>& entries, OpenElements::Entry* entry)
+{
+    if (entries.empty() || isLower(entries.back(), entry))
+        entries.push_back(entry);
+    else
+        entries.insert(std::upper_bound(entries.begin(), entries.end(), entry, isLower), entry);
+}
+
+void eraseInOrder(std::vector<OpenElements::Entry*>& entries, const OpenElements::Entry* entry)
+{
+    if (!entries.empty() && entries.back() == entry) {
+        entries.pop_back();
+        return;
+    }
+    const auto found = std::lower_bound(entries.begin(), entries.end(), entry, isLower);
+    if (found != entries.end() && *found == entry)
+        entries.erase(found);
+}
+
 }  // namespace
 
-std::vector<int>& OpenElements::tagPositions(std::vector<std::vector<int>>& byTag, Tag tag)
+const OpenElements::Entry* OpenElements::lastOf(const std::vector<Entry*>& byName, Tag name)
 {
-    const auto id = static_cast<std::size_t>(tag);
-    if (id >= byTag.size())
-        byTag.resize(id + 1);
-    return byTag[id];
+    const auto id = static_cast<std::size_t>(name);
+    return id < byName.size() ? byName[id] : nullptr;
 }
 
-// Adds the entry at `position` (the topmost one) to every list it belongs to.
-void OpenElements::index(std::size_t position)
+const OpenElements::Entry* OpenElements::topmostOf(std::initializer_list<Tag> tags) const
 {
-    const Entry& entry = entries_[position];
-    const dom::Element* element = entry.element;
-    const int at = static_cast<int>(position);
-    const std::uint32_t kinds = element->kinds();
-    if (element->isHtml()) {
-        tagPositions(htmlByTag_, element->tag()).push_back(at);
-        htmlElements_.push_back(at);
-        if (decidesInsertionMode(element->tag()))
-            modeDeciders_.push_back(at);
-    } else {
-        tagPositions(foreignByLowerName_, entry.lowerName).push_back(at);
+    const Entry* topmost = nullptr;
+    for (const Tag tag : tags)
+        topmost = higher(this->topmost(tag), topmost);
+    return topmost;
+}
+
+OpenElements::Entry* OpenElements::allocate()
+{
+    if (!free_.empty()) {
+        Entry* entry = free_.back();
+        free_.pop_back();
+        *entry = Entry{};
+        return entry;
     }
+    return &storage_.emplace_back();
+}
+
+std::vector<OpenElements::Entry*>& OpenElements::chainTails(const Entry* entry)
+{
+    return entry->element->isHtml() ? htmlByName_ : foreignByName_;
+}
+
+template <typename Visit>
+void OpenElements::forEachCategory(const Entry* entry, Visit visit)
+{
+    const dom::Element& element = *entry->element;
+    const std::uint32_t kinds = element.kinds();
     if (kinds & Special) {
-        special_.push_back(at);
-        if (!element->is(Tag::Address) && !element->is(Tag::Div) && !element->is(Tag::P))
-            listItemStops_.push_back(at);
+        visit(special_);
+        if (!element.is(Tag::Address) && !element.is(Tag::Div) && !element.is(Tag::P))
+            visit(listItemStops_);
     }
+    if (decidesInsertionMode(element))
+        visit(modeDeciders_);
     for (const Scope scope : kScopes)
         if (isBoundary(kinds, scope))
-            boundaries_[static_cast<int>(scope)].push_back(at);
-    const std::uint32_t index = element->index();
-    if (index >= positionByIndex_.size())
-        positionByIndex_.resize(std::max<std::size_t>(index + 1, positionByIndex_.size() * 2));
-    positionByIndex_[index] = at + 1;
+            visit(boundaries_[static_cast<int>(scope)]);
 }
 
-// Takes the entry at `position` (the topmost one) out of its lists.
-void OpenElements::unindex(std::size_t position)
+// Labels every entry anew, evenly apart: when no label is left between two
+// entries an entry must go between.
+void OpenElements::relabel()
 {
-    const Entry& entry = entries_[position];
-    const dom::Element* element = entry.element;
-    const int at = static_cast<int>(position);
-    const auto dropIfTop = [at](std::vector<int>& positions) {
-        if (!positions.empty() && positions.back() == at)
-            positions.pop_back();
-    };
-    if (element->isHtml()) {
-        dropIfTop(tagPositions(htmlByTag_, element->tag()));
-        dropIfTop(htmlElements_);
-        dropIfTop(modeDeciders_);
+    std::uint64_t order = 0;
+    for (Entry* entry = bottom_; entry; entry = entry->above)
+        entry->order = order += kLabelGap;
+}
+
+// Links `entry` right above `below` (at the bottom when it is nullptr) into
+// the stack, its name's chain and its categories.
+void OpenElements::link(Entry* entry, Entry* below)
+{
+    Entry* above = below ? below->above : bottom_;
+    if (!below) {
+        entry->order = above ? above->order / 2 : kLabelGap;
+    } else if (!above) {
+        entry->order = below->order + kLabelGap;
     } else {
-        dropIfTop(tagPositions(foreignByLowerName_, entry.lowerName));
+        if (above->order - below->order < 2)
+            relabel();
+        entry->order = below->order + (above->order - below->order) / 2;
     }
-    dropIfTop(special_);
-    dropIfTop(listItemStops_);
-    for (auto& boundaries : boundaries_)
-        dropIfTop(boundaries);
-    positionByIndex_[element->index()] = 0;
+    entry->below = below;
+    entry->above = above;
+    (below ? below->above : bottom_) = entry;
+    (above ? above->below : top_) = entry;
+    ++size_;
+
+    // Its name's chain: an entry put in below the top finds its place from
+    // the chain's end, past the few of its name above it.
+    std::vector<Entry*>& tails = chainTails(entry);
+    const auto name = static_cast<std::size_t>(entry->element->isHtml() ? entry->element->tag() : entry->lowerName);
+    if (name >= tails.size())
+        tails.resize(name + 1);
+    Entry* higherSameName = nullptr;
+    Entry* lowerSameName = tails[name];
+    while (lowerSameName && isLower(entry, lowerSameName)) {
+        higherSameName = lowerSameName;
+        lowerSameName = lowerSameName->belowSameName;
+    }
+    entry->belowSameName = lowerSameName;
+    entry->aboveSameName = higherSameName;
+    if (lowerSameName)
+        lowerSameName->aboveSameName = entry;
+    (higherSameName ? higherSameName->belowSameName : tails[name]) = entry;
+
+    forEachCategory(entry, [entry](std::vector<Entry*>& entries) { insertInOrder(entries, entry); });
+
+    // The foreign elements right above an HTML element find it first.
+    entry->htmlAtOrBelow = entry->element->isHtml() ? entry : below ? below->htmlAtOrBelow : nullptr;
+    if (entry->element->isHtml())
+        for (Entry* foreign = above; foreign && !foreign->element->isHtml(); foreign = foreign->above)
+            foreign->htmlAtOrBelow = entry;
+
+    const std::uint32_t index = entry->element->index();
+    if (index >= entryByIndex_.size())
+        entryByIndex_.resize(std::max<std::size_t>(index + 1, entryByIndex_.size() * 2));
+    entryByIndex_[index] = entry;
+}
+
+void OpenElements::unlink(Entry* entry)
+{
+    (entry->below ? entry->below->above : bottom_) = entry->above;
+    (entry->above ? entry->above->below : top_) = entry->below;
+    --size_;
+
+    std::vector<Entry*>& tails = chainTails(entry);
+    const auto name = static_cast<std::size_t>(entry->element->isHtml() ? entry->element->tag() : entry->lowerName);
+    if (entry->belowSameName)
+        entry->belowSameName->aboveSameName = entry->aboveSameName;
+    (entry->aboveSameName ? entry->aboveSameName->belowSameName : tails[name]) = entry->belowSameName;
+
+    forEachCategory(entry, [entry](std::vector<Entry*>& entries) { eraseInOrder(entries, entry); });
+
+    if (entry->element->isHtml()) {
+        const Entry* lower = entry->below ? entry->below->htmlAtOrBelow : nullptr;
+        for (Entry* foreign = entry->above; foreign && !foreign->element->isHtml(); foreign = foreign->above)
+            foreign->htmlAtOrBelow = lower;
+    }
+    entryByIndex_[entry->element->index()] = nullptr;
+    free_.push_back(entry);
 }
 
 void OpenElements::push(dom::Element* element, Tag lowerName)
 {
-    entries_.push_back({element, lowerName});
-    index(entries_.size() - 1);
+    Entry* entry = allocate();
+    entry->element = element;
+    entry->lowerName = lowerName;
+    link(entry, top_);
 }
 
 void OpenElements::pop()
 {
-    assert(!entries_.empty());
-    unindex(entries_.size() - 1);
-    entries_.pop_back();
+    assert(top_);
+    unlink(top_);
 }
 
-// Changes below the current node take the entries above the change off the
-// lists and put them back, so that the lists stay in stack order: the cost
-// is the number of entries above, as moving them is.
-void OpenElements::removeAt(std::size_t position)
+void OpenElements::popThrough(const Entry* entry)
 {
-    for (std::size_t i = entries_.size(); i-- > position;)
-        unindex(i);
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(position));
-    for (std::size_t i = position; i < entries_.size(); ++i)
-        index(i);
+    if (!entry)
+        return;
+    while (top_ != entry)
+        pop();
+    pop();
 }
 
-void OpenElements::replaceFrom(std::size_t position, const std::vector<Entry>& entries)
+void OpenElements::remove(const Entry* entry)
 {
-    for (std::size_t i = entries_.size(); i-- > position;)
-        unindex(i);
-    entries_.resize(position);
-    entries_.insert(entries_.end(), entries.begin(), entries.end());
-    for (std::size_t i = position; i < entries_.size(); ++i)
-        index(i);
+    unlink(const_cast<Entry*>(entry));
 }
 
-int OpenElements::positionOf(const dom::Element* element) const
+void OpenElements::insertAbove(const Entry* entry, dom::Element* element, Tag lowerName)
+{
+    Entry* inserted = allocate();
+    inserted->element = element;
+    inserted->lowerName = lowerName;
+    link(inserted, const_cast<Entry*>(entry));
+}
+
+void OpenElements::replace(const Entry* entry, dom::Element* element)
+{
+    assert(element->tag() == entry->element->tag() && element->ns() == entry->element->ns());
+    Entry* replaced = const_cast<Entry*>(entry);
+    entryByIndex_[replaced->element->index()] = nullptr;
+    replaced->element = element;
+    const std::uint32_t index = element->index();
+    if (index >= entryByIndex_.size())
+        entryByIndex_.resize(std::max<std::size_t>(index + 1, entryByIndex_.size() * 2));
+    entryByIndex_[index] = replaced;
+}
+
+const OpenElements::Entry* OpenElements::find(const dom::Element* element) const
 {
     const std::uint32_t index = element->index();
-    return index < positionByIndex_.size() ? positionByIndex_[index] - 1 : kNone;
+    return index < entryByIndex_.size() ? entryByIndex_[index] : nullptr;
 }
 
-int OpenElements::topmost(Tag tag) const
+const OpenElements::Entry* OpenElements::firstSpecialAbove(const Entry* entry) const
 {
-    const auto id = static_cast<std::size_t>(tag);
-    return id < htmlByTag_.size() ? topOf(htmlByTag_[id]) : kNone;
+    const auto found =
+        std::upper_bound(special_.begin(), special_.end(), entry->order,
+                         [](std::uint64_t order, const Entry* special) { return order < special->order; });
+    return found == special_.end() ? nullptr : *found;
 }
 
-int OpenElements::topmostForeign(Tag lowerName) const
-{
-    const auto id = static_cast<std::size_t>(lowerName);
-    return id < foreignByLowerName_.size() ? topOf(foreignByLowerName_[id]) : kNone;
-}
-
-int OpenElements::firstSpecialAfter(int position) const
-{
-    const auto found = std::upper_bound(special_.begin(), special_.end(), position);
-    return found == special_.end() ? kNone : *found;
-}
-
-bool OpenElements::inScope(int position, Scope scope) const
+bool OpenElements::inScope(const Entry* entry, Scope scope) const
 {
     // The walk from the current node meets the element before any boundary
     // above it; the element may be a boundary itself.
-    return position != kNone && position >= topOf(boundaries_[static_cast<int>(scope)]);
-}
-
-bool OpenElements::hasAnyInScope(std::initializer_list<Tag> tags, Scope scope) const
-{
-    int position = kNone;
-    for (const Tag tag : tags)
-        position = std::max(position, topmost(tag));
-    return inScope(position, scope);
+    return atOrAbove(entry, lastOf(boundaries_[static_cast<int>(scope)]));
 }
 
 }  // namespace morvane::render::html

@@ -1,18 +1,26 @@
 #pragma once
 // The stack of open elements (HTML standard 13.2.4.3), indexed so that what
-// tree construction asks of it costs the same at any depth: for each tag and
-// each category (special, the boundaries of each scope) the positions of its
-// elements on the stack are kept in order, so "the topmost X" and "has an
-// element in scope" read the end of a list instead of walking the stack.
-// Documents nest 100,000 deep; a walk per token would make that quadratic.
+// tree construction asks of it costs the same at any depth. Documents nest
+// 100,000 deep; a walk of the stack per token would make that quadratic.
 //
-// Position 0 is the bottom (the <html> element); the current node is at
-// size() - 1. The standard's "above" is towards position 0.
+// - Entries are linked both ways and carry order labels that grow up the
+//   stack, so that an entry taken out of the middle or put in above another
+//   (the adoption agency) moves no other.
+// - Each HTML tag, and each lowercased foreign name, chains its entries, so
+//   "the topmost X" is the end of its chain.
+// - Each category the walks of the standard stop at (special elements, the
+//   boundaries of each scope, the elements that decide the insertion mode)
+//   keeps its entries in order, so "has an element in scope" compares the
+//   topmost element of a name with the topmost boundary.
+//
+// "Above" in the standard is towards the bottom (the <html> element); here
+// an entry is higher the more recently it was opened, as in `above`.
 
 #include "render/dom/node.h"
 #include "render/html/element_kinds.h"
 
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <vector>
 
@@ -22,75 +30,90 @@ enum class Scope : std::uint8_t { Default, ListItem, Button, Table };
 
 class OpenElements {
 public:
-    static constexpr int kNone = -1;
+    struct Entry {
+        dom::Element* element = nullptr;
+        // The element's tag name as a lowercase token spells it
+        // (foreignobject for SVG's foreignObject): foreign end tags match it.
+        Tag lowerName{};
+        std::uint64_t order = 0;  // grows up the stack
+        Entry* below = nullptr;
+        Entry* above = nullptr;
+        Entry* belowSameName = nullptr;
+        Entry* aboveSameName = nullptr;
+        const Entry* htmlAtOrBelow = nullptr;  // the nearest HTML element, this one or lower
+    };
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    dom::Element* at(std::size_t position) const { return entries_[position].element; }
-    dom::Element* current() const { return entries_.empty() ? nullptr : entries_.back().element; }
+    // Whether `a` is `b` or higher on the stack; nullptr is below all.
+    static bool atOrAbove(const Entry* a, const Entry* b) { return a && (!b || a->order >= b->order); }
+    static const Entry* higher(const Entry* a, const Entry* b) { return atOrAbove(a, b) ? a : b; }
 
-    // `lowerName` is the element's tag name as a lowercase token spells it
-    // (foreignobject for SVG's foreignObject): end tags in foreign content
-    // match it.
+    std::size_t size() const { return size_; }
+    const Entry* bottom() const { return bottom_; }
+    const Entry* top() const { return top_; }
+    dom::Element* current() const { return top_ ? top_->element : nullptr; }
+    // The second element from the bottom (the <body>, in a whole document).
+    dom::Element* second() const { return bottom_ && bottom_->above ? bottom_->above->element : nullptr; }
+
     void push(dom::Element* element, Tag lowerName);
     void pop();
-    // Pops elements until one with `position` is popped.
-    void popTo(int position)
-    {
-        while (static_cast<int>(size()) > position)
-            pop();
-    }
-    void removeAt(std::size_t position);
+    // Pops elements until `entry` is popped.
+    void popThrough(const Entry* entry);
+    void remove(const Entry* entry);
+    // Puts `element` right above `entry`.
+    void insertAbove(const Entry* entry, dom::Element* element, Tag lowerName);
+    // Puts `element`, of the same name and kinds, in the entry's place.
+    void replace(const Entry* entry, dom::Element* element);
 
-    struct Entry {
-        dom::Element* element;
-        Tag lowerName;
-    };
-    const Entry& entryAt(std::size_t position) const { return entries_[position]; }
-    // Puts `entries` in place of every entry from `position` up.
-    void replaceFrom(std::size_t position, const std::vector<Entry>& entries);
+    // The entry of `element`, or nullptr when it is not open.
+    const Entry* find(const dom::Element* element) const;
+    bool contains(const dom::Element* element) const { return find(element) != nullptr; }
 
-    // Where `element` is on the stack, or kNone. Elements are told apart by
-    // their document index.
-    int positionOf(const dom::Element* element) const;
-    bool contains(const dom::Element* element) const { return positionOf(element) != kNone; }
-
-    // The position of the topmost HTML element of `tag`, or kNone.
-    int topmost(Tag tag) const;
+    // The topmost HTML element of `tag`.
+    const Entry* topmost(Tag tag) const { return lastOf(htmlByName_, tag); }
+    const Entry* topmostOf(std::initializer_list<Tag> tags) const;
     // The topmost foreign element whose lowercased name is `lowerName`.
-    int topmostForeign(Tag lowerName) const;
-    int topmostHtmlElement() const { return topOf(htmlElements_); }
-    int topmostSpecial() const { return topOf(special_); }
+    const Entry* topmostForeign(Tag lowerName) const { return lastOf(foreignByName_, lowerName); }
+    const Entry* topmostSpecial() const { return lastOf(special_); }
     // The topmost special element other than <address>, <div> and <p> (where
     // the walks for <li>, <dd> and <dt> stop).
-    int topmostListItemStop() const { return topOf(listItemStops_); }
+    const Entry* topmostListItemStop() const { return lastOf(listItemStops_); }
     // The topmost element that decides the insertion mode when it is reset.
-    int topmostModeDecider() const { return topOf(modeDeciders_); }
-    // The first special element above `position` (towards the current node).
-    int firstSpecialAfter(int position) const;
+    const Entry* topmostModeDecider() const { return lastOf(modeDeciders_); }
+    // The lowest special element above `entry`.
+    const Entry* firstSpecialAbove(const Entry* entry) const;
 
-    // "Has an element in scope": whether the topmost HTML element of a tag
-    // in `tags` is in `scope`.
+    // "Has an element in scope": whether the topmost HTML element of `tag`,
+    // or `entry`, is in `scope`.
     bool hasInScope(Tag tag, Scope scope) const { return inScope(topmost(tag), scope); }
-    bool hasAnyInScope(std::initializer_list<Tag> tags, Scope scope) const;
-    bool hasInScope(const dom::Element* element, Scope scope) const { return inScope(positionOf(element), scope); }
-    bool inScope(int position, Scope scope) const;
+    bool hasAnyInScope(std::initializer_list<Tag> tags, Scope scope) const { return inScope(topmostOf(tags), scope); }
+    bool inScope(const Entry* entry, Scope scope) const;
 
 private:
-    static int topOf(const std::vector<int>& positions) { return positions.empty() ? kNone : positions.back(); }
-    void index(std::size_t position);
-    void unindex(std::size_t position);
-    std::vector<int>& tagPositions(std::vector<std::vector<int>>& byTag, Tag tag);
+    static const Entry* lastOf(const std::vector<Entry*>& entries)
+    {
+        return entries.empty() ? nullptr : entries.back();
+    }
+    static const Entry* lastOf(const std::vector<Entry*>& byName, Tag name);
+    Entry* allocate();
+    void link(Entry* entry, Entry* below);
+    void unlink(Entry* entry);
+    void relabel();
+    // The lists of categories and names `entry` belongs to.
+    void forEachCategory(const Entry* entry, auto visit);
+    std::vector<Entry*>& chainTails(const Entry* entry);
 
-    std::vector<Entry> entries_;
-    std::vector<int> positionByIndex_;  // by element index: position + 1, 0 when not on the stack
-    std::vector<std::vector<int>> htmlByTag_;
-    std::vector<std::vector<int>> foreignByLowerName_;
-    std::vector<int> htmlElements_;
-    std::vector<int> special_;
-    std::vector<int> listItemStops_;
-    std::vector<int> modeDeciders_;
-    std::vector<int> boundaries_[4];  // by Scope
+    std::deque<Entry> storage_;
+    std::vector<Entry*> free_;
+    Entry* bottom_ = nullptr;
+    Entry* top_ = nullptr;
+    std::size_t size_ = 0;
+    std::vector<Entry*> entryByIndex_;  // by element index
+    std::vector<Entry*> htmlByName_;    // the last entry of each name's chain
+    std::vector<Entry*> foreignByName_;
+    std::vector<Entry*> special_;
+    std::vector<Entry*> listItemStops_;
+    std::vector<Entry*> modeDeciders_;
+    std::vector<Entry*> boundaries_[4];  // by Scope
 };
 
 }  // namespace morvane::render::html

@@ -172,16 +172,16 @@ TreeBuilder::Place TreeBuilder::appropriatePlace(dom::Element* overrideTarget)
     Place place{target};
     // Step 2: foster parenting.
     if (fosterParenting_ && causesFosterParenting(target)) {
-        const int lastTemplate = open_.topmost(Tag::Template);
-        const int lastTable = open_.topmost(Tag::Table);
-        if (lastTemplate != OpenElements::kNone && (lastTable == OpenElements::kNone || lastTemplate > lastTable)) {
-            place = {open_.at(static_cast<std::size_t>(lastTemplate))};
-        } else if (lastTable == OpenElements::kNone) {
-            place = {open_.at(0)};  // the fragment case
-        } else if (dom::Element* table = open_.at(static_cast<std::size_t>(lastTable)); table->parent()) {
+        const OpenElements::Entry* lastTemplate = open_.topmost(Tag::Template);
+        const OpenElements::Entry* lastTable = open_.topmost(Tag::Table);
+        if (lastTemplate && OpenElements::atOrAbove(lastTemplate, lastTable)) {
+            place = {lastTemplate->element};
+        } else if (!lastTable) {
+            place = {open_.bottom()->element};  // the fragment case
+        } else if (dom::Element* table = lastTable->element; table->parent()) {
             place = {table->parent(), table};
         } else {
-            place = {open_.at(static_cast<std::size_t>(lastTable) - 1)};
+            place = {lastTable->below->element};
         }
     }
     // Step 4: into a template's contents.
@@ -360,18 +360,12 @@ void TreeBuilder::generateImpliedEndTagsThoroughly()
 
 void TreeBuilder::popUntil(Tag tag)
 {
-    const int position = open_.topmost(tag);
-    if (position != OpenElements::kNone)
-        open_.popTo(position);
+    open_.popThrough(open_.topmost(tag));
 }
 
 void TreeBuilder::popUntilAny(std::initializer_list<Tag> tags)
 {
-    int position = OpenElements::kNone;
-    for (const Tag tag : tags)
-        position = std::max(position, open_.topmost(tag));
-    if (position != OpenElements::kNone)
-        open_.popTo(position);
+    open_.popThrough(open_.topmostOf(tags));
 }
 
 // https://html.spec.whatwg.org/multipage/parsing.html#close-a-p-element
@@ -425,9 +419,9 @@ void TreeBuilder::resetInsertionMode()
 {
     // The walk down the stack stops at the first element that decides the
     // mode; the stack keeps where that is.
-    const int position = open_.topmostModeDecider();
-    const bool last = position <= 0;
-    const dom::Element* node = last && context_ ? context_ : open_.at(static_cast<std::size_t>(std::max(position, 0)));
+    const OpenElements::Entry* decider = open_.topmostModeDecider();
+    const bool last = !decider || decider == open_.bottom();
+    const dom::Element* node = last && context_ ? context_ : last ? open_.bottom()->element : decider->element;
     if (node->isHtml()) {
         switch (node->tag()) {
         case Tag::Td:

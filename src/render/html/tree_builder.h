@@ -169,7 +169,7 @@ private:
     void adoptionAgency(const TreeToken& token);
     void closeCell();
     void closeSelect();
-    bool hasTemplateOnStack() const { return open_.topmost(Tag::Template) != OpenElements::kNone; }
+    bool hasTemplateOnStack() const { return open_.topmost(Tag::Template) != nullptr; }
     bool isCurrent(Tag tag) const;
     bool isFragmentCase() const { return context_ != nullptr; }
     bool isFragmentSelectContext() const;

@@ -108,7 +108,7 @@ void TreeBuilder::afterBodyMode(const TreeToken& token)
         processUsing(mode_, withData(token, token.data.substr(whitespace.size())));
         return;
     }
-    case TokenKind::Comment: insertComment(token.data, open_.at(0)); return;
+    case TokenKind::Comment: insertComment(token.data, open_.bottom()->element); return;
     case TokenKind::Doctype: return;
     case TokenKind::StartTag:
         if (token.tag == Tag::Html) {

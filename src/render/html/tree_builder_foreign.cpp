@@ -73,14 +73,14 @@ void TreeBuilder::foreignContent(const TreeToken& token)
         // its namespace.
         if (open_.size() == 1)
             return;  // the fragment case
-        const int top = static_cast<int>(open_.size()) - 1;
-        if (open_.entryAt(static_cast<std::size_t>(top)).lowerName == token.tag) {
-            open_.popTo(top);
+        const OpenElements::Entry* top = open_.top();
+        if (top->lowerName == token.tag) {
+            open_.pop();
             return;
         }
-        const int foreign = open_.topmostForeign(token.tag);
-        if (foreign != OpenElements::kNone && foreign > open_.topmostHtmlElement()) {
-            open_.popTo(foreign);
+        const OpenElements::Entry* foreign = open_.topmostForeign(token.tag);
+        if (foreign && !OpenElements::atOrAbove(top->htmlAtOrBelow, foreign)) {
+            open_.popThrough(foreign);
             return;
         }
         processUsing(mode_, token);

@@ -275,9 +275,8 @@ void TreeBuilder::afterHeadMode(const TreeToken& token)
             // Parse error: the element goes into the head after all.
             push(head_);
             inHeadMode(token);
-            const int position = open_.positionOf(head_);
-            if (position != OpenElements::kNone)
-                open_.removeAt(static_cast<std::size_t>(position));
+            if (const OpenElements::Entry* head = open_.find(head_))
+                open_.remove(head);
             return;
         }
         case Tag::Head: return;  // parse error

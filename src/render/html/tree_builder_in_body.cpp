@@ -45,7 +45,7 @@ void TreeBuilder::inBodyStartTag(const TreeToken& token)
     case Tag::Html:
         // Parse error: its attributes go to the root element.
         if (!hasTemplateOnStack())
-            addMissingAttributes(open_.at(0), token);
+            addMissingAttributes(open_.bottom()->element, token);
         return;
     case Tag::Base:
     case Tag::Basefont:
@@ -59,16 +59,17 @@ void TreeBuilder::inBodyStartTag(const TreeToken& token)
     case Tag::Title: inHeadMode(token); return;
     case Tag::Body:
         // Parse error: its attributes go to the <body>.
-        if (open_.size() < 2 || !open_.at(1)->is(Tag::Body) || hasTemplateOnStack())
+        if (open_.size() < 2 || !open_.second()->is(Tag::Body) || hasTemplateOnStack())
             return;
         framesetOk_ = false;
-        addMissingAttributes(open_.at(1), token);
+        addMissingAttributes(open_.second(), token);
         return;
     case Tag::Frameset:
-        if (open_.size() < 2 || !open_.at(1)->is(Tag::Body) || !framesetOk_)
+        if (open_.size() < 2 || !open_.second()->is(Tag::Body) || !framesetOk_)
             return;
-        open_.at(1)->remove();
-        open_.popTo(1);
+        open_.second()->remove();
+        while (open_.size() > 1)
+            open_.pop();
         insertHtmlElement(token);
         mode_ = Mode::InFrameset;
         return;
@@ -134,14 +135,11 @@ void TreeBuilder::inBodyStartTag(const TreeToken& token)
         framesetOk_ = false;
         // The walk down the stack closes the nearest item of the kind unless
         // a special element other than <address>, <div> or <p> comes first.
-        const int stop = open_.topmostListItemStop();
-        int item = open_.topmost(token.tag == Tag::Li ? Tag::Li : Tag::Dd);
-        if (token.tag != Tag::Li)
-            item = std::max(item, open_.topmost(Tag::Dt));
-        if (item != OpenElements::kNone && item >= stop) {
-            const Tag closed = open_.at(static_cast<std::size_t>(item))->tag();
-            generateImpliedEndTags(closed, true);
-            open_.popTo(item);
+        const OpenElements::Entry* item =
+            token.tag == Tag::Li ? open_.topmost(Tag::Li) : open_.topmostOf({Tag::Dd, Tag::Dt});
+        if (OpenElements::atOrAbove(item, open_.topmostListItemStop())) {
+            generateImpliedEndTags(item->element->tag(), true);
+            open_.popThrough(item);
         }
         closePInButtonScope();
         insertHtmlElement(token);
@@ -168,8 +166,8 @@ void TreeBuilder::inBodyStartTag(const TreeToken& token)
             adoptionAgency(token);
             if (ActiveFormattingElements::Entry* left = formatting_.find(element))
                 formatting_.remove(left);
-            if (const int position = open_.positionOf(element); position != OpenElements::kNone)
-                open_.removeAt(static_cast<std::size_t>(position));
+            if (const OpenElements::Entry* left = open_.find(element))
+                open_.remove(left);
         }
         reconstructActiveFormattingElements();
         formatting_.push(insertHtmlElement(token));
@@ -390,10 +388,10 @@ void TreeBuilder::inBodyEndTag(const TreeToken& token)
     case Tag::Form:
         if (!hasTemplateOnStack()) {
             dom::Element* form = std::exchange(form_, nullptr);
-            if (!form || !open_.hasInScope(form, Scope::Default))
+            if (!form || !open_.inScope(open_.find(form), Scope::Default))
                 return;  // parse error
             generateImpliedEndTags();
-            open_.removeAt(static_cast<std::size_t>(open_.positionOf(form)));
+            open_.remove(open_.find(form));
             return;
         }
         if (!open_.hasInScope(Tag::Form, Scope::Default))
@@ -469,11 +467,11 @@ void TreeBuilder::inBodyEndTag(const TreeToken& token)
 // name closes, unless a special element lies above it.
 void TreeBuilder::inBodyAnyOtherEndTag(const TreeToken& token)
 {
-    const int position = open_.topmost(token.tag);
-    if (position == OpenElements::kNone || position < open_.topmostSpecial())
+    const OpenElements::Entry* node = open_.topmost(token.tag);
+    if (!OpenElements::atOrAbove(node, open_.topmostSpecial()))
         return;  // parse error
     generateImpliedEndTags(token.tag, true);
-    open_.popTo(position);
+    open_.popThrough(node);
 }
 
 }  // namespace morvane::render::html
