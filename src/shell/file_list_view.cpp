@@ -9,16 +9,18 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace morvane::shell {
 
 namespace {
 
-// Screen rows (pixels from the top of the screen) beyond which a drag
-// scrolls the list by one entry.
-constexpr int DragScrollUpBelowRow = 305;
-constexpr int DragScrollDownFromRow = 365;
+// A drag held in a scroll zone scrolls the list one row this often: steady,
+// and slow enough for the eye to follow the rows going by.
+constexpr int DragScrollIntervalMilliseconds = 60;
 
 // The local paths a drag offers (its text/uri-list), in the source's order.
 QStringList droppedPaths(const QMimeData* data)
@@ -45,14 +47,18 @@ FileListView::FileListView(QString programFolder, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     header()->setStretchLastSection(false);
-    // Dragging an entry only exchanges it with the entry under the pointer:
-    // the view's own drag selection and edge scrolling would move the
-    // selection and the view under a drag that is still going on.
+    // Dragging an entry moves it, and scrolls, by the rules below: the
+    // view's own drag selection and edge scrolling would move the selection
+    // and the view under a drag that is still going on.
     setAutoScroll(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);  // a step of the scroll bar is one row
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     viewport()->setMouseTracking(true);
+
+    m_dragScroll.setInterval(DragScrollIntervalMilliseconds);
+    connect(&m_dragScroll, &QTimer::timeout, this, &FileListView::scrollOneRowTowardsThePointer);
 }
 
 void FileListView::clearEntries()
@@ -84,32 +90,61 @@ void FileListView::mouseMoveEvent(QMouseEvent* event)
         QTreeWidget::mouseMoveEvent(event);  // hover feedback only
         return;
     }
-    dragOver(itemAt(event->position().toPoint()));
+    if (!m_draggedEntry)
+        return;
+    m_dragPointer = event->position().toPoint();
+    moveDraggedEntryUnder(m_dragPointer);
+    if (scrollZoneAt(m_dragPointer) == ScrollZone::None)
+        m_dragScroll.stop();
+    else if (!m_dragScroll.isActive())
+        m_dragScroll.start();
 }
 
-void FileListView::dragOver(QTreeWidgetItem* hoverEntry)
+void FileListView::moveDraggedEntryUnder(QPoint pointer)
 {
-    if (!hoverEntry || !m_draggedEntry || hoverEntry->text(0) == m_draggedEntry->text(0))
+    const QRect shown = viewport()->rect();
+    const QPoint inside(std::clamp(pointer.x(), shown.left(), shown.right()),
+                        std::clamp(pointer.y(), shown.top(), shown.bottom()));
+    QTreeWidgetItem* hoverEntry = itemAt(inside);
+    if (!hoverEntry || hoverEntry == m_draggedEntry)
         return;
+    // The entry itself moves: those between close up behind it, in order.
+    const int to = indexOfTopLevelItem(hoverEntry);
+    takeTopLevelItem(indexOfTopLevelItem(m_draggedEntry));
+    insertTopLevelItem(to, m_draggedEntry);
+    setCurrentItem(m_draggedEntry);
+}
 
-    // The two entries stay in place; only their texts change over.
-    const QString draggedText = m_draggedEntry->text(0);
-    m_draggedEntry->setText(0, hoverEntry->text(0));
-    hoverEntry->setText(0, draggedText);
-    setCurrentItem(hoverEntry);
-    m_draggedEntry = hoverEntry;
+FileListView::ScrollZone FileListView::scrollZoneAt(QPoint pointer) const
+{
+    // The zones are the viewport's first and last row and what lies beyond,
+    // wherever the window stands.
+    if (topLevelItemCount() == 0)
+        return ScrollZone::None;
+    const int rowHeight = std::max(1, visualItemRect(topLevelItem(0)).height());
+    if (pointer.y() < rowHeight)
+        return ScrollZone::Top;
+    if (pointer.y() >= viewport()->height() - rowHeight)
+        return ScrollZone::Bottom;
+    return ScrollZone::None;
+}
 
-    const int hoverRow = indexOfTopLevelItem(hoverEntry);
-    const int screenRow = QCursor::pos().y();
-    if (screenRow < DragScrollUpBelowRow && hoverRow > 0)
-        scrollToItem(topLevelItem(hoverRow - 1));
-    else if (screenRow >= DragScrollDownFromRow && hoverRow + 1 < topLevelItemCount())
-        scrollToItem(topLevelItem(hoverRow + 1));
+void FileListView::scrollOneRowTowardsThePointer()
+{
+    const ScrollZone zone = m_buttonDown && m_draggedEntry ? scrollZoneAt(m_dragPointer) : ScrollZone::None;
+    switch (zone) {
+    case ScrollZone::None: m_dragScroll.stop(); return;
+    case ScrollZone::Top: verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case ScrollZone::Bottom: verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    }
+    // The rows moved under a pointer that stayed: the entry keeps up.
+    moveDraggedEntryUnder(m_dragPointer);
 }
 
 void FileListView::mouseReleaseEvent(QMouseEvent* event)
 {
     m_buttonDown = false;
+    m_dragScroll.stop();
     setCursor(Qt::ArrowCursor);
     QTreeWidget::mouseReleaseEvent(event);
 }

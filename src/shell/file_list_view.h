@@ -1,10 +1,12 @@
 #pragma once
 // The list of files to convert: one column of paths, reordered by dragging an
-// entry over others, entries removed by double-click or Delete, and files
+// entry to another row, entries removed by double-click or Delete, and files
 // dropped on it from the file manager handed to the window.
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace morvane::shell {
@@ -39,7 +41,12 @@ protected:
 
 private:
     void takeDraggedEntry(QTreeWidgetItem* entry);
-    void dragOver(QTreeWidgetItem* hoverEntry);
+    // Moves the dragged entry to the row under `pointer` (viewport
+    // coordinates; beyond the viewport counts as its nearest row).
+    void moveDraggedEntryUnder(QPoint pointer);
+    enum class ScrollZone { None, Top, Bottom };
+    ScrollZone scrollZoneAt(QPoint pointer) const;
+    void scrollOneRowTowardsThePointer();
     void removeSelectedEntry();
 
     QString m_programFolder;
@@ -48,6 +55,10 @@ private:
     // The entry being dragged; it stays set after the button comes up, so a
     // later press on a blank part of the list drags the entry moved last.
     QTreeWidgetItem* m_draggedEntry = nullptr;
+    // While a drag holds the pointer in a scroll zone the list scrolls one
+    // row per tick, whatever the mouse does meanwhile.
+    QTimer m_dragScroll;
+    QPoint m_dragPointer;
 };
 
 }  // namespace morvane::shell

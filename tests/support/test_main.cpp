@@ -1,8 +1,9 @@
 // Entry point of every test program. It sets the environment the tests rely
 // on before anything reads it, so a test program started by hand behaves as
-// under CTest: Qt's offscreen platform, the corpus, and a settings folder of
-// its own. CTest runs each test in a process of its own, in parallel, so the
-// settings folder is made per process and removed at the end.
+// under CTest: Qt's offscreen platform with a desktop-sized screen, the
+// corpus, and a settings folder of its own. CTest runs each test in a process
+// of its own, in parallel, so the settings folder is made per process and
+// removed at the end.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,7 +18,9 @@ int main(int argc, char** argv)
     if (!::mkdtemp(configHome.data()))
         return 2;  // never fall back to the real user's settings
     ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // One 1920x1080 screen, as on a common desktop (the platform's own default
+    // is 800x600), so that a window can stand anywhere on it.
+    ::setenv("QT_QPA_PLATFORM", "offscreen:configfile=" MORVANE_TEST_SCREEN, 0);
     ::setenv("MORVANE_CORPUS", MORVANE_TEST_CORPUS, 0);
 
     ::testing::InitGoogleTest(&argc, argv);

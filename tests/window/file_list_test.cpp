@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -36,8 +36,8 @@ protected:
         form = std::make_unique<MainWindow>(
             shell::MainWindowServices{&dialogs, &launcher, &random, programFolder.path(), {}});
         form->start();
-        // Out of the way of the screen positions the drag tests put the pointer at.
-        form->move(300, 0);
+        // Low on the screen, as a window often stands.
+        form->move(700, form->screen()->geometry().height() - form->height() - 60);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -52,6 +52,7 @@ protected:
     void moveTo(QPoint at, Qt::MouseButtons held) const
     {
         QWidget* viewport = ui().fileList->viewport();
+        QCursor::setPos(viewport->mapToGlobal(at));
         QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
         QApplication::sendEvent(viewport, &move);
     }
@@ -60,9 +61,15 @@ protected:
     QTreeWidgetItem* entry(int row) const { return ui().fileList->topLevelItem(row); }
     QPoint centreOf(int row) const { return ui().fileList->visualItemRect(entry(row)).center(); }
 
-    bool isWhollyShown(int row) const
+    int firstShownRow() const { return ui().fileList->indexOfTopLevelItem(ui().fileList->itemAt(QPoint(1, 1))); }
+    int rowHeight() const { return ui().fileList->visualItemRect(entry(0)).height(); }
+
+    static QStringList numbered(int count)
     {
-        return ui().fileList->viewport()->rect().contains(ui().fileList->visualItemRect(entry(row)));
+        QStringList texts;
+        for (int i = 1; i <= count; ++i)
+            texts.append(QStringLiteral("e%1").arg(i, 2, 10, QChar('0')));
+        return texts;
     }
 
     testing::WindowControls ui() const { return testing::WindowControls(*form); }
@@ -136,10 +143,9 @@ TEST_F(FileList, RemovingAndClearingWaitWhileBusy)
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
-TEST_F(FileList, DraggingExchangesTextsRowByRow)
+TEST_F(FileList, DraggingMovesTheEntryRowByRow)
 {
     fill({"/a", "/b", "/c", "/a"});
-    QCursor::setPos(5, 330);  // between the scroll thresholds
     press(centreOf(0));
     ASSERT_EQ(ui().fileList->currentItem(), entry(0));
 
@@ -148,12 +154,12 @@ TEST_F(FileList, DraggingExchangesTextsRowByRow)
     EXPECT_EQ(ui().fileList->currentItem(), entry(1));
     dragTo(2);
     EXPECT_EQ(entries(), (QStringList{"/b", "/c", "/a", "/a"}));
-    // Over an entry with the same text: nothing changes.
+    // Past an entry with the same text: the texts stay, the selection follows.
     dragTo(3);
     EXPECT_EQ(entries(), (QStringList{"/b", "/c", "/a", "/a"}));
-    EXPECT_EQ(ui().fileList->currentItem(), entry(2));
+    EXPECT_EQ(ui().fileList->currentItem(), entry(3));
 
-    release(centreOf(2));
+    release(centreOf(3));
     moveTo(centreOf(0), Qt::NoButton);  // button up: no drag
     EXPECT_EQ(entries(), (QStringList{"/b", "/c", "/a", "/a"}));
 
@@ -166,65 +172,82 @@ TEST_F(FileList, DraggingExchangesTextsRowByRow)
     release(blank);
 }
 
-TEST_F(FileList, DraggingNearTheScreenEdgesScrollsByOneEntry)
+TEST_F(FileList, APointerThatSkipsRowsMovesOnlyTheDraggedEntry)
 {
-    QStringList paths;
-    for (int i = 0; i < 60; ++i)
-        paths.append(QStringLiteral("/page%1.htm").arg(i, 2, 10, QChar('0')));
-    fill(paths);
+    fill(numbered(6));
+    // A quick drag: from entry 2 straight onto entry 6, and back onto entry 1.
+    press(centreOf(1));
+    dragTo(5);
+    release(centreOf(5));
+    EXPECT_EQ(entries(), (QStringList{"e01", "e03", "e04", "e05", "e06", "e02"}));
+    EXPECT_EQ(ui().fileList->selectedItems(), QList<QTreeWidgetItem*>{entry(5)});
 
-    // Drags entry `from` over entry `to` with the pointer at screen row `screenRow`.
-    const auto dragOver = [&](int from, int to, int screenRow) {
-        ui().fileList->scrollToItem(entry(to),
-                                    from < to ? QAbstractItemView::PositionAtBottom : QAbstractItemView::PositionAtTop);
-        QCursor::setPos(5, screenRow);
-        press(centreOf(from));
-        dragTo(to);
-        release(centreOf(to));
-    };
-
-    dragOver(31, 30, 304);
-    EXPECT_EQ(entry(30)->text(0), "/page31.htm");
-    EXPECT_TRUE(isWhollyShown(29));
-    dragOver(21, 20, 305);
-    EXPECT_FALSE(isWhollyShown(19));
-    dragOver(39, 40, 364);
-    EXPECT_FALSE(isWhollyShown(41));
-    dragOver(49, 50, 365);
-    EXPECT_EQ(entry(50)->text(0), "/page49.htm");
-    EXPECT_TRUE(isWhollyShown(51));
-    // The first and last entries have nothing beyond them to show.
-    dragOver(1, 0, 100);
-    EXPECT_EQ(entry(0)->text(0), "/page01.htm");
-    dragOver(58, 59, 500);
-    EXPECT_EQ(entry(59)->text(0), "/page58.htm");
+    press(centreOf(3));
+    dragTo(0);
+    release(centreOf(0));
+    EXPECT_EQ(entries(), (QStringList{"e05", "e01", "e03", "e04", "e06", "e02"}));
+    EXPECT_EQ(ui().fileList->selectedItems(), QList<QTreeWidgetItem*>{entry(0)});
 }
 
-TEST_F(FileList, DraggingAtTheBottomEdgeOnlyExchanges)
+TEST_F(FileList, ASlowDragEndsUnderThePointerWhereverTheWindowStands)
 {
-    QStringList paths;
-    for (int i = 0; i < 60; ++i)
-        paths.append(QStringLiteral("/page%1.htm").arg(i, 2, 10, QChar('0')));
-    fill(paths);
-    QCursor::setPos(5, 330);  // between the scroll thresholds: the drag itself never scrolls
+    const QRect screen = form->screen()->geometry();
+    ASSERT_GE(screen.height(), 1080);
+    for (const QPoint place : {QPoint(0, 0), QPoint(700, screen.height() - form->height() - 60)}) {
+        form->move(place);
+        ui().fileList->clear();
+        fill(numbered(40));
+        // Entry 8 goes pixel by pixel onto row 10, the last row shown. The
+        // moves come faster than the list scrolls by itself.
+        ui().fileList->scrollToItem(entry(9), QAbstractItemView::PositionAtBottom);
+        const int firstShown = firstShownRow();
+        const QPoint from = centreOf(7);
+        const QPoint to = centreOf(9);
+        press(from);
+        for (int y = from.y(); y <= to.y(); ++y)
+            moveTo({from.x(), y}, Qt::LeftButton);
+        release(to);
 
-    // Onto the entry at the very bottom of the list, and held there.
+        QStringList expected = numbered(40);
+        expected.move(7, 9);
+        EXPECT_EQ(entries(), expected) << "window at " << place.y();
+        EXPECT_EQ(firstShownRow(), firstShown) << "window at " << place.y();
+    }
+}
+
+TEST_F(FileList, ADragHeldInTheFirstOrLastRowScrollsSteadilyAndTheEntryFollows)
+{
+    fill(numbered(40));
     QWidget* viewport = ui().fileList->viewport();
-    const QPoint nearEdge(centreOf(0).x(), viewport->height() - 2);
-    const int edgeRow = ui().fileList->indexOfTopLevelItem(ui().fileList->itemAt(nearEdge));
-    ASSERT_GT(edgeRow, 0);
-    const int scrolled = ui().fileList->verticalScrollBar()->value();
-    press(centreOf(edgeRow - 1));
-    moveTo(nearEdge, Qt::LeftButton);
-    QTest::qWait(400);  // long enough for a view's own auto-scroll to run
-    moveTo(nearEdge, Qt::LeftButton);
-    release(nearEdge);
+    const QPoint lastRow(centreOf(0).x(), viewport->height() - 3);
+    press(centreOf(2));
+    // However many moves the pointer makes there, they do not scroll by themselves.
+    for (int i = 0; i < 20; ++i)
+        moveTo(lastRow, Qt::LeftButton);
+    EXPECT_EQ(firstShownRow(), 0);
+    const int lastShown = ui().fileList->indexOfTopLevelItem(ui().fileList->itemAt(lastRow));
+    EXPECT_EQ(entries().indexOf("e03"), lastShown);
 
-    QStringList expected = paths;
-    expected.swapItemsAt(edgeRow - 1, edgeRow);
+    // Held there, the list scrolls on its own, a row at a time, and the
+    // dragged entry stays under the pointer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstShownRow() >= 5; }, 10000));
+    release(lastRow);
+    const int stoppedAt = firstShownRow();
+    QTest::qWait(200);
+    EXPECT_EQ(firstShownRow(), stoppedAt) << "the scrolling ends with the button";
+    const int under = ui().fileList->indexOfTopLevelItem(ui().fileList->itemAt(lastRow));
+    QStringList expected = numbered(40);
+    expected.move(2, under);
     EXPECT_EQ(entries(), expected);
-    EXPECT_EQ(ui().fileList->verticalScrollBar()->value(), scrolled);
-    EXPECT_EQ(ui().fileList->selectedItems(), QList<QTreeWidgetItem*>{entry(edgeRow)});
+
+    // Above the list counts as its first row: back to the top.
+    press(lastRow);
+    moveTo({lastRow.x(), -10}, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstShownRow() == 0; }, 10000));
+    QTest::qWait(200);
+    release({lastRow.x(), -10});
+    expected.move(under, 0);
+    EXPECT_EQ(entries(), expected);
 }
 
 TEST_F(FileList, RemovedDraggedEntryIsForgotten)
