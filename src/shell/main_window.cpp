@@ -223,7 +223,9 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // Every setting is saved when it changes: nothing to do but end.
+    // Every setting is saved when it changes: nothing to do but end, and end
+    // a run that goes on (it looks at this between its steps).
+    m_closed = true;
     event->accept();
     QCoreApplication::quit();
 }

@@ -110,6 +110,8 @@ private:
 
     // Set while the batch run goes on; a second press of its button is ignored.
     bool m_runInProgress = false;
+    // Set once the window is closed: a run still going on ends at once.
+    bool m_closed = false;
 
     // Folders the dialogs opened at last, remembered for the life of the window.
     QString m_lastOutputFolderChoice;

@@ -168,6 +168,8 @@ void MainWindow::startStripping()
             m_progressBar->setValue(progressPercent(fileCounter, filelist::pathCount(list)));
             m_progressBar->setFormat(progressFormat(tr("Processing: ") + strip::fileNameOf(inputPath)));
             barFrames.processEvents();
+            if (m_closed)
+                break;
             setPointer(Pointer::Busy);
             m_renderer->load(inputPath);
             m_renderer->readAhead(nextPaths(list, fileCounter, m_renderer->readAheadLength()));
@@ -178,6 +180,9 @@ void MainWindow::startStripping()
                 documentWait.pass();
                 setPointer(Pointer::Busy);
             }
+            // Closed while the document loaded: nothing more is written.
+            if (m_closed)
+                break;
             setPointer(Pointer::Busy);
             // A document that could not be loaded is reported once and gets no
             // result file: there is no text of its own to write.
@@ -207,7 +212,11 @@ void MainWindow::startStripping()
         // Nothing rendered ahead is read any more.
         m_renderer->readAhead({});
     }  // from here the bar is painted at once again: the pause shows the last file
+    if (m_closed)
+        return;
     strip::pauseFor(ClosingPauseSeconds);
+    if (m_closed)
+        return;
     setPointer(Pointer::Default);
     m_progressBar->setValue(0);
     m_progressBar->setFormat(tr("Progress Bar"));

@@ -141,6 +141,36 @@ TEST_F(BatchRun, SecondPressDuringARunDoesNothing)
     EXPECT_EQ(outputNames(), (QStringList{"a.txt", "b.txt"}));
 }
 
+TEST_F(BatchRun, ClosingTheWindowEndsTheRunAtOnce)
+{
+    // Pages large enough to be rendered on the workers, ahead of the run.
+    QStringList inputs;
+    QList<QByteArray> texts;
+    for (int i = 0; i < 120; ++i) {
+        texts.append("page " + QByteArray::number(i) + ' ' + QByteArray(100 * 1024 + i * 2048, 'x'));
+        inputs.append(input(QStringLiteral("page%1.htm").arg(i, 3, 10, QChar('0')), "<pre>" + texts.last()));
+    }
+    ui().append(inputs);
+    // The user closes the window as the run reaches a quarter of the list.
+    atPercent(25, [&] { QTimer::singleShot(0, form.get(), [&] { form->close(); }); });
+    start();
+
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(dialogs.messageTexts(), QStringList()) << "no Done. after the window is gone";
+    // Whole results of the first files, and nothing else: no temporary file.
+    const QMap<QString, QByteArray> written = filesIn(out.path());
+    ASSERT_GE(written.size(), 29);
+    ASSERT_LE(written.size(), 31);
+    for (int i = 0; i < written.size(); ++i) {
+        const QString name = QStringLiteral("page%1.txt").arg(i, 3, 10, QChar('0'));
+        ASSERT_TRUE(written.contains(name)) << written.keys().join(' ').toStdString();
+        EXPECT_TRUE(written[name] == texts[i]) << name.toStdString();
+    }
+    // Nothing more appears afterwards.
+    QTest::qWait(500);
+    EXPECT_EQ(filesIn(out.path()), written);
+}
+
 TEST_F(BatchRun, EntriesClearedDuringTheRunAreNotConverted)
 {
     pick({input("a.htm", "<p>first</p>"), input("b.htm", "<p>second</p>"), input("c.htm", "<p>third</p>")});

@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char* argv[])
 {
@@ -30,5 +31,10 @@ int main(int argc, char* argv[])
     window.start();
     window.show();
     window.addDroppedPaths(start.paths);  // as a drop of them: files as given, folders walked
-    return app.exec();
+    const int status = app.exec();
+    // The window is closed and its run ended: the process ends now, without
+    // waiting for pages still being rendered ahead that nobody will read.
+    // Every setting was saved when it changed; nothing else is left to write.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
