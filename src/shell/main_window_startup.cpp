@@ -27,11 +27,6 @@ namespace {
 
 constexpr int ListColumnWidth = 7000;
 
-bool snapshotIsEmpty()
-{
-    return core::readSetting(QStringLiteral("Snapshot"), QString()).isEmpty();
-}
-
 }  // namespace
 
 void MainWindow::start()
@@ -44,11 +39,12 @@ void MainWindow::start()
     if (core::hasModificationTime(pointerFile))
         s(106, [&] { m_handPointer = platform::loadCursorFile(pointerFile); });
     s(108, [&] { openHomePageByChance(); });
-    // The sample record is made while it reads empty; a second try covers a
-    // first record that came out empty.
-    if (s.test(108, snapshotIsEmpty))
+    // The sample record is made while it names no file that exists (on a
+    // first start it is empty); a second try covers a first record that came
+    // out empty.
+    if (s.test(108, filelist::sampleRecordNamesNoFile))
         s(108, [&] { filelist::recordSamples(programFolder); });
-    if (s.test(124, snapshotIsEmpty))
+    if (s.test(124, filelist::sampleRecordNamesNoFile))
         s(124, [&] { filelist::recordSamples(programFolder); });
 
     setWindowTitle(QLatin1String(core::ProductName));

@@ -282,6 +282,36 @@ TEST_F(Startup, SampleRecordIsMadeOnceAndKept)
     EXPECT_EQ(setting(QStringLiteral("Snapshot")), first);
 }
 
+TEST_F(Startup, SampleRecordOfFilesAllGoneIsMadeAfresh)
+{
+    // Recorded by a copy of the program that stood elsewhere.
+    QTemporaryDir earlier;
+    const QString kept = earlier.filePath(QStringLiteral("kept.htm"));
+    const QString gone = earlier.filePath(QStringLiteral("gone.htm"));
+    QFile(kept).open(QIODevice::WriteOnly);
+    const auto record = [](const QStringList& paths) {
+        core::writeSetting(QStringLiteral("Snapshot"),
+                           filelist::scrambleString(paths.join(QLatin1Char('|')), QLatin1String(filelist::SampleKey)));
+    };
+    const auto recorded = [this] {
+        return filelist::unscrambleString(setting(QStringLiteral("Snapshot")), QLatin1String(filelist::SampleKey));
+    };
+    QDir(program.path()).mkdir(QStringLiteral("Samples"));
+    const QByteArray page("<p>x</p>");
+    putCompanion(QStringLiteral("Samples/a.htm"), &page);
+
+    // One recorded file is still there: the record stays as it is.
+    record({gone, kept});
+    start();
+    EXPECT_EQ(recorded(), gone + QLatin1Char('|') + kept);
+
+    // None is: the samples beside this program are recorded, as on a first start.
+    record({gone});
+    start();
+    EXPECT_EQ(recorded(), program.path() + QStringLiteral("/Samples/a.htm"));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
 TEST_F(Startup, HandPointerFromTheCursorFile)
 {
     putCompanion(QStringLiteral("HAND-M.CUR"));
