@@ -72,4 +72,12 @@ bool FileNamePattern::matches(const QString& name) const
     return false;
 }
 
+QString typedExtension(const QString& typed)
+{
+    qsizetype dots = 0;
+    while (dots < typed.size() && typed[dots] == u'.')
+        ++dots;
+    return typed.mid(dots);
+}
+
 }  // namespace morvane::intake

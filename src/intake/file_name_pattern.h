@@ -25,4 +25,8 @@ private:
     bool dotlessAlternative_ = false;
 };
 
+// The extension a user meant by the answer `typed`: without the dot typed
+// before it, so that ".html" is "html". "" when nothing is left.
+QString typedExtension(const QString& typed);
+
 }  // namespace morvane::intake

@@ -10,6 +10,7 @@
 #include "filelist/list_paths.h"
 #include "intake/browse_for_folder.h"
 #include "intake/file_listing.h"
+#include "intake/file_name_pattern.h"
 #include "intake/folder_walk.h"
 
 namespace morvane::shell {
@@ -22,9 +23,10 @@ void MainWindow::addFolderTree()
 
     QString extension;
     s(100, [&] {
-        extension = dialogs.inputBox(tr("Enter file extension to load:\r\r"
-                                        "(* for all files, txt for all txt files, doc for all doc files, etc.)"),
-                                     core::appTitle(), core::readSetting(extensionKey, QStringLiteral("htm")));
+        extension = intake::typedExtension(
+            dialogs.inputBox(tr("Enter file extension to load:\r\r"
+                                "(* for all files, txt for all txt files, doc for all doc files, etc.)"),
+                             core::appTitle(), core::readSetting(extensionKey, QStringLiteral("htm"))));
         if (!extension.isEmpty())
             core::writeSetting(extensionKey, extension);
     });
@@ -46,7 +48,8 @@ void MainWindow::addFolderTree()
     QStringList folders{intake::folderEntry(chosen)};
     intake::addSubFolders(folders, true, dialogs);
 
-    // The extension is used as typed: "*" gives "*.*", every file.
+    // The extension is used as typed, less a leading dot: "*" gives "*.*",
+    // every file.
     const QString pattern = QStringLiteral("*.") + extension;
     for (const QString& folder : std::as_const(folders)) {
         QStringList paths;

@@ -83,11 +83,12 @@ TEST_F(AddAll, UsesTheAnswerAsTyped)
     const struct {
         const char* answer;
         QStringList names;
+        const char* saved = nullptr;  // when not the answer itself
     } cases[] = {
         {"htm", {"page.htm", "page.html"}},  // as short names made "*.htm" find ".html"
         {"HTML", {"page.html"}},
         {"*", {"README", "notes.txt", "page.htm", "page.html"}},
-        {".htm", {}},  // a leading dot is not removed
+        {".htm", {"page.htm", "page.html"}, "htm"},  // typed with its dot
         {"doc", {}},
     };
     for (const auto& c : cases) {
@@ -97,7 +98,7 @@ TEST_F(AddAll, UsesTheAnswerAsTyped)
         for (const QString& name : c.names)
             expected.append(a + u'/' + name);
         EXPECT_EQ(testing::sortedWithinFolders(entries()), expected) << c.answer;
-        EXPECT_EQ(readSetting("Extension", "?"), c.answer);
+        EXPECT_EQ(readSetting("Extension", "?"), c.saved ? c.saved : c.answer) << c.answer;
     }
 }
 

@@ -134,7 +134,7 @@ std::string parseCommandLine(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (argument == "--help") {
+        if (argument == "--help" || argument == "-h") {
             options.action = Options::Action::Help;
             return {};
         }
@@ -212,7 +212,7 @@ std::string helpText()
            "      --manifest FILE    when the run ends, write one line per input to FILE:\n"
            "                         input, result, ok/failed/skipped, reason, tab-separated\n"
            "  -q, --quiet            no message per file and no progress line\n"
-           "      --help             print this help and exit\n"
+           "  -h, --help             print this help and exit\n"
            "      --version          print the version and exit\n"
            "\n"
            "A page larger than " +

@@ -11,16 +11,24 @@
 
 int main(int argc, char* argv[])
 {
-    // Before QApplication: these need no display.
-    if (morvane::program::answerInformationOptions(argc, argv))
-        return 0;
-    QApplication app(argc, argv);
-    const morvane::program::StartPaths start = morvane::program::startPaths(app.arguments(), QDir::currentPath());
-    if (!start.error.isEmpty()) {
-        std::fprintf(stderr, "morvane: %s\nTry 'morvane --help' for more information.\n", qPrintable(start.error));
+    // Before QApplication, which needs a display: the command line is
+    // answered without one.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    using Action = morvane::program::CommandLine::Action;
+    const morvane::program::CommandLine commandLine = morvane::program::readCommandLine(arguments, QDir::currentPath());
+    switch (commandLine.action) {
+    case Action::Help: std::fputs(morvane::program::helpText(), stdout); return 0;
+    case Action::Version: std::fputs(morvane::program::versionText(), stdout); return 0;
+    case Action::UsageError:
+        std::fprintf(stderr, "morvane: %s\nTry 'morvane --help' for more information.\n",
+                     qPrintable(commandLine.error));
         return 2;
+    case Action::OpenWindow: break;
     }
 
+    QApplication app(argc, argv);
     morvane::platform::QtDialogs dialogs;
     morvane::platform::DesktopLauncher launcher;
     morvane::platform::SystemRandom random;
@@ -30,7 +38,7 @@ int main(int argc, char* argv[])
 
     window.start();
     window.show();
-    window.addDroppedPaths(start.paths);  // as a drop of them: files as given, folders walked
+    window.addDroppedPaths(commandLine.paths);  // as a drop of them: files as given, folders walked
     const int status = app.exec();
     // The window is closed and its run ended: the process ends now, without
     // waiting for pages still being rendered ahead that nobody will read.
