@@ -8,8 +8,10 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QUrl>
 
 #include <algorithm>
@@ -198,6 +200,33 @@ void FileListView::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     if (!paths.isEmpty())
         emit pathsDropped(paths);
+}
+
+void FileListView::paintEvent(QPaintEvent* event)
+{
+    QTreeWidget::paintEvent(event);
+    // Keyboard focus shows as a frame round the rows, so that it shows on an
+    // empty list too (the current row's own mark needs a row).
+    if (!hasFocus())
+        return;
+    QPainter painter(viewport());
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = viewport()->rect();
+    frame.backgroundColor = palette().color(QPalette::Base);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+}
+
+void FileListView::focusInEvent(QFocusEvent* event)
+{
+    QTreeWidget::focusInEvent(event);
+    viewport()->update();
+}
+
+void FileListView::focusOutEvent(QFocusEvent* event)
+{
+    QTreeWidget::focusOutEvent(event);
+    viewport()->update();
 }
 
 }  // namespace morvane::shell

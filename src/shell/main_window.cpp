@@ -91,6 +91,9 @@ void MainWindow::createControls()
     m_fileList->setToolTip(
         tr("Drag and drop files here. Double-click item to remove it. "
            "Move | line to right and out of window to reveal full names."));
+    // What a screen reader says: the hint a sighted user reads in the tool tip.
+    m_fileList->setAccessibleName(tr("Files to convert"));
+    m_fileList->setAccessibleDescription(m_fileList->toolTip());
 
     m_progressBar = new QProgressBar(this);
     m_progressBar->setObjectName(QStringLiteral("progressBar"));
@@ -100,6 +103,8 @@ void MainWindow::createControls()
     m_progressBar->setFormat(tr("Progress Bar"));
     m_progressBar->setAlignment(Qt::AlignCenter);
     m_progressBar->setTextVisible(true);
+    m_progressBar->setAccessibleName(tr("Progress"));
+    m_progressBar->setAccessibleDescription(tr("How far the conversion has got, and the file being converted"));
 
     m_addFilesButton = button("addFilesButton", tr("Add HTM/HTML Files"), this);
     place(m_addFilesButton, 120, 2745, 3840, 405);
@@ -125,21 +130,16 @@ void MainWindow::createControls()
 
     m_chooseOutputFolderButton = button("chooseOutputFolderButton", QStringLiteral("..."), m_outputFolderFrame);
     place(m_chooseOutputFolderButton, 6960, 300, 600, 345);
+    m_chooseOutputFolderButton->setAccessibleName(tr("Choose output folder"));
+    m_chooseOutputFolderButton->setAccessibleDescription(tr("Pick the folder the text files are saved to"));
 
     setMouseTracking(true);
 
-    // Keyboard focus order.
-    const QList<QWidget*> tabOrder{m_renderer,
-                                   m_fileList,
-                                   m_progressBar,
-                                   m_addFilesButton,
-                                   m_addFolderTreeButton,
-                                   m_startButton,
-                                   m_clearListButton,
-                                   m_loadSamplesButton,
-                                   m_outputFolderFrame,
-                                   m_outputFolderBox,
-                                   m_chooseOutputFolderButton};
+    // Keyboard focus goes as the eye reads the window: top to bottom, left
+    // to right.
+    const QList<QWidget*> tabOrder{
+        m_fileList,        m_addFilesButton,           m_addFolderTreeButton, m_clearListButton, m_loadSamplesButton,
+        m_outputFolderBox, m_chooseOutputFolderButton, m_startButton,         m_progressBar};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }

@@ -14,6 +14,7 @@
 #include "test_application.h"
 #include "window_controls.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -86,6 +87,16 @@ protected:
     }
 
     QString setting(const QString& key) const { return core::readSetting(key, QStringLiteral("<missing>")); }
+
+    // Started, shown and the active window, so that it takes keyboard focus.
+    MainWindow& showActive()
+    {
+        MainWindow& w = start();
+        w.show();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        return w;
+    }
 
     testing::ScriptedDialogs dialogs;
     testing::ScriptedLauncher launcher;
@@ -171,21 +182,54 @@ TEST_F(Startup, FontsAreBoldArialOrItsMetricTwin)
         check(button, 11.25);
 }
 
-TEST_F(Startup, TabOrderFollowsTheTabIndexes)
+TEST_F(Startup, TabGoesThroughTheControlsAsTheEyeReadsThem)
+{
+    MainWindow& w = showActive();
+    const testing::WindowControls ui(w);
+    ui.fileList->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> visited{QApplication::focusWidget()};
+    for (int press = 0; press < 8; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.append(QApplication::focusWidget());
+    }
+    EXPECT_EQ(visited, (QList<QWidget*>{ui.fileList, ui.addFiles, ui.addFolderTree, ui.clearList, ui.loadSamples,
+                                        ui.outputFolder, ui.chooseOutputFolder, ui.start, ui.fileList}));
+}
+
+TEST_F(Startup, ScreenReadersHearWhatTheControlsAreFor)
 {
     MainWindow& w = start();
     const testing::WindowControls ui(w);
-    const QList<QWidget*> expected{ui.renderer,          ui.fileList,     ui.progressBar,       ui.addFiles,
-                                   ui.addFolderTree,     ui.start,        ui.clearList,         ui.loadSamples,
-                                   ui.outputFolderFrame, ui.outputFolder, ui.chooseOutputFolder};
-    QList<QWidget*> chain;
-    QWidget* at = ui.renderer;
-    do {
-        if (expected.contains(at))
-            chain.append(at);
-        at = at->nextInFocusChain();
-    } while (at != ui.renderer && chain.size() < expected.size());
-    EXPECT_EQ(chain, expected);
+    const struct {
+        QWidget* control;
+        QString name;
+        QString description;
+    } rows[] = {
+        {ui.fileList, "Files to convert", ui.fileList->toolTip()},
+        {ui.progressBar, "Progress", "How far the conversion has got, and the file being converted"},
+        {ui.chooseOutputFolder, "Choose output folder", "Pick the folder the text files are saved to"},
+    };
+    for (const auto& row : rows) {
+        QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(row.control);
+        ASSERT_NE(heard, nullptr);
+        EXPECT_EQ(heard->text(QAccessible::Name), row.name);
+        EXPECT_EQ(heard->text(QAccessible::Description), row.description) << row.name.toStdString();
+    }
+    EXPECT_TRUE(ui.fileList->toolTip().startsWith("Drag and drop files here."));
+}
+
+TEST_F(Startup, TheFocusedListShowsAFrameEvenWhenEmpty)
+{
+    MainWindow& w = showActive();
+    const testing::WindowControls ui(w);
+    ASSERT_EQ(ui.fileList->topLevelItemCount(), 0);
+    ui.addFiles->setFocus(Qt::TabFocusReason);
+    const QImage without = ui.fileList->grab().toImage();
+    QTest::keyClick(ui.addFiles, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), ui.fileList);
+    EXPECT_NE(ui.fileList->grab().toImage(), without);
+    QTest::keyClick(ui.fileList, Qt::Key_Tab);
+    EXPECT_EQ(ui.fileList->grab().toImage(), without);
 }
 
 TEST_F(Startup, FirstStartWithNothingBesideTheProgram)
