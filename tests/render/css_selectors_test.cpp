@@ -106,6 +106,15 @@ const SelectorCase kLogical[] = {
     {"has subsequent sibling descendant", "h1:has(~ div img)", "<h1 id=t>a</h1><p></p><div><img></div>", true},
     {"has complex", "div:has(> p .x)", "<div id=t><p><b class=x></b></p></div>", true},
     {"has complex anchored", "div:has(> p .x)", "<div id=t><section><p><b class=x></b></p></section></div>", false},
+    {"has next then later sibling", "h1:has(+ p ~ b)", "<h1 id=t></h1><p></p><i></i><b></b>", true},
+    {"has next sibling only", "h1:has(+ b)", "<h1 id=t></h1><p></p><b></b>", false},
+    {"has later sibling only", "h1:has(~ b)", "<b></b><h1 id=t></h1>", false},
+    {"has child of sibling", "h1:has(+ div > b)", "<h1 id=t></h1><div><b></b></div>", true},
+    {"has grandchild of sibling", "h1:has(+ div > b)", "<h1 id=t></h1><div><i><b></b></i></div>", false},
+    {"has does not nest", "p:has(+ p:has(+ .b))", "<p id=t></p><p></p><p class=b>", false},
+    {"has nested in forgiving is is dropped", "p:has(+ :is(p:has(+ .b), .b))", "<p></p><p id=t></p><p class=b>", true},
+    {"has nested in not drops rule", "p:has(+ :not(:has(+ .b)))", "<p></p><p id=t></p><p class=b></p><p></p>", false},
+    {"has in nth-child of", "p:nth-child(odd of :has(+ .b))", "<p></p><p id=t></p><p class=b>", true},
 };
 INSTANTIATE_TEST_SUITE_P(Logical, SelectorTest, ::testing::ValuesIn(kLogical));
 

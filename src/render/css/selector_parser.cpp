@@ -529,9 +529,8 @@ private:
         if (depth_ >= kMaxDepth)
             return false;
         auto setArgument = [&](ListMode mode) {
-            SelectorParser inner(list_, context_);
-            inner.depth_ = depth_ + 1;
-            inner.parentShared_ = parentSelectors();
+            SelectorParser inner = nestedParser();
+            inner.insideHas_ = insideHas_ || mode == ListMode::Relative;
             auto list = inner.parseList(args, mode);
             if (!list)
                 return false;
@@ -549,6 +548,9 @@ private:
             return true;
         }
         if (lower == "not" || lower == "has") {
+            // https://www.w3.org/TR/selectors-4/#relational: :has() does not nest, at any depth.
+            if (lower == "has" && insideHas_)
+                return false;
             s.pseudo = lower == "not" ? PseudoClass::Not : PseudoClass::Has;
             if (!setArgument(lower == "not" ? ListMode::Strict : ListMode::Relative) || s.argument->empty())
                 return false;
@@ -605,10 +607,7 @@ private:
             return false;
         in.consume();
         in.discardWhitespace();
-        SelectorParser inner(list_, context_);
-        inner.depth_ = depth_ + 1;
-        inner.parentShared_ = parentSelectors();
-        auto list = inner.parseList({in.position(), args.end}, ListMode::Strict);
+        auto list = nestedParser().parseList({in.position(), args.end}, ListMode::Strict);
         if (!list || list->empty())
             return false;
         specificity.add(Specificity::unpack(maxSpecificity(*list)));
@@ -730,12 +729,23 @@ private:
         return false;
     }
 
+    // The parser of a selector list inside this one's pseudo-classes.
+    SelectorParser nestedParser()
+    {
+        SelectorParser inner(list_, context_);
+        inner.depth_ = depth_ + 1;
+        inner.parentShared_ = parentSelectors();
+        inner.insideHas_ = insideHas_;
+        return inner;
+    }
+
     // Selectors nest through :is() and friends; deeper nesting is rejected.
     static constexpr int kMaxDepth = 32;
     const TokenList& list_;
     const SelectorContext& context_;
     std::shared_ptr<const SelectorList> parentShared_;
     int depth_ = 0;
+    bool insideHas_ = false;  // within the argument of :has()
 };
 
 }  // namespace
