@@ -14,36 +14,106 @@ std::string_view tagName(const GumboNode* element)
     return view(piece);
 }
 
+namespace {
+
+// The children of a document or element, or nullptr for other nodes.
+const GumboVector* childNodes(const GumboNode* node)
+{
+    if (!node)
+        return nullptr;
+    if (node->type == GUMBO_NODE_DOCUMENT)
+        return &node->v.document.children;
+    return isElement(node) ? &node->v.element.children : nullptr;
+}
+
+const GumboNode* childAt(const GumboVector& children, std::size_t i)
+{
+    return static_cast<const GumboNode*>(children.data[i]);
+}
+
+}  // namespace
+
 const GumboNode* previousElementSibling(const GumboNode* element)
 {
-    const GumboNode* parent = element->parent;
-    if (!parent || (parent->type != GUMBO_NODE_ELEMENT && parent->type != GUMBO_NODE_TEMPLATE &&
-                    parent->type != GUMBO_NODE_DOCUMENT))
+    const GumboVector* siblings = childNodes(element->parent);
+    if (!siblings)
         return nullptr;
-    const GumboVector& children =
-        parent->type == GUMBO_NODE_DOCUMENT ? parent->v.document.children : parent->v.element.children;
+    const GumboVector& children = *siblings;
     for (std::size_t i = element->index_within_parent; i-- > 0;) {
-        const auto* node = static_cast<const GumboNode*>(children.data[i]);
-        if (isElement(node))
-            return node;
+        if (isElement(childAt(children, i)))
+            return childAt(children, i);
     }
     return nullptr;
 }
 
 const GumboNode* nextElementSibling(const GumboNode* element)
 {
-    const GumboNode* parent = element->parent;
-    if (!parent || (parent->type != GUMBO_NODE_ELEMENT && parent->type != GUMBO_NODE_TEMPLATE &&
-                    parent->type != GUMBO_NODE_DOCUMENT))
+    const GumboVector* siblings = childNodes(element->parent);
+    if (!siblings)
         return nullptr;
-    const GumboVector& children =
-        parent->type == GUMBO_NODE_DOCUMENT ? parent->v.document.children : parent->v.element.children;
+    const GumboVector& children = *siblings;
     for (std::size_t i = element->index_within_parent + 1; i < children.length; ++i) {
-        const auto* node = static_cast<const GumboNode*>(children.data[i]);
-        if (isElement(node))
-            return node;
+        if (isElement(childAt(children, i)))
+            return childAt(children, i);
     }
     return nullptr;
+}
+
+const GumboNode* firstElementChild(const GumboNode* element)
+{
+    const GumboVector& children = element->v.element.children;
+    for (std::size_t i = 0; i < children.length; ++i)
+        if (isElement(childAt(children, i)))
+            return childAt(children, i);
+    return nullptr;
+}
+
+const GumboNode* nextElementWithin(const GumboNode* element, const GumboNode* root)
+{
+    if (const GumboNode* child = firstElementChild(element))
+        return child;
+    for (const GumboNode* e = element; e != root; e = e->parent)
+        if (const GumboNode* sibling = nextElementSibling(e))
+            return sibling;
+    return nullptr;
+}
+
+std::vector<const GumboNode*> elementSiblings(const GumboNode* element)
+{
+    const GumboVector* siblings = childNodes(element->parent);
+    if (!siblings)
+        return {element};
+    std::vector<const GumboNode*> elements;
+    for (std::size_t i = 0; i < siblings->length; ++i)
+        if (isElement(childAt(*siblings, i)))
+            elements.push_back(childAt(*siblings, i));
+    return elements;
+}
+
+bool sameElementType(const GumboNode* a, const GumboNode* b)
+{
+    return a->v.element.tag == b->v.element.tag && a->v.element.tag_namespace == b->v.element.tag_namespace &&
+           (a->v.element.tag != GUMBO_TAG_UNKNOWN || equalsIgnoringAsciiCase(tagName(a), tagName(b)));
+}
+
+bool hasTextChild(const GumboNode* element)
+{
+    const GumboVector& children = element->v.element.children;
+    for (std::size_t i = 0; i < children.length; ++i) {
+        const GumboNodeType type = childAt(children, i)->type;
+        if (type == GUMBO_NODE_TEXT || type == GUMBO_NODE_WHITESPACE || type == GUMBO_NODE_CDATA)
+            return true;
+    }
+    return false;
+}
+
+bool hasChildOtherThanComments(const GumboNode* element)
+{
+    const GumboVector& children = element->v.element.children;
+    for (std::size_t i = 0; i < children.length; ++i)
+        if (childAt(children, i)->type != GUMBO_NODE_COMMENT)
+            return true;
+    return false;
 }
 
 bool containsToken(std::string_view list, std::string_view token, bool ignoreCase)

@@ -81,11 +81,9 @@ void forEachElement(const GumboNode* document, Visit&& visit)
 struct StyleResolver::Impl {
     RuleSet rules;
     const GumboNode* document = nullptr;
-    HasCache hasCache;
-    DescendantFilters descendantFilters;
+    MatchCaches matchCaches;
     // The names of every element, made when a rule with :has() first asks.
     std::optional<std::unordered_set<std::uint32_t>> documentNames;
-    NthCache nthCache;
     MatchContext matchContext;
     bool computeCustomProperties = false;
     mutable CascadeInput input;  // reused between calls to spare allocations
@@ -102,9 +100,7 @@ StyleResolver::StyleResolver(const GumboNode* document, const std::string& docum
                         document->v.document.doc_type_quirks_mode == GUMBO_DOCTYPE_QUIRKS;
     impl.matchContext.quirksMode = quirks;
     impl.document = document;
-    impl.matchContext.hasCache = &impl.hasCache;
-    impl.matchContext.descendantFilters = &impl.descendantFilters;
-    impl.matchContext.nthCache = &impl.nthCache;
+    impl.matchContext.caches = &impl.matchCaches;
     impl.rules.setCaseInsensitiveKeys(quirks);
 
     SheetCompiler userAgent(impl.rules, Origin::UserAgent, documentEncoding);

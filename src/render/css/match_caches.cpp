@@ -1,0 +1,27 @@
+#include "render/css/match_caches.h"
+
+#include <cstdint>
+
+namespace morvane::render::css {
+
+std::size_t MatchMemoKeyHash::operator()(const MatchMemoKey& key) const
+{
+    const auto mix = [](std::size_t h, const void* p) {
+        return (h ^ reinterpret_cast<std::uintptr_t>(p)) * 0x9E3779B97F4A7C15u;
+    };
+    return mix(mix(mix(0, key.compound), key.element), key.anchor) >> 7;
+}
+
+void MatchCaches::trim()
+{
+    if (has.entries > kMaxHasCacheEntries) {
+        has.answers.clear();
+        has.entries = 0;
+    }
+    if (nthOf.entries > kMaxNthOfCacheEntries) {
+        nthOf.positions.clear();
+        nthOf.entries = 0;
+    }
+}
+
+}  // namespace morvane::render::css

@@ -1,0 +1,97 @@
+#pragma once
+// What selector matching remembers over one document, so that work shared
+// between elements and rules is done once: each cache is filled for a whole
+// subtree or sibling list at a time, in one pass over it.
+
+#include "render/css/computed_style.h"
+#include "render/css/selector.h"
+
+#include <gumbo.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+namespace morvane::render::css {
+
+// How matching part of a selector at an element turned out. The failures
+// say how far they reach, as in Blink's and WebKit's selector checkers, so
+// that the walks over ancestors and siblings stop where nothing further can
+// match.
+enum class MatchStatus : std::uint8_t {
+    Matches,
+    FailsHere,         // another element may still match
+    FailsAllSiblings,  // neither can any earlier sibling of the element
+    FailsCompletely,   // nor any ancestor of the element, nor their earlier siblings
+};
+
+// OPTIMIZATION: answers of :has() per relative selector and anchor. Those
+// of ":has(x)" are filled for a whole subtree, those of ":has(~ x)" and
+// ":has(+ x)" for a whole sibling list, when the first element asks.
+struct HasCache {
+    std::unordered_map<const ComplexSelector*, std::unordered_map<const GumboNode*, bool>> answers;
+    std::size_t entries = 0;
+    // For ":has(~ a b)": the part below the sibling, as a relative selector of its own (":has(b)" at "a").
+    std::unordered_map<const ComplexSelector*, ComplexSelector> subtreeParts;
+};
+
+// OPTIMIZATION: per element, the Bloom filter of the names of all its
+// descendants, so that most anchors of ":has(x)" are rejected without
+// searching their subtree (as Chromium's fast reject filter does).
+using DescendantFilters = std::unordered_map<const GumboNode*, AncestorFilter>;
+
+// OPTIMIZATION: positions of elements among their siblings (from the start
+// and from the end, among all and among those of their type), filled for a
+// whole sibling list at once so that long lists are not counted per element.
+using NthCache = std::unordered_map<const GumboNode*, std::array<int, 4>>;
+
+// OPTIMIZATION: positions for ":nth-child(An+B of S)" and
+// ":nth-last-child(An+B of S)" per selector list S (as Blink keys its
+// nth-index cache), filled for a whole sibling list at once: from the start
+// and from the end among the siblings that match S, 0 for those that do not.
+struct NthOfPositions {
+    int fromStart = 0;
+    int fromEnd = 0;
+};
+struct NthOfCache {
+    std::unordered_map<const SelectorList*, std::unordered_map<const GumboNode*, NthOfPositions>> positions;
+    std::size_t entries = 0;
+};
+
+// OPTIMIZATION: for the matches that take many steps (nested :is() and
+// :not() in long chains), how each walk for a compound over ancestors or
+// earlier siblings ended, remembered at every element it walked past: a
+// later walk for the same compound (and anchor of :has()) that reaches one
+// of them ends there, so that each element is walked past once per compound.
+struct MatchMemoKey {
+    const Compound* compound;
+    const GumboNode* element;
+    const GumboNode* anchor;
+    bool operator==(const MatchMemoKey&) const = default;
+};
+struct MatchMemoKeyHash {
+    std::size_t operator()(const MatchMemoKey& key) const;
+};
+using MatchMemo = std::unordered_map<MatchMemoKey, MatchStatus, MatchMemoKeyHash>;
+
+// Past these, a cache is emptied (before the next selector is matched, or
+// for the memo before it takes more): its answers are found again, which
+// bounds the memory.
+inline constexpr std::size_t kMaxHasCacheEntries = 4'000'000;
+inline constexpr std::size_t kMaxNthOfCacheEntries = 4'000'000;
+inline constexpr std::size_t kMaxMatchMemoEntries = 1'000'000;
+
+struct MatchCaches {
+    HasCache has;
+    DescendantFilters descendantFilters;
+    NthCache nth;
+    NthOfCache nthOf;
+    MatchMemo memo;
+
+    // Empties the :has() and :nth-*(of S) caches past their bounds; only
+    // between two matches, as the matcher holds references into them.
+    void trim();
+};
+
+}  // namespace morvane::render::css

@@ -1,0 +1,67 @@
+#pragma once
+// The right-to-left matcher behind selector_match.h. Its parts live in one
+// file each: compounds and combinators (selector_match.cpp), :has()
+// (has_match.cpp), the positions of :nth-*() (nth_match.cpp).
+
+#include "render/css/match_caches.h"
+#include "render/css/selector.h"
+#include "render/css/selector_match.h"
+
+#include <gumbo.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace morvane::render::css {
+
+class Matcher {
+public:
+    // With `pseudoSubject`, the pseudo-element of that compound is taken as matched.
+    explicit Matcher(const MatchContext& context, const Compound* pseudoSubject = nullptr);
+
+    bool matchList(const SelectorList& list, const GumboNode* e, const GumboNode* anchor);
+
+    // Matches compounds[index..] with compounds[index] against `e`, walking left.
+    MatchStatus matchFrom(const ComplexSelector& selector, std::size_t index, const GumboNode* e,
+                          const GumboNode* anchor);
+
+private:
+    enum class Walk : std::uint8_t { Ancestors, EarlierSiblings };
+    MatchStatus walkFrom(Walk walk, const ComplexSelector& selector, std::size_t index, const GumboNode* from,
+                         const GumboNode* anchor);
+    bool remembering();
+    void remember(const MatchMemoKey& key, MatchStatus status);
+
+    bool matchCompound(const Compound& compound, const GumboNode* e, const GumboNode* anchor);
+    bool matchSimple(const SimpleSelector& s, const GumboNode* e, const GumboNode* anchor);
+    bool matchAttribute(const SimpleSelector& s, const GumboNode* e) const;
+    bool matchPseudoClass(const SimpleSelector& s, const GumboNode* e, const GumboNode* anchor);
+
+    // :has() (has_match.cpp)
+    bool matchHas(const SelectorList& relatives, const GumboNode* anchor);
+    bool matchRelative(const ComplexSelector& relative, const GumboNode* anchor);
+    bool matchWithinAnchor(const ComplexSelector& relative, const GumboNode* anchor);
+    bool matchAmongSiblings(const ComplexSelector& relative, const GumboNode* anchor);
+    const ComplexSelector& subtreePart(const ComplexSelector& relative, std::size_t siblingLevel);
+    bool descendantsMayMatch(const Compound& compound, const GumboNode* e);
+    const AncestorFilter& descendantFilter(const GumboNode* e);
+    bool hasMatchingDescendant(const ComplexSelector& relative, const GumboNode* anchor);
+    bool anyDescendantMatches(const ComplexSelector& relative, const GumboNode* anchor);
+    void rememberHas(const ComplexSelector& relative, const GumboNode* anchor, bool answer);
+
+    // :nth-*() (nth_match.cpp)
+    enum class From : std::uint8_t { Start, End };
+    int nthPosition(const GumboNode* e, From from, bool sameType);
+    int nthOfPosition(const GumboNode* e, From from, const SelectorList& of);
+
+    MatchCaches& caches_;
+    const bool quirksMode_;
+    const Compound* pseudoSubject_;
+    // Steps of this match so far; past a few hundred, outcomes are remembered.
+    std::uint32_t steps_ = 0;
+};
+
+// Whether `position` is A*n + B for some n >= 0.
+bool nthMatches(int a, int b, int position);
+
+}  // namespace morvane::render::css
