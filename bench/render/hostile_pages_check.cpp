@@ -4,7 +4,10 @@
 // parser alone, each within 1 s. CPU time holds on a busy machine, where the
 // wall time is shown too. The text is counted as it is made, not kept: what
 // is measured is the engine's own memory, whatever the size of the text.
+// With --write, only writes the pages into FOLDER, one folder each, to look
+// at or to ask a browser about.
 //   hostile_pages_check [SCALE] [NAME-PART...]
+//   hostile_pages_check --write FOLDER [SCALE] [NAME-PART...]
 
 #include "hostile_pages.h"
 #include "render/html/parser.h"
@@ -122,8 +125,16 @@ bool check(const morvane::render::hostile::HostilePage& page, const std::filesys
 int main(int argc, char** argv)
 {
     using namespace morvane::render::hostile;
-    const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
-    const std::vector<std::string> parts(argv + std::min(argc, 2), argv + argc);
+    const bool writeOnly = argc > 2 && std::string_view(argv[1]) == "--write";
+    const int first = writeOnly ? 3 : 1;
+    const double scale = argc > first ? std::atof(argv[first]) : 1.0;
+    const std::vector<std::string> parts(argv + std::min(argc, first + 1), argv + argc);
+    if (writeOnly) {
+        for (const HostilePage& page : allHostilePages(scale))
+            if (wanted(page.name, parts))
+                std::printf("%s\n", writePage(page, argv[2]).c_str());
+        return 0;
+    }
     char pattern[] = "/tmp/morvane-hostile-XXXXXX";
     if (!::mkdtemp(pattern)) {
         std::perror("mkdtemp");

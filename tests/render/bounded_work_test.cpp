@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -118,6 +121,26 @@ TEST(BoundedWork, ManyHasRulesMatchAsWritten)
             expected += "s";
     }
     EXPECT_EQ(page.text, expected);
+}
+
+// Selectors that backtrack or count over long sibling lists, and many
+// layers, at a size Chromium was asked about (its texts are stored beside
+// this file): the matching walks stop early, the caches fill, and the
+// answers stay Chromium's. has-over-long-page keeps its full size, at which
+// a budget of matching steps once gave up and lost the match.
+TEST(BoundedWork, SelectorPagesGiveChromiumsText)
+{
+    const std::filesystem::path stored = std::filesystem::path(__FILE__).parent_path() / "selector_pages";
+    TempFolder folder;
+    for (const HostilePage& page : selectorPages(0.02)) {
+        std::ifstream expectedFile(stored / (page.name + ".expected.txt"), std::ios::binary);
+        ASSERT_TRUE(expectedFile) << "no stored text for " << page.name;
+        std::ostringstream expected;
+        expected << expectedFile.rdbuf();
+        const auto text = render(folder, page);
+        ASSERT_TRUE(text.loaded) << page.name << ": " << text.error;
+        EXPECT_EQ(text.text, expected.str()) << page.name;
+    }
 }
 
 // A sheet included again is compiled once and placed again: its rules take

@@ -197,8 +197,7 @@ TEST(CascadeLayers, ManyLayersKeepTheirOrder)
     } cases[] = {
         {"later declared wins", "@layer n65536{p{display:grid}} @layer n65535{p{display:flex}}", "grid"},
         {"last layer wins", "@layer n99999{p{display:grid}} @layer n99998{p{display:flex}}", "grid"},
-        {"important reverses", "@layer n0{p{display:grid!important}} @layer n99999{p{display:flex!important}}",
-         "grid"},
+        {"important reverses", "@layer n0{p{display:grid!important}} @layer n99999{p{display:flex!important}}", "grid"},
         {"unlayered above all", "p{display:grid} @layer n99999{p{display:flex}}", "grid"},
         {"new layer after the declared ones", "@layer extra{p{display:grid}} @layer n99999{p{display:flex}}", "grid"},
     };

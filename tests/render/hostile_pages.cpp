@@ -108,10 +108,188 @@ HostilePage repeatedSheet(int bytes, int times, bool imported)
             {{"index.html", html}, {"big.css", sheet}}};
 }
 
+namespace {
+
+std::string numbered(const std::string& name, int a, int b = -1)
+{
+    return name + "-" + std::to_string(a) + (b < 0 ? "" : "x" + std::to_string(b));
+}
+
+HostilePage selectorPage(std::string name, const std::string& css, const std::string& body)
+{
+    return {std::move(name), {{"index.html", "<!DOCTYPE html><style>" + css + "</style>" + body}}};
+}
+
+// `count` paragraphs "x", but `a` at index `atA` and `b` at index `atB`.
+std::string paragraphsWithMarks(int count, int atA, int atB)
+{
+    std::string html;
+    for (int i = 0; i < count; ++i)
+        html += i == atA ? "<p class=a>a</p>" : i == atB ? "<p class=b>b</p>" : "<p>x</p>";
+    return html;
+}
+
+// A <div> of `siblings` paragraphs, <i class=x>, and `tail` paragraphs.
+std::string siblingsThenX(int siblings, int tail)
+{
+    return "<div>" + repeat("<p>x</p>", siblings) + "<i class=x>i</i>" + repeat("<p>x</p>", tail) + "</div>";
+}
+
+}  // namespace
+
+HostilePage siblingChains(int siblings, int rules, int shortest)
+{
+    std::string css;
+    for (int k = shortest; k < shortest + rules; ++k)
+        css += ".x" + repeat(" ~ p", k) + "{text-transform:uppercase}\n";
+    return selectorPage(numbered("sibling-chains", siblings, rules), css, siblingsThenX(siblings, shortest + rules));
+}
+
+HostilePage isInSiblingChains(int siblings, int rules, int shortest)
+{
+    std::string css;
+    for (int k = shortest; k < shortest + rules; ++k)
+        css += ":is(.x ~ p)" + repeat(" ~ :is(.x ~ p)", k) + " ~ p{text-transform:uppercase}\n";
+    return selectorPage(numbered("is-in-sibling-chains", siblings, rules), css,
+                        siblingsThenX(siblings, shortest + rules + 2));
+}
+
+HostilePage descendantChains(int depth, int paragraphs, int rules, int shortest)
+{
+    std::string css;
+    for (int k = shortest; k < shortest + rules; ++k)
+        css += "nav" + repeat(" div", k) + " section" + repeat(" div", k) + " p{display:none}\n";
+    std::string body = "<section><nav>" + repeat("<div>", depth) + repeat("<p>x</p>", paragraphs) +
+                       repeat("</div>", depth) + "</nav></section>";
+    for (const int m : {shortest - 1, shortest + rules / 2}) {
+        const std::string divs = repeat("<div>", m);
+        const std::string ends = repeat("</div>", m);
+        body += "<nav>" + divs + "<section>" + divs + "<p>tail " + std::to_string(m) + "</p>" + ends + "</section>" +
+                ends + "</nav>";
+    }
+    return selectorPage(numbered("descendant-chains-" + std::to_string(depth), paragraphs, rules), css, body);
+}
+
+HostilePage isInDescendantChains(int depth, int paragraphs, int rules, int shortest)
+{
+    std::string css;
+    for (int k = shortest; k < shortest + rules; ++k)
+        css += "nav" + repeat(" :is(article div)", k) + " div p{display:none}\n";
+    std::string body = "<section><nav>" + repeat("<div>", depth) + repeat("<p>x</p>", paragraphs) +
+                       repeat("</div>", depth) + "</nav></section>";
+    for (const int m : {shortest, shortest + rules / 2})
+        body += "<nav><article>" + repeat("<div>", m) + "<p>tail " + std::to_string(m) + "</p>" + repeat("</div>", m) +
+                "</article></nav>";
+    return selectorPage(numbered("is-in-descendant-chains-" + std::to_string(depth), paragraphs, rules), css, body);
+}
+
+HostilePage hasSiblings(int paragraphs)
+{
+    return selectorPage(numbered("has-siblings", paragraphs),
+                        "p:has(~ .a){text-transform:uppercase} p:has(+ p + p + .b){display:none} "
+                        "p:has(+ p ~ p + p ~ .b){text-transform:lowercase}",
+                        paragraphsWithMarks(paragraphs, paragraphs * 2 / 3, paragraphs / 3));
+}
+
+HostilePage hasNextNested(int paragraphs)
+{
+    return selectorPage(numbered("has-next-nested", paragraphs), "p:has(+ p:has(+ p:has(+ .b))){display:none}",
+                        paragraphsWithMarks(paragraphs, -1, paragraphs / 2));
+}
+
+HostilePage hasInsideSiblings(int pairs)
+{
+    std::string body;
+    for (int i = 0; i < pairs; ++i)
+        body += std::string("<p>x</p><div><b") + (i == pairs / 2 ? " class=first" : "") + ">b</b><i" +
+                (i == pairs * 3 / 4 ? " class=last" : "") + ">i</i></div>";
+    return selectorPage(numbered("has-inside-siblings", pairs),
+                        "p:has(~ div .first){display:none} p:has(+ div > b + .last){display:none}", body);
+}
+
+HostilePage hasInNestedDivs(int depth)
+{
+    std::string body;
+    for (int d = 0; d < depth; ++d)
+        body += d == depth / 2 ? "<div><i>x</i><span><i>y</i></span>" : "<div><i>x</i><span></span>";
+    body += repeat("</div>", depth);
+    return selectorPage(numbered("has-in-nested-divs", depth), "div:has(span i) > i{text-transform:uppercase}", body);
+}
+
+HostilePage nthChildOf(int paragraphs)
+{
+    std::string body = "<div class=a><div class=b>";
+    for (int i = 0; i < paragraphs; ++i)
+        body += i % 4 == 3 ? "<p>y</p>" : "<p class=c>x</p>";
+    body += "</div></div>";
+    return selectorPage(numbered("nth-child-of", paragraphs),
+                        "p:nth-child(2n+1 of .a .b .c){display:none} "
+                        "p:nth-last-child(3n of .a .b .c){text-transform:uppercase}",
+                        body);
+}
+
+HostilePage nthChildOfHas(int paragraphs)
+{
+    return selectorPage(numbered("nth-child-of-has", paragraphs),
+                        "p:nth-child(2n+1 of :has(~ .a)){display:none} "
+                        "p:nth-last-child(odd of :not(:has(+ p + .b))){text-transform:uppercase}",
+                        paragraphsWithMarks(paragraphs, paragraphs * 2 / 3, paragraphs / 3));
+}
+
+HostilePage manyLayers(int layers)
+{
+    std::string css = "@layer n0";
+    for (int i = 1; i < layers; ++i)
+        css += ",n" + std::to_string(i);
+    css += ";";
+    const std::string last = "n" + std::to_string(layers - 1);
+    const std::string middle = "n" + std::to_string(layers / 2);
+    const std::string next = "n" + std::to_string(layers / 2 + 1);
+    css += "@layer " + last + "{.later{display:none}} @layer n0{.later{display:block}}";
+    css += "@layer n0{.important{display:none!important}} @layer " + last + "{.important{display:block!important}}";
+    css += ".unlayered{display:none} @layer " + last + "{.unlayered{display:block}}";
+    css += "@layer " + next + "{.middle{display:none}} @layer " + middle + "{.middle{display:block}}";
+    css += "@layer n0{.earlier{display:none}} @layer " + last + "{.earlier{display:block}}";
+    return selectorPage(numbered("layers", layers), css,
+                        "<p class=later>later</p><p class=important>important</p><p class=unlayered>unlayered</p>"
+                        "<p class=middle>middle</p><p class=earlier>earlier</p>");
+}
+
+HostilePage hasOverLongPage(int depth, int links)
+{
+    return selectorPage(numbered("has-over-long-page", depth, links), "body:has(footer a) .note{display:none}",
+                        "<p class=note>No links below.</p>" + repeat("<div>", depth) + repeat("<a></a>", links) +
+                            repeat("</div>", depth) + "<footer><a href=#>Contact</a></footer>");
+}
+
+std::vector<HostilePage> selectorPages(double scale)
+{
+    const auto scaled = [scale](int n, int least) { return std::max(least, static_cast<int>(n * scale)); };
+    return {
+        siblingChains(scaled(1000, 40), 10, 15),
+        descendantChains(40, scaled(1000, 20), 10, 15),
+        hasSiblings(scaled(20000, 60)),
+        hasNextNested(scaled(2500, 60)),
+        nthChildOf(scaled(100000, 60)),
+        manyLayers(scaled(100000, 1000)),
+        // Deeper nesting, more rules and siblings, :is() inside chains,
+        // :has() inside :nth-child(of), :has() reaching inside siblings.
+        descendantChains(scaled(1000, 60), scaled(1000, 20), 100, 15),
+        siblingChains(scaled(5000, 60), 100, 15),
+        isInSiblingChains(scaled(2000, 40), 10, 5),
+        isInDescendantChains(scaled(1000, 40), scaled(1000, 20), 10, 5),
+        nthChildOfHas(scaled(20000, 60)),
+        hasInsideSiblings(scaled(10000, 40)),
+        hasInNestedDivs(scaled(3000, 60)),
+        // At every scale: its size is what a search step budget gave up on.
+        hasOverLongPage(80, 60000),
+    };
+}
+
 std::vector<HostilePage> allHostilePages(double scale)
 {
     const auto scaled = [scale](int n) { return std::max(1, static_cast<int>(n * scale)); };
-    return {
+    std::vector<HostilePage> pages{
         varExpansion(30, 16),
         largeCustomProperty(scaled(500000), scaled(4000)),
         hasRules(scaled(50000), scaled(1000)),
@@ -126,6 +304,9 @@ std::vector<HostilePage> allHostilePages(double scale)
         customPropertyContent(scaled(1000000), scaled(1000)),
         longContentString(scaled(1000000), scaled(1000)),
     };
+    for (HostilePage& page : selectorPages(scale))
+        pages.push_back(std::move(page));
+    return pages;
 }
 
 std::vector<HostilePage> deepNestingPages(double scale)

@@ -1,9 +1,10 @@
 #pragma once
 // Pages built to make the engine's work grow faster than the page: var()
 // expansion, :has() rules, deep nesting, many attributes, style sheets
-// linked or imported many times. The tests render moderate sizes and check
-// the text; bench/render/hostile_pages_check renders full sizes and checks
-// time and memory.
+// linked or imported many times, selectors that backtrack, many cascade
+// layers. The tests render moderate sizes and check the text;
+// bench/render/hostile_pages_check renders full sizes and checks time and
+// memory.
 
 #include <map>
 #include <string>
@@ -59,6 +60,46 @@ HostilePage manyAttributes(int count);
 // One style sheet of about `bytes` bytes, referred to `times` times by
 // <link> elements or by @import rules.
 HostilePage repeatedSheet(int bytes, int times, bool imported);
+
+// Selectors whose matching backtracks or counts over long sibling lists.
+// Each page has parts that match and parts that make the matching walk far.
+
+// A <div> of `siblings` "<p>x</p>", then <i class=x> and a tail of short
+// paragraphs; `rules` rules ".x ~ p ~ ... ~ p" with `shortest` and more "~ p"
+// uppercase the paragraphs of the tail far enough after .x.
+HostilePage siblingChains(int siblings, int rules, int shortest);
+// <section><nav>, `depth` nested <div>, `paragraphs` "<p>x</p>"; `rules`
+// rules "nav div{k} section div{k} p" (k = `shortest`, ...) that cannot match
+// there, then a <nav> holding a <section> where some of them match.
+HostilePage descendantChains(int depth, int paragraphs, int rules, int shortest);
+// The same shapes with the compounds inside :is(): ":is(.x ~ p) ~ ... ~ p",
+// and "nav :is(article div) ... div p".
+HostilePage isInSiblingChains(int siblings, int rules, int shortest);
+HostilePage isInDescendantChains(int depth, int paragraphs, int rules, int shortest);
+// `paragraphs` siblings and :has() of later siblings: "p:has(~ .a)",
+// "p:has(+ p + p + .b)" and longer chains (.a and .b in the list).
+HostilePage hasSiblings(int paragraphs);
+// "p:has(+ p:has(+ p:has(+ .b)))": no rule, as :has() does not nest.
+HostilePage hasNextNested(int paragraphs);
+// :has() of an element inside a later sibling: "p:has(~ div .first)",
+// "p:has(+ div > b + .last)" over `pairs` paragraphs each before a <div>.
+HostilePage hasInsideSiblings(int pairs);
+// :has() of two compounds in `depth` nested <div>, each with an <i> and a <span>.
+HostilePage hasInNestedDivs(int depth);
+// `paragraphs` siblings in ".a .b", every fourth not of class c, and
+// "p:nth-child(2n+1 of .a .b .c)".
+HostilePage nthChildOf(int paragraphs);
+// :has() inside :nth-child(of) and :nth-last-child(of) over `paragraphs` siblings.
+HostilePage nthChildOfHas(int paragraphs);
+// "@layer n0, n1, ...;" of `layers` layers, then rules in some of them.
+HostilePage manyLayers(int layers);
+// `links` empty <a> `depth` levels deep before a <footer> with a link, and
+// "body:has(footer a) .note {display:none}": a search through every link.
+HostilePage hasOverLongPage(int depth, int links);
+
+// The selector and layer pages at full size (scale 1) or smaller;
+// their structure (chain lengths, nesting depth) keeps its size.
+std::vector<HostilePage> selectorPages(double scale);
 
 // Every hostile page of the size (scale 1) or smaller.
 std::vector<HostilePage> allHostilePages(double scale);
