@@ -7,7 +7,9 @@ OUT-FOLDER/page_fuzzer gets each page with a first byte choosing its file
 name (see page_fuzzer.cpp), OUT-FOLDER/style_sheet_fuzzer the contents of the
 pages' <style> elements, OUT-FOLDER/decoders_fuzzer the pages' first bytes
 with a first byte choosing an encoding, OUT-FOLDER/html_tokenizer_fuzzer each
-page with a first byte choosing the data state (see html_tokenizer_fuzzer.cpp).
+page with a first byte choosing the data state (see html_tokenizer_fuzzer.cpp),
+OUT-FOLDER/html_parser_fuzzer each page as a whole document (see
+html_parser_fuzzer.cpp).
 """
 import hashlib
 import pathlib
@@ -34,6 +36,7 @@ def main():
         save(out / "page_fuzzer", bytes([kind]) + data[:PAGE_PREFIX])
         save(out / "decoders_fuzzer", bytes([n % ENCODINGS]) + data[:4096])
         save(out / "html_tokenizer_fuzzer", bytes([0]) + data[:PAGE_PREFIX])
+        save(out / "html_parser_fuzzer", bytes([0]) + data[:PAGE_PREFIX])
         for sheet in STYLE.findall(data):
             if sheet.strip():
                 save(out / "style_sheet_fuzzer", sheet[:PAGE_PREFIX])
