@@ -5,10 +5,11 @@
 // The run ends with a one-second closing pause; it is taken off the run's
 // time, so that what is compared is the cost of converting the files. The
 // targets: the run on one core costs at most 10% more than the engine over
-// the same files, and with the next files rendered ahead on every core, 2,000
-// corpus pages on 2 cores take at most 0.6 of its one-core time. Beside the
+// the same files; with the next files rendered ahead on every core, 2,000
+// corpus pages on 2 cores take at most 0.6 of its one-core time, and the run
+// takes at most 1.15 times as long as morvane-text on every core. Beside the
 // engine on the calling thread, references show where the time goes: the
-// engine on a new thread per file (as the rendering control loads), the
+// engine on a new thread per file (as a renderer without a pool would), the
 // engine with the result files written (the same work as the run, without
 // the window), and morvane-text converting the files in one process, with
 // one job and with one per core.
@@ -325,6 +326,10 @@ void printSummary(const std::string& set)
             "  window run on N = %u cores: %.2f x its one-core time (target for 2,000 corpus pages on 2 "
             "cores: <= 0.60)\n",
             coreCount(), allCores / oneCore);
+    const double windowAllCores = secondsPerFile["window run, all cores"][set];
+    if (const double toolAllCores = secondsPerFile["morvane-text -j N"][set]; windowAllCores > 0 && toolAllCores > 0)
+        std::printf("  window run on N = %u cores: %.2f x morvane-text -j N (target: <= 1.15)\n", coreCount(),
+                    windowAllCores / toolAllCores);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "shell/file_list_view.h"
 
 #include "platform/twips.h"
-#include "platform/web_browser.h"
+#include "strip/page_renderer.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -80,9 +80,8 @@ void MainWindow::createControls()
         return control;
     };
 
-    m_renderer = new platform::WebBrowser(this);
+    m_renderer = new strip::PageRenderer(this);
     m_renderer->setObjectName(QStringLiteral("renderer"));
-    place(m_renderer, 120, 6120, 1335, 855);  // below the client area: never seen
 
     m_fileList = new FileListView(m_services.programFolder, this);
     m_fileList->setObjectName(QStringLiteral("fileList"));

@@ -22,9 +22,9 @@ class Launcher;
 class RandomSource;
 }  // namespace morvane::core
 
-namespace morvane::platform {
-class WebBrowser;
-}  // namespace morvane::platform
+namespace morvane::strip {
+class PageRenderer;
+}  // namespace morvane::strip
 
 namespace morvane::shell {
 
@@ -106,7 +106,7 @@ private:
     QPushButton* m_chooseOutputFolderButton = nullptr;
     QPushButton* m_startButton = nullptr;
     QProgressBar* m_progressBar = nullptr;
-    platform::WebBrowser* m_renderer = nullptr;
+    strip::PageRenderer* m_renderer = nullptr;
 
     // Set while the batch run goes on; a second press of its button is ignored.
     bool m_runInProgress = false;

@@ -8,8 +8,8 @@
 #include "core/event_pump.h"
 #include "core/statements.h"
 #include "filelist/list_paths.h"
-#include "platform/web_browser.h"
 #include "strip/output_folder.h"
+#include "strip/page_renderer.h"
 #include "strip/path_utilities.h"
 #include "strip/result_file.h"
 #include "strip/result_names.h"
@@ -19,18 +19,15 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScopedValueRollback>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <optional>
-#include <thread>
 
 namespace morvane::shell {
 
 namespace {
 
-constexpr qint32 WaitPassLimit = 10'000'000;
 constexpr double ClosingPauseSeconds = 1;
 
 // The bar's whole-number percentage for entry `counter` of `count`, exact in
@@ -49,34 +46,6 @@ QString progressFormat(const QString& text)
     QString format = text;
     return format.replace(QLatin1Char('%'), QStringLiteral("%\u2060"));
 }
-
-// The wait for the control's document, one pass at a time. During the first
-// moments of a load a pass asks again at once, so that a quick load is
-// picked up without delay; after that it sleeps until an event arrives (the
-// control wakes the event loop when its load ends), so that the loading
-// thread has the processor. A tick every millisecond ends such a sleep too,
-// so that the pass limit bounds a load that never ends (to about three hours).
-class DocumentWait {
-public:
-    DocumentWait() { tick_.start(1); }
-
-    void begin() { sinceNavigate_.start(); }
-
-    void pass()
-    {
-        constexpr qint64 AskingNanoseconds = 200'000;
-        if (sinceNavigate_.nsecsElapsed() < AskingNanoseconds) {
-            core::processPendingEvents();
-            std::this_thread::yield();
-        } else {
-            core::waitForEvents();
-        }
-    }
-
-private:
-    QTimer tick_;
-    QElapsedTimer sinceNavigate_;
-};
 
 // Painting the bar costs far more than converting a small page, so while a
 // run goes on the bar is painted at most once a frame; its value and text
@@ -155,7 +124,6 @@ void MainWindow::startStripping()
 
     {
         BarFrames barFrames(m_progressBar);
-        DocumentWait documentWait;
         // Within the run a result name is never given twice; results of
         // earlier runs are replaced.
         strip::ResultNames resultNames;
@@ -171,22 +139,21 @@ void MainWindow::startStripping()
             if (m_closed)
                 break;
             setPointer(Pointer::Busy);
-            m_renderer->load(inputPath);
+            m_renderer->render(inputPath);
             m_renderer->readAhead(nextPaths(list, fileCounter, m_renderer->readAheadLength()));
-            documentWait.begin();
-            for (qint32 waitCounter = 0;
-                 m_renderer->readyState() != platform::WebBrowser::ReadyStateComplete && waitCounter < WaitPassLimit;
-                 ++waitCounter) {
-                documentWait.pass();
+            // The window goes on while the page renders; the renderer's
+            // finished signal wakes the wait.
+            while (!m_renderer->isFinished() && !m_closed) {
+                core::waitForEvents();
                 setPointer(Pointer::Busy);
             }
-            // Closed while the document loaded: nothing more is written.
+            // Closed while the page rendered: nothing more is written.
             if (m_closed)
                 break;
             setPointer(Pointer::Busy);
-            // A document that could not be loaded is reported once and gets no
+            // A page that could not be loaded is reported once and gets no
             // result file: there is no text of its own to write.
-            const std::optional<QString> bodyText = s.value(132, [&] { return m_renderer->bodyText(); });
+            const std::optional<QString> bodyText = s.value(132, [&] { return m_renderer->text(); });
             if (!bodyText)
                 continue;
             const QString outputFolder = m_outputFolderBox->text();

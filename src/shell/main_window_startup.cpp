@@ -12,7 +12,6 @@
 #include "platform/cursor_file.h"
 #include "platform/skin.h"
 #include "platform/twips.h"
-#include "platform/web_browser.h"
 #include "strip/desktop_folder.h"
 
 #include <QApplication>
@@ -50,8 +49,6 @@ void MainWindow::start()
     setWindowTitle(QLatin1String(core::ProductName));
     setWindowIcon(QIcon(QStringLiteral(":/morvane/morvane.png")));
     core::initAppTitle();
-    m_renderer->setSilent(true);
-    m_renderer->load(QStringLiteral("about:blank"));
     m_fileList->setHeaderLabels({tr("HTML File(s)")});
     m_fileList->setColumnWidth(0, platform::twipsToPixels(ListColumnWidth));
     // The default is formed first: without a desktop folder the box stays empty.

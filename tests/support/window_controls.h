@@ -2,7 +2,7 @@
 // The main window's controls, found by their object names as a user finds
 // them by their captions: tests and benchmarks drive the real window.
 
-#include "platform/web_browser.h"
+#include "strip/page_renderer.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -23,7 +23,7 @@ struct WindowControls {
           outputFolder(find<QLineEdit>(window, "outputFolderBox")),
           chooseOutputFolder(find<QPushButton>(window, "chooseOutputFolderButton")),
           progressBar(find<QProgressBar>(window, "progressBar")),
-          renderer(find<platform::WebBrowser>(window, "renderer"))
+          renderer(find<strip::PageRenderer>(window, "renderer"))
     {
     }
 
@@ -57,7 +57,7 @@ struct WindowControls {
     QLineEdit* outputFolder;
     QPushButton* chooseOutputFolder;
     QProgressBar* progressBar;
-    platform::WebBrowser* renderer;
+    strip::PageRenderer* renderer;
 
 private:
     template <class Control>

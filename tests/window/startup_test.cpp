@@ -9,7 +9,6 @@
 #include "filelist/samples.h"
 #include "modal_dialog.h"
 #include "platform/qt_dialogs.h"
-#include "platform/web_browser.h"
 #include "scripted_dialogs.h"
 #include "test_application.h"
 #include "window_controls.h"
@@ -34,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace morvane {
@@ -136,7 +136,6 @@ TEST_F(Startup, ControlsSitAtTheirPlacesWithTheirCaptions)
         {ui.chooseOutputFolder, ui.outputFolderFrame, QStringLiteral("..."), twips(6960, 300, 600, 345)},
         {ui.start, &w, QStringLiteral("Start Stripping Tags"), twips(120, 4650, 7800, 405)},
         {ui.progressBar, &w, {}, twips(120, 5175, 7800, 405)},
-        {ui.renderer, &w, {}, twips(120, 6120, 1335, 855)},
     };
     for (const Control& c : controls) {
         const std::string name = c.widget->objectName().toStdString();
@@ -147,7 +146,12 @@ TEST_F(Startup, ControlsSitAtTheirPlacesWithTheirCaptions)
         }
     }
     EXPECT_EQ(ui.outputFolderFrame->title(), QStringLiteral("Save Results To This Folder"));
-    EXPECT_GT(ui.renderer->y(), w.height()) << "the rendering control is out of sight";
+    // Nothing else is in the window, out of sight or in sight.
+    for (QWidget* child : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_TRUE(std::any_of(std::begin(controls), std::end(controls),
+                                [child](const Control& c) { return c.widget == child; }))
+            << child->metaObject()->className() << " " << child->objectName().toStdString();
+    }
 
     EXPECT_EQ(ui.progressBar->minimum(), 0);
     EXPECT_EQ(ui.progressBar->maximum(), 100);
@@ -247,9 +251,6 @@ TEST_F(Startup, FirstStartWithNothingBesideTheProgram)
     // No sample folder: the record is stored, and empty.
     EXPECT_EQ(setting(QStringLiteral("Snapshot")), QString());
 
-    EXPECT_TRUE(ui.renderer->isSilent());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ui.renderer->readyState() == platform::WebBrowser::ReadyStateComplete; }));
-    EXPECT_EQ(ui.renderer->bodyText(), QString());
     EXPECT_EQ(w.pointer(), MainWindow::Pointer::Default);
 }
 

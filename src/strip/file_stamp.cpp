@@ -1,8 +1,8 @@
-#include "platform/file_stamp.h"
+#include "strip/file_stamp.h"
 
 #include <sys/stat.h>
 
-namespace morvane::platform {
+namespace morvane::strip {
 
 FileStamp FileStamp::of(const std::string& path)
 {
@@ -14,4 +14,4 @@ FileStamp FileStamp::of(const std::string& path)
         true, status.st_dev, status.st_ino, status.st_size, nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
 }
 
-}  // namespace morvane::platform
+}  // namespace morvane::strip

@@ -6,7 +6,7 @@
 
 #include <sys/types.h>
 
-namespace morvane::platform {
+namespace morvane::strip {
 
 struct FileStamp {
     bool exists = false;
@@ -23,4 +23,4 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-}  // namespace morvane::platform
+}  // namespace morvane::strip

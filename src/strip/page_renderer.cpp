@@ -1,0 +1,201 @@
+#include "strip/page_renderer.h"
+
+#include "render/page_text.h"
+#include "strip/file_stamp.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+namespace morvane::strip {
+
+// One file to render, given to render() or rendered ahead. The worker owns a
+// reference too, so a page that is replaced or dropped before it is done
+// finishes harmlessly into a slot nobody reads.
+struct PageRenderer::Page {
+    explicit Page(std::string path) : path(std::move(path)) {}
+
+    const std::string path;
+    // Set while it waits for a worker (and kept after); this object's thread only.
+    std::optional<WorkerPool::Ticket> ticket;
+    std::atomic<bool> started{false};
+    FileStamp stamp;  // the file as it was when rendering began; written before `started` is set
+    std::atomic<bool> done{false};
+    // Written before `done` is set. The text is made a QString here, so that
+    // a page rendered ahead costs the reader nothing more.
+    bool loaded = false;
+    QString text;
+    std::string error;
+
+    void run() noexcept
+    {
+        stamp = FileStamp::of(path);
+        started.store(true, std::memory_order_release);
+        try {
+            render::PageText page = render::renderBodyText(path);
+            loaded = page.loaded;
+            text = QString::fromStdString(page.text);
+            error = std::move(page.error);
+        } catch (const std::exception& e) {
+            loaded = false;
+            error = std::string("The document could not be loaded: ") + e.what();
+        } catch (...) {
+            loaded = false;
+            error = "The document could not be loaded.";
+        }
+        done.store(true, std::memory_order_release);
+    }
+};
+
+namespace {
+
+// OPTIMIZATION: a file of up to 256 KB renders in about a frame's time or
+// less, so it is rendered in place: handing it to a worker and waking the
+// reader again would cost more than a small page's whole rendering.
+bool rendersInAnInstant(const QString& path)
+{
+    constexpr qint64 InstantBytes = 256 * 1024;
+    const QFileInfo file(path);
+    return file.isFile() && file.size() <= InstantBytes;
+}
+
+}  // namespace
+
+PageRenderer::PageRenderer(QObject* parent)
+    : QObject(parent), m_readAheadThreads(std::max(1, QThread::idealThreadCount()))
+{
+}
+
+PageRenderer::~PageRenderer()
+{
+    m_pool.reset();  // drops what waits, waits for what is under way
+}
+
+WorkerPool& PageRenderer::pool()
+{
+    if (!m_pool)
+        m_pool = std::make_unique<WorkerPool>(unsigned(std::max(1, m_readAheadThreads)));
+    return *m_pool;
+}
+
+bool PageRenderer::queue(const std::shared_ptr<Page>& page, WorkerPool::Place place)
+{
+    if (pool().workerCount() == 0)
+        return false;
+    page->ticket = m_pool->add(
+        [this, page](unsigned) {
+            page->run();
+            announce(page);
+        },
+        place);
+    return true;
+}
+
+void PageRenderer::announce(const std::shared_ptr<Page>& page)
+{
+    // Queued, from whichever thread: the reader hears of it through its
+    // event loop, which this wakes.
+    QMetaObject::invokeMethod(
+        this,
+        [this, page] {
+            if (page == m_current)
+                emit finished();
+        },
+        Qt::QueuedConnection);
+}
+
+void PageRenderer::render(const QString& path)
+{
+    // A page not begun for the file rendered before is read by nobody now.
+    if (m_current && m_current->ticket && m_pool)
+        m_pool->drop(*m_current->ticket);
+
+    std::string encoded = QFile::encodeName(path).toStdString();
+    std::shared_ptr<Page> page = m_ahead.take(path);
+    // What was rendered ahead is the file's text only while the file is
+    // still the one that was read (a page not begun reads it from now on).
+    if (page && page->started.load(std::memory_order_acquire) && page->stamp != FileStamp::of(encoded))
+        page.reset();
+    if (page) {
+        m_current = page;
+        if (page->done.load(std::memory_order_acquire))
+            announce(page);
+        else if (page->ticket)
+            m_pool->moveFirst(*page->ticket);  // one not begun goes first
+        return;
+    }
+    page = std::make_shared<Page>(std::move(encoded));
+    m_current = page;
+    if (rendersInAnInstant(path) || !queue(page, WorkerPool::Place::First)) {
+        page->run();
+        announce(page);
+    }
+}
+
+bool PageRenderer::isFinished() const
+{
+    return m_current && m_current->done.load(std::memory_order_acquire);
+}
+
+QString PageRenderer::text() const
+{
+    if (!m_current)
+        throw std::runtime_error(QCoreApplication::translate("Renderer", "No document has been loaded.").toStdString());
+    if (!isFinished())
+        throw std::runtime_error(
+            QCoreApplication::translate("Renderer", "The document has not finished loading.").toStdString());
+    if (!m_current->loaded)
+        throw std::runtime_error(m_current->error);
+    return m_current->text;
+}
+
+qsizetype PageRenderer::readAheadLength() const
+{
+    // Enough queued that no worker waits for the reader between two files.
+    constexpr int PagesPerThread = 4;
+    return qsizetype(m_readAheadThreads) * PagesPerThread;
+}
+
+void PageRenderer::setReadAheadThreads(int threads)
+{
+    readAhead({});
+    if (m_pool) {
+        // The pool is made again, with as many workers, at the next page.
+        m_pool->waitUntilDone();
+        m_pool.reset();
+        if (m_current)
+            m_current->ticket.reset();
+    }
+    m_readAheadThreads = std::max(0, threads);
+}
+
+void PageRenderer::readAhead(const QStringList& nextPaths)
+{
+    const QStringList wanted = nextPaths.mid(0, readAheadLength());
+    for (auto it = m_ahead.begin(); it != m_ahead.end();) {
+        if (wanted.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        if (it.value()->ticket)
+            m_pool->drop(*it.value()->ticket);
+        it = m_ahead.erase(it);
+    }
+    for (const QString& path : wanted) {
+        if (m_ahead.contains(path))
+            continue;
+        auto page = std::make_shared<Page>(QFile::encodeName(path).toStdString());
+        if (!queue(page, WorkerPool::Place::Last))
+            return;  // no worker to render ahead on
+        m_ahead.insert(path, std::move(page));
+    }
+}
+
+}  // namespace morvane::strip
