@@ -1,5 +1,7 @@
 #include "strip/path_utilities.h"
 
+#include "test_application.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,12 +16,22 @@ namespace {
 
 TEST(GetFileName, TakesThePartAfterTheLastSeparator)
 {
-    EXPECT_EQ(fileNameOf("/in/page.html"), "page.html");
-    EXPECT_EQ(fileNameOf("page.html"), "page.html");
-    EXPECT_EQ(fileNameOf("/in/"), "");
-    EXPECT_EQ(fileNameOf(""), "");
-    EXPECT_EQ(fileNameOf("/a.b/c"), "c");
-    EXPECT_EQ(fileNameOf("//x"), "x");
+    const struct {
+        const char* path;
+        const char* name;
+    } rows[] = {{"/in/page.html", "page.html"},
+                {"page.html", "page.html"},
+                {"/in/", ""},
+                {"", ""},
+                {"/a.b/c", "c"},
+                {"//x", "x"},
+                {"/in/\xff\xfe", "\xff\xfe"}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(fileNameOf(std::string_view(row.path)), row.name) << row.path;
+        if (QByteArray(row.path).isValidUtf8()) {
+            EXPECT_EQ(fileNameOf(QString::fromUtf8(row.path)), QString::fromUtf8(row.name)) << row.path;
+        }
+    }
 }
 
 TEST(IsFolder, IsTrueForExistingFoldersOnly)
@@ -41,11 +53,7 @@ TEST(IsFolder, IsTrueForExistingFoldersOnly)
 
 TEST(Pause, WaitsWhileEventsAreProcessed)
 {
-    int argc = 1;
-    char name[] = "path_utilities_test";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-
+    testing::EnsureApplication();
     bool timerRan = false;
     QTimer::singleShot(50, [&] { timerRan = true; });
     QElapsedTimer clock;

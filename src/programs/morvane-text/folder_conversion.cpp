@@ -8,6 +8,7 @@
 #include "result_paths.h"
 #include "strip/output_folder.h"
 #include "strip/result_file.h"
+#include "strip/worker_pool.h"
 
 #include <QByteArray>
 
@@ -18,7 +19,6 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -124,7 +124,6 @@ bool convertIntoFolder(const Options& options)
     const unsigned workerCount = unsigned(std::clamp<std::size_t>(files.size(), 1, options.jobs));
     ProgressLine progress(files.size(), workerCount,
                           options.quiet ? ProgressLine::Shown::Never : ProgressLine::Shown::OnATerminal);
-    std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> failed{0};
     std::atomic<std::size_t> skipped{0};
     std::atomic<bool> stopped{false};
@@ -135,38 +134,29 @@ bool convertIntoFolder(const Options& options)
         stopped = true;
     }
 
-    const auto work = [&](unsigned worker) {
-        while (!stopped) {
-            const std::size_t i = next++;
-            if (i >= files.size())
-                break;
-            progress.fileStarted(worker, files[i]);
-            const FileEnd end = convertOne(files[i], results[i], folder, options.skipExisting);
-            if (end.folderLost) {
-                std::call_once(folderLost, [&] { folderLostReason = end.reason; });
-                stopped = true;
-            } else if (end.outcome == Outcome::Failed && !options.quiet) {
-                progress.report(fileMessage(files[i], end.reason));
-            }
-            failed += end.outcome == Outcome::Failed;
-            skipped += end.outcome == Outcome::Skipped;
-            manifest->record(i, files[i], results[i].path, end.outcome, end.reason);
-            progress.fileDone(worker);
+    strip::WorkerPool pool(workerCount);
+    pool.forEachIndex(files.size(), [&](std::size_t i, unsigned worker) {
+        // Once the folder is lost, the files not begun are not converted.
+        if (stopped) {
+            manifest->record(i, files[i], results[i].path, Outcome::Failed, folderLostReason);
+            ++failed;
+            return;
         }
-    };
-    std::vector<std::thread> workers;
-    for (unsigned worker = 1; worker < workerCount; ++worker)
-        workers.emplace_back(work, worker);
-    work(0);
-    for (std::thread& worker : workers)
-        worker.join();
+        progress.fileStarted(worker, files[i]);
+        const FileEnd end = convertOne(files[i], results[i], folder, options.skipExisting);
+        if (end.folderLost) {
+            std::call_once(folderLost, [&] { folderLostReason = end.reason; });
+            stopped = true;
+        } else if (end.outcome == Outcome::Failed && !options.quiet) {
+            progress.report(fileMessage(files[i], end.reason));
+        }
+        failed += end.outcome == Outcome::Failed;
+        skipped += end.outcome == Outcome::Skipped;
+        manifest->record(i, files[i], results[i].path, end.outcome, end.reason);
+        progress.fileDone(worker);
+    });
     progress.finish();
 
-    // Files no worker reached once the folder was lost.
-    for (std::size_t i = std::min<std::size_t>(next, files.size()); i < files.size(); ++i) {
-        manifest->record(i, files[i], results[i].path, Outcome::Failed, folderLostReason);
-        ++failed;
-    }
     if (stopped)
         std::fprintf(stderr, "%s\n", fileMessage(folder, folderLostReason).c_str());
     const std::string manifestFault = manifest->commit();

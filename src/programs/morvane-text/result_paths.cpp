@@ -1,5 +1,6 @@
 #include "result_paths.h"
 
+#include "strip/path_utilities.h"
 #include "strip/result_names.h"
 
 #include <QByteArray>
@@ -17,17 +18,11 @@ namespace morvane::text_tool {
 namespace {
 
 // The part of `path` before its last "/" ("/" for the root, "" without
-// one), and after it.
+// one).
 std::string_view folderOf(std::string_view path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash == 0 ? 1 : slash);
-}
-
-std::string_view fileNameOf(std::string_view path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 QByteArray asBytes(std::string_view name)
@@ -119,7 +114,7 @@ std::vector<ResultPath> planResultPaths(const std::vector<std::string>& files, c
         std::string_view folder = result.fault.empty() ? std::string_view(result.subfolder) : std::string_view();
         while (!folder.empty() && registered.emplace(folder).second) {
             const std::string_view parent = folderOf(folder);
-            names[std::string(parent)].take(asBytes(fileNameOf(folder)));
+            names[std::string(parent)].take(asBytes(strip::fileNameOf(folder)));
             folder = parent;
         }
     }
@@ -128,7 +123,7 @@ std::vector<ResultPath> planResultPaths(const std::vector<std::string>& files, c
         ResultPath& result = results[i];
         if (!result.fault.empty())
             continue;
-        const QByteArray name = names[result.subfolder].next(asBytes(fileNameOf(files[i])));
+        const QByteArray name = names[result.subfolder].next(asBytes(strip::fileNameOf(files[i])));
         result.path = prefix + (result.subfolder.empty() ? "" : result.subfolder + '/') + name.toStdString();
     }
     return results;
