@@ -111,7 +111,7 @@ bool check(const morvane::render::hostile::HostilePage& page, const std::filesys
     const double cpu = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
     const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     const bool passed = finished && cpu <= maxSeconds && usage.ru_maxrss <= kMaxKilobytes;
-    std::printf("%-28s %8.2f %8.2f %10.1f %22s  %s\n", page.name.c_str(), cpu, wall, usage.ru_maxrss / 1024.0,
+    std::printf("%-40s %8.2f %8.2f %10.1f %22s  %s\n", page.name.c_str(), cpu, wall, usage.ru_maxrss / 1024.0,
                 finished ? report.c_str() : "-",
                 passed     ? "ok"
                 : finished ? "TOO COSTLY"
@@ -142,11 +142,11 @@ int main(int argc, char** argv)
     }
     const std::filesystem::path root = pattern;
     bool allPassed = true;
-    std::printf("%-28s %8s %8s %10s %22s  %s\n", "render", "CPU s", "wall s", "peak MB", "made", "result");
+    std::printf("%-40s %8s %8s %10s %22s  %s\n", "render", "CPU s", "wall s", "peak MB", "made", "result");
     for (const HostilePage& page : allHostilePages(scale))
         if (wanted(page.name, parts))
             allPassed = check(page, root, renderPage, kMaxRenderSeconds) && allPassed;
-    std::printf("\n%-28s %8s %8s %10s %22s  %s\n", "parse", "CPU s", "wall s", "peak MB", "made", "result");
+    std::printf("\n%-40s %8s %8s %10s %22s  %s\n", "parse", "CPU s", "wall s", "peak MB", "made", "result");
     std::vector<HostilePage> parsed = allHostilePages(scale);
     for (HostilePage& page : deepNestingPages(scale))
         parsed.push_back(std::move(page));

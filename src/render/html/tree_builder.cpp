@@ -342,20 +342,28 @@ void TreeBuilder::addMissingAttributes(dom::Element* element, const TreeToken& t
 }
 
 // https://html.spec.whatwg.org/multipage/parsing.html#generate-implied-end-tags
-void TreeBuilder::generateImpliedEndTags(Tag except, bool exceptSet)
+// Pops HTML elements of `kinds` but for those of tag `except`, if any.
+void TreeBuilder::popImpliedEndTags(std::uint32_t kinds, std::optional<Tag> except)
 {
     for (dom::Element* current = open_.current();
-         current && current->isHtml() && current->hasKind(ImpliedEnd) && !(exceptSet && current->tag() == except);
+         current && current->isHtml() && (current->kinds() & kinds) && current->tag() != except;
          current = open_.current())
         open_.pop();
 }
 
+void TreeBuilder::generateImpliedEndTags()
+{
+    popImpliedEndTags(ImpliedEnd, std::nullopt);
+}
+
+void TreeBuilder::generateImpliedEndTagsExcept(Tag tag)
+{
+    popImpliedEndTags(ImpliedEnd, tag);
+}
+
 void TreeBuilder::generateImpliedEndTagsThoroughly()
 {
-    for (dom::Element* current = open_.current();
-         current && current->isHtml() && (current->kinds() & (ImpliedEnd | ImpliedEndThoroughly));
-         current = open_.current())
-        open_.pop();
+    popImpliedEndTags(ImpliedEnd | ImpliedEndThoroughly, std::nullopt);
 }
 
 void TreeBuilder::popUntil(Tag tag)
@@ -371,7 +379,7 @@ void TreeBuilder::popUntilAny(std::initializer_list<Tag> tags)
 // https://html.spec.whatwg.org/multipage/parsing.html#close-a-p-element
 void TreeBuilder::closePElement()
 {
-    generateImpliedEndTags(Tag::P, true);
+    generateImpliedEndTagsExcept(Tag::P);
     popUntil(Tag::P);
 }
 

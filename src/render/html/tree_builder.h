@@ -157,7 +157,9 @@ private:
     void addMissingAttributes(dom::Element* element, const TreeToken& token);
 
     // The stack and the list (13.2.4.3).
-    void generateImpliedEndTags(Tag except = Tag{}, bool exceptSet = false);
+    void popImpliedEndTags(std::uint32_t kinds, std::optional<Tag> except);
+    void generateImpliedEndTags();
+    void generateImpliedEndTagsExcept(Tag tag);
     void generateImpliedEndTagsThoroughly();
     void popUntil(Tag tag);
     void popUntilAny(std::initializer_list<Tag> tags);
@@ -197,7 +199,6 @@ private:
     std::string pendingTableText_;
     bool pendingTableTextIsWhitespace_ = true;
     std::optional<TokenizerState> tokenizerState_;
-    std::vector<dom::Attribute> adjustedAttributes_;  // scratch
 };
 
 }  // namespace morvane::render::html

@@ -138,7 +138,7 @@ void TreeBuilder::inBodyStartTag(const TreeToken& token)
         const OpenElements::Entry* item =
             token.tag == Tag::Li ? open_.topmost(Tag::Li) : open_.topmostOf({Tag::Dd, Tag::Dt});
         if (OpenElements::atOrAbove(item, open_.topmostListItemStop())) {
-            generateImpliedEndTags(item->element->tag(), true);
+            generateImpliedEndTagsExcept(item->element->tag());
             open_.popThrough(item);
         }
         closePInButtonScope();
@@ -286,7 +286,7 @@ void TreeBuilder::inBodyStartTag(const TreeToken& token)
         return;
     case Tag::Option:
         if (open_.hasInScope(Tag::Select, Scope::Default))
-            generateImpliedEndTags(Tag::Optgroup, true);
+            generateImpliedEndTagsExcept(Tag::Optgroup);
         else if (isCurrent(Tag::Option))
             open_.pop();
         reconstructActiveFormattingElements();
@@ -309,7 +309,7 @@ void TreeBuilder::inBodyStartTag(const TreeToken& token)
     case Tag::Rp:
     case Tag::Rt:
         if (open_.hasInScope(Tag::Ruby, Scope::Default))
-            generateImpliedEndTags(Tag::Rtc, true);
+            generateImpliedEndTagsExcept(Tag::Rtc);
         insertHtmlElement(token);
         return;
     case Tag::Math:
@@ -407,14 +407,14 @@ void TreeBuilder::inBodyEndTag(const TreeToken& token)
     case Tag::Li:
         if (!open_.hasInScope(Tag::Li, Scope::ListItem))
             return;
-        generateImpliedEndTags(Tag::Li, true);
+        generateImpliedEndTagsExcept(Tag::Li);
         popUntil(Tag::Li);
         return;
     case Tag::Dd:
     case Tag::Dt:
         if (!open_.hasInScope(token.tag, Scope::Default))
             return;
-        generateImpliedEndTags(token.tag, true);
+        generateImpliedEndTagsExcept(token.tag);
         popUntil(token.tag);
         return;
     case Tag::H1:
@@ -470,7 +470,7 @@ void TreeBuilder::inBodyAnyOtherEndTag(const TreeToken& token)
     const OpenElements::Entry* node = open_.topmost(token.tag);
     if (!OpenElements::atOrAbove(node, open_.topmostSpecial()))
         return;  // parse error
-    generateImpliedEndTags(token.tag, true);
+    generateImpliedEndTagsExcept(token.tag);
     open_.popThrough(node);
 }
 
