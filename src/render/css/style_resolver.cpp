@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 namespace morvane::render::css {
 
@@ -84,6 +85,9 @@ struct StyleResolver::Impl {
     MatchCaches matchCaches;
     // The names of every element, made when a rule with :has() first asks.
     std::optional<std::unordered_set<std::uint32_t>> documentNames;
+    // Per rule (by its order), whether the document has every name its
+    // :has() subjects need: -1 until asked.
+    std::vector<std::int8_t> hasSubjectsInDocument;
     MatchContext matchContext;
     bool computeCustomProperties = false;
     mutable CascadeInput input;  // reused between calls to spare allocations
@@ -183,6 +187,23 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
         }
         return *impl.documentNames;
     };
+    // OPTIMIZATION: a :has() whose subject names no element has cannot match
+    // (thousands of such rules would each search); each rule is asked once.
+    const auto hasSubjectsInDocument = [&impl, &documentNames](const RuleData& rule) {
+        if (rule.documentHashes.count == 0)
+            return true;
+        std::vector<std::int8_t>& known = impl.hasSubjectsInDocument;
+        if (known.empty())
+            known.assign(impl.rules.size(), -1);
+        std::int8_t& answer = known[rule.order];
+        if (answer < 0) {
+            answer = 1;
+            for (std::uint8_t i = 0; i < rule.documentHashes.count; ++i)
+                if (!documentNames().contains(rule.documentHashes.hashes[i]))
+                    answer = 0;
+        }
+        return answer == 1;
+    };
     CascadeInput& input = impl.input;
     input.clear();
 
@@ -216,11 +237,8 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
                 for (std::uint8_t i = 0; i < rule.ancestorHashes.count; ++i)
                     if (!mayContain(ancestors, rule.ancestorHashes.hashes[i]))
                         return;
-                // OPTIMIZATION: a :has() whose subject names no element has
-                // cannot match (thousands of such rules would each search).
-                for (std::uint8_t i = 0; i < rule.documentHashes.count; ++i)
-                    if (!documentNames().contains(rule.documentHashes.hashes[i]))
-                        return;
+                if (!hasSubjectsInDocument(rule))
+                    return;
                 const bool matches = pseudo == PseudoElement::None
                                          ? matchesSelector(*rule.selector, element, impl.matchContext)
                                          : matchesPseudoElementSelector(*rule.selector, element, impl.matchContext);
