@@ -22,11 +22,11 @@ qsizetype pathCount(const QAbstractItemModel& list)
     return list.rowCount();
 }
 
-QString pathAt(const QAbstractItemModel& list, qsizetype position)
+QString pathAt(const QAbstractItemModel& list, qsizetype row)
 {
-    if (position < 1 || position > list.rowCount())
+    if (row < 0 || row >= list.rowCount())
         throw std::out_of_range("There is no entry at that position of the file list.");
-    return list.index(int(position - 1), 0).data().toString();
+    return list.index(int(row), 0).data().toString();
 }
 
 bool isListed(const QAbstractItemModel& list, const QString& path)

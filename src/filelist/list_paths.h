@@ -18,8 +18,8 @@ void appendPath(QAbstractItemModel& list, const QString& path);
 // Number of entries.
 qsizetype pathCount(const QAbstractItemModel& list);
 
-// Text of the entry at `position`, 1 to pathCount.
-QString pathAt(const QAbstractItemModel& list, qsizetype position);
+// Text of the entry at `row`, 0 to pathCount - 1, top to bottom.
+QString pathAt(const QAbstractItemModel& list, qsizetype row);
 
 // True when at least one entry's text equals `path` exactly (case-sensitive).
 bool isListed(const QAbstractItemModel& list, const QString& path);

@@ -30,13 +30,13 @@ namespace {
 
 constexpr double ClosingPauseSeconds = 1;
 
-// The bar's whole-number percentage for entry `counter` of `count`, exact in
-// integers (in floating point 29 / 100 * 100 comes out below 29).
-int progressPercent(qsizetype counter, qsizetype count)
+// The bar's whole-number percentage with `done` entries of `count` begun,
+// exact in integers (in floating point 29 / 100 * 100 comes out below 29).
+int progressPercent(qsizetype done, qsizetype count)
 {
     if (count <= 0)
         return 100;
-    return int(std::clamp<qsizetype>(counter * 100 / count, 0, 100));
+    return int(std::clamp<qsizetype>(done * 100 / count, 0, 100));
 }
 
 // The bar shows its text through a format in which "%p", "%v" and "%m" stand
@@ -77,14 +77,14 @@ private:
     QElapsedTimer sinceFrame_;
 };
 
-// The paths of up to `length` entries after entry `position`, in order: the
+// The paths of up to `length` entries from row `first` on, in order: the
 // files the run converts next unless the list changes meanwhile.
-QStringList nextPaths(const QAbstractItemModel& list, qsizetype position, qsizetype length)
+QStringList nextPaths(const QAbstractItemModel& list, qsizetype first, qsizetype length)
 {
     QStringList paths;
-    const qsizetype last = std::min(filelist::pathCount(list), position + length);
-    for (qsizetype next = position + 1; next <= last; ++next)
-        paths.append(filelist::pathAt(list, next));
+    const qsizetype end = std::min(filelist::pathCount(list), first + length);
+    for (qsizetype row = first; row < end; ++row)
+        paths.append(filelist::pathAt(list, row));
     return paths;
 }
 
@@ -128,19 +128,19 @@ void MainWindow::startStripping()
         // earlier runs are replaced.
         strip::ResultNames resultNames;
         const qsizetype fileCount = filelist::pathCount(list);
-        for (qsizetype fileCounter = 1; fileCounter <= fileCount; ++fileCounter) {
+        for (qsizetype row = 0; row < fileCount; ++row) {
             // Entries removed by the user during the run are not converted.
-            if (fileCounter > filelist::pathCount(list))
+            if (row >= filelist::pathCount(list))
                 break;
-            const QString inputPath = filelist::pathAt(list, fileCounter);
-            m_progressBar->setValue(progressPercent(fileCounter, filelist::pathCount(list)));
+            const QString inputPath = filelist::pathAt(list, row);
+            m_progressBar->setValue(progressPercent(row + 1, filelist::pathCount(list)));
             m_progressBar->setFormat(progressFormat(tr("Processing: ") + strip::fileNameOf(inputPath)));
             barFrames.processEvents();
             if (m_closed)
                 break;
             setPointer(Pointer::Busy);
             m_renderer->render(inputPath);
-            m_renderer->readAhead(nextPaths(list, fileCounter, m_renderer->readAheadLength()));
+            m_renderer->readAhead(nextPaths(list, row + 1, m_renderer->readAheadLength()));
             // The window goes on while the page renders; the renderer's
             // finished signal wakes the wait.
             while (!m_renderer->isFinished() && !m_closed) {
@@ -169,8 +169,7 @@ void MainWindow::startStripping()
                     if (fault.isEmpty())
                         throw;
                     outputFolderLost = true;
-                    throw core::Failure(
-                        outputFolderLostReport(outputFolder, fault, filelist::pathCount(list) - fileCounter + 1));
+                    throw core::Failure(outputFolderLostReport(outputFolder, fault, filelist::pathCount(list) - row));
                 }
             });
             if (outputFolderLost)

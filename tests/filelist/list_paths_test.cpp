@@ -37,11 +37,11 @@ TEST(FileListEntries, AppendKeepsOrderAndDuplicates)
     appendPath(list, " /a/first.htm ");
     appendPath(list, "/b/second.htm");
     ASSERT_EQ(pathCount(list), 3);
-    EXPECT_EQ(pathAt(list, 1), "/b/second.htm");
-    EXPECT_EQ(pathAt(list, 2), " /a/first.htm ");  // no trimming
-    EXPECT_EQ(pathAt(list, 3), "/b/second.htm");
-    EXPECT_THROW(pathAt(list, 0), std::exception);
-    EXPECT_THROW(pathAt(list, 4), std::exception);
+    EXPECT_EQ(pathAt(list, 0), "/b/second.htm");
+    EXPECT_EQ(pathAt(list, 1), " /a/first.htm ");  // no trimming
+    EXPECT_EQ(pathAt(list, 2), "/b/second.htm");
+    EXPECT_THROW(pathAt(list, -1), std::exception);
+    EXPECT_THROW(pathAt(list, 3), std::exception);
 }
 
 TEST(IsListed, ComparesExactly)
