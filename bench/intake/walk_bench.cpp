@@ -75,11 +75,9 @@ double timeFind()
 qsizetype walkAndList(const QString& pattern)
 {
     testing::ScriptedDialogs dialogs;
-    QStringList folders{treeRoot + u'/'};
-    intake::addSubFolders(folders, true, dialogs);
     qsizetype files = 0;
-    for (const QString& folder : folders)
-        files += intake::filesToAdd(folder.chopped(1), pattern).size();
+    for (const QString& folder : intake::treeFolders(treeRoot, dialogs))
+        files += intake::filesToAdd(folder, pattern).size();
     return files;
 }
 
@@ -123,9 +121,7 @@ void BM_WalkFoldersOnly(benchmark::State& state)
 {
     againstFind(state, [] {
         testing::ScriptedDialogs dialogs;
-        QStringList folders{treeRoot + u'/'};
-        intake::addSubFolders(folders, true, dialogs);
-        benchmark::DoNotOptimize(folders);
+        benchmark::DoNotOptimize(intake::treeFolders(treeRoot, dialogs));
     });
 }
 BENCHMARK(BM_WalkFoldersOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

@@ -17,6 +17,12 @@ void appendPath(QAbstractItemModel& list, const QString& path)
             QCoreApplication::translate("FileList", "The file list cannot take another entry.").toStdString());
 }
 
+void appendFoundPaths(QAbstractItemModel& list, const QStringList& paths)
+{
+    for (const QString& path : paths)
+        appendPath(list, collapseDoubledSeparators(path));
+}
+
 qsizetype pathCount(const QAbstractItemModel& list)
 {
     return list.rowCount();

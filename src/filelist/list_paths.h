@@ -6,6 +6,7 @@
 // window's list and on any model a test builds.
 
 #include <QString>
+#include <QStringList>
 
 class QAbstractItemModel;
 
@@ -14,6 +15,10 @@ namespace morvane::filelist {
 // Adds an entry with `path` as its text at the end of the list. No test of
 // any kind: the same path may be listed any number of times.
 void appendPath(QAbstractItemModel& list, const QString& path);
+
+// Appends the files a folder gave, each path repaired
+// (collapseDoubledSeparators), in order.
+void appendFoundPaths(QAbstractItemModel& list, const QStringList& paths);
 
 // Number of entries.
 qsizetype pathCount(const QAbstractItemModel& list);

@@ -1,15 +1,13 @@
 #include "intake/browse_for_folder.h"
 
 #include "core/dialogs.h"
+#include "intake/file_listing.h"
 
 namespace morvane::intake {
 
 QString pickFolder(core::Dialogs& dialogs, const QString& title, const QString& startFolder)
 {
-    QString folder = dialogs.chooseFolder(title, startFolder);
-    while (folder.size() > 1 && folder.endsWith(u'/'))
-        folder.chop(1);
-    return folder;
+    return folderPath(dialogs.chooseFolder(title, startFolder));
 }
 
 }  // namespace morvane::intake

@@ -112,16 +112,21 @@ QStringList filesToAdd(const QString& folder, const QString& pattern)
     for (const FoundFile& file : listFoundFiles(folder, pattern)) {
         if (file.name.startsWith(u'~') || file.plainHidden)
             continue;
-        paths.append(folder + u'/' + file.name);
+        paths.append(pathIn(folder, file.name));
     }
     return paths;
 }
 
-QString folderEntry(QString folder)
+QString folderPath(QString folder)
 {
-    while (folder.endsWith(u'/'))
+    while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
-    return folder + u'/';
+    return folder;
+}
+
+QString pathIn(const QString& folder, const QString& name)
+{
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
 }  // namespace morvane::intake

@@ -25,11 +25,13 @@ std::vector<FoundFile> listFoundFiles(const QString& folder, const QString& patt
 
 // The full paths of the files of `folder` that adding a folder takes: those
 // of listFoundFiles less names starting with "~" and plain hidden files.
-// `folder` has no trailing "/", and "" stands for the root.
 QStringList filesToAdd(const QString& folder, const QString& pattern);
 
-// `folder` with exactly one trailing "/" (the root stays "/"): the form of a
-// folder-list entry.
-QString folderEntry(QString folder);
+// `folder` without a trailing "/" (the root stays "/"): the form in which
+// folders are kept.
+QString folderPath(QString folder);
+
+// The path of `name` in `folder` (a folderPath).
+QString pathIn(const QString& folder, const QString& name);
 
 }  // namespace morvane::intake

@@ -4,6 +4,7 @@
 #include "core/event_pump.h"
 #include "core/statements.h"
 #include "intake/directory.h"
+#include "intake/file_listing.h"
 #include "intake/file_system_error.h"
 #include "intake/name_order.h"
 
@@ -18,9 +19,10 @@ namespace morvane::intake {
 
 namespace {
 
+// Whether no path of a file in `folder` would fit the platform's limit.
 bool exceedsPathLimit(const QString& folder)
 {
-    return folder.toUtf8().size() >= PATH_MAX;
+    return folder.toUtf8().size() + 1 >= PATH_MAX;  // the folder and a "/"
 }
 
 // Listing failures after which the folder is left out of the list: access
@@ -42,8 +44,8 @@ public:
 
     Verdict inspect(const QString& folder, bool givenByCaller);
 
-    // The sub-folders of `folder` (paths ending in "/"); false when the
-    // listing failed in a way that drops the folder from the list.
+    // The sub-folders of `folder`; false when the listing failed in a way
+    // that drops the folder from the list.
     bool listSubFolders(const QString& folder, QStringList& subFolders);
 
     // Hands control to the window's event loop, at most once in a while.
@@ -104,7 +106,7 @@ bool Walk::listSubFolders(const QString& folder, QStringList& subFolders)
     }
     sortInNameOrder(names);
     for (const QString& name : std::as_const(names))
-        subFolders.append(folder + name + u'/');
+        subFolders.append(pathIn(folder, name));
     return keep;
 }
 
@@ -143,6 +145,13 @@ void addSubFolders(QStringList& folders, bool recurse, core::Dialogs& dialogs)
 {
     SystemDirectory directory;
     addSubFolders(folders, recurse, dialogs, directory);
+}
+
+QStringList treeFolders(const QString& root, core::Dialogs& dialogs)
+{
+    QStringList folders{folderPath(root)};
+    addSubFolders(folders, true, dialogs);
+    return folders;
 }
 
 }  // namespace morvane::intake

@@ -12,13 +12,19 @@ namespace morvane::intake {
 
 class Directory;
 
-// Extends `folders` (paths ending in "/") in place, breadth-first, with their
-// sub-folders (all levels when `recurse`), leaving out folders that cannot or
-// should not be walked. Reports unexpected failures through `dialogs`.
+// Extends `folders` (paths without a trailing "/", the root "/") in place,
+// breadth-first, with their sub-folders (all levels when `recurse`), leaving
+// out folders that cannot or should not be walked. Reports unexpected
+// failures through `dialogs`.
 void addSubFolders(QStringList& folders, bool recurse, core::Dialogs& dialogs);
 
 // The same over any directory (tests give folders Linux cannot make).
 void addSubFolders(QStringList& folders, bool recurse, core::Dialogs& dialogs, Directory& directory);
+
+// The folders of the whole tree at `root`, as adding a folder walks them:
+// `root` first (without a trailing "/"), then those below it, breadth-first
+// (addSubFolders).
+QStringList treeFolders(const QString& root, core::Dialogs& dialogs);
 
 // The names (no folder part) of the files directly in `folder` whose names
 // match the wildcard `pattern`, hidden files included, folders never, and only

@@ -45,19 +45,13 @@ void MainWindow::addFolderTree()
     s(334, [&] { core::writeSetting(QStringLiteral("LastFolder"), chosen); });
 
     setPointer(Pointer::Busy);
-    QStringList folders{intake::folderEntry(chosen)};
-    intake::addSubFolders(folders, true, dialogs);
-
     // The extension is used as typed, less a leading dot: "*" gives "*.*",
     // every file.
     const QString pattern = QStringLiteral("*.") + extension;
-    for (const QString& folder : std::as_const(folders)) {
+    for (const QString& folder : intake::treeFolders(chosen, dialogs)) {
         QStringList paths;
-        s(124, [&] { paths = intake::filesToAdd(folder.chopped(1), pattern); });
-        s(134, [&] {
-            for (const QString& path : std::as_const(paths))
-                filelist::appendPath(*m_fileList->model(), filelist::collapseDoubledSeparators(path));
-        });
+        s(124, [&] { paths = intake::filesToAdd(folder, pattern); });
+        s(134, [&] { filelist::appendFoundPaths(*m_fileList->model(), paths); });
     }
     setPointer(Pointer::Default);
 }

@@ -25,19 +25,16 @@ void MainWindow::addDroppedPaths(const QStringList& paths)
             continue;
         }
         // A folder gives the files of its whole tree, its own first.
-        QStringList folders{intake::folderEntry(dropped)};
-        intake::addSubFolders(folders, true, *m_services.dialogs);
-        for (const QString& folder : std::as_const(folders)) {
+        for (const QString& folder : intake::treeFolders(dropped, *m_services.dialogs)) {
             QStringList files;
             try {
-                files = intake::filesToAdd(folder.chopped(1), QStringLiteral("*.*"));
+                files = intake::filesToAdd(folder, QStringLiteral("*.*"));
             } catch (const std::exception& failure) {
-                m_services.dialogs->messageBox(tr("The files of %1 could not be listed.\r\n%2")
-                                                   .arg(folder.chopped(1), QString::fromUtf8(failure.what())),
-                                               core::appTitle(), core::MessageButtons::Ok, core::MessageIcon::Warning);
+                m_services.dialogs->messageBox(
+                    tr("The files of %1 could not be listed.\r\n%2").arg(folder, QString::fromUtf8(failure.what())),
+                    core::appTitle(), core::MessageButtons::Ok, core::MessageIcon::Warning);
             }
-            for (const QString& path : std::as_const(files))
-                filelist::appendPath(list, filelist::collapseDoubledSeparators(path));
+            filelist::appendFoundPaths(list, files);
         }
     }
 }

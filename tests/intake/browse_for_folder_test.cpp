@@ -29,9 +29,12 @@ TEST(PickFolderTest, GivesTheFolderWithoutTrailingSeparatorExceptTheRoot)
     }
 }
 
-TEST(FolderEntryTest, EndsInExactlyOneSeparator)
+TEST(FolderPathTest, HasNoTrailingSeparatorExceptTheRoot)
 {
-    EXPECT_EQ(intake::folderEntry("/"), "/");
-    EXPECT_EQ(intake::folderEntry("/a"), "/a/");
-    EXPECT_EQ(intake::folderEntry("/a//"), "/a/");
+    EXPECT_EQ(intake::folderPath("/"), "/");
+    EXPECT_EQ(intake::folderPath("//"), "/");
+    EXPECT_EQ(intake::folderPath("/a"), "/a");
+    EXPECT_EQ(intake::folderPath("/a//"), "/a");
+    EXPECT_EQ(intake::pathIn("/a", "b.htm"), "/a/b.htm");
+    EXPECT_EQ(intake::pathIn("/", "b.htm"), "/b.htm");
 }

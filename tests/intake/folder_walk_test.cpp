@@ -26,7 +26,7 @@ using morvane::testing::TempTree;
 namespace {
 
 // The real file system, with failures put in for chosen folders (paths as
-// the walk gives them, ending in "/").
+// the walk gives them).
 class InjectingDirectory final : public intake::Directory {
 public:
     QHash<QString, int> listingErrors;       // errno, thrown before any name
@@ -86,7 +86,7 @@ QStringList sorted(QStringList list)
 void expectBreadthFirst(const QStringList& folders, const QString& top)
 {
     auto depth = [&](const QString& folder) { return folder.mid(top.size()).count(u'/'); };
-    auto parent = [](const QString& folder) { return folder.left(folder.lastIndexOf(u'/', -2) + 1); };
+    auto parent = [](const QString& folder) { return folder.left(folder.lastIndexOf(u'/')); };
     for (qsizetype i = 1; i < folders.size(); ++i) {
         EXPECT_LE(depth(folders[i - 1]), depth(folders[i])) << folders.join(' ').toStdString();
         if (depth(folders[i - 1]) == depth(folders[i]) && depth(folders[i]) > 1) {
@@ -103,22 +103,22 @@ TEST(FolderWalkTest, WalksBreadthFirstOrOneLevelWithoutRecurse)
     TempTree tree;
     for (const char* folder : {"A/B/D/G", "A/B/E", "A/C/F/H", "A/C/F/I"})
         tree.folder(folder);
-    const QString a = tree.path("A") + u'/';
+    const QString a = tree.path("A");
 
     const QStringList all = walk({a}, true);
     EXPECT_EQ(all.first(), a);
-    EXPECT_EQ(sorted(all), QStringList({a, a + "B/", a + "B/D/", a + "B/D/G/", a + "B/E/", a + "C/", a + "C/F/",
-                                        a + "C/F/H/", a + "C/F/I/"}));
+    EXPECT_EQ(sorted(all), QStringList({a, a + "/B", a + "/B/D", a + "/B/D/G", a + "/B/E", a + "/C", a + "/C/F",
+                                        a + "/C/F/H", a + "/C/F/I"}));
     expectBreadthFirst(all, a);
 
-    EXPECT_EQ(sorted(walk({a}, false)), QStringList({a, a + "B/", a + "C/"}));
+    EXPECT_EQ(sorted(walk({a}, false)), QStringList({a, a + "/B", a + "/C"}));
 }
 
 TEST(FolderWalkTest, KeepsListsWithoutSubFoldersAndEmptyListsAsTheyAre)
 {
     TempTree tree;
-    const QString x = tree.folder("X") + u'/';
-    const QString y = tree.folder("Y") + u'/';
+    const QString x = tree.folder("X");
+    const QString y = tree.folder("Y");
     EXPECT_EQ(walk({}, true), QStringList());
     EXPECT_EQ(walk({x, y}, true), QStringList({x, y}));
 }
@@ -128,16 +128,16 @@ TEST(FolderWalkTest, ExtendsEachOfSeveralFoldersInTheirOrder)
     TempTree tree;
     tree.folder("X/x1/x2");
     tree.folder("Y/y1");
-    const QString x = tree.path("X/");
-    const QString y = tree.path("Y/");
-    EXPECT_EQ(walk({y, x}, true), QStringList({y, x, y + "y1/", x + "x1/", x + "x1/x2/"}));
+    const QString x = tree.path("X");
+    const QString y = tree.path("Y");
+    EXPECT_EQ(walk({y, x}, true), QStringList({y, x, y + "/y1", x + "/x1", x + "/x1/x2"}));
 }
 
 TEST(FolderWalkTest, RootGivesSingleSeparators)
 {
     const QStringList folders = walk({"/"}, false);
     EXPECT_EQ(folders.first(), "/");
-    EXPECT_TRUE(folders.contains("/tmp/")) << folders.join(' ').toStdString();
+    EXPECT_TRUE(folders.contains("/tmp")) << folders.join(' ').toStdString();
     for (const QString& folder : folders)
         EXPECT_FALSE(folder.contains("//")) << folder.toStdString();
 }
@@ -152,11 +152,11 @@ TEST(FolderWalkTest, NeverLoopsThroughSymbolicLinks)
     tree.link("A/to-outside", tree.path("outside"));
     tree.link("A/B/to-outside-again", tree.path("outside"));
     tree.link("A/to-nowhere", tree.path("missing"));
-    const QString a = tree.path("A/");
+    const QString a = tree.path("A");
 
     const QStringList folders = walk({a}, true);
     // The outside folder is walked once, through the shallower link.
-    EXPECT_EQ(sorted(folders), QStringList({a, a + "B/", a + "to-outside/", a + "to-outside/inner/"}));
+    EXPECT_EQ(sorted(folders), QStringList({a, a + "/B", a + "/to-outside", a + "/to-outside/inner"}));
 }
 
 TEST(FolderWalkTest, SkipsSubFoldersWithUnsafeNamesAndEverythingBelow)
@@ -169,10 +169,10 @@ TEST(FolderWalkTest, SkipsSubFoldersWithUnsafeNamesAndEverythingBelow)
     tree.folder(QString::fromUtf8("A/caf\u00e9"));
     const QByteArray notUtf8 = QFile::encodeName(tree.path("A")) + "/caf\xe9";
     ASSERT_EQ(::mkdir(notUtf8.constData(), 0755), 0);
-    const QString a = tree.path("A/");
+    const QString a = tree.path("A");
 
     EXPECT_EQ(sorted(walk({a}, true)),
-              QStringList({a, a + QString::fromUtf8("caf\u00e9/"), a + "fine/", a + "fine/below/"}));
+              QStringList({a, a + QString::fromUtf8("/caf\u00e9"), a + "/fine", a + "/fine/below"}));
     ::rmdir(notUtf8.constData());  // QTemporaryDir cannot remove what it cannot name
 }
 
@@ -185,9 +185,9 @@ TEST(FolderWalkTest, DropsSubFoldersThatCannotBeReadWithoutAMessage)
     tree.folder("A/closed/below");
     const QString closed = tree.path("A/closed");
     ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0), 0);
-    const QString a = tree.path("A/");
+    const QString a = tree.path("A");
 
-    EXPECT_EQ(sorted(walk({a}, true)), QStringList({a, a + "open/", a + "open/below/"}));
+    EXPECT_EQ(sorted(walk({a}, true)), QStringList({a, a + "/open", a + "/open/below"}));
     ::chmod(QFile::encodeName(closed).constData(), 0755);
 }
 
@@ -197,20 +197,20 @@ TEST(FolderWalkTest, ListingFailuresDropTheFolderOnlyWhenAccessIsDeniedOrItIsGon
     for (const char* folder :
          {"A/denied/below", "A/gone/below", "A/broken/below", "A/partly/one", "A/partly/two", "A/fine/below"})
         tree.folder(folder);
-    const QString a = tree.path("A/");
+    const QString a = tree.path("A");
     InjectingDirectory directory;
-    directory.listingErrors[a + "denied/"] = EACCES;
-    directory.listingErrors[a + "gone/"] = ENOENT;
-    directory.listingErrors[a + "broken/"] = EIO;          // kept, nothing below it
-    directory.errorsAfterOneName[a + "partly/"] = EACCES;  // dropped, but its first sub-folder stays
+    directory.listingErrors[a + "/denied"] = EACCES;
+    directory.listingErrors[a + "/gone"] = ENOENT;
+    directory.listingErrors[a + "/broken"] = EIO;          // kept, nothing below it
+    directory.errorsAfterOneName[a + "/partly"] = EACCES;  // dropped, but its first sub-folder stays
 
     const QStringList folders = walk({a}, true, &directory);
-    EXPECT_FALSE(folders.contains(a + "denied/"));
-    EXPECT_FALSE(folders.contains(a + "gone/"));
-    EXPECT_FALSE(folders.contains(a + "partly/"));
-    EXPECT_TRUE(folders.contains(a + "broken/"));
-    EXPECT_EQ(folders.count(a + "partly/one/") + folders.count(a + "partly/two/"), 1);
-    EXPECT_TRUE(folders.contains(a + "fine/below/"));
+    EXPECT_FALSE(folders.contains(a + "/denied"));
+    EXPECT_FALSE(folders.contains(a + "/gone"));
+    EXPECT_FALSE(folders.contains(a + "/partly"));
+    EXPECT_TRUE(folders.contains(a + "/broken"));
+    EXPECT_EQ(folders.count(a + "/partly/one") + folders.count(a + "/partly/two"), 1);
+    EXPECT_TRUE(folders.contains(a + "/fine/below"));
     EXPECT_EQ(folders.filter("below").size(), 1);  // only fine/below
 
     // A chosen folder that cannot be listed leaves nothing to take files from.
@@ -223,12 +223,12 @@ TEST(FolderWalkTest, ReportsAFolderWhoseFactsCannotBeReadAndGoesOn)
     TempTree tree;
     tree.folder("A/bad/below");
     tree.folder("A/good/below");
-    const QString a = tree.path("A/");
+    const QString a = tree.path("A");
     InjectingDirectory directory;
-    directory.factFailures[a + "bad/"] = "Device not ready";
+    directory.factFailures[a + "/bad"] = "Device not ready";
     ScriptedDialogs dialogs;
 
-    EXPECT_EQ(sorted(walk({a}, true, &directory, &dialogs)), QStringList({a, a + "good/", a + "good/below/"}));
+    EXPECT_EQ(sorted(walk({a}, true, &directory, &dialogs)), QStringList({a, a + "/good", a + "/good/below"}));
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(
         dialogs.messages[0].text.startsWith("Device not ready\r\n"
@@ -245,7 +245,7 @@ TEST(FolderWalkTest, LetsTheApplicationHandleEventsDuringTheWalk)
     QCoreApplication application(argc, argv);
     TempTree tree;
     tree.folder("A/B/C");
-    const QString a = tree.path("A/");
+    const QString a = tree.path("A");
 
     bool ranDuringWalk = false;
     bool walking = true;

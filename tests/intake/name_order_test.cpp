@@ -59,17 +59,15 @@ TEST(NameOrder, SubFoldersAreWalkedInNameOrder)
     TempTree tree;
     for (int i : Scrambled)
         tree.folder("top/" + NamesInOrder[i].chopped(4) + "/inner");
-    const QString top = tree.path("top") + u'/';
+    const QString top = tree.path("top");
 
     morvane::testing::ScriptedDialogs dialogs;
-    QStringList folders{top};
-    intake::addSubFolders(folders, true, dialogs);
     QStringList expected{top};
     for (const QString& name : NamesInOrder)
-        expected.append(top + name.chopped(4) + u'/');
+        expected.append(top + u'/' + name.chopped(4));
     for (const QString& name : NamesInOrder)
-        expected.append(top + name.chopped(4) + QStringLiteral("/inner/"));
-    EXPECT_EQ(folders, expected);
+        expected.append(top + u'/' + name.chopped(4) + QStringLiteral("/inner"));
+    EXPECT_EQ(intake::treeFolders(top + u'/', dialogs), expected);
 }
 
 }  // namespace
