@@ -1,8 +1,8 @@
 #include "shell/main_window.h"
 
 #include "shell/file_list_view.h"
+#include "shell/twips.h"
 
-#include "platform/twips.h"
 #include "strip/page_renderer.h"
 
 #include <QCloseEvent>
@@ -20,8 +20,6 @@
 namespace morvane::shell {
 
 namespace {
-
-using platform::twipsToPixels;
 
 // Places a control by its measures in twips: the window has a fixed look.
 void place(QWidget* control, int left, int top, int width, int height)

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "shell/file_list_view.h"
+#include "shell/twips.h"
 
 #include "core/app_title.h"
 #include "core/desktop.h"
@@ -11,7 +12,6 @@
 #include "filelist/samples.h"
 #include "platform/cursor_file.h"
 #include "platform/skin.h"
-#include "platform/twips.h"
 #include "strip/desktop_folder.h"
 
 #include <QApplication>
@@ -50,7 +50,7 @@ void MainWindow::start()
     setWindowIcon(QIcon(QStringLiteral(":/morvane/morvane.png")));
     core::initAppTitle();
     m_fileList->setHeaderLabels({tr("HTML File(s)")});
-    m_fileList->setColumnWidth(0, platform::twipsToPixels(ListColumnWidth));
+    m_fileList->setColumnWidth(0, twipsToPixels(ListColumnWidth));
     // The default is formed first: without a desktop folder the box stays empty.
     s(136, [&] { m_outputFolderBox->setText(core::readSetting(QStringLiteral("Output Folder"), desktopFolder())); });
 }

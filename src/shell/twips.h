@@ -1,7 +1,7 @@
 #pragma once
 // Window measures are given in twips; on screen 15 twips are one pixel (96 dpi).
 
-namespace morvane::platform {
+namespace morvane::shell {
 
 constexpr int TwipsPerPixel = 15;
 
@@ -10,4 +10,4 @@ constexpr int twipsToPixels(int twips)
     return (twips * 2 + TwipsPerPixel) / (TwipsPerPixel * 2);  // rounded to the nearest pixel
 }
 
-}  // namespace morvane::platform
+}  // namespace morvane::shell
