@@ -1,9 +1,9 @@
 #include "page_text.h"
 
 #include "render/css/style_resolver.h"
-#include "render/dom/html_document.h"
 #include "render/dom/xhtml_markup.h"
 #include "render/encoding/decode_document.h"
+#include "render/html/parser.h"
 #include "render/loader/document_file.h"
 #include "render/text/inner_text.h"
 
@@ -51,12 +51,12 @@ PageLoad writeHtmlDocumentText(loader::DocumentFile file, const std::string& pat
         // except for malformed files (where Chromium shows an error page).
         decoded.utf8 = dom::htmlFromXhtml(decoded.utf8);
     }
-    // The tree points into the decoded text (original tags): it stays alive with it.
-    const dom::HtmlDocument document(decoded.utf8);
-    const GumboNode* body = document.body();
+    const dom::Document document = html::parseDocument(decoded.utf8);
+    std::string().swap(decoded.utf8);  // the tree holds copies of what it needs
+    const dom::Element* body = document.body();
     if (!body)
         return {false, "The document has no body: " + path};
-    const css::StyleResolver styles(document.document(), path, decoded.encoding);
+    const css::StyleResolver styles(document, path, decoded.encoding);
     text::innerText(body, styles, sink);
     return {true, {}};
 }

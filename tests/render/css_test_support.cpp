@@ -10,33 +10,26 @@
 namespace morvane::render::css::testing {
 
 StyledDocument::StyledDocument(const std::string& html, const std::string& path, const std::string& encoding)
+    : document_(html::parseDocument(html))
 {
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;
-    output_ = gumbo_parse_with_options(&options, html.data(), html.size());
-    resolver_ = std::make_unique<StyleResolver>(output_->document, path, encoding);
+    resolver_ = std::make_unique<StyleResolver>(document_, path, encoding);
     // Top-down, without recursion, skipping display:none subtrees as the walk does not.
-    std::vector<std::pair<const GumboNode*, const ComputedStyle*>> stack{{output_->root, nullptr}};
+    std::vector<std::pair<const dom::Element*, const ComputedStyle*>> stack{{document_.documentElement(), nullptr}};
     while (!stack.empty()) {
-        auto [node, parent] = stack.back();
+        auto [element, parent] = stack.back();
         stack.pop_back();
-        const ComputedStyle& style = styles_[node] = resolver_->computeStyle(node, parent);
-        if (const GumboAttribute* id = gumbo_get_attribute(&node->v.element.attributes, "id"))
+        const ComputedStyle& style = styles_[element] = resolver_->computeStyle(element, parent);
+        if (const dom::Attribute* id = element->findAttribute("id"))
             byId_.emplace(id->value, style);
-        const GumboVector& children = node->v.element.children;
-        for (unsigned i = children.length; i-- > 0;) {
-            const auto* child = static_cast<const GumboNode*>(children.data[i]);
-            if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE)
-                stack.push_back({child, &style});
-        }
+        std::vector<const dom::Element*> children;
+        for (const dom::Element* child = element->firstElementChild(); child; child = child->nextElementSibling())
+            children.push_back(child);
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            stack.push_back({*child, &style});
     }
 }
 
-StyledDocument::~StyledDocument()
-{
-    resolver_.reset();
-    gumbo_destroy_output(&kGumboDefaultOptions, output_);
-}
+StyledDocument::~StyledDocument() = default;
 
 const ComputedStyle& StyledDocument::byId(std::string_view id) const
 {

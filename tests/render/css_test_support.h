@@ -1,10 +1,10 @@
 #pragma once
-// Builds small documents with gumbo and computes every element's style the
+// Parses small documents and computes every element's style the
 // way the innerText walk does (top-down, parents first).
 
 #include "render/css/style_resolver.h"
-
-#include <gumbo.h>
+#include "render/dom/document.h"
+#include "render/html/parser.h"
 
 #include <map>
 #include <memory>
@@ -27,10 +27,10 @@ public:
     std::size_t elementCount() const { return styles_.size(); }
 
 private:
-    GumboOutput* output_;
+    dom::Document document_;
     std::unique_ptr<StyleResolver> resolver_;
     std::map<std::string, ComputedStyle, std::less<>> byId_;
-    std::map<const GumboNode*, ComputedStyle> styles_;
+    std::map<const dom::Element*, ComputedStyle> styles_;
 };
 
 // A property's computed value as its CSS keyword ("block", "hidden", "pre", ...).

@@ -2,6 +2,7 @@
 
 #include "render/css/element.h"
 
+#include <string>
 #include <vector>
 
 namespace morvane::render::css {
@@ -18,25 +19,27 @@ void add(AncestorFilter& filter, std::uint32_t hash)
     filter.bits[b / 64] |= std::uint64_t(1) << (b % 64);
 }
 
-void addFeatures(AncestorFilter& filter, const GumboNode* element, bool quirksMode)
+void addFeatures(AncestorFilter& filter, const Element* element, bool quirksMode)
 {
     forEachFeatureHash(element, quirksMode, [&](std::uint32_t hash) { add(filter, hash); });
 }
 
 }  // namespace
 
-void forEachFeatureHash(const GumboNode* element, bool quirksMode, const std::function<void(std::uint32_t)>& visit)
+void forEachFeatureHash(const Element* element, bool quirksMode, const std::function<void(std::uint32_t)>& visit)
 {
-    visit(featureHash(FeatureKind::Tag, tagName(element), true));
-    const GumboVector& attributes = element->v.element.attributes;
-    for (unsigned i = 0; i < attributes.length; ++i) {
-        const auto* a = static_cast<const GumboAttribute*>(attributes.data[i]);
-        const std::string_view name = a->name;
-        visit(featureHash(FeatureKind::Attribute, name, true));
-        if (equalsIgnoringAsciiCase(name, "id") && a->value[0] != '\0') {
-            visit(featureHash(FeatureKind::Id, a->value, quirksMode));
-        } else if (equalsIgnoringAsciiCase(name, "class")) {
-            anyAsciiWhitespaceToken(a->value, [&](std::string_view name) {
+    visit(featureHash(FeatureKind::Tag, element->localName(), true));
+    for (const dom::Attribute& a : element->attributes()) {
+        const std::string_view prefix = a.prefix();
+        visit(prefix.empty()
+                  ? featureHash(FeatureKind::Attribute, a.localName, true)
+                  : featureHash(FeatureKind::Attribute, std::string(prefix) + ':' + std::string(a.localName), true));
+        if (!prefix.empty())
+            continue;
+        if (equalsIgnoringAsciiCase(a.localName, "id") && !a.value.empty()) {
+            visit(featureHash(FeatureKind::Id, a.value, quirksMode));
+        } else if (equalsIgnoringAsciiCase(a.localName, "class")) {
+            anyAsciiWhitespaceToken(a.value, [&](std::string_view name) {
                 visit(featureHash(FeatureKind::Class, name, quirksMode));
                 return false;
             });
@@ -58,20 +61,20 @@ std::uint32_t featureHash(FeatureKind kind, std::string_view name, bool foldCase
     return h;
 }
 
-AncestorFilter filterOfAncestors(const GumboNode* element, const AncestorFilter* parentFilter, bool quirksMode)
+AncestorFilter filterOfAncestors(const Element* element, const AncestorFilter* parentFilter, bool quirksMode)
 {
-    const GumboNode* parent = parentElement(element);
+    const Element* parent = element->parentElement();
     if (parentFilter && parent && parentFilter->owner == parent)
         return *parentFilter;
     // The parent style was not made by us for this parent: walk up.
     AncestorFilter filter;
-    for (const GumboNode* p = parent; p; p = parentElement(p))
+    for (const Element* p = parent; p; p = p->parentElement())
         addFeatures(filter, p, quirksMode);
     filter.owner = parent;
     return filter;
 }
 
-AncestorFilter withElement(AncestorFilter ancestors, const GumboNode* element, bool quirksMode)
+AncestorFilter withElement(AncestorFilter ancestors, const Element* element, bool quirksMode)
 {
     addFeatures(ancestors, element, quirksMode);
     ancestors.owner = element;
@@ -102,11 +105,7 @@ void addCompoundHashes(const Compound& compound, bool quirksMode, AncestorHashes
             return;
         switch (s.kind) {
         case SimpleSelector::Kind::Type:
-            result.hashes[result.count++] =
-                featureHash(FeatureKind::Tag,
-                            s.tag != GUMBO_TAG_UNKNOWN ? std::string_view(gumbo_normalized_tagname(s.tag))
-                                                       : std::string_view(s.name),
-                            true);
+            result.hashes[result.count++] = featureHash(FeatureKind::Tag, s.name, true);
             break;
         case SimpleSelector::Kind::Id:
             result.hashes[result.count++] = featureHash(FeatureKind::Id, s.name, quirksMode);

@@ -5,8 +5,7 @@
 
 #include "render/css/computed_style.h"
 #include "render/css/selector.h"
-
-#include <gumbo.h>
+#include "render/dom/node.h"
 
 #include <array>
 #include <cstdint>
@@ -22,13 +21,13 @@ enum class FeatureKind : char { Tag = 't', Id = 'i', Class = 'c', Attribute = 'a
 std::uint32_t featureHash(FeatureKind kind, std::string_view name, bool foldCase);
 
 // Calls `visit` with the hash of each of the element's names.
-void forEachFeatureHash(const GumboNode* element, bool quirksMode, const std::function<void(std::uint32_t)>& visit);
+void forEachFeatureHash(const dom::Element* element, bool quirksMode, const std::function<void(std::uint32_t)>& visit);
 
 // The filter of the ancestors of `element`: `parentFilter` when it was made
 // for the element's parent, else built by walking up.
-AncestorFilter filterOfAncestors(const GumboNode* element, const AncestorFilter* parentFilter, bool quirksMode);
+AncestorFilter filterOfAncestors(const dom::Element* element, const AncestorFilter* parentFilter, bool quirksMode);
 // `ancestors` with the element's own names added: the filter its children use.
-AncestorFilter withElement(AncestorFilter ancestors, const GumboNode* element, bool quirksMode);
+AncestorFilter withElement(AncestorFilter ancestors, const dom::Element* element, bool quirksMode);
 
 bool mayContain(const AncestorFilter& filter, std::uint32_t hash);
 

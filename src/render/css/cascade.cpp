@@ -202,7 +202,7 @@ std::optional<TextTransform> cascadeTextTransform(const CascadeInput& input, con
     return transform;
 }
 
-std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInput& input, const GumboNode* element,
+std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInput& input, const dom::Element* element,
                                                                 const ComputedStyle& elementStyle,
                                                                 SubstitutionCache& substitutions)
 {

@@ -74,7 +74,7 @@ std::optional<TextTransform> cascadeTextTransform(const CascadeInput& input, con
 
 // The ::before or ::after box that the declarations give `element` (whose
 // style is `elementStyle`), or null when it has none.
-std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInput& input, const GumboNode* element,
+std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInput& input, const dom::Element* element,
                                                                 const ComputedStyle& elementStyle,
                                                                 SubstitutionCache& substitutions);
 

@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
-struct GumboInternalNode;
+namespace morvane::render::dom {
+class Element;
+}  // namespace morvane::render::dom
 
 namespace morvane::render::css {
 
@@ -65,7 +67,7 @@ enum class ContentVisibility : std::uint8_t { Visible, Auto, Hidden };
 // that need an ancestor are rejected without walking up the tree.
 struct AncestorFilter {
     std::array<std::uint64_t, 16> bits{};
-    const GumboInternalNode* owner = nullptr;  // the element the filter was built for
+    const dom::Element* owner = nullptr;  // the element the filter was built for
 };
 
 // A custom property's computed value, shared by the elements that have it.

@@ -82,7 +82,7 @@ std::optional<ContentValue> parseContentList(const TokenList& tokens, TokenRange
     return content;
 }
 
-void appendGeneratedText(const ContentValue& content, const GumboNode* element, std::vector<std::string_view>& pieces)
+void appendGeneratedText(const ContentValue& content, const Element* element, std::vector<std::string_view>& pieces)
 {
     for (const ContentValue::Item& item : content.items) {
         const std::string_view text = item.kind == ContentValue::Item::Kind::Text ? std::string_view(item.text)

@@ -5,8 +5,7 @@
 // copying either.
 
 #include "render/css/token_stream.h"
-
-#include <gumbo.h>
+#include "render/dom/node.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,6 +31,7 @@ std::optional<ContentValue> parseContentList(const TokenList& tokens, TokenRange
 // The text of a box with `content` for `element`, piece by piece: views into
 // `content` and into the element's attribute values, so they live as long as
 // both do. Empty pieces are left out.
-void appendGeneratedText(const ContentValue& content, const GumboNode* element, std::vector<std::string_view>& pieces);
+void appendGeneratedText(const ContentValue& content, const dom::Element* element,
+                         std::vector<std::string_view>& pieces);
 
 }  // namespace morvane::render::css

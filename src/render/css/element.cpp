@@ -2,116 +2,77 @@
 
 namespace morvane::render::css {
 
-std::string_view tagName(const GumboNode* element)
-{
-    const GumboElement& e = element->v.element;
-    if (e.tag != GUMBO_TAG_UNKNOWN)
-        return gumbo_normalized_tagname(e.tag);
-    GumboStringPiece piece = e.original_tag;
-    if (piece.length < 2 || !piece.data)
-        return {};
-    gumbo_tag_from_original_text(&piece);
-    return view(piece);
-}
-
 namespace {
 
-// The children of a document or element, or nullptr for other nodes.
-const GumboVector* childNodes(const GumboNode* node)
+bool hasQualifiedNameIgnoringCase(const dom::Attribute& attribute, std::string_view lowerName)
 {
-    if (!node)
-        return nullptr;
-    if (node->type == GUMBO_NODE_DOCUMENT)
-        return &node->v.document.children;
-    return isElement(node) ? &node->v.element.children : nullptr;
-}
-
-const GumboNode* childAt(const GumboVector& children, std::size_t i)
-{
-    return static_cast<const GumboNode*>(children.data[i]);
+    const std::string_view prefix = attribute.prefix();
+    if (prefix.empty())
+        return equalsIgnoringAsciiCase(attribute.localName, lowerName);
+    return lowerName.size() == prefix.size() + 1 + attribute.localName.size() && lowerName.starts_with(prefix) &&
+           lowerName[prefix.size()] == ':' &&
+           equalsIgnoringAsciiCase(attribute.localName, lowerName.substr(prefix.size() + 1));
 }
 
 }  // namespace
 
-const GumboNode* previousElementSibling(const GumboNode* element)
+const dom::Attribute* findAttribute(const Element* element, std::string_view lowerName)
 {
-    const GumboVector* siblings = childNodes(element->parent);
-    if (!siblings)
-        return nullptr;
-    const GumboVector& children = *siblings;
-    for (std::size_t i = element->index_within_parent; i-- > 0;) {
-        if (isElement(childAt(children, i)))
-            return childAt(children, i);
-    }
+    for (const dom::Attribute& attribute : element->attributes())
+        if (hasQualifiedNameIgnoringCase(attribute, lowerName))
+            return &attribute;
     return nullptr;
 }
 
-const GumboNode* nextElementSibling(const GumboNode* element)
+std::optional<html::Tag> typeSelectorTag(const Element* element)
 {
-    const GumboVector* siblings = childNodes(element->parent);
-    if (!siblings)
-        return nullptr;
-    const GumboVector& children = *siblings;
-    for (std::size_t i = element->index_within_parent + 1; i < children.length; ++i) {
-        if (isElement(childAt(children, i)))
-            return childAt(children, i);
-    }
-    return nullptr;
+    if (html::isKnown(element->tag()))
+        return element->tag();
+    // Names the table does not know are lowercase, as the tokenizer made
+    // them; only SVG's mixed-case names have another spelling.
+    return html::adjustedSvgTag(element->localName());
 }
 
-const GumboNode* firstElementChild(const GumboNode* element)
+std::optional<html::Tag> typeSelectorTag(std::string_view lowerName)
 {
-    const GumboVector& children = element->v.element.children;
-    for (std::size_t i = 0; i < children.length; ++i)
-        if (isElement(childAt(children, i)))
-            return childAt(children, i);
-    return nullptr;
+    if (const std::optional<html::Tag> known = html::findKnownTag(lowerName))
+        return known;
+    return html::adjustedSvgTag(lowerName);
 }
 
-const GumboNode* nextElementWithin(const GumboNode* element, const GumboNode* root)
+const Element* nextElementWithin(const Element* element, const Element* root)
 {
-    if (const GumboNode* child = firstElementChild(element))
+    if (const Element* child = element->firstElementChild())
         return child;
-    for (const GumboNode* e = element; e != root; e = e->parent)
-        if (const GumboNode* sibling = nextElementSibling(e))
+    for (const Element* e = element; e != root; e = e->parentElement())
+        if (const Element* sibling = e->nextElementSibling())
             return sibling;
     return nullptr;
 }
 
-std::vector<const GumboNode*> elementSiblings(const GumboNode* element)
+std::vector<const Element*> elementSiblings(const Element* element)
 {
-    const GumboVector* siblings = childNodes(element->parent);
-    if (!siblings)
+    const dom::Node* parent = element->parent();
+    if (!parent)
         return {element};
-    std::vector<const GumboNode*> elements;
-    for (std::size_t i = 0; i < siblings->length; ++i)
-        if (isElement(childAt(*siblings, i)))
-            elements.push_back(childAt(*siblings, i));
+    std::vector<const Element*> elements;
+    for (const Element* e = parent->firstElementChild(); e; e = e->nextElementSibling())
+        elements.push_back(e);
     return elements;
 }
 
-bool sameElementType(const GumboNode* a, const GumboNode* b)
+bool hasTextChild(const Element* element)
 {
-    return a->v.element.tag == b->v.element.tag && a->v.element.tag_namespace == b->v.element.tag_namespace &&
-           (a->v.element.tag != GUMBO_TAG_UNKNOWN || equalsIgnoringAsciiCase(tagName(a), tagName(b)));
-}
-
-bool hasTextChild(const GumboNode* element)
-{
-    const GumboVector& children = element->v.element.children;
-    for (std::size_t i = 0; i < children.length; ++i) {
-        const GumboNodeType type = childAt(children, i)->type;
-        if (type == GUMBO_NODE_TEXT || type == GUMBO_NODE_WHITESPACE || type == GUMBO_NODE_CDATA)
+    for (const dom::Node* child = element->firstChild(); child; child = child->nextSibling())
+        if (child->isText())
             return true;
-    }
     return false;
 }
 
-bool hasChildOtherThanComments(const GumboNode* element)
+bool hasChildOtherThanComments(const Element* element)
 {
-    const GumboVector& children = element->v.element.children;
-    for (std::size_t i = 0; i < children.length; ++i)
-        if (childAt(children, i)->type != GUMBO_NODE_COMMENT)
+    for (const dom::Node* child = element->firstChild(); child; child = child->nextSibling())
+        if (child->type() != dom::NodeType::Comment)
             return true;
     return false;
 }

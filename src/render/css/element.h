@@ -1,77 +1,63 @@
 #pragma once
-// Small read-only helpers over gumbo's element nodes, used by selector
-// matching and the cascade, beside the DOM's own (render/dom/node_names.h).
-// Selector matching reaches the tree only through these: parent, siblings,
-// children, tag and attributes.
+// Read-only helpers over the DOM's elements for selector matching and the
+// cascade, beside the DOM's own links (parent, siblings, children).
 
 #include "render/ascii.h"
-#include "render/dom/node_names.h"
+#include "render/dom/node.h"
 
-#include <gumbo.h>
-
+#include <optional>
 #include <string_view>
 #include <vector>
 
 namespace morvane::render::css {
 
-using dom::attributeValue;
-using dom::findAttribute;
-using dom::hasAttribute;
-using dom::hasName;
-using dom::isElement;
+using dom::Element;
 
-inline const GumboNode* parentElement(const GumboNode* element)
+// The attribute of qualified name `lowerName` (lowercase), compared ASCII
+// case-insensitively as selectors compare names in an HTML document, so that
+// "viewbox" finds an SVG element's viewBox; or nullptr.
+const dom::Attribute* findAttribute(const Element* element, std::string_view lowerName);
+
+inline bool hasAttribute(const Element* element, std::string_view lowerName)
 {
-    const GumboNode* parent = element->parent;
-    return isElement(parent) ? parent : nullptr;
+    return findAttribute(element, lowerName) != nullptr;
 }
 
-inline bool isHtml(const GumboNode* element)
+// The attribute's value, or an empty view when it is absent.
+inline std::string_view attributeValue(const Element* element, std::string_view lowerName)
 {
-    return element->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
-}
-
-inline bool hasTag(const GumboNode* element, GumboTag tag)
-{
-    return element->v.element.tag == tag && isHtml(element);
-}
-
-// The element's interned tag in any namespace; UNKNOWN for names gumbo has no constant for.
-inline GumboTag elementTag(const GumboNode* element)
-{
-    return element->v.element.tag;
+    const dom::Attribute* attribute = findAttribute(element, lowerName);
+    return attribute ? attribute->value : std::string_view();
 }
 
 // Whether the element is the document element (its parent is the document).
-inline bool isDocumentElement(const GumboNode* element)
+inline bool isDocumentElement(const Element* element)
 {
-    return element->parent && element->parent->type == GUMBO_NODE_DOCUMENT;
+    return element->parent() && element->parent()->type() == dom::NodeType::Document;
 }
 
-inline std::string_view view(const GumboStringPiece& piece)
-{
-    return {piece.data, piece.length};
-}
+// The known tag that a type selector names the element by: type selectors
+// compare names ASCII case-insensitively, so an HTML <foreignobject> is
+// named like SVG's foreignObject. Nothing for a name the table does not know.
+std::optional<html::Tag> typeSelectorTag(const Element* element);
+// The same for a type selector's own name, in lowercase.
+std::optional<html::Tag> typeSelectorTag(std::string_view lowerName);
 
-// The element's local name as written for tags gumbo does not know, else the
-// normalized name (lowercase).
-std::string_view tagName(const GumboNode* element);
-
-const GumboNode* previousElementSibling(const GumboNode* element);
-const GumboNode* nextElementSibling(const GumboNode* element);
-const GumboNode* firstElementChild(const GumboNode* element);
 // The element after `element` in tree order within the subtree of `root`
 // (`root` itself excluded), or nullptr at the subtree's end.
-const GumboNode* nextElementWithin(const GumboNode* element, const GumboNode* root);
+const Element* nextElementWithin(const Element* element, const Element* root);
 // The element and its element siblings, in tree order.
-std::vector<const GumboNode*> elementSiblings(const GumboNode* element);
+std::vector<const Element*> elementSiblings(const Element* element);
 
 // Same local name and namespace.
-bool sameElementType(const GumboNode* a, const GumboNode* b);
+inline bool sameElementType(const Element* a, const Element* b)
+{
+    return a->tag() == b->tag() && a->ns() == b->ns();
+}
 
 // Whether the element has a text child (for :empty, all but comments count).
-bool hasTextChild(const GumboNode* element);
-bool hasChildOtherThanComments(const GumboNode* element);
+bool hasTextChild(const Element* element);
+bool hasChildOtherThanComments(const Element* element);
 
 // Whether the whitespace-separated `list` holds `token`.
 bool containsToken(std::string_view list, std::string_view token, bool ignoreCase);

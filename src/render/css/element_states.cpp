@@ -13,45 +13,43 @@ bool isTextInputType(std::string_view type)
     return false;
 }
 
-bool isFormControl(const GumboNode* e)
+bool isFormControl(const Element* e)
 {
-    if (!isHtml(e))
-        return false;
-    switch (elementTag(e)) {
-    case GUMBO_TAG_BUTTON:
-    case GUMBO_TAG_INPUT:
-    case GUMBO_TAG_SELECT:
-    case GUMBO_TAG_TEXTAREA:
-    case GUMBO_TAG_OPTGROUP:
-    case GUMBO_TAG_OPTION:
-    case GUMBO_TAG_FIELDSET: return true;
-    default: return false;
-    }
+    return e->hasKind(html::FormControl);
+}
+
+bool takesRequired(const Element* e)
+{
+    return e->hasKind(html::Submittable) && !e->is(html::Tag::Button);
+}
+
+bool hasValidity(const Element* e)
+{
+    return e->hasKind(html::Submittable) || e->is(html::Tag::Form) || e->is(html::Tag::Fieldset);
 }
 
 // https://html.spec.whatwg.org/multipage/semantics-other.html#selector-disabled
-bool isDisabled(const GumboNode* e)
+bool isDisabled(const Element* e)
 {
     if (!isFormControl(e))
         return false;
     if (hasAttribute(e, "disabled"))
         return true;
-    const GumboTag tag = elementTag(e);
-    if (tag == GUMBO_TAG_OPTION) {
-        const GumboNode* p = parentElement(e);
-        return p && hasTag(p, GUMBO_TAG_OPTGROUP) && hasAttribute(p, "disabled");
+    if (e->is(html::Tag::Option)) {
+        const Element* p = e->parentElement();
+        return p && p->is(html::Tag::Optgroup) && hasAttribute(p, "disabled");
     }
-    if (tag == GUMBO_TAG_OPTGROUP)
+    if (e->is(html::Tag::Optgroup))
         return false;
     // A disabled fieldset disables its descendants, except those in its first legend.
-    const GumboNode* child = e;
-    for (const GumboNode* p = parentElement(e); p; child = p, p = parentElement(p)) {
-        if (hasTag(p, GUMBO_TAG_FIELDSET) && hasAttribute(p, "disabled")) {
-            if (!hasTag(child, GUMBO_TAG_LEGEND))
+    const Element* child = e;
+    for (const Element* p = e->parentElement(); p; child = p, p = p->parentElement()) {
+        if (p->is(html::Tag::Fieldset) && hasAttribute(p, "disabled")) {
+            if (!child->is(html::Tag::Legend))
                 return true;
-            const GumboNode* first = firstElementChild(p);
-            while (first && !hasTag(first, GUMBO_TAG_LEGEND))
-                first = nextElementSibling(first);
+            const Element* first = p->firstElementChild();
+            while (first && !first->is(html::Tag::Legend))
+                first = first->nextElementSibling();
             if (first != child)
                 return true;
         }
@@ -59,14 +57,14 @@ bool isDisabled(const GumboNode* e)
     return false;
 }
 
-bool isReadWrite(const GumboNode* e)
+bool isReadWrite(const Element* e)
 {
-    if (hasTag(e, GUMBO_TAG_TEXTAREA))
+    if (e->is(html::Tag::Textarea))
         return !hasAttribute(e, "readonly") && !isDisabled(e);
-    if (hasTag(e, GUMBO_TAG_INPUT))
+    if (e->is(html::Tag::Input))
         return isTextInputType(attributeValue(e, "type")) && !hasAttribute(e, "readonly") && !isDisabled(e);
-    for (const GumboNode* p = e; p; p = parentElement(p)) {
-        if (const GumboAttribute* a = findAttribute(p, "contenteditable")) {
+    for (const Element* p = e; p; p = p->parentElement()) {
+        if (const dom::Attribute* a = findAttribute(p, "contenteditable")) {
             const std::string_view v = a->value;
             return v.empty() || equalsIgnoringAsciiCase(v, "true") || equalsIgnoringAsciiCase(v, "plaintext-only");
         }
@@ -76,31 +74,31 @@ bool isReadWrite(const GumboNode* e)
 
 namespace {
 
-bool isCheckable(const GumboNode* e)
+bool isCheckable(const Element* e)
 {
     const std::string_view type = attributeValue(e, "type");
-    return hasTag(e, GUMBO_TAG_INPUT) &&
+    return e->is(html::Tag::Input) &&
            (equalsIgnoringAsciiCase(type, "checkbox") || equalsIgnoringAsciiCase(type, "radio"));
 }
 
 }  // namespace
 
-bool isChecked(const GumboNode* e)
+bool isChecked(const Element* e)
 {
     if (isCheckable(e))
         return hasAttribute(e, "checked");
-    return hasTag(e, GUMBO_TAG_OPTION) && hasAttribute(e, "selected");
+    return e->is(html::Tag::Option) && hasAttribute(e, "selected");
 }
 
-bool isInvalid(const GumboNode* e)
+bool isInvalid(const Element* e)
 {
     if (!hasAttribute(e, "required") || isDisabled(e))
         return false;
     if (isCheckable(e))
         return !hasAttribute(e, "checked");
-    if (hasTag(e, GUMBO_TAG_INPUT))
+    if (e->is(html::Tag::Input))
         return attributeValue(e, "value").empty();
-    if (hasTag(e, GUMBO_TAG_TEXTAREA))
+    if (e->is(html::Tag::Textarea))
         return !hasTextChild(e);
     return false;
 }
@@ -110,15 +108,15 @@ bool isCustomElementName(std::string_view name)
     return name.find('-') != std::string_view::npos && !name.empty() && isAsciiAlpha(name[0]);
 }
 
-bool matchesLang(const GumboNode* e, std::string_view ranges)
+bool matchesLang(const Element* e, std::string_view ranges)
 {
     std::string_view lang;
     bool found = false;
-    for (const GumboNode* p = e; p && !found; p = parentElement(p)) {
-        if (const GumboAttribute* a = findAttribute(p, "xml:lang")) {
+    for (const Element* p = e; p && !found; p = p->parentElement()) {
+        if (const dom::Attribute* a = findAttribute(p, "xml:lang")) {
             lang = a->value;
             found = true;
-        } else if (const GumboAttribute* b = findAttribute(p, "lang")) {
+        } else if (const dom::Attribute* b = findAttribute(p, "lang")) {
             lang = b->value;
             found = true;
         }
@@ -143,10 +141,10 @@ bool matchesLang(const GumboNode* e, std::string_view ranges)
     return false;
 }
 
-bool isRtl(const GumboNode* e)
+bool isRtl(const Element* e)
 {
-    for (const GumboNode* p = e; p; p = parentElement(p)) {
-        if (const GumboAttribute* a = findAttribute(p, "dir")) {
+    for (const Element* p = e; p; p = p->parentElement()) {
+        if (const dom::Attribute* a = findAttribute(p, "dir")) {
             if (equalsIgnoringAsciiCase(a->value, "rtl"))
                 return true;
             if (equalsIgnoringAsciiCase(a->value, "ltr"))

@@ -3,7 +3,7 @@
 // document without scripts or user input has them
 // (https://html.spec.whatwg.org/multipage/semantics-other.html#pseudo-classes).
 
-#include <gumbo.h>
+#include "render/dom/node.h"
 
 #include <string_view>
 
@@ -12,18 +12,23 @@ namespace morvane::render::css {
 // The input types that take text (https://html.spec.whatwg.org/multipage/input.html#the-input-element).
 bool isTextInputType(std::string_view type);
 
-bool isFormControl(const GumboNode* element);
-bool isDisabled(const GumboNode* element);
-bool isReadWrite(const GumboNode* element);
-bool isChecked(const GumboNode* element);
+bool isFormControl(const dom::Element* element);
+// An input, select or textarea: the elements that take a `required` attribute.
+bool takesRequired(const dom::Element* element);
+// The elements :valid and :invalid select: those that can be candidates for
+// constraint validation, forms and fieldsets.
+bool hasValidity(const dom::Element* element);
+bool isDisabled(const dom::Element* element);
+bool isReadWrite(const dom::Element* element);
+bool isChecked(const dom::Element* element);
 // A required control with nothing in it: the one validity failure a static document shows.
-bool isInvalid(const GumboNode* element);
+bool isInvalid(const dom::Element* element);
 bool isCustomElementName(std::string_view name);
 
 // :lang(): the language is the nearest lang attribute; a range (of the
 // comma-separated `ranges`) matches it or a prefix of it ending at "-".
-bool matchesLang(const GumboNode* element, std::string_view ranges);
+bool matchesLang(const dom::Element* element, std::string_view ranges);
 // The directionality from the nearest dir attribute of "ltr" or "rtl".
-bool isRtl(const GumboNode* element);
+bool isRtl(const dom::Element* element);
 
 }  // namespace morvane::render::css

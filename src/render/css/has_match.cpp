@@ -47,13 +47,13 @@ void stepLeft(Combinator combinator, std::vector<char>& matched)
 
 }  // namespace
 
-bool Matcher::matchHas(const SelectorList& relatives, const GumboNode* anchor)
+bool Matcher::matchHas(const SelectorList& relatives, const Element* anchor)
 {
     return std::any_of(relatives.begin(), relatives.end(),
                        [&](const ComplexSelector& relative) { return matchRelative(relative, anchor); });
 }
 
-bool Matcher::matchRelative(const ComplexSelector& relative, const GumboNode* anchor)
+bool Matcher::matchRelative(const ComplexSelector& relative, const Element* anchor)
 {
     const HasCache& cache = caches_.has;
     if (const auto known = cache.answers.find(&relative); known != cache.answers.end())
@@ -66,14 +66,14 @@ bool Matcher::matchRelative(const ComplexSelector& relative, const GumboNode* an
     return answer;
 }
 
-void Matcher::rememberHas(const ComplexSelector& relative, const GumboNode* anchor, bool answer)
+void Matcher::rememberHas(const ComplexSelector& relative, const Element* anchor, bool answer)
 {
     if (caches_.has.answers[&relative].emplace(anchor, answer).second)
         ++caches_.has.entries;
 }
 
 // ":has(> a)", ":has(a b)": the subject is inside the anchor.
-bool Matcher::matchWithinAnchor(const ComplexSelector& relative, const GumboNode* anchor)
+bool Matcher::matchWithinAnchor(const ComplexSelector& relative, const Element* anchor)
 {
     // Every compound but the anchor matches inside it.
     for (std::size_t i = 0; i + 1 < relative.compounds.size(); ++i)
@@ -84,7 +84,7 @@ bool Matcher::matchWithinAnchor(const ComplexSelector& relative, const GumboNode
         return anyDescendantMatches(relative, anchor);
     if (subject.combinator == Combinator::Child) {
         // OPTIMIZATION: ":has(> x)" looks at the children only.
-        for (const GumboNode* c = firstElementChild(anchor); c; c = nextElementSibling(c))
+        for (const Element* c = anchor->firstElementChild(); c; c = c->nextElementSibling())
             if (matchCompound(subject, c, anchor))
                 return true;
         return false;
@@ -97,7 +97,7 @@ bool Matcher::matchWithinAnchor(const ComplexSelector& relative, const GumboNode
 // sibling list at once, as Blink's :has() cache marks the siblings it has
 // checked: for each compound from the subject leftwards, which siblings can
 // stand for it, one pass over the list each.
-bool Matcher::matchAmongSiblings(const ComplexSelector& relative, const GumboNode* anchor)
+bool Matcher::matchAmongSiblings(const ComplexSelector& relative, const Element* anchor)
 {
     const auto& compounds = relative.compounds;
     const std::size_t anchorIndex = compounds.size() - 1;
@@ -106,7 +106,7 @@ bool Matcher::matchAmongSiblings(const ComplexSelector& relative, const GumboNod
     std::size_t level = anchorIndex - 1;
     while (level > 0 && isSiblingCombinator(compounds[level - 1].combinator))
         --level;
-    const std::vector<const GumboNode*> siblings = elementSiblings(anchor);
+    const std::vector<const Element*> siblings = elementSiblings(anchor);
     std::vector<char> matched(siblings.size());
     for (std::size_t k = 0; k < siblings.size(); ++k)
         matched[k] = matchCompound(compounds[level], siblings[k], nullptr) &&
@@ -141,7 +141,7 @@ const ComplexSelector& Matcher::subtreePart(const ComplexSelector& relative, std
 }
 
 // False when no descendant of `e` has the names `compound` requires.
-bool Matcher::descendantsMayMatch(const Compound& compound, const GumboNode* e)
+bool Matcher::descendantsMayMatch(const Compound& compound, const Element* e)
 {
     const AncestorHashes required = collectCompoundHashes(compound, quirksMode_);
     if (required.count == 0)
@@ -155,25 +155,25 @@ bool Matcher::descendantsMayMatch(const Compound& compound, const GumboNode* e)
 
 // The filter of the names of `root`'s descendants, made bottom-up for its
 // whole subtree the first time it is asked for.
-const AncestorFilter& Matcher::descendantFilter(const GumboNode* root)
+const AncestorFilter& Matcher::descendantFilter(const Element* root)
 {
     DescendantFilters& filters = caches_.descendantFilters;
     if (const auto it = filters.find(root); it != filters.end())
         return it->second;
     struct Frame {
-        const GumboNode* node;
+        const Element* node;
         AncestorFilter filter;
     };
     std::vector<Frame> stack{{root, {}}};
-    const GumboNode* child = firstElementChild(root);
+    const Element* child = root->firstElementChild();
     for (;;) {
         if (child) {
             if (const auto it = filters.find(child); it != filters.end()) {
                 stack.back().filter = merged(stack.back().filter, withElement(it->second, child, quirksMode_));
-                child = nextElementSibling(child);
+                child = child->nextElementSibling();
             } else {
                 stack.push_back({child, {}});
-                child = firstElementChild(child);
+                child = child->firstElementChild();
             }
             continue;
         }
@@ -183,33 +183,33 @@ const AncestorFilter& Matcher::descendantFilter(const GumboNode* root)
         if (stack.empty())
             return stored;
         stack.back().filter = merged(stack.back().filter, withElement(done.filter, done.node, quirksMode_));
-        child = nextElementSibling(done.node);
+        child = done.node->nextElementSibling();
     }
 }
 
 // Whether some descendant of `anchor` matches the one compound of
 // ":has(x)", worked out bottom-up over the subtree and remembered for every
 // element in it.
-bool Matcher::hasMatchingDescendant(const ComplexSelector& relative, const GumboNode* anchor)
+bool Matcher::hasMatchingDescendant(const ComplexSelector& relative, const Element* anchor)
 {
     auto& answers = caches_.has.answers[&relative];
     const Compound& subject = relative.compounds[0];
     struct Frame {
-        const GumboNode* node;
+        const Element* node;
         bool found;  // some descendant seen so far matches
     };
     std::vector<Frame> stack{{anchor, false}};
-    const GumboNode* child = firstElementChild(anchor);
+    const Element* child = anchor->firstElementChild();
     for (;;) {
         if (child) {
             if (matchCompound(subject, child, anchor))
                 stack.back().found = true;
             if (const auto it = answers.find(child); it != answers.end()) {
                 stack.back().found = stack.back().found || it->second;
-                child = nextElementSibling(child);
+                child = child->nextElementSibling();
             } else {
                 stack.push_back({child, false});
-                child = firstElementChild(child);
+                child = child->firstElementChild();
             }
             continue;
         }
@@ -220,13 +220,13 @@ bool Matcher::hasMatchingDescendant(const ComplexSelector& relative, const Gumbo
         if (stack.empty())
             return done.found;
         stack.back().found = stack.back().found || done.found;
-        child = nextElementSibling(done.node);
+        child = done.node->nextElementSibling();
     }
 }
 
-bool Matcher::anyDescendantMatches(const ComplexSelector& relative, const GumboNode* anchor)
+bool Matcher::anyDescendantMatches(const ComplexSelector& relative, const Element* anchor)
 {
-    for (const GumboNode* e = firstElementChild(anchor); e; e = nextElementWithin(e, anchor))
+    for (const Element* e = anchor->firstElementChild(); e; e = nextElementWithin(e, anchor))
         if (matchFrom(relative, 0, e, anchor) == MatchStatus::Matches)
             return true;
     return false;

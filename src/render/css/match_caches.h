@@ -5,8 +5,7 @@
 
 #include "render/css/computed_style.h"
 #include "render/css/selector.h"
-
-#include <gumbo.h>
+#include "render/dom/node.h"
 
 #include <array>
 #include <cstddef>
@@ -30,7 +29,7 @@ enum class MatchStatus : std::uint8_t {
 // of ":has(x)" are filled for a whole subtree, those of ":has(~ x)" and
 // ":has(+ x)" for a whole sibling list, when the first element asks.
 struct HasCache {
-    std::unordered_map<const ComplexSelector*, std::unordered_map<const GumboNode*, bool>> answers;
+    std::unordered_map<const ComplexSelector*, std::unordered_map<const dom::Element*, bool>> answers;
     std::size_t entries = 0;
     // For ":has(~ a b)": the part below the sibling, as a relative selector of its own (":has(b)" at "a").
     std::unordered_map<const ComplexSelector*, ComplexSelector> subtreeParts;
@@ -39,12 +38,12 @@ struct HasCache {
 // OPTIMIZATION: per element, the Bloom filter of the names of all its
 // descendants, so that most anchors of ":has(x)" are rejected without
 // searching their subtree (as Chromium's fast reject filter does).
-using DescendantFilters = std::unordered_map<const GumboNode*, AncestorFilter>;
+using DescendantFilters = std::unordered_map<const dom::Element*, AncestorFilter>;
 
 // OPTIMIZATION: positions of elements among their siblings (from the start
 // and from the end, among all and among those of their type), filled for a
 // whole sibling list at once so that long lists are not counted per element.
-using NthCache = std::unordered_map<const GumboNode*, std::array<int, 4>>;
+using NthCache = std::unordered_map<const dom::Element*, std::array<int, 4>>;
 
 // OPTIMIZATION: positions for ":nth-child(An+B of S)" and
 // ":nth-last-child(An+B of S)" per selector list S (as Blink keys its
@@ -55,7 +54,7 @@ struct NthOfPositions {
     int fromEnd = 0;
 };
 struct NthOfCache {
-    std::unordered_map<const SelectorList*, std::unordered_map<const GumboNode*, NthOfPositions>> positions;
+    std::unordered_map<const SelectorList*, std::unordered_map<const dom::Element*, NthOfPositions>> positions;
     std::size_t entries = 0;
 };
 
@@ -66,8 +65,8 @@ struct NthOfCache {
 // of them ends there, so that each element is walked past once per compound.
 struct MatchMemoKey {
     const Compound* compound;
-    const GumboNode* element;
-    const GumboNode* anchor;
+    const dom::Element* element;
+    const dom::Element* anchor;
     bool operator==(const MatchMemoKey&) const = default;
 };
 struct MatchMemoKeyHash {

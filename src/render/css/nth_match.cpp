@@ -16,7 +16,7 @@ namespace {
 // caches hold the longer ones.
 constexpr std::size_t kShortList = 32;
 
-std::size_t indexOf(const std::vector<const GumboNode*>& siblings, const GumboNode* e)
+std::size_t indexOf(const std::vector<const Element*>& siblings, const Element* e)
 {
     const auto it = std::find(siblings.begin(), siblings.end(), e);
     assert(it != siblings.end());
@@ -26,7 +26,7 @@ std::size_t indexOf(const std::vector<const GumboNode*>& siblings, const GumboNo
 // The 1-based position of siblings[index] among the siblings that `counts`,
 // from the start or from the end.
 template <typename Counts>
-int countedPosition(const std::vector<const GumboNode*>& siblings, std::size_t index, bool fromEnd, Counts&& counts)
+int countedPosition(const std::vector<const Element*>& siblings, std::size_t index, bool fromEnd, Counts&& counts)
 {
     int position = 1;
     if (fromEnd) {
@@ -50,25 +50,25 @@ bool nthMatches(int a, int b, int position)
 }
 
 // The position of `e` among its element siblings, or among those of its type.
-int Matcher::nthPosition(const GumboNode* e, From from, bool sameType)
+int Matcher::nthPosition(const Element* e, From from, bool sameType)
 {
     const std::size_t slot = (from == From::End ? 1 : 0) + (sameType ? 2 : 0);
     NthCache& cache = caches_.nth;
     if (const auto it = cache.find(e); it != cache.end())
         return it->second[slot];
-    const std::vector<const GumboNode*> siblings = elementSiblings(e);
+    const std::vector<const Element*> siblings = elementSiblings(e);
     if (siblings.size() < kShortList)
         return countedPosition(siblings, indexOf(siblings, e), from == From::End,
-                               [&](const GumboNode* s) { return !sameType || sameElementType(s, e); });
+                               [&](const Element* s) { return !sameType || sameElementType(s, e); });
     // Fill the whole list: positions among all, then of-type positions one
     // pass each way, counting per element type.
     const int n = static_cast<int>(siblings.size());
     for (int i = 0; i < n; ++i)
         cache[siblings[static_cast<std::size_t>(i)]] = {i + 1, n - i, 0, 0};
     for (const bool backwards : {false, true}) {
-        std::vector<std::pair<const GumboNode*, int>> counts;  // a representative of each type seen
+        std::vector<std::pair<const Element*, int>> counts;  // a representative of each type seen
         for (int k = 0; k < n; ++k) {
-            const GumboNode* c = siblings[static_cast<std::size_t>(backwards ? n - 1 - k : k)];
+            const Element* c = siblings[static_cast<std::size_t>(backwards ? n - 1 - k : k)];
             auto it = std::find_if(counts.begin(), counts.end(),
                                    [&](const auto& entry) { return sameElementType(entry.first, c); });
             if (it == counts.end()) {
@@ -85,7 +85,7 @@ int Matcher::nthPosition(const GumboNode* e, From from, bool sameType)
 // The position of `e` among its element siblings that match `of`; 0 when
 // `e` does not match it. `of` is a selector list of its own, with no :has()
 // anchor in it.
-int Matcher::nthOfPosition(const GumboNode* e, From from, const SelectorList& of)
+int Matcher::nthOfPosition(const Element* e, From from, const SelectorList& of)
 {
     const auto pick = [from](const NthOfPositions& p) { return from == From::End ? p.fromEnd : p.fromStart; };
     if (const auto list = caches_.nthOf.positions.find(&of); list != caches_.nthOf.positions.end())
@@ -93,11 +93,11 @@ int Matcher::nthOfPosition(const GumboNode* e, From from, const SelectorList& of
             return pick(it->second);
     if (!matchList(of, e, nullptr))
         return 0;
-    const std::vector<const GumboNode*> siblings = elementSiblings(e);
+    const std::vector<const Element*> siblings = elementSiblings(e);
     const std::size_t index = indexOf(siblings, e);
     if (siblings.size() < kShortList)
         return countedPosition(siblings, index, from == From::End,
-                               [&](const GumboNode* s) { return matchList(of, s, nullptr); });
+                               [&](const Element* s) { return matchList(of, s, nullptr); });
     // Fill the whole list: which siblings match, then their positions each way.
     std::vector<char> matches(siblings.size());
     for (std::size_t k = 0; k < siblings.size(); ++k)

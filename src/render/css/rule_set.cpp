@@ -111,8 +111,8 @@ void RuleIndex::add(const RuleData& rule, bool caseFolded)
         byId_[key(id->name)].push_back(rule);
     else if (cls)
         byClass_[key(cls->name)].push_back(rule);
-    else if (type && type->tag != GUMBO_TAG_UNKNOWN)
-        byTag_[type->tag].push_back(rule);
+    else if (type && type->tag)
+        byTag_[static_cast<std::uint32_t>(*type->tag)].push_back(rule);
     else if (type)
         byUnknownTag_[type->name].push_back(rule);
     else

@@ -10,6 +10,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,8 +59,8 @@ public:
     // element with this tag, id and classes. With `caseFolded` the keys are
     // lowercase (quirks mode).
     template <typename Visit>
-    void forCandidates(GumboTag tag, std::string_view unknownTagName, std::string_view id, std::string_view classes,
-                       bool caseFolded, Visit&& visit) const;
+    void forCandidates(std::optional<html::Tag> tag, std::string_view localName, std::string_view id,
+                       std::string_view classes, bool caseFolded, Visit&& visit) const;
 
     bool empty() const { return count_ == 0; }
 
@@ -70,7 +71,7 @@ public:
 private:
     using Bucket = std::vector<RuleData>;
     std::unordered_map<std::string, Bucket, StringHash, std::equal_to<>> byId_, byClass_, byUnknownTag_;
-    std::array<Bucket, GUMBO_TAG_LAST + 1> byTag_;
+    std::array<Bucket, html::kKnownTagCount> byTag_;
     Bucket universal_;
     std::size_t count_ = 0;
 };
@@ -170,7 +171,7 @@ void RuleIndex::forEachRule(Visit&& visit)
 }
 
 template <typename Visit>
-void RuleIndex::forCandidates(GumboTag tag, std::string_view unknownTagName, std::string_view id,
+void RuleIndex::forCandidates(std::optional<html::Tag> tag, std::string_view localName, std::string_view id,
                               std::string_view classes, bool caseFolded, Visit&& visit) const
 {
     if (count_ == 0)
@@ -217,10 +218,10 @@ void RuleIndex::forCandidates(GumboTag tag, std::string_view unknownTagName, std
         }
         i = j;
     }
-    if (tag != GUMBO_TAG_UNKNOWN) {
-        visitBucket(byTag_[tag]);
-    } else if (!byUnknownTag_.empty() && !unknownTagName.empty()) {
-        const std::string lower = asciiLowercase(unknownTagName);
+    if (tag) {
+        visitBucket(byTag_[static_cast<std::uint32_t>(*tag)]);
+    } else if (!byUnknownTag_.empty() && !localName.empty()) {
+        const std::string lower = asciiLowercase(localName);
         if (auto it = byUnknownTag_.find(std::string_view(lower)); it != byUnknownTag_.end())
             visitBucket(it->second);
     }

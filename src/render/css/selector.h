@@ -3,11 +3,12 @@
 // A complex selector keeps its compounds from right (the subject) to left,
 // the order in which they are matched.
 
-#include <gumbo.h>
+#include "render/html/element_kinds.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,11 +69,11 @@ enum class PseudoClass : std::uint8_t {
 struct SimpleSelector {
     enum class Kind : std::uint8_t { Universal, Type, Id, Class, Attribute, PseudoClass, PseudoElement };
     Kind kind = Kind::Universal;
-    GumboTag tag = GUMBO_TAG_UNKNOWN;  // Type: the interned tag, or UNKNOWN with `name`
+    std::optional<html::Tag> tag;  // Type: the known tag it names (else only `name`)
     PseudoClass pseudo = PseudoClass::Never;
     AttributeMatch attributeMatch = AttributeMatch::Exists;
     AttributeCase attributeCase = AttributeCase::Default;
-    std::string name;   // Type (lowercase, unknown tags), Id, Class, Attribute name (lowercase)
+    std::string name;   // Type (lowercase), Id, Class, Attribute name (lowercase)
     std::string value;  // Attribute value; :lang() ranges and :dir() joined by ","
     int nthA = 0, nthB = 0;
     std::shared_ptr<const SelectorList> argument;  // :not/:is/:where/:has, :nth-*(of S)

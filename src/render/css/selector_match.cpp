@@ -61,7 +61,7 @@ Matcher::Matcher(const MatchContext& context, const Compound* pseudoSubject)
     caches_.trim();
 }
 
-bool Matcher::matchList(const SelectorList& list, const GumboNode* e, const GumboNode* anchor)
+bool Matcher::matchList(const SelectorList& list, const Element* e, const Element* anchor)
 {
     return std::any_of(list.begin(), list.end(),
                        [&](const ComplexSelector& s) { return matchFrom(s, 0, e, anchor) == MatchStatus::Matches; });
@@ -86,8 +86,8 @@ void Matcher::remember(const MatchMemoKey& key, MatchStatus status)
 // https://www.w3.org/TR/selectors-4/#match-a-complex-selector-against-an-element,
 // with the failures of Blink's selector checker: each tells the walks of
 // the combinators further right how far the failure reaches.
-MatchStatus Matcher::matchFrom(const ComplexSelector& selector, std::size_t index, const GumboNode* e,
-                               const GumboNode* anchor)
+MatchStatus Matcher::matchFrom(const ComplexSelector& selector, std::size_t index, const Element* e,
+                               const Element* anchor)
 {
     const Compound& compound = selector.compounds[index];
     if (!matchCompound(compound, e, anchor))
@@ -96,20 +96,20 @@ MatchStatus Matcher::matchFrom(const ComplexSelector& selector, std::size_t inde
         return MatchStatus::Matches;
     switch (compound.combinator) {
     case Combinator::Descendant: {
-        const GumboNode* parent = parentElement(e);
+        const Element* parent = e->parentElement();
         return parent ? walkFrom(Walk::Ancestors, selector, index + 1, parent, anchor) : MatchStatus::FailsCompletely;
     }
     case Combinator::Child: {
         // The parent's failure reaches as far for every child of it.
-        const GumboNode* parent = parentElement(e);
+        const Element* parent = e->parentElement();
         return parent ? matchFrom(selector, index + 1, parent, anchor) : MatchStatus::FailsCompletely;
     }
     case Combinator::NextSibling: {
-        const GumboNode* sibling = previousElementSibling(e);
+        const Element* sibling = e->previousElementSibling();
         return sibling ? matchFrom(selector, index + 1, sibling, anchor) : MatchStatus::FailsAllSiblings;
     }
     case Combinator::SubsequentSibling: {
-        const GumboNode* sibling = previousElementSibling(e);
+        const Element* sibling = e->previousElementSibling();
         return sibling ? walkFrom(Walk::EarlierSiblings, selector, index + 1, sibling, anchor)
                        : MatchStatus::FailsAllSiblings;
     }
@@ -121,17 +121,17 @@ MatchStatus Matcher::matchFrom(const ComplexSelector& selector, std::size_t inde
 // element where they match. A walk that ends unmatched fails completely
 // (no higher ancestor has more ancestors) or for all siblings (no earlier
 // sibling has more earlier siblings).
-MatchStatus Matcher::walkFrom(Walk walk, const ComplexSelector& selector, std::size_t index, const GumboNode* from,
-                              const GumboNode* anchor)
+MatchStatus Matcher::walkFrom(Walk walk, const ComplexSelector& selector, std::size_t index, const Element* from,
+                              const Element* anchor)
 {
     const bool up = walk == Walk::Ancestors;
     const Compound* compound = &selector.compounds[index];
     // With the memo, a walk through an element it walked past before
     // ends there, the way the earlier walk ended. Most walks end at their
     // first element: that one is matched without asking the memo.
-    std::vector<const GumboNode*> walkedPast;
+    std::vector<const Element*> walkedPast;
     MatchStatus status = up ? MatchStatus::FailsCompletely : MatchStatus::FailsAllSiblings;
-    for (const GumboNode* e = from; e; e = up ? parentElement(e) : previousElementSibling(e)) {
+    for (const Element* e = from; e; e = up ? e->parentElement() : e->previousElementSibling()) {
         const bool memo = remembering();
         if (memo && e != from) {
             if (const auto known = caches_.memo.find({compound, e, anchor}); known != caches_.memo.end()) {
@@ -148,12 +148,12 @@ MatchStatus Matcher::walkFrom(Walk walk, const ComplexSelector& selector, std::s
         if (memo)
             walkedPast.push_back(e);
     }
-    for (const GumboNode* e : walkedPast)
+    for (const Element* e : walkedPast)
         remember({compound, e, anchor}, status);
     return status;
 }
 
-bool Matcher::matchCompound(const Compound& compound, const GumboNode* e, const GumboNode* anchor)
+bool Matcher::matchCompound(const Compound& compound, const Element* e, const Element* anchor)
 {
     for (const SimpleSelector& s : compound.simples) {
         if (s.kind == SimpleSelector::Kind::PseudoElement && &compound == pseudoSubject_)
@@ -164,22 +164,22 @@ bool Matcher::matchCompound(const Compound& compound, const GumboNode* e, const 
     return true;
 }
 
-bool Matcher::matchSimple(const SimpleSelector& s, const GumboNode* e, const GumboNode* anchor)
+bool Matcher::matchSimple(const SimpleSelector& s, const Element* e, const Element* anchor)
 {
     switch (s.kind) {
     case SimpleSelector::Kind::Universal: return true;
     case SimpleSelector::Kind::Type:
-        if (s.tag != GUMBO_TAG_UNKNOWN)
-            return elementTag(e) == s.tag;
-        return elementTag(e) == GUMBO_TAG_UNKNOWN && equalsIgnoringAsciiCase(tagName(e), s.name);
+        if (s.tag)
+            return e->tag() == *s.tag || (!html::isKnown(e->tag()) && typeSelectorTag(e) == s.tag);
+        return equalsIgnoringAsciiCase(e->localName(), s.name);
     case SimpleSelector::Kind::Id: {
-        const GumboAttribute* id = findAttribute(e, "id");
+        const dom::Attribute* id = findAttribute(e, "id");
         if (!id)
             return false;
-        return quirksMode_ ? equalsIgnoringAsciiCase(id->value, s.name) : std::string_view(id->value) == s.name;
+        return quirksMode_ ? equalsIgnoringAsciiCase(id->value, s.name) : id->value == s.name;
     }
     case SimpleSelector::Kind::Class: {
-        const GumboAttribute* cls = findAttribute(e, "class");
+        const dom::Attribute* cls = findAttribute(e, "class");
         return cls && containsToken(cls->value, s.name, quirksMode_);
     }
     case SimpleSelector::Kind::Attribute: return matchAttribute(s, e);
@@ -189,14 +189,14 @@ bool Matcher::matchSimple(const SimpleSelector& s, const GumboNode* e, const Gum
     return false;
 }
 
-bool Matcher::matchAttribute(const SimpleSelector& s, const GumboNode* e) const
+bool Matcher::matchAttribute(const SimpleSelector& s, const Element* e) const
 {
-    const GumboAttribute* a = findAttribute(e, s.name);
+    const dom::Attribute* a = findAttribute(e, s.name);
     if (!a)
         return false;
     const std::string_view value = a->value;
     bool ignoreCase = s.attributeCase == AttributeCase::Insensitive;
-    if (s.attributeCase == AttributeCase::Default && isHtml(e))
+    if (s.attributeCase == AttributeCase::Default && e->isHtml())
         ignoreCase = std::find(kCaseInsensitiveAttributes.begin(), kCaseInsensitiveAttributes.end(), s.name) !=
                      kCaseInsensitiveAttributes.end();
     const std::string_view want = s.value;
@@ -215,15 +215,15 @@ bool Matcher::matchAttribute(const SimpleSelector& s, const GumboNode* e) const
     return false;
 }
 
-bool Matcher::matchPseudoClass(const SimpleSelector& s, const GumboNode* e, const GumboNode* anchor)
+bool Matcher::matchPseudoClass(const SimpleSelector& s, const Element* e, const Element* anchor)
 {
     switch (s.pseudo) {
     case PseudoClass::Root:
     case PseudoClass::Scope: return isDocumentElement(e);
     case PseudoClass::Empty: return !hasChildOtherThanComments(e);
-    case PseudoClass::FirstChild: return !previousElementSibling(e);
-    case PseudoClass::LastChild: return !nextElementSibling(e);
-    case PseudoClass::OnlyChild: return !previousElementSibling(e) && !nextElementSibling(e);
+    case PseudoClass::FirstChild: return !e->previousElementSibling();
+    case PseudoClass::LastChild: return !e->nextElementSibling();
+    case PseudoClass::OnlyChild: return !e->previousElementSibling() && !e->nextElementSibling();
     case PseudoClass::FirstOfType: return nthPosition(e, From::Start, true) == 1;
     case PseudoClass::LastOfType: return nthPosition(e, From::End, true) == 1;
     case PseudoClass::OnlyOfType: return nthPosition(e, From::Start, true) == 1 && nthPosition(e, From::End, true) == 1;
@@ -244,64 +244,54 @@ bool Matcher::matchPseudoClass(const SimpleSelector& s, const GumboNode* e, cons
     case PseudoClass::Where: return matchList(*s.argument, e, anchor);
     case PseudoClass::Has: return matchHas(*s.argument, e);
     case PseudoClass::AnyLink:
-    case PseudoClass::Link: return (hasTag(e, GUMBO_TAG_A) || hasTag(e, GUMBO_TAG_AREA)) && hasAttribute(e, "href");
+    case PseudoClass::Link: return (e->is(html::Tag::A) || e->is(html::Tag::Area)) && hasAttribute(e, "href");
     case PseudoClass::Visited: return false;
     case PseudoClass::Checked: return isChecked(e);
     case PseudoClass::Disabled: return isDisabled(e);
     case PseudoClass::Enabled: return isFormControl(e) && !isDisabled(e);
     case PseudoClass::Required:
     case PseudoClass::Optional: {
-        const bool control = hasTag(e, GUMBO_TAG_INPUT) || hasTag(e, GUMBO_TAG_SELECT) || hasTag(e, GUMBO_TAG_TEXTAREA);
-        return control && hasAttribute(e, "required") == (s.pseudo == PseudoClass::Required);
+        return takesRequired(e) && hasAttribute(e, "required") == (s.pseudo == PseudoClass::Required);
     }
     case PseudoClass::ReadWrite: return isReadWrite(e);
     case PseudoClass::ReadOnly: return !isReadWrite(e);
     case PseudoClass::PlaceholderShown: {
         if (!hasAttribute(e, "placeholder"))
             return false;
-        if (hasTag(e, GUMBO_TAG_INPUT))
+        if (e->is(html::Tag::Input))
             return isTextInputType(attributeValue(e, "type")) && attributeValue(e, "value").empty();
-        return hasTag(e, GUMBO_TAG_TEXTAREA) && !hasTextChild(e);
+        return e->is(html::Tag::Textarea) && !hasTextChild(e);
     }
     case PseudoClass::Default: return isChecked(e);
-    case PseudoClass::Indeterminate: return hasTag(e, GUMBO_TAG_PROGRESS) && !hasAttribute(e, "value");
+    case PseudoClass::Indeterminate: return e->is(html::Tag::Progress) && !hasAttribute(e, "value");
     case PseudoClass::Valid:
     case PseudoClass::Invalid: {
-        const bool candidate = hasTag(e, GUMBO_TAG_INPUT) || hasTag(e, GUMBO_TAG_SELECT) ||
-                               hasTag(e, GUMBO_TAG_TEXTAREA) || hasTag(e, GUMBO_TAG_FORM) ||
-                               hasTag(e, GUMBO_TAG_FIELDSET) || hasTag(e, GUMBO_TAG_BUTTON);
-        return candidate && isInvalid(e) == (s.pseudo == PseudoClass::Invalid);
+        return hasValidity(e) && isInvalid(e) == (s.pseudo == PseudoClass::Invalid);
     }
-    case PseudoClass::InRange: return hasTag(e, GUMBO_TAG_INPUT) && (hasAttribute(e, "min") || hasAttribute(e, "max"));
+    case PseudoClass::InRange: return e->is(html::Tag::Input) && (hasAttribute(e, "min") || hasAttribute(e, "max"));
     case PseudoClass::OutOfRange: return false;
     case PseudoClass::Lang: return matchesLang(e, s.value);
     case PseudoClass::Dir: return isRtl(e) == (s.value == "rtl");
-    case PseudoClass::Defined:
-        return !(isHtml(e) && elementTag(e) == GUMBO_TAG_UNKNOWN && isCustomElementName(tagName(e)));
-    case PseudoClass::Open:
-        // gumbo has no tag constant for <dialog>.
-        return (hasTag(e, GUMBO_TAG_DETAILS) ||
-                (isHtml(e) && elementTag(e) == GUMBO_TAG_UNKNOWN && equalsIgnoringAsciiCase(tagName(e), "dialog"))) &&
-               hasAttribute(e, "open");
+    case PseudoClass::Defined: return !(e->isHtml() && !html::isKnown(e->tag()) && isCustomElementName(e->localName()));
+    case PseudoClass::Open: return (e->is(html::Tag::Details) || e->is(html::Tag::Dialog)) && hasAttribute(e, "open");
     case PseudoClass::Never: return false;
     case PseudoClass::Anchor: return e == anchor;
     }
     return false;
 }
 
-bool matchesSelector(const ComplexSelector& selector, const GumboNode* element, const MatchContext& context)
+bool matchesSelector(const ComplexSelector& selector, const Element* element, const MatchContext& context)
 {
     return Matcher(context).matchFrom(selector, 0, element, nullptr) == MatchStatus::Matches;
 }
 
-bool matchesPseudoElementSelector(const ComplexSelector& selector, const GumboNode* element,
-                                  const MatchContext& context)
+bool matchesPseudoElementSelector(const ComplexSelector& selector, const Element* element, const MatchContext& context)
 {
     return Matcher(context, &selector.compounds.front()).matchFrom(selector, 0, element, nullptr) ==
            MatchStatus::Matches;
 }
 
-bool matchesAny(const SelectorList& list, const GumboNode* element, const MatchContext& context)
+bool matchesAny(const SelectorList& list, const Element* element, const MatchContext& context)
 {
     return Matcher(context).matchList(list, element, nullptr);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Matching selectors against gumbo elements, right to left
+// Matching selectors against elements, right to left
 // (https://www.w3.org/TR/selectors-4/#match-a-selector-against-an-element).
 
 #include "render/css/match_caches.h"
@@ -12,11 +12,11 @@ struct MatchContext {
     MatchCaches* caches = nullptr;
 };
 
-bool matchesSelector(const ComplexSelector& selector, const GumboNode* element, const MatchContext& context);
+bool matchesSelector(const ComplexSelector& selector, const dom::Element* element, const MatchContext& context);
 // For a rule of the element's ::before or ::after box: the pseudo-element in
 // the subject compound is taken as matched, the rest must match the element.
-bool matchesPseudoElementSelector(const ComplexSelector& selector, const GumboNode* element,
+bool matchesPseudoElementSelector(const ComplexSelector& selector, const dom::Element* element,
                                   const MatchContext& context);
-bool matchesAny(const SelectorList& list, const GumboNode* element, const MatchContext& context);
+bool matchesAny(const SelectorList& list, const dom::Element* element, const MatchContext& context);
 
 }  // namespace morvane::render::css

@@ -6,8 +6,7 @@
 #include "render/css/match_caches.h"
 #include "render/css/selector.h"
 #include "render/css/selector_match.h"
-
-#include <gumbo.h>
+#include "render/dom/node.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,40 +18,40 @@ public:
     // With `pseudoSubject`, the pseudo-element of that compound is taken as matched.
     explicit Matcher(const MatchContext& context, const Compound* pseudoSubject = nullptr);
 
-    bool matchList(const SelectorList& list, const GumboNode* e, const GumboNode* anchor);
+    bool matchList(const SelectorList& list, const dom::Element* e, const dom::Element* anchor);
 
     // Matches compounds[index..] with compounds[index] against `e`, walking left.
-    MatchStatus matchFrom(const ComplexSelector& selector, std::size_t index, const GumboNode* e,
-                          const GumboNode* anchor);
+    MatchStatus matchFrom(const ComplexSelector& selector, std::size_t index, const dom::Element* e,
+                          const dom::Element* anchor);
 
 private:
     enum class Walk : std::uint8_t { Ancestors, EarlierSiblings };
-    MatchStatus walkFrom(Walk walk, const ComplexSelector& selector, std::size_t index, const GumboNode* from,
-                         const GumboNode* anchor);
+    MatchStatus walkFrom(Walk walk, const ComplexSelector& selector, std::size_t index, const dom::Element* from,
+                         const dom::Element* anchor);
     bool remembering();
     void remember(const MatchMemoKey& key, MatchStatus status);
 
-    bool matchCompound(const Compound& compound, const GumboNode* e, const GumboNode* anchor);
-    bool matchSimple(const SimpleSelector& s, const GumboNode* e, const GumboNode* anchor);
-    bool matchAttribute(const SimpleSelector& s, const GumboNode* e) const;
-    bool matchPseudoClass(const SimpleSelector& s, const GumboNode* e, const GumboNode* anchor);
+    bool matchCompound(const Compound& compound, const dom::Element* e, const dom::Element* anchor);
+    bool matchSimple(const SimpleSelector& s, const dom::Element* e, const dom::Element* anchor);
+    bool matchAttribute(const SimpleSelector& s, const dom::Element* e) const;
+    bool matchPseudoClass(const SimpleSelector& s, const dom::Element* e, const dom::Element* anchor);
 
     // :has() (has_match.cpp)
-    bool matchHas(const SelectorList& relatives, const GumboNode* anchor);
-    bool matchRelative(const ComplexSelector& relative, const GumboNode* anchor);
-    bool matchWithinAnchor(const ComplexSelector& relative, const GumboNode* anchor);
-    bool matchAmongSiblings(const ComplexSelector& relative, const GumboNode* anchor);
+    bool matchHas(const SelectorList& relatives, const dom::Element* anchor);
+    bool matchRelative(const ComplexSelector& relative, const dom::Element* anchor);
+    bool matchWithinAnchor(const ComplexSelector& relative, const dom::Element* anchor);
+    bool matchAmongSiblings(const ComplexSelector& relative, const dom::Element* anchor);
     const ComplexSelector& subtreePart(const ComplexSelector& relative, std::size_t siblingLevel);
-    bool descendantsMayMatch(const Compound& compound, const GumboNode* e);
-    const AncestorFilter& descendantFilter(const GumboNode* e);
-    bool hasMatchingDescendant(const ComplexSelector& relative, const GumboNode* anchor);
-    bool anyDescendantMatches(const ComplexSelector& relative, const GumboNode* anchor);
-    void rememberHas(const ComplexSelector& relative, const GumboNode* anchor, bool answer);
+    bool descendantsMayMatch(const Compound& compound, const dom::Element* e);
+    const AncestorFilter& descendantFilter(const dom::Element* e);
+    bool hasMatchingDescendant(const ComplexSelector& relative, const dom::Element* anchor);
+    bool anyDescendantMatches(const ComplexSelector& relative, const dom::Element* anchor);
+    void rememberHas(const ComplexSelector& relative, const dom::Element* anchor, bool answer);
 
     // :nth-*() (nth_match.cpp)
     enum class From : std::uint8_t { Start, End };
-    int nthPosition(const GumboNode* e, From from, bool sameType);
-    int nthOfPosition(const GumboNode* e, From from, const SelectorList& of);
+    int nthPosition(const dom::Element* e, From from, bool sameType);
+    int nthOfPosition(const dom::Element* e, From from, const SelectorList& of);
 
     MatchCaches& caches_;
     const bool quirksMode_;

@@ -3,6 +3,7 @@
 
 #include "render/css/selector_parser.h"
 
+#include "render/css/element.h"
 #include "render/css/parser.h"
 
 #include <algorithm>
@@ -410,7 +411,7 @@ private:
             SimpleSelector s;
             s.kind = SimpleSelector::Kind::Type;
             s.name = asciiLowercase(t.value);
-            s.tag = gumbo_tag_enum(s.name.c_str());
+            s.tag = typeSelectorTag(s.name);
             compound.simples.push_back(std::move(s));
             b.specificity.c++;
             in.consume();

@@ -13,35 +13,14 @@ bool isFlexOrGridContainer(Display d)
 
 }  // namespace
 
-bool isReplacedOrControl(const GumboNode* element)
+bool isReplacedOrControl(const Element* element)
 {
-    if (element->v.element.tag_namespace == GUMBO_NAMESPACE_SVG) {
-        // An outermost <svg> is a replaced element in HTML.
-        const GumboNode* parent = parentElement(element);
-        return element->v.element.tag == GUMBO_TAG_SVG &&
-               (!parent || parent->v.element.tag_namespace != GUMBO_NAMESPACE_SVG);
+    // An outermost <svg> is a replaced element in HTML.
+    if (element->is(html::Namespace::Svg, html::Tag::Svg)) {
+        const Element* parent = element->parentElement();
+        return !parent || parent->ns() != html::Namespace::Svg;
     }
-    if (!isHtml(element))
-        return false;
-    switch (element->v.element.tag) {
-    case GUMBO_TAG_BR:
-    case GUMBO_TAG_WBR:
-    case GUMBO_TAG_METER:
-    case GUMBO_TAG_PROGRESS:
-    case GUMBO_TAG_CANVAS:
-    case GUMBO_TAG_EMBED:
-    case GUMBO_TAG_OBJECT:
-    case GUMBO_TAG_AUDIO:
-    case GUMBO_TAG_IFRAME:
-    case GUMBO_TAG_IMG:
-    case GUMBO_TAG_VIDEO:
-    case GUMBO_TAG_FRAME:
-    case GUMBO_TAG_FRAMESET:
-    case GUMBO_TAG_INPUT:
-    case GUMBO_TAG_TEXTAREA:
-    case GUMBO_TAG_SELECT: return true;
-    default: return false;
-    }
+    return element->hasKind(html::UnboxedByContents);
 }
 
 Display blockified(Display display)
@@ -94,7 +73,7 @@ Display inlinified(Display display)
     }
 }
 
-void adjustComputedStyle(ComputedStyle& style, const GumboNode* element, const ComputedStyle* parent)
+void adjustComputedStyle(ComputedStyle& style, const Element* element, const ComputedStyle* parent)
 {
     // CSS 2.1 section 9.7: an absolutely positioned box does not float.
     const bool outOfFlow = style.position == Position::Absolute || style.position == Position::Fixed;
@@ -123,7 +102,7 @@ void adjustComputedStyle(ComputedStyle& style, const GumboNode* element, const C
     }
 
     // Chromium: a legend is a block whatever its display.
-    if (hasTag(element, GUMBO_TAG_LEGEND) && style.display != Display::None && style.display != Display::Contents)
+    if (element->is(html::Tag::Legend) && style.display != Display::None && style.display != Display::Contents)
         style.display = blockified(style.display);
 
     style.blockifiesChildren =

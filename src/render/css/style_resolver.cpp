@@ -10,8 +10,7 @@
 #include "render/css/sheet_loader.h"
 #include "render/css/style_adjuster.h"
 #include "render/css/ua_stylesheet.h"
-
-#include <gumbo.h>
+#include "render/dom/document.h"
 
 #include <optional>
 #include <unordered_set>
@@ -21,15 +20,13 @@ namespace morvane::render::css {
 
 namespace {
 
-std::string textContent(const GumboNode* element)
+// The text of the element's Text children (a style sheet's text).
+std::string childTextContent(const Element* element)
 {
     std::string text;
-    const GumboVector& children = element->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i) {
-        const auto* child = static_cast<const GumboNode*>(children.data[i]);
-        if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE || child->type == GUMBO_NODE_CDATA)
-            text += child->v.text.text;
-    }
+    for (const dom::Node* child = element->firstChild(); child; child = child->nextSibling())
+        if (const dom::Text* node = child->asText())
+            text += node->data();
     return text;
 }
 
@@ -43,37 +40,33 @@ std::string_view trimmed(std::string_view s)
 }
 
 // The `type` of a <style> or <link>: absent, empty or text/css.
-bool isCssType(const GumboNode* element)
+bool isCssType(const Element* element)
 {
-    const GumboAttribute* type = findAttribute(element, "type");
-    return !type || type->value[0] == '\0' || equalsIgnoringAsciiCase(trimmed(type->value), "text/css");
+    const dom::Attribute* type = findAttribute(element, "type");
+    return !type || type->value.empty() || equalsIgnoringAsciiCase(trimmed(type->value), "text/css");
 }
 
-bool mediaMatches(const GumboNode* element)
+bool mediaMatches(const Element* element)
 {
-    const GumboAttribute* media = findAttribute(element, "media");
+    const dom::Attribute* media = findAttribute(element, "media");
     return !media || evaluateMediaQueryList(media->value);
 }
 
 // Calls `visit` for every element in tree order, without recursion and
 // without entering <template> contents.
 template <typename Visit>
-void forEachElement(const GumboNode* document, Visit&& visit)
+void forEachElement(const dom::Document& document, Visit&& visit)
 {
-    std::vector<std::pair<const GumboNode*, unsigned>> stack{{document, 0}};
-    while (!stack.empty()) {
-        auto& [node, index] = stack.back();
-        const GumboVector& children =
-            node->type == GUMBO_NODE_DOCUMENT ? node->v.document.children : node->v.element.children;
-        if (index >= children.length) {
-            stack.pop_back();
+    for (const Element* e = document.documentElement(); e;) {
+        visit(e);
+        if (const Element* child = e->firstElementChild()) {
+            e = child;
             continue;
         }
-        const auto* child = static_cast<const GumboNode*>(children.data[index++]);
-        if (child->type != GUMBO_NODE_ELEMENT)
-            continue;
-        visit(child);
-        stack.push_back({child, 0});
+        while (e && !e->nextElementSibling())
+            e = e->parentElement();
+        if (e)
+            e = e->nextElementSibling();
     }
 }
 
@@ -81,7 +74,7 @@ void forEachElement(const GumboNode* document, Visit&& visit)
 
 struct StyleResolver::Impl {
     RuleSet rules;
-    const GumboNode* document = nullptr;
+    const dom::Document* document = nullptr;
     MatchCaches matchCaches;
     // The names of every element, made when a rule with :has() first asks.
     std::optional<std::unordered_set<std::uint32_t>> documentNames;
@@ -95,15 +88,14 @@ struct StyleResolver::Impl {
     mutable SubstitutionCache substitutions;
 };
 
-StyleResolver::StyleResolver(const GumboNode* document, const std::string& documentPath,
+StyleResolver::StyleResolver(const dom::Document& document, const std::string& documentPath,
                              const std::string& documentEncoding)
     : impl_(std::make_unique<Impl>())
 {
     Impl& impl = *impl_;
-    const bool quirks = document && document->type == GUMBO_NODE_DOCUMENT &&
-                        document->v.document.doc_type_quirks_mode == GUMBO_DOCTYPE_QUIRKS;
+    const bool quirks = document.quirksMode() == dom::QuirksMode::Quirks;
     impl.matchContext.quirksMode = quirks;
-    impl.document = document;
+    impl.document = &document;
     impl.matchContext.caches = &impl.matchCaches;
     impl.rules.setCaseInsensitiveKeys(quirks);
 
@@ -113,14 +105,14 @@ StyleResolver::StyleResolver(const GumboNode* document, const std::string& docum
         userAgent.addStyleSheet(quirksModeStyleSheet(), {});
 
     SheetCompiler author(impl.rules, Origin::Author, documentEncoding);
-    if (document) {
+    {
         SheetLocation base{documentPath, false};
         bool baseFound = false;
         // The preferred style sheet set: titled sheets apply only when their
         // title is the first one seen (https://html.spec.whatwg.org/multipage/semantics.html#the-link-element).
         std::optional<std::string> preferredTitle;
         bool styleAttributeUsesVar = false;
-        auto titleAllows = [&](const GumboNode* element) {
+        auto titleAllows = [&](const Element* element) {
             const std::string_view title = attributeValue(element, "title");
             if (title.empty())
                 return true;
@@ -128,32 +120,30 @@ StyleResolver::StyleResolver(const GumboNode* document, const std::string& docum
                 preferredTitle = std::string(title);
             return *preferredTitle == title;
         };
-        forEachElement(document, [&](const GumboNode* element) {
-            const GumboElement& e = element->v.element;
+        forEachElement(document, [&](const Element* element) {
             if (!styleAttributeUsesVar) {
                 const std::string_view style = attributeValue(element, "style");
                 styleAttributeUsesVar =
                     style.find("var(") != std::string_view::npos || style.find("VAR(") != std::string_view::npos;
             }
-            const bool html = e.tag_namespace == GUMBO_NAMESPACE_HTML;
-            if (e.tag == GUMBO_TAG_BASE && html && !baseFound && hasAttribute(element, "href")) {
+            if (element->is(html::Tag::Base) && !baseFound && hasAttribute(element, "href")) {
                 baseFound = true;
                 base = resolveBase({documentPath, false}, attributeValue(element, "href"));
                 return;
             }
-            if (e.tag == GUMBO_TAG_META && html && !preferredTitle &&
+            if (element->is(html::Tag::Meta) && !preferredTitle &&
                 equalsIgnoringAsciiCase(attributeValue(element, "http-equiv"), "default-style")) {
                 const std::string_view content = attributeValue(element, "content");
                 if (!content.empty())
                     preferredTitle = std::string(content);
                 return;
             }
-            if (e.tag == GUMBO_TAG_STYLE && (html || e.tag_namespace == GUMBO_NAMESPACE_SVG)) {
+            if (element->is(html::Tag::Style) || element->is(html::Namespace::Svg, html::Tag::Style)) {
                 if (isCssType(element) && titleAllows(element) && mediaMatches(element))
-                    author.addStyleSheet(textContent(element), base);
+                    author.addStyleSheet(childTextContent(element), base);
                 return;
             }
-            if (e.tag == GUMBO_TAG_LINK && html) {
+            if (element->is(html::Tag::Link)) {
                 const std::string_view rel = attributeValue(element, "rel");
                 if (!containsToken(rel, "stylesheet", true) || containsToken(rel, "alternate", true))
                     return;
@@ -173,17 +163,16 @@ StyleResolver::StyleResolver(const GumboNode* document, const std::string& docum
 
 StyleResolver::~StyleResolver() = default;
 
-ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const ComputedStyle* parentStyle) const
+ComputedStyle StyleResolver::computeStyle(const Element* element, const ComputedStyle* parentStyle) const
 {
     Impl& impl = *impl_;
     const auto documentNames = [&impl]() -> const std::unordered_set<std::uint32_t>& {
         if (!impl.documentNames) {
             impl.documentNames.emplace();
-            if (impl.document)
-                forEachElement(impl.document, [&](const GumboNode* e) {
-                    forEachFeatureHash(e, impl.matchContext.quirksMode,
-                                       [&](std::uint32_t hash) { impl.documentNames->insert(hash); });
-                });
+            forEachElement(*impl.document, [&](const Element* e) {
+                forEachFeatureHash(e, impl.matchContext.quirksMode,
+                                   [&](std::uint32_t hash) { impl.documentNames->insert(hash); });
+            });
         }
         return *impl.documentNames;
     };
@@ -207,18 +196,18 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
     CascadeInput& input = impl.input;
     input.clear();
 
-    const GumboAttribute* id = nullptr;
-    const GumboAttribute* classes = nullptr;
-    const GumboAttribute* style = nullptr;
-    const GumboVector& attributes = element->v.element.attributes;
-    for (unsigned i = 0; i < attributes.length; ++i) {
-        const auto* a = static_cast<const GumboAttribute*>(attributes.data[i]);
-        if (!id && hasName(a, "id"))
-            id = a;
-        else if (!classes && hasName(a, "class"))
-            classes = a;
-        else if (!style && hasName(a, "style"))
-            style = a;
+    const dom::Attribute* id = nullptr;
+    const dom::Attribute* classes = nullptr;
+    const dom::Attribute* style = nullptr;
+    for (const dom::Attribute& a : element->attributes()) {
+        if (!a.prefix().empty())
+            continue;
+        if (!id && equalsIgnoringAsciiCase(a.localName, "id"))
+            id = &a;
+        else if (!classes && equalsIgnoringAsciiCase(a.localName, "class"))
+            classes = &a;
+        else if (!style && equalsIgnoringAsciiCase(a.localName, "style"))
+            style = &a;
     }
 
     // OPTIMIZATION: a rule whose selector needs ancestor names that no
@@ -227,13 +216,13 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
         filterOfAncestors(element, parentStyle ? &parentStyle->ancestorFilter : nullptr, impl.matchContext.quirksMode);
 
     // Collect the declarations of every rule that matches.
-    const GumboTag tag = element->v.element.tag;
-    const std::string_view unknownName = tag == GUMBO_TAG_UNKNOWN ? tagName(element) : std::string_view();
-    const std::string_view idValue = id ? std::string_view(id->value) : std::string_view();
-    const std::string_view classValue = classes ? std::string_view(classes->value) : std::string_view();
+    const std::optional<html::Tag> tag = typeSelectorTag(element);
+    const std::string_view idValue = id ? id->value : std::string_view();
+    const std::string_view classValue = classes ? classes->value : std::string_view();
     auto collect = [&](PseudoElement pseudo, CascadeInput& into) {
         impl.rules.index(pseudo).forCandidates(
-            tag, unknownName, idValue, classValue, impl.rules.caseInsensitiveKeys(), [&](const RuleData& rule) {
+            tag, element->localName(), idValue, classValue, impl.rules.caseInsensitiveKeys(),
+            [&](const RuleData& rule) {
                 for (std::uint8_t i = 0; i < rule.ancestorHashes.count; ++i)
                     if (!mayContain(ancestors, rule.ancestorHashes.hashes[i]))
                         return;
@@ -253,7 +242,7 @@ ComputedStyle StyleResolver::computeStyle(const GumboNode* element, const Comput
 
     // The style attribute: author origin, above every rule.
     DeclarationBlock inlineBlock;
-    if (style && style->value[0] != '\0') {
+    if (style && !style->value.empty()) {
         const TokenList tokens(style->value);
         for (const auto& d : parseDeclarationList(tokens, {0, tokens.endIndex()}))
             addDeclaration(tokens, d, inlineBlock);

@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 
-struct GumboInternalNode;
+namespace morvane::render::dom {
+class Document;
+class Element;
+}  // namespace morvane::render::dom
 
 namespace morvane::render::css {
 
@@ -17,17 +20,16 @@ public:
     // user-agent sheet, <style> elements, <link rel=stylesheet> to local files
     // (relative to `documentPath`, with their @imports; never the network).
     // `documentEncoding` decodes linked sheets that declare none.
-    StyleResolver(const GumboInternalNode* document, const std::string& documentPath,
-                  const std::string& documentEncoding);
+    StyleResolver(const dom::Document& document, const std::string& documentPath, const std::string& documentEncoding);
     ~StyleResolver();
     StyleResolver(const StyleResolver&) = delete;
     StyleResolver& operator=(const StyleResolver&) = delete;
 
-    // The computed style of `element` (a GUMBO_NODE_ELEMENT), given the computed
-    // style of its parent element (nullptr for the root element). Callers walk
-    // the tree top-down, so every parent is computed before its children.
+    // The computed style of `element`, given the computed style of its parent
+    // element (nullptr for the root element). Callers walk the tree top-down,
+    // so every parent is computed before its children.
     // Not for use from several threads at once: it reuses scratch space.
-    ComputedStyle computeStyle(const GumboInternalNode* element, const ComputedStyle* parentStyle) const;
+    ComputedStyle computeStyle(const dom::Element* element, const ComputedStyle* parentStyle) const;
 
 private:
     struct Impl;

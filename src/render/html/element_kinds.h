@@ -46,11 +46,14 @@ enum ElementKind : std::uint32_t {
     BreaksOutOfForeign = 1u << 9,     // its start tag ends foreign content (13.2.6.5)
     HtmlIntegrationPoint = 1u << 10,  // foreign element whose contents are HTML
     MathTextIntegrationPoint = 1u << 11,
+    FosterParenting = 1u << 12,  // inserting into it foster-parents (13.2.6.1): a table, its sections, its rows
     // How the engine renders it.
-    Replaced = 1u << 12,           // its contents never render: a replaced box or a control drawing its value
-    OwnLayout = 1u << 13,          // laid out by a box of its own kind, whatever its display
-    FormControl = 1u << 14,        // can be disabled (HTML standard 4.10.18.5)
+    Replaced = 1u << 13,           // its contents never render: a replaced box or a control drawing its value
+    OwnLayout = 1u << 14,          // laid out by a box of its own kind, whatever its display
     UnboxedByContents = 1u << 15,  // display: contents computes to none (CSS Display 3, 2.5)
+    // What forms make of it.
+    FormControl = 1u << 16,  // can be disabled (HTML standard 4.10.18.5)
+    Submittable = 1u << 17,  // a submittable element (HTML standard 4.10.2)
 };
 
 // The tokenizer state an HTML element's start tag switches to.

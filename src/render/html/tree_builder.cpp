@@ -209,8 +209,7 @@ TreeBuilder::Place TreeBuilder::placeForElement()
 
 bool TreeBuilder::causesFosterParenting(const dom::Element* element) const
 {
-    return element->is(Tag::Table) || element->is(Tag::Tbody) || element->is(Tag::Tfoot) || element->is(Tag::Thead) ||
-           element->is(Tag::Tr);
+    return element->hasKind(FosterParenting);
 }
 
 void TreeBuilder::insertAt(const Place& place, dom::Node* node)

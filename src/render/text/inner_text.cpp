@@ -2,7 +2,7 @@
 
 #include "render/ascii.h"
 #include "render/css/style_resolver.h"
-#include "render/dom/node_names.h"
+#include "render/dom/node.h"
 #include "render/text/text_builder.h"
 #include "render/text/text_transform.h"
 #include "render/text/white_space.h"
@@ -20,6 +20,8 @@ namespace {
 
 using css::ComputedStyle;
 using css::Display;
+using dom::Element;
+using html::Tag;
 
 // Which children of an element have boxes (and so text).
 enum class ChildContent : std::uint8_t {
@@ -43,9 +45,9 @@ enum class OuterBox : std::uint8_t {
 };
 
 struct Frame {
-    const GumboNode* node = nullptr;
+    const Element* node = nullptr;
     ComputedStyle style;
-    unsigned nextChild = 0;
+    const dom::Node* nextChild = nullptr;
     OuterBox outer = OuterBox::Inline;
     ChildContent content = ChildContent::Normal;
     int requiredBreaks = 0;   // on entering and leaving, when visible
@@ -56,7 +58,7 @@ struct Frame {
     bool anonymousCellOpen = false;   // in a row (or an anonymous one): a run of children that are not cells
     // White-space-only text after a run of rows and cells: dropped if more of
     // them follow, else it comes after the anonymous table.
-    const GumboNode* deferredWhitespace = nullptr;
+    const dom::Text* deferredWhitespace = nullptr;
     bool tableStructure = false;                         // a table, row group or row
     bool dropsWhitespaceOnlyText = false;                // white-space-only text children have no box
     bool sawSummary = false;                             // SummaryOnly: the first summary was rendered
@@ -233,36 +235,6 @@ bool isBeingRendered(const ComputedStyle& style)
     return style.display != Display::None;
 }
 
-// Elements whose contents are never rendered: a replaced box or a form
-// control that draws its own value.
-bool isReplaced(const GumboNode* element)
-{
-    if (element->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
-        return false;
-    switch (element->v.element.tag) {
-    case GUMBO_TAG_IMG:
-    case GUMBO_TAG_INPUT:
-    case GUMBO_TAG_TEXTAREA:
-    case GUMBO_TAG_VIDEO:
-    case GUMBO_TAG_AUDIO:
-    case GUMBO_TAG_IFRAME:
-    case GUMBO_TAG_EMBED:
-    case GUMBO_TAG_FRAME:
-    case GUMBO_TAG_METER:
-    case GUMBO_TAG_PROGRESS:
-    case GUMBO_TAG_KEYGEN: return true;
-    default: return false;
-    }
-}
-
-// Elements that Chromium lays out with a box of their own kind whatever
-// their display: replaced elements and form controls.
-bool hasOwnLayout(const GumboNode* element)
-{
-    return isReplaced(element) || dom::isHtmlElement(element, GUMBO_TAG_SELECT) ||
-           dom::isHtmlElement(element, GUMBO_TAG_BUTTON) || dom::isHtmlElement(element, GUMBO_TAG_FIELDSET);
-}
-
 // Chromium: such a box is never a table or a table part (an <input> with
 // display: table-cell is no cell, and sits in an anonymous one).
 Display withoutTableLayout(Display display)
@@ -283,24 +255,16 @@ Display withoutTableLayout(Display display)
 }
 
 // A <form> start tag inside a table leaves an empty form element in the
-// table, its section or its row. Chromium gives such a form no box.
-bool isFormInTable(const GumboNode* parent, const GumboNode* child)
+// table, its section or its row (where the parser foster-parents). Chromium
+// gives such a form no box.
+bool isFormInTable(const Element* parent, const Element* child)
 {
-    if (!dom::isHtmlElement(child, GUMBO_TAG_FORM))
-        return false;
-    return dom::isHtmlElement(parent, GUMBO_TAG_TABLE) || dom::isHtmlElement(parent, GUMBO_TAG_TBODY) ||
-           dom::isHtmlElement(parent, GUMBO_TAG_THEAD) || dom::isHtmlElement(parent, GUMBO_TAG_TFOOT) ||
-           dom::isHtmlElement(parent, GUMBO_TAG_TR);
-}
-
-bool isMathToken(const std::string& name)
-{
-    return name == "mi" || name == "mn" || name == "mo" || name == "ms" || name == "mtext";
+    return child->is(Tag::Form) && parent->hasKind(html::FosterParenting);
 }
 
 // Whether `child` has a box at all inside a parent whose contents are
 // restricted to certain element kinds.
-bool isAllowedChild(Frame& parent, const GumboNode* child)
+bool isAllowedChild(Frame& parent, const Element* child)
 {
     if (isFormInTable(parent.node, child))
         return false;
@@ -308,11 +272,10 @@ bool isAllowedChild(Frame& parent, const GumboNode* child)
     case ChildContent::Nothing:
     case ChildContent::OptionLabel: return false;
     case ChildContent::OptionsOnly:
-        return dom::isHtmlElement(child, GUMBO_TAG_OPTION) ||
-               (dom::isHtmlElement(parent.node, GUMBO_TAG_SELECT) &&
-                (dom::isHtmlElement(child, GUMBO_TAG_OPTGROUP) || dom::isHtmlElement(child, GUMBO_TAG_HR)));
+        return child->is(Tag::Option) ||
+               (parent.node->is(Tag::Select) && (child->is(Tag::Optgroup) || child->is(Tag::Hr)));
     case ChildContent::SummaryOnly:
-        if (parent.sawSummary || !dom::isHtmlElement(child, GUMBO_TAG_SUMMARY))
+        if (parent.sawSummary || !child->is(Tag::Summary))
             return false;
         parent.sawSummary = true;
         return true;
@@ -336,11 +299,11 @@ void showOption(ComputedStyle& style, const Frame& list)
 }
 
 // https://html.spec.whatwg.org/multipage/form-elements.html#concept-select-size
-bool isListBox(const GumboNode* select)
+bool isListBox(const Element* select)
 {
-    if (dom::hasAttribute(select, "multiple"))
+    if (select->hasAttribute("multiple"))
         return true;
-    const GumboAttribute* size = dom::findAttribute(select, "size");
+    const dom::Attribute* size = select->findAttribute("size");
     return size && parseNonNegativeInteger(size->value).value_or(0) > 1;
 }
 
@@ -367,9 +330,9 @@ bool isOutOfFlow(const ComputedStyle& style)
 // The display the element's box is laid out with (the computed one is
 // already blockified or inlinified): never a table part for an element with
 // a layout of its own.
-Display usedDisplay(const GumboNode* element, const ComputedStyle& style)
+Display usedDisplay(const Element* element, const ComputedStyle& style)
 {
-    return hasOwnLayout(element) ? withoutTableLayout(style.display) : style.display;
+    return element->hasKind(html::OwnLayout) ? withoutTableLayout(style.display) : style.display;
 }
 
 int requiredBreaksOf(OuterBox outer)
@@ -381,14 +344,14 @@ int requiredBreaksOf(OuterBox outer)
 // is an atomic inline, a <foreignObject> holds HTML again.
 void shapeSvgBox(Frame& frame, ChildContent parentContent)
 {
-    const std::string name = dom::localName(frame.node);
-    if (name == "svg" && parentContent != ChildContent::SvgGraphics && parentContent != ChildContent::SvgText) {
+    const Tag tag = frame.node->tag();
+    if (tag == Tag::Svg && parentContent != ChildContent::SvgGraphics && parentContent != ChildContent::SvgText) {
         frame.outer = isBlockLevel(frame.style.display) ? OuterBox::BlockLevel : OuterBox::AtomicInline;
         frame.content = ChildContent::SvgGraphics;
-    } else if (name == "text") {
+    } else if (tag == Tag::Text) {
         frame.outer = OuterBox::BlockLevel;
         frame.content = ChildContent::SvgText;
-    } else if (name == "foreignobject") {
+    } else if (tag == Tag::ForeignObject) {
         frame.outer = OuterBox::AtomicInline;
     } else {
         frame.outer = OuterBox::Inline;
@@ -402,24 +365,26 @@ void shapeSvgBox(Frame& frame, ChildContent parentContent)
 // mathjax). Its tables separate cells and rows as HTML tables do.
 void shapeMathBox(Frame& frame)
 {
-    const std::string name = dom::localName(frame.node);
-    if (name == "math")
+    const Tag tag = frame.node->tag();
+    if (tag == Tag::Math)
         frame.outer = isBlockLevel(frame.style.display) ? OuterBox::BlockLevel : OuterBox::AtomicInline;
     else
         frame.outer = frame.style.display == Display::Contents ? OuterBox::None : OuterBox::BlockLevel;
-    if (name == "mtable") {
+    if (tag == Tag::Mtable) {
         frame.style.display = Display::Table;
         frame.opensTable = frame.tableStructure = frame.dropsWhitespaceOnlyText = true;
-    } else if (name == "mtr" || name == "mlabeledtr") {
+    } else if (tag == Tag::Mtr || tag == Tag::Mlabeledtr) {
         frame.style.display = Display::TableRow;
         frame.outer = OuterBox::TableInternal;
         frame.tableStructure = frame.dropsWhitespaceOnlyText = true;
-    } else if (name == "mtd") {
+    } else if (tag == Tag::Mtd) {
         frame.style.display = Display::TableCell;
         frame.outer = OuterBox::TableInternal;
     }
     frame.requiredBreaks = requiredBreaksOf(frame.outer);
-    frame.content = isMathToken(name) ? ChildContent::Normal : ChildContent::MathLayout;
+    // The token elements (text integration points) hold text; the layout elements do not.
+    frame.content =
+        frame.node->hasKind(html::MathTextIntegrationPoint) ? ChildContent::Normal : ChildContent::MathLayout;
 }
 
 OuterBox outerBoxOf(Display display)
@@ -444,10 +409,9 @@ void shapeHtmlBox(Frame& frame)
     frame.tableStructure = isTableStructure(display);
     // Chromium: white-space-only text has no box in these, whatever its
     // white-space, but for the flex box of a button or fieldset.
-    frame.dropsWhitespaceOnlyText = frame.tableStructure || display == Display::WebkitBox ||
-                                    display == Display::WebkitInlineBox ||
-                                    (isFlexOrGrid(display) && !dom::isHtmlElement(frame.node, GUMBO_TAG_BUTTON) &&
-                                     !dom::isHtmlElement(frame.node, GUMBO_TAG_FIELDSET));
+    frame.dropsWhitespaceOnlyText =
+        frame.tableStructure || display == Display::WebkitBox || display == Display::WebkitInlineBox ||
+        (isFlexOrGrid(display) && !frame.node->is(Tag::Button) && !frame.node->is(Tag::Fieldset));
     frame.opensTable = display == Display::Table || display == Display::InlineTable;
     frame.requiredBreaks = requiredBreaksOf(frame.outer);
 }
@@ -468,9 +432,9 @@ bool hidesChildren(const Frame& frame)
 // HTML elements whose boxes follow rules of their own.
 void applyElementRules(Frame& frame, ChildContent parentContent)
 {
-    const GumboTag tag = frame.node->v.element.tag;
+    const Tag tag = frame.node->tag();
     switch (tag) {
-    case GUMBO_TAG_P:
+    case Tag::P:
         // The standard's two required line breaks apply whatever the display,
         // as long as there is a box. Chromium: but not to a paragraph that
         // is a table cell or row, which gets their separators instead.
@@ -478,38 +442,38 @@ void applyElementRules(Frame& frame, ChildContent parentContent)
             frame.style.display != Display::TableRow)
             frame.requiredBreaks = 2;
         break;
-    case GUMBO_TAG_SELECT:
+    case Tag::Select:
         // Chromium: a <select> is an inline-block whose only boxes are its options (cases 0116-0123).
         frame.content = ChildContent::OptionsOnly;
         frame.listBox = isListBox(frame.node);
         if (frame.outer == OuterBox::Inline)
             frame.outer = OuterBox::AtomicInline;
         break;
-    case GUMBO_TAG_OPTGROUP:
-    case GUMBO_TAG_OPTION:
+    case Tag::Optgroup:
+    case Tag::Option:
         // Block-level boxes in a <select> (cases 0121-0127). Elsewhere a
         // group has the display it is given, and so has an option, which
         // Chromium still gives a block's line breaks.
         if (frame.outer != OuterBox::None && parentContent == ChildContent::OptionsOnly)
             frame.outer = OuterBox::BlockLevel;
-        if (frame.outer != OuterBox::None && (tag == GUMBO_TAG_OPTION || parentContent == ChildContent::OptionsOnly))
+        if (frame.outer != OuterBox::None && (tag == Tag::Option || parentContent == ChildContent::OptionsOnly))
             frame.requiredBreaks = 1;
-        if (tag == GUMBO_TAG_OPTGROUP && parentContent == ChildContent::OptionsOnly)
+        if (tag == Tag::Optgroup && parentContent == ChildContent::OptionsOnly)
             frame.content = ChildContent::OptionsOnly;
         // Chromium: an option shows its label (its text with white-space
         // stripped and collapsed, hidden children and all), untransformed.
-        if (tag == GUMBO_TAG_OPTION) {
+        if (tag == Tag::Option) {
             frame.content = ChildContent::OptionLabel;
             frame.style.textTransform = css::TextTransform::None;
         }
         break;
-    case GUMBO_TAG_DETAILS:
-        if (!dom::hasAttribute(frame.node, "open"))
+    case Tag::Details:
+        if (!frame.node->hasAttribute("open"))
             frame.content = ChildContent::SummaryOnly;
         break;
     default: break;
     }
-    if (isReplaced(frame.node)) {
+    if (frame.node->hasKind(html::Replaced)) {
         frame.content = ChildContent::Nothing;
         if (frame.outer == OuterBox::Inline || frame.outer == OuterBox::None)
             frame.outer = OuterBox::AtomicInline;
@@ -525,22 +489,22 @@ bool setsFirstLetter(const Frame& frame)
 }
 
 // Decides how `element` (with its computed style, not display:none) renders.
-Frame makeFrame(const GumboNode* element, const ComputedStyle& style, const Frame* parent)
+Frame makeFrame(const Element* element, const ComputedStyle& style, const Frame* parent)
 {
     Frame frame;
     frame.node = element;
     frame.style = style;
     frame.language = parent ? parent->language : CaseLanguage::Default;
-    if (const GumboAttribute* lang = dom::findAttribute(element, "lang"))
+    if (const dom::Attribute* lang = element->findAttribute("lang"))
         frame.language = caseLanguageOf(lang->value);
     frame.style.display = usedDisplay(element, style);
     frame.outOfFlow = isOutOfFlow(style) && frame.style.display != Display::Contents;
 
     const ChildContent parentContent = parent ? parent->content : ChildContent::Normal;
-    switch (element->v.element.tag_namespace) {
-    case GUMBO_NAMESPACE_SVG: shapeSvgBox(frame, parentContent); break;
-    case GUMBO_NAMESPACE_MATHML: shapeMathBox(frame); break;
-    default:
+    switch (element->ns()) {
+    case html::Namespace::Svg: shapeSvgBox(frame, parentContent); break;
+    case html::Namespace::MathMl: shapeMathBox(frame); break;
+    case html::Namespace::Html:
         shapeHtmlBox(frame);
         applyElementRules(frame, parentContent);
         if (frame.content == ChildContent::OptionsOnly && parentContent == ChildContent::OptionsOnly)
@@ -847,23 +811,18 @@ void collectGeneratedBox(const Frame& owner, const css::GeneratedContent& box, C
 // Generated boxes exist where an HTML element's children are laid out.
 bool hasGeneratedBoxes(const Frame& frame)
 {
-    return frame.node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML &&
+    return frame.node->isHtml() &&
            (frame.content == ChildContent::Normal || frame.content == ChildContent::SummaryOnly);
-}
-
-std::string_view textOf(const GumboNode* node)
-{
-    return std::string_view(node->v.text.text);
 }
 
 // Before a child with a box of its own: the anonymous table objects it
 // belongs in, and the white-space held back after a run of rows and cells.
 void placeChild(Frame& parent, TablePart part, CollectionState& state)
 {
-    const GumboNode* whitespace = std::exchange(parent.deferredWhitespace, nullptr);
+    const dom::Text* whitespace = std::exchange(parent.deferredWhitespace, nullptr);
     placeInTable(parent, part, state);
     if (whitespace && !parent.anonymousTableOpen)
-        collectText(parent, textOf(whitespace), parent.style.whiteSpaceCollapse, TextSource::Node, state);
+        collectText(parent, whitespace->data(), parent.style.whiteSpaceCollapse, TextSource::Node, state);
 }
 
 // The children end, and with them the anonymous table objects among them.
@@ -871,43 +830,38 @@ void endTableRuns(Frame& frame, CollectionState& state)
 {
     closeAnonymousTable(frame, state);
     closeAnonymousRow(frame, state);
-    if (const GumboNode* whitespace = std::exchange(frame.deferredWhitespace, nullptr))
-        collectText(frame, textOf(whitespace), frame.style.whiteSpaceCollapse, TextSource::Node, state);
+    if (const dom::Text* whitespace = std::exchange(frame.deferredWhitespace, nullptr))
+        collectText(frame, whitespace->data(), frame.style.whiteSpaceCollapse, TextSource::Node, state);
 }
 
-bool isTextNode(const GumboNode* node)
+bool isScript(const dom::Node* node)
 {
-    return node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA;
-}
-
-bool isScript(const GumboNode* node)
-{
-    return node->v.element.tag == GUMBO_TAG_SCRIPT && (node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML ||
-                                                       node->v.element.tag_namespace == GUMBO_NAMESPACE_SVG);
+    const Element* element = node->asElement();
+    return element && (element->is(Tag::Script) || element->is(html::Namespace::Svg, Tag::Script));
 }
 
 // The text of every Text node below `node`, in tree order, leaving out what
 // is inside scripts when asked to.
-std::string descendantText(const GumboNode* node, bool skipScripts)
+std::string descendantText(const dom::Node* node, bool skipScripts)
 {
     std::string out;
-    std::vector<const GumboNode*> stack{node};
-    while (!stack.empty()) {
-        const GumboNode* current = stack.back();
-        stack.pop_back();
-        if (isTextNode(current)) {
-            out.append(textOf(current));
-        } else if (dom::isElement(current) && !(skipScripts && isScript(current))) {
-            const GumboVector& children = current->v.element.children;
-            for (unsigned i = children.length; i > 0; --i)
-                stack.push_back(static_cast<const GumboNode*>(children.data[i - 1]));
+    const dom::Node* current = node;
+    while (current) {
+        if (const dom::Text* text = current->asText())
+            out.append(text->data());
+        const dom::Node* next = skipScripts && isScript(current) ? nullptr : current->firstChild();
+        while (!next && current != node) {
+            next = current->nextSibling();
+            if (!next)
+                current = current->parent();
         }
+        current = next;
     }
     return out;
 }
 
 // https://html.spec.whatwg.org/multipage/form-elements.html#dom-option-text
-std::string optionLabel(const GumboNode* option)
+std::string optionLabel(const Element* option)
 {
     return stripAndCollapseAsciiWhitespace(descendantText(option, true));
 }
@@ -932,10 +886,10 @@ void closeElement(Frame& frame, CollectionState& state)
 }
 
 // The computed style of `element`, from its ancestors' styles computed top-down.
-ComputedStyle styleWithAncestors(const GumboNode* element, const css::StyleResolver& styles)
+ComputedStyle styleWithAncestors(const Element* element, const css::StyleResolver& styles)
 {
-    std::vector<const GumboNode*> chain;
-    for (const GumboNode* node = element; node && dom::isElement(node); node = node->parent)
+    std::vector<const Element*> chain;
+    for (const Element* node = element; node; node = node->parentElement())
         chain.push_back(node);
     ComputedStyle style;
     const ComputedStyle* parent = nullptr;
@@ -950,7 +904,7 @@ ComputedStyle styleWithAncestors(const GumboNode* element, const css::StyleResol
 
 }  // namespace
 
-std::string textContent(const GumboNode* node)
+std::string textContent(const dom::Node* node)
 {
     return descendantText(node, false);
 }
@@ -958,7 +912,7 @@ std::string textContent(const GumboNode* node)
 // The rendered text collection steps run over the subtree of `element`, as
 // one iterative walk: entering an element writes its leading breaks and
 // separators, leaving it writes its trailing breaks.
-void innerText(const GumboNode* element, const css::StyleResolver& styles, TextSink& sink)
+void innerText(const Element* element, const css::StyleResolver& styles, TextSink& sink)
 {
     const ComputedStyle elementStyle = styleWithAncestors(element, styles);
     // Step 1 of the getter: an element without a box gives its text content.
@@ -970,21 +924,21 @@ void innerText(const GumboNode* element, const css::StyleResolver& styles, TextS
     CollectionState state(sink);
     std::vector<Frame> stack;
     stack.push_back(makeFrame(element, elementStyle, nullptr));
+    stack.back().nextChild = element->firstChild();
     openElement(stack.back(), state);
     while (!stack.empty()) {
         Frame& top = stack.back();
-        const GumboVector& children = top.node->v.element.children;
-        if (top.nextChild >= children.length || top.node->type == GUMBO_NODE_TEMPLATE) {
+        if (!top.nextChild) {
             closeElement(top, state);
             stack.pop_back();
             continue;
         }
-        const auto* child = static_cast<const GumboNode*>(children.data[top.nextChild++]);
-        if (isTextNode(child)) {
+        const dom::Node* node = std::exchange(top.nextChild, top.nextChild->nextSibling());
+        if (const dom::Text* textNode = node->asText()) {
             if (rendersTextChildren(top)) {
-                const std::string_view text = textOf(child);
+                const std::string_view text = textNode->data();
                 if (isWhitespaceOnly(text) && top.anonymousTableOpen) {
-                    top.deferredWhitespace = child;
+                    top.deferredWhitespace = textNode;
                     continue;
                 }
                 if (!isWhitespaceOnly(text))
@@ -993,7 +947,8 @@ void innerText(const GumboNode* element, const css::StyleResolver& styles, TextS
             }
             continue;
         }
-        if (child->type != GUMBO_NODE_ELEMENT || !isAllowedChild(top, child))
+        const Element* child = node->asElement();
+        if (!child || !isAllowedChild(top, child))
             continue;
         ComputedStyle childStyle = styles.computeStyle(child, &top.style);
         if (top.content == ChildContent::OptionsOnly)
@@ -1002,10 +957,11 @@ void innerText(const GumboNode* element, const css::StyleResolver& styles, TextS
             continue;
         Frame frame = makeFrame(child, childStyle, &top);
         placeChild(top, tablePartOf(frame.style.display), state);
-        if (dom::isHtmlElement(child, GUMBO_TAG_BR)) {
+        if (child->is(Tag::Br)) {
             collectBreak(frame, state);
             continue;
         }
+        frame.nextChild = child->firstChild();
         openElement(frame, state);
         stack.push_back(std::move(frame));
     }

@@ -1,11 +1,9 @@
 #pragma once
-// The innerText getter of the HTML standard, over a gumbo tree with computed
+// The innerText getter of the HTML standard, over the DOM with computed
 // styles, following Chromium where it departs from the standard.
 // https://html.spec.whatwg.org/multipage/dom.html#the-innertext-idl-attribute
 
 #include "render/text_sink.h"
-
-#include <gumbo.h>
 
 #include <string>
 
@@ -13,13 +11,18 @@ namespace morvane::render::css {
 class StyleResolver;
 }  // namespace morvane::render::css
 
+namespace morvane::render::dom {
+class Node;
+class Element;
+}  // namespace morvane::render::dom
+
 namespace morvane::render::text {
 
 // innerText of `element` (normally the body), with styles from `styles`,
 // handed to `sink` as it is made.
-void innerText(const GumboNode* element, const css::StyleResolver& styles, TextSink& sink);
+void innerText(const dom::Element* element, const css::StyleResolver& styles, TextSink& sink);
 
 // The concatenated text of every Text node below `node` (DOM textContent).
-std::string textContent(const GumboNode* node);
+std::string textContent(const dom::Node* node);
 
 }  // namespace morvane::render::text
