@@ -149,7 +149,11 @@ TEST_F(Tool, EndsTheTextWithALineBreakOnlyOnATerminal)
 // converted, even when it starts right after a failure was reported.
 TEST_F(Tool, ShowsProgressOnlyOnATerminal)
 {
-    const std::string slow = folder_.write("slow-page.html", "<pre>" + std::string(4 << 20, 'x'));
+    // A million paragraphs: far more than a redraw interval of work, however fast the machine.
+    std::string paragraphs;
+    for (int i = 0; i < 1 << 20; ++i)
+        paragraphs += "<p>x ";
+    const std::string slow = folder_.write("slow-page.html", paragraphs);
     const std::string arguments = "-j 1 -o " + quoted(results_) + " missing.html " + quoted(slow) + ' ' + quoted(page_);
 
     const ToolRun logged = runTool(folder_, arguments);
