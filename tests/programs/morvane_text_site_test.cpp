@@ -196,11 +196,16 @@ TEST_F(Site, ARerunAfterAnInterruptedRunConvertsOnlyTheRest)
 {
     constexpr int PageCount = 300;
     const std::string text(20000, 'w');
+    // The text in two thousand elements: enough work that the run is still
+    // going when it is stopped, even on a busy machine.
+    std::string markup;
+    for (int i = 0; i < 2000; ++i)
+        markup += "<b>wwwwwwwwww</b>";
     Files pages;
     std::vector<std::string> inputs;
     for (int i = 0; i < PageCount; ++i) {
         inputs.push_back("p" + std::to_string(i) + "/index.html");
-        pages[inputs.back()] = text;
+        pages[inputs.back()] = markup;
     }
     writePages(pages);
     const std::string list = folder_.write("list", [&] {
