@@ -1,9 +1,10 @@
 // Throughput of the engine over two sets of pages, the corpus pages and
-// large script-free documentation pages of our own: gumbo's parse alone
-// (with its default allocator and with the engine's arena), our HTML
-// tokenizer alone and our whole HTML parse (over the pages decoded
-// beforehand), against the whole pipeline (load, decode, parse, styles,
-// innerText) on the same files.
+// large script-free documentation pages of our own: our HTML tokenizer
+// alone and our whole HTML parse (over the pages decoded beforehand), the
+// cascade and innerText over a parsed page, and the whole pipeline (load,
+// decode, parse, styles, innerText) on the same files. Where the machine has
+// gumbo (Debian's libgumbo-dev, which the install script leaves out), its
+// bare parse is measured too, as the baseline of the speed figures.
 // Ratios measures them page by page in turns, in the thread's CPU time, so
 // that their ratios hold even while other programs load the machine; its
 // counters are the ratios.
@@ -13,14 +14,17 @@
 //                                                    what a first small page takes
 
 #include "documentation_pages.h"
-#include "render/dom/parser_arena.h"
+#include "render/css/style_resolver.h"
 #include "render/encoding/decode_document.h"
 #include "render/html/parser.h"
 #include "render/html/tokenizer.h"
 #include "render/page_text.h"
+#include "render/text/inner_text.h"
 
 #include <benchmark/benchmark.h>
+#ifdef MORVANE_GUMBO_BASELINE
 #include <gumbo.h>
+#endif
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -42,7 +46,8 @@ namespace {
 struct Page {
     std::string path;
     std::string bytes;
-    std::string utf8;  // decoded, for the tokenizer
+    std::string utf8;      // decoded, for the parser
+    std::string encoding;  // what it was decoded from
 };
 
 using Pages = std::vector<Page>;
@@ -57,8 +62,8 @@ std::int64_t totalBytes(const Pages& pages)
 
 Page pageOf(const fs::path& path, std::string bytes)
 {
-    std::string utf8 = morvane::render::encoding::decodeHtmlDocument(bytes).utf8;
-    return {path.string(), std::move(bytes), std::move(utf8)};
+    morvane::render::encoding::DecodedText decoded = morvane::render::encoding::decodeHtmlDocument(bytes);
+    return {path.string(), std::move(bytes), std::move(decoded.utf8), std::move(decoded.encoding)};
 }
 
 Pages loadCorpusPages(const fs::path& corpus)
@@ -92,29 +97,17 @@ Pages writeDocumentationPages(const fs::path& folder)
     return pages;
 }
 
-GumboOptions bareOptions()
+#ifdef MORVANE_GUMBO_BASELINE
+// gumbo's bare parse of the page's bytes, without keeping its parse errors.
+void parseWithGumbo(const Page& page)
 {
     GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;  // as the engine parses
-    return options;
-}
-
-void parseWithDefaultAllocator(const Page& page)
-{
-    const GumboOptions options = bareOptions();
+    options.max_errors = 0;
     GumboOutput* output = gumbo_parse_with_options(&options, page.bytes.data(), page.bytes.size());
     benchmark::DoNotOptimize(output->root);
     gumbo_destroy_output(&options, output);
 }
-
-void parseWithArena(const Page& page)
-{
-    morvane::render::dom::ParserArena arena;
-    GumboOptions options = bareOptions();
-    arena.serve(options);
-    GumboOutput* output = gumbo_parse_with_options(&options, page.bytes.data(), page.bytes.size());
-    benchmark::DoNotOptimize(output->root);
-}
+#endif
 
 // Every token of the page, as tree construction would pull them; the
 // states it would switch to do not change the throughput much.
@@ -132,6 +125,12 @@ void parsePage(const Page& page)
     const morvane::render::dom::Document document = morvane::render::html::parseDocument(page.utf8);
     benchmark::DoNotOptimize(document.node()->firstChild());
 }
+
+class CountingSink final : public morvane::render::TextSink {
+public:
+    void write(std::string_view utf8) override { bytes += utf8.size(); }
+    std::size_t bytes = 0;
+};
 
 void renderPage(const Page& page)
 {
@@ -156,27 +155,51 @@ double threadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The cascade and innerText over a page parsed beforehand: their share of the pipeline.
+double styledTextSeconds(const Page& page)
+{
+    const morvane::render::dom::Document document = morvane::render::html::parseDocument(page.utf8);
+    const double start = threadSeconds();
+    if (const morvane::render::dom::Element* body = document.body()) {
+        const morvane::render::css::StyleResolver styles(document, page.path, page.encoding);
+        CountingSink sink;
+        morvane::render::text::innerText(body, styles, sink);
+        benchmark::DoNotOptimize(sink.bytes);
+    }
+    return threadSeconds() - start;
+}
+
 void Ratios(benchmark::State& state, const Pages* pages)
 {
-    double gumbo = 0, arena = 0, tokenizer = 0, parser = 0, pipeline = 0;
+    double tokenizer = 0, parser = 0, styledText = 0, pipeline = 0;
     auto timed = [](void (*work)(const Page&), const Page& page, double& total) {
         const double start = threadSeconds();
         work(page);
         total += threadSeconds() - start;
     };
+#ifdef MORVANE_GUMBO_BASELINE
+    double gumbo = 0;
+#endif
     for (auto _ : state) {
         for (const Page& page : *pages) {
-            timed(parseWithDefaultAllocator, page, gumbo);
-            timed(parseWithArena, page, arena);
+#ifdef MORVANE_GUMBO_BASELINE
+            timed(parseWithGumbo, page, gumbo);
+#endif
             timed(tokenizePage, page, tokenizer);
             timed(parsePage, page, parser);
+            styledText += styledTextSeconds(page);
             timed(renderPage, page, pipeline);
         }
     }
-    state.counters["arena/gumbo"] = arena / gumbo;
+    state.counters["tokenizer/parser"] = tokenizer / parser;
+    state.counters["styled-text/parser"] = styledText / parser;
+    state.counters["pipeline/parser"] = pipeline / parser;
+#ifdef MORVANE_GUMBO_BASELINE
     state.counters["tokenizer/gumbo"] = tokenizer / gumbo;
     state.counters["parser/gumbo"] = parser / gumbo;
+    state.counters["styled-text/gumbo"] = styledText / gumbo;
     state.counters["pipeline/gumbo"] = pipeline / gumbo;
+#endif
 }
 
 long peakResidentKilobytes()
@@ -250,8 +273,9 @@ int main(int argc, char** argv)
             return benchmark::RegisterBenchmark((benchmark + "/" + name).c_str(), work, &pages)
                 ->Unit(benchmark::kMillisecond);
         };
-        add("GumboParseOnly", EveryPage<parseWithDefaultAllocator>);
-        add("GumboParseWithArena", EveryPage<parseWithArena>);
+#ifdef MORVANE_GUMBO_BASELINE
+        add("GumboParseOnly", EveryPage<parseWithGumbo>);
+#endif
         add("TokenizerOnly", EveryPage<tokenizePage>);
         add("ParserOnly", EveryPage<parsePage>);
         add("WholePipeline", EveryPage<renderPage>);

@@ -63,7 +63,7 @@ TEST(BadInput, FiftyMegabytePage)
 {
     TempFolder folder;
     // Long paragraphs: the size is in the text. (Markup as dense as one
-    // element per ten bytes makes gumbo alone take about 30 times the size.)
+    // element per ten bytes takes about ten times its size in nodes.)
     std::string paragraph = "<p class=row><span>cell</span> <a href='#'>link</a> ";
     for (int i = 0; i < 1000; ++i)
         paragraph += "lorem ipsum ";
@@ -80,8 +80,7 @@ TEST(BadInput, FiftyMegabytePage)
 TEST(BadInput, DeepNestingKeepsTheTextAndTheStack)
 {
     TempFolder folder;
-    // Inline elements: gumbo's scope checks, quadratic in depth for
-    // block-level start tags, do not run for them.
+    // A hundred thousand unclosed inline elements: the text inside them all stays.
     std::string html;
     for (int i = 0; i < 100000; ++i)
         html += "<span>";

@@ -195,9 +195,9 @@ TEST(BoundedWork, SheetsPastTheBoundAreIgnored)
     EXPECT_EQ(page.text, "p");
 }
 
-// A tag with thousands of attributes: those past the ones gumbo parses in
-// place still count, and the first of each name still wins.
-TEST(BoundedWork, AttributesPastTheParsedOnesStillApply)
+// A tag with thousands of attributes: every one counts, as in Chromium, and
+// the first of each name wins however far apart the two are.
+TEST(BoundedWork, ThousandsOfAttributesAllApply)
 {
     std::string many;
     for (int i = 0; i < 3000; ++i)
@@ -214,7 +214,7 @@ TEST(BoundedWork, AttributesPastTheParsedOnesStillApply)
         {"attribute selector", "[a2999]{display:none}", many, "shown"},
         {"value with a reference", "[late='a&b']{display:none}", many + " late='a&amp;b'", "shown"},
         {"first of a name wins", "[a5=late]{display:none}", many + " a5=late", "gone\nshown"},
-        {"first within the cut wins", "[late=second]{display:none}", many + " late=first" + many + " late=second",
+        {"first of a name wins far apart", "[late=second]{display:none}", many + " late=first" + many + " late=second",
          "gone\nshown"},
     };
     TempFolder folder;

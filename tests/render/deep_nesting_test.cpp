@@ -1,9 +1,8 @@
-// Markup nested far beyond any real page: runs of block start tags past
-// kDeepNestingRun are bounded before parsing (gumbo's time grows with the
-// square of the depth), and the tree and the text stay what the depth cap gives.
+// Markup nested far beyond any real page: the text is what the depth cap
+// gives, and end tags after a deep run close the elements they would close.
 
-#include "render/dom/html_document.h"
-#include "render/dom/nesting_limit.h"
+#include "render/dom/document.h"
+#include "render/html/parser.h"
 #include "render/page_text.h"
 
 #include "temp_folder.h"
@@ -15,10 +14,7 @@
 
 namespace {
 
-using morvane::render::dom::boundDeepNesting;
-using morvane::render::dom::HtmlDocument;
-using morvane::render::dom::kDeepNestingRun;
-using morvane::render::dom::kKeptRunDepth;
+using namespace morvane::render;
 
 std::string repeat(const std::string& text, int times)
 {
@@ -30,22 +26,20 @@ std::string repeat(const std::string& text, int times)
 
 // How many elements lie between the body and the text node `text` (0: a
 // child of the body), or -1 when there is no such text node.
-int depthBelowBody(const HtmlDocument& document, const std::string& text)
+int depthBelowBody(const dom::Document& document, std::string_view text)
 {
-    std::vector<const GumboNode*> stack{document.body()};
+    std::vector<const dom::Node*> stack{document.body()};
     while (!stack.empty()) {
-        const GumboNode* node = stack.back();
+        const dom::Node* node = stack.back();
         stack.pop_back();
-        if (node->type == GUMBO_NODE_TEXT && text == node->v.text.text) {
+        if (const dom::Text* found = node->asText(); found && found->data() == text) {
             int depth = 0;
-            for (const GumboNode* p = node->parent; p != document.body(); p = p->parent)
+            for (const dom::Node* p = node->parent(); p != document.body(); p = p->parent())
                 ++depth;
             return depth;
         }
-        if (node->type == GUMBO_NODE_ELEMENT) {
-            for (unsigned i = 0; i < node->v.element.children.length; ++i)
-                stack.push_back(static_cast<const GumboNode*>(node->v.element.children.data[i]));
-        }
+        for (const dom::Node* child = node->firstChild(); child; child = child->nextSibling())
+            stack.push_back(child);
     }
     return -1;
 }
@@ -54,14 +48,13 @@ TEST(DeepNesting, HundredThousandBlocksGiveTheCappedText)
 {
     TempFolder folder;
     const std::string html = "<!DOCTYPE html><body>" + repeat("<div>a", 100000) + repeat("</div>", 100000) + "after";
-    const morvane::render::PageText page = morvane::render::renderBodyText(folder.write("deep.html", html));
+    const PageText page = renderBodyText(folder.write("deep.html", html));
     ASSERT_TRUE(page.loaded) << page.error;
     EXPECT_EQ(page.text, repeat("a\n", 100000) + "after");
 }
 
 // Lists, paragraphs and list items nested ten thousand deep, each shape with
-// the text Chromium gives for it: each left-out tag must open, close and be
-// closed as it would have been.
+// the text Chromium gives for it.
 TEST(DeepNesting, ListsParagraphsAndItemsGiveChromiumsText)
 {
     const int depth = 10000;
@@ -80,25 +73,18 @@ TEST(DeepNesting, ListsParagraphsAndItemsGiveChromiumsText)
     for (const auto& c : cases) {
         const std::string html =
             "<!DOCTYPE html><body>" + repeat(c.open, depth) + "end" + repeat(c.close, depth) + "after";
-        ASSERT_TRUE(boundDeepNesting(html).has_value()) << c.open;
-        const morvane::render::PageText page = morvane::render::renderBodyText(folder.write("deep.html", html));
+        const PageText page = renderBodyText(folder.write("deep.html", html));
         ASSERT_TRUE(page.loaded) << page.error;
         EXPECT_EQ(page.text, c.text) << c.open;
     }
 }
 
-// A list item left out must not close a kept one, nor one before the run.
-TEST(DeepNesting, ListItemsThatWouldCloseOtherElementsAreParsedAsTheyAre)
-{
-    EXPECT_FALSE(boundDeepNesting("<ul><li>" + repeat("<div>", kDeepNestingRun) + "<li>x").has_value());
-    EXPECT_FALSE(boundDeepNesting(repeat("<div>", kDeepNestingRun + kKeptRunDepth) + "<li>x").has_value());
-}
-
-// The end tags after the run close the same elements as without bounding:
+// Past the depth cap elements are made siblings, yet each stays open: the
+// end tags after the run close the same elements as in a shallow tree, and
 // the text after them lands where it would.
 TEST(DeepNesting, EndTagsAfterTheRunCloseTheSameElements)
 {
-    const int run = kDeepNestingRun + 1000;
+    const int run = 5000;
     const struct {
         int endTags;
         int expectedDepth;
@@ -110,34 +96,9 @@ TEST(DeepNesting, EndTagsAfterTheRunCloseTheSameElements)
     };
     for (const auto& c : cases) {
         const std::string html = "<body>" + repeat("<div>", run) + "x" + repeat("</div>", c.endTags) + "y";
-        ASSERT_TRUE(boundDeepNesting(html).has_value());
-        const HtmlDocument document(html);
+        const dom::Document document = html::parseDocument(html);
         EXPECT_EQ(depthBelowBody(document, "y"), c.expectedDepth) << c.endTags;
     }
-}
-
-TEST(DeepNesting, OnlyLongRunsThatParseAlikeAreBounded)
-{
-    const std::string run = repeat("<div>", kDeepNestingRun);
-    EXPECT_FALSE(boundDeepNesting(repeat("<div>", kDeepNestingRun - 1) + "<span>" + run.substr(5)).has_value());
-    EXPECT_TRUE(boundDeepNesting(run).has_value());
-    EXPECT_TRUE(boundDeepNesting("<p>a<!-- <b> --><script><b></script>" + run + "x").has_value());
-    // Before the run: formatting elements (reopened by text) or a select
-    // (where a <div> opens nothing).
-    EXPECT_FALSE(boundDeepNesting("<b>a</b>" + run).has_value());
-    EXPECT_FALSE(boundDeepNesting("<select>" + run).has_value());
-    // While elements are left out: a tag whose effect on the stack is not followed.
-    EXPECT_FALSE(boundDeepNesting(run + "<span>x").has_value());
-    EXPECT_FALSE(boundDeepNesting("<section>" + run + "</section>").has_value());
-    // Text, comments, attributes holding ">" and more of the run are followed.
-    const std::optional<std::string> bounded =
-        boundDeepNesting(run + "a<!-- </div> --><div title='>'>" + run + "</div>");
-    ASSERT_TRUE(bounded.has_value());
-    EXPECT_NE(bounded->find("a<!-- </div> --><div title='>'></div>"), std::string::npos);
-    // A tag the markup ends inside is dropped by the parser: it stays as it is.
-    const std::optional<std::string> cut = boundDeepNesting(run + "<div class='x");
-    ASSERT_TRUE(cut.has_value());
-    EXPECT_TRUE(cut->ends_with("<div></div><div class='x")) << cut->substr(cut->size() - 40);
 }
 
 }  // namespace
