@@ -42,7 +42,12 @@ TEST(ProgramStart, FirstStartStoresTheDesktopFolderElseTheHomeFolder)
         const auto stored = [&](const char* key) {
             return QSettings(settingsFile, QSettings::IniFormat).value(QLatin1String("Morvane/") + QLatin1String(key));
         };
-        const bool written = QTest::qWaitFor([&] { return stored("Output Folder").isValid(); }, 30000);
+        const bool samplesBesideProgram =
+            QFileInfo(QFileInfo(QStringLiteral(MORVANE_PROGRAM)).path() + QStringLiteral("/Samples")).isDir();
+        // Each setting is saved as it is made: wait for the last one too.
+        const bool written = QTest::qWaitFor(
+            [&] { return stored("Output Folder").isValid() && (!samplesBesideProgram || stored("Snapshot").isValid()); },
+            30000);
         const bool stillRunning = program.state() == QProcess::Running;
         program.kill();
         program.waitForFinished();
@@ -50,8 +55,6 @@ TEST(ProgramStart, FirstStartStoresTheDesktopFolderElseTheHomeFolder)
         ASSERT_TRUE(written) << program.readAllStandardError().toStdString();
         EXPECT_TRUE(stillRunning) << "the window stays open";
         EXPECT_EQ(stored("Output Folder").toString(), home.path() + (desktopExists ? "/Desktop/" : "/"));
-        const bool samplesBesideProgram =
-            QFileInfo(QFileInfo(QStringLiteral(MORVANE_PROGRAM)).path() + QStringLiteral("/Samples")).isDir();
         EXPECT_EQ(stored("Snapshot").toString().isEmpty(), !samplesBesideProgram);
     }
 }
