@@ -63,8 +63,8 @@ TEST(ElementKinds, KindsDependOnTheNamespace)
     EXPECT_EQ(html::kindsOf(Namespace::Html, static_cast<Tag>(html::kKnownTagCount + 3)), 0u);
     EXPECT_EQ(html::textKindOf(Tag::Textarea), html::TextKind::Rcdata);
     EXPECT_EQ(html::textKindOf(Tag::Noscript), html::TextKind::Data);  // scripting is disabled
-    EXPECT_EQ(html::defaultDisplayOf(Tag::Li), html::DefaultDisplay::ListItem);
-    EXPECT_EQ(html::defaultDisplayOf(Tag::Span), html::DefaultDisplay::Inline);
+    EXPECT_EQ(html::defaultDisplayOf(Tag::Li), "list-item");
+    EXPECT_EQ(html::defaultDisplayOf(Tag::Span), "inline");
 }
 
 TEST(Document, InternsNamesItDoesNotKnowOnce)

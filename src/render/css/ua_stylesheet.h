@@ -3,11 +3,14 @@
 // (https://html.spec.whatwg.org/multipage/rendering.html), the parts that
 // change the properties we compute, as Chromium applies them.
 
+#include <string>
 #include <string_view>
 
 namespace morvane::render::css {
 
-std::string_view userAgentStyleSheet();
+// The element-kind table gives each element's default display; the rest is
+// written here.
+std::string userAgentStyleSheet();
 // Extra rules for documents in quirks mode.
 std::string_view quirksModeStyleSheet();
 

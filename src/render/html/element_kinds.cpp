@@ -10,13 +10,12 @@ struct Row {
     std::string_view name;
     std::uint32_t htmlKinds;
     TextKind text;
-    DefaultDisplay display;
+    std::string_view display;
     Namespace foreignNamespace;
     std::uint32_t foreignKinds;
 };
 
 using enum TextKind;
-using enum DefaultDisplay;
 using enum Namespace;
 
 constexpr std::array<Row, kKnownTagCount> kRows = {{
@@ -116,10 +115,10 @@ TextKind textKindOf(Tag tag)
     return row ? row->text : Data;
 }
 
-DefaultDisplay defaultDisplayOf(Tag tag)
+std::string_view defaultDisplayOf(Tag tag)
 {
     const Row* row = rowOf(tag);
-    return row ? row->display : Inline;
+    return row ? row->display : "inline";
 }
 
 std::string_view nameOf(Tag tag)

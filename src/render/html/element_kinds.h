@@ -59,28 +59,6 @@ enum ElementKind : std::uint32_t {
 // The tokenizer state an HTML element's start tag switches to.
 enum class TextKind : std::uint8_t { Data, Rcdata, Rawtext, ScriptData, Plaintext };
 
-// The HTML standard's default display of an HTML element (15.3), before
-// attribute-dependent rules.
-enum class DefaultDisplay : std::uint8_t {
-    Inline,
-    None,
-    Block,
-    ListItem,
-    InlineBlock,
-    Table,
-    TableCaption,
-    TableColumnGroup,
-    TableColumn,
-    TableHeaderGroup,
-    TableRowGroup,
-    TableFooterGroup,
-    TableRow,
-    TableCell,
-    Ruby,
-    RubyText,
-    Contents,
-};
-
 // The kinds of an element of `tag` in `ns` (0 for a name unknown there).
 std::uint32_t kindsOf(Namespace ns, Tag tag);
 
@@ -103,7 +81,9 @@ inline bool isVoid(Namespace ns, Tag tag)
 
 // Of an HTML element.
 TextKind textKindOf(Tag tag);
-DefaultDisplay defaultDisplayOf(Tag tag);
+// The HTML standard's default display (15.3) as a CSS keyword ("block"),
+// before attribute-dependent rules.
+std::string_view defaultDisplayOf(Tag tag);
 
 // The local name of a known tag.
 std::string_view nameOf(Tag tag);
