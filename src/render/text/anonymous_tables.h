@@ -1,0 +1,53 @@
+#pragma once
+// Tables in innerText: the separators between rows and cells, and the
+// anonymous table objects (CSS 2.1 17.2.1) that Chromium makes around rows
+// and cells outside a table and around other boxes inside one, which
+// separate their text as real ones do.
+
+#include "render/css/computed_style.h"
+#include "render/text/box_shaping.h"
+#include "render/text/collection_state.h"
+
+#include <cstdint>
+
+namespace morvane::render::text {
+
+// A box's place in the table model (CSS 2.1 17.2.1).
+enum class TablePart : std::uint8_t {
+    None,  // not a table part: inside a table, it goes in an anonymous cell
+    Row,
+    Cell,
+    ProperChild,  // row groups, captions and columns: children of a table as they are
+};
+
+TablePart tablePartOf(css::Display display);
+
+// The anonymous table objects open around a run of an element's children
+// (CSS 2.1 17.2.1).
+struct AnonymousTableRuns {
+    bool table = false;  // a run of rows and cells (not in a table): pushed a TableState
+    bool row = false;    // in a table or row group: a run of children that are not rows
+    bool cell = false;   // in a row (or an anonymous one): a run of children that are not cells
+};
+
+// A row starts in the nearest table: the last row's line feed, then a new
+// run of cells.
+void startRow(CollectionState& state, bool visibleElement);
+
+// A cell starts in the current row: the last cell's tab first.
+void startCell(CollectionState& state, bool visibleElement);
+
+// CSS 2.1 17.2.1 (CSS Tables 3, fixing up the table structure): before a
+// child with a box of its own, open or close the anonymous table, row and
+// cell that it belongs in. Rows and cells outside a table share an
+// anonymous table; in a table or row group, a run of children that are not
+// rows shares an anonymous row, and in a row a run of children that are not
+// cells shares an anonymous cell.
+void placeInTable(const Box& parent, AnonymousTableRuns& runs, TablePart part, CollectionState& state);
+
+// The children end: the anonymous table around the last of them closes.
+void closeAnonymousTable(const Box& parent, AnonymousTableRuns& runs, CollectionState& state);
+// The children end: the anonymous row and cell around the last of them close.
+void closeAnonymousRow(AnonymousTableRuns& runs, CollectionState& state);
+
+}  // namespace morvane::render::text

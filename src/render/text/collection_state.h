@@ -1,0 +1,76 @@
+#pragma once
+// What the rendered text collection steps carry from one node to the next,
+// and the operations on the current line that every part of the walk uses:
+// its pending collapsible space, its end, and atomic inlines in it.
+
+#include "render/css/computed_style.h"
+#include "render/text/text_builder.h"
+#include "render/text/text_transform.h"
+#include "render/text/white_space.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace morvane::render::text {
+
+// Separators between table cells and rows, for the nearest table. Chromium
+// writes a row's line feed and a cell's tab after it when another row or
+// cell, anonymous ones included, follows it; here they are written when
+// that next one starts, so nothing needs to know what follows.
+struct TableState {
+    bool lineFeedBeforeNextRow = false;  // the last row was a visible element's
+    bool tabBeforeNextCell = false;      // the last cell of the row was a visible element's
+};
+
+// Everything the walk carries from one node to the next: the output, the
+// collapsible-space state of the current line, the capitalize word state, and
+// the tables open around the current node (real tables, and the anonymous
+// tables around runs of rows and cells outside any table; the bottom entry
+// is never popped).
+struct CollectionState {
+    explicit CollectionState(TextSink& sink) : builder(sink) {}
+
+    TextBuilder builder;
+    WhiteSpaceCollapser spaces;
+    TransformContext transform;
+    std::vector<TableState> tables{TableState{}};
+    std::string scratch;
+    // The builder holds the current line's pending space at its place (the
+    // line's spaces are in `spaces`; an out-of-flow box keeps the outer
+    // line's in its frame).
+    bool spaceHeld = false;
+    bool pendingSpaceVisible = true;  // the held-back space's text is visible
+    // The ::first-letter text-transform of the block container around the
+    // current line, until the line's first text takes it.
+    std::optional<css::TextTransform> firstLetter;
+};
+
+// The line's pending space, if there is one, is held at this place in the
+// output: required line breaks or an out-of-flow box's text come next.
+void holdPendingSpace(CollectionState& state);
+
+void requireLineBreaks(CollectionState& state, int count);
+
+// The line ends: its pending space goes with it.
+void breakLine(CollectionState& state);
+
+// A new line starts: the line ends, and text-transform: capitalize starts
+// afresh at the next letter.
+void startNewLine(CollectionState& state);
+
+// A collapsed space belongs to the text that held it, however late the
+// collapser lets it through: after the line's collapser wrote to `scratch`,
+// a space it let through at the start is written with that text's
+// visibility, at the place where it was held. A pending space that the
+// collapser removed instead (next to a zero width space) is dropped.
+void takeHeldBackSpace(CollectionState& state, bool hadPendingSpace);
+
+// An atomic inline starts: it keeps a space held back before it, and its
+// contents lay out as lines of their own.
+void enterAtomicInline(CollectionState& state);
+
+// The line around an atomic inline goes on after it.
+void leaveAtomicInline(CollectionState& state);
+
+}  // namespace morvane::render::text
