@@ -2,7 +2,8 @@
 // a fragment and its context element; the rest, decoded as UTF-8 as a page
 // is, is parsed. The tree must be well formed: every node reached once from
 // the root, each linked to its parent and siblings both ways, text and
-// names well-formed UTF-8, template contents on templates alone.
+// names well-formed UTF-8, template contents on templates alone, shadow
+// roots on hosts that may have them, each linked back to its host.
 
 #include "fuzz_support.h"
 #include "render/encoding/decoders.h"
@@ -54,7 +55,7 @@ void checkLinks(const dom::Node& node)
         fail("a last child that is not the last one");
 }
 
-// Every node under `root` (template contents included), each once.
+// Every node under `root` (template contents and shadow roots included), each once.
 void checkTree(const dom::Document& document)
 {
     std::vector<bool> seen(document.elementCount());
@@ -76,6 +77,13 @@ void checkTree(const dom::Document& document)
                 fail("template contents on an element other than <template>");
             if (element->templateContent())
                 stack.push_back(element->templateContent());
+            if (const dom::ShadowRoot* shadowRoot = element->shadowRoot()) {
+                if (shadowRoot->host() != element || !element->canHostShadowRoot())
+                    fail("a shadow root on an element that cannot host it, or not linked to it");
+                if (shadowRoot->parent())
+                    fail("a shadow root with a parent");
+                stack.push_back(shadowRoot);
+            }
         } else if (const dom::Text* text = node->asText()) {
             if (text->data().empty())
                 fail("an empty text node");

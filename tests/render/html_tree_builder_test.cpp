@@ -1,8 +1,9 @@
 // Tree construction where html5lib-tests cannot show it: where it follows
 // Chromium rather than the HTML standard (the tree stops nesting past 512
-// open elements), and deep nesting of every shape.
+// open elements), deep nesting of every shape, and declarative shadow roots.
 
 #include "hostile_pages.h"
+#include "html_tree_dump.h"
 #include "render/dom/tree_depth.h"
 #include "render/html/parser.h"
 
@@ -83,6 +84,105 @@ TEST(TreeBuilder, DeepNestingOfEveryShapeKeepsItsTextWithinTheDepthBound)
         EXPECT_EQ(ends, 1) << page.name;
         EXPECT_EQ(afters, 1) << page.name;
     }
+}
+
+struct TreeCase {
+    const char* name;
+    const char* html;
+    const char* body;  // the tree below <body>
+};
+
+// A template with a shadowrootmode (ASCII case-insensitively "open" or
+// "closed") gives its parent a shadow root and is not inserted itself; it is
+// a plain template where the parent cannot take one: an element of another
+// name than the DOM allows or of another namespace, the root element, an
+// element with a shadow root already, and in a fragment.
+TEST(TreeBuilder, DeclarativeShadowRootsAttachToValidHostsOnly)
+{
+    const TreeCase cases[] = {
+        {"open", "<div><template shadowrootmode=open>s<b>t</b></template>light</div>",
+         "| <div>\n|   #shadow-root (open)\n|     \"s\"\n|     <b>\n|       \"t\"\n|   \"light\"\n"},
+        {"closed, in any case", "<span><template shadowrootmode=ClOsEd>s</template></span>",
+         "| <span>\n|   #shadow-root (closed)\n|     \"s\"\n"},
+        {"unknown mode", "<div><template shadowrootmode=none>s</template></div>",
+         "| <div>\n|   <template>\n|     shadowrootmode=\"none\"\n|     content\n|       \"s\"\n"},
+        {"second declaration",
+         "<div><template shadowrootmode=open>1</template><template shadowrootmode=open>2</template></div>",
+         "| <div>\n|   #shadow-root (open)\n|     \"1\"\n|   <template>\n|     shadowrootmode=\"open\"\n"
+         "|     content\n|       \"2\"\n"},
+        {"invalid host name", "<li><template shadowrootmode=open>s</template></li>",
+         "| <li>\n|   <template>\n|     shadowrootmode=\"open\"\n|     content\n|       \"s\"\n"},
+        {"custom element", "<my-card><template shadowrootmode=open>s</template></my-card>",
+         "| <my-card>\n|   #shadow-root (open)\n|     \"s\"\n"},
+        {"reserved name", "<font-face><template shadowrootmode=open>s</template></font-face>",
+         "| <font-face>\n|   <template>\n|     shadowrootmode=\"open\"\n|     content\n|       \"s\"\n"},
+        {"nested",
+         "<div><template shadowrootmode=open><p><template shadowrootmode=open>in</template>mid</p></template></div>",
+         "| <div>\n|   #shadow-root (open)\n|     <p>\n|       #shadow-root (open)\n|         \"in\"\n"
+         "|       \"mid\"\n"},
+        {"inside template contents", "<body><template><div><template shadowrootmode=open>s</template></div></template>",
+         "| <template>\n|   content\n|     <div>\n|       #shadow-root (open)\n|         \"s\"\n"},
+        {"in a table", "<table><tr><td><span><template shadowrootmode=open><tr>s</template>x</span></td></tr></table>",
+         "| <table>\n|   <tbody>\n|     <tr>\n|       <td>\n|         <span>\n|           #shadow-root (open)\n"
+         "|             <tr>\n|             \"s\"\n|           \"x\"\n"},
+        {"SVG template", "<svg><template shadowrootmode=open>s</template></svg>",
+         "| <svg svg>\n|   <svg template>\n|     shadowrootmode=\"open\"\n|     \"s\"\n"},
+        {"host in another namespace", "<math><mi><template shadowrootmode=open>s</template></mi></math>",
+         "| <math math>\n|   <math mi>\n|     <template>\n|       shadowrootmode=\"open\"\n|       content\n"
+         "|         \"s\"\n"},
+        {"HTML in foreign content", "<svg><foreignObject><div><template shadowrootmode=open>s</template></div>",
+         "| <svg svg>\n|   <svg foreignObject>\n|     <div>\n|       #shadow-root (open)\n|         \"s\"\n"},
+        {"foster parenting inside", "<div><template shadowrootmode=open><table>x<tr></table></template></div>",
+         "| <div>\n|   #shadow-root (open)\n|     \"x\"\n|     <table>\n|       <tbody>\n|         <tr>\n"},
+    };
+    for (const TreeCase& c : cases)
+        EXPECT_EQ(test::dumpTree(*html::parseDocument(c.html).body()), c.body) << c.name;
+
+    const dom::Document body = html::parseDocument("<body><template shadowrootmode=open>s</template>light");
+    ASSERT_NE(body.body()->shadowRoot(), nullptr);
+    EXPECT_EQ(test::dumpTree(*body.body()->shadowRoot()), "| \"s\"\n");
+    EXPECT_EQ(test::dumpTree(*body.body()), "| \"light\"\n");
+
+    const dom::Document head = html::parseDocument("<head><template shadowrootmode=open>s</template>");
+    EXPECT_EQ(test::dumpTree(*head.documentElement()->firstChild()),
+              "| <template>\n|   shadowrootmode=\"open\"\n|   content\n|     \"s\"\n");
+
+    const dom::Document fragment =
+        html::parseFragment("<div><template shadowrootmode=open>s</template></div>", {html::Namespace::Html, "div"});
+    EXPECT_EQ(test::dumpFragment(fragment),
+              "| <div>\n|   <template>\n|     shadowrootmode=\"open\"\n|     content\n|       \"s\"\n");
+}
+
+// Chromium: shadow roots nest past the depth bound, as a shadow root has no
+// parent to take the elements instead; inside one, elements stop nesting as
+// they do anywhere.
+TEST(TreeBuilder, NestedShadowHostsNestPastTheMaximumDepth)
+{
+    const int hosts = 2000;
+    const std::string html = "<!DOCTYPE html><body>" + hostile::repeat("<div><template shadowrootmode=open>", hosts) +
+                             "end" + hostile::repeat("</template></div>", hosts) + "after";
+    const dom::Document document = html::parseDocument(html);
+    const dom::Element* host = document.body()->firstElementChild();
+    int depth = 1;
+    while (host->shadowRoot() && host->shadowRoot()->firstElementChild()) {
+        EXPECT_EQ(host->firstChild(), nullptr);
+        host = host->shadowRoot()->firstElementChild();
+        ++depth;
+    }
+    EXPECT_EQ(depth, hosts);
+    ASSERT_NE(host->shadowRoot(), nullptr);
+    EXPECT_EQ(host->shadowRoot()->firstChild()->asText()->data(), "end");
+    EXPECT_EQ(document.body()->lastChild()->asText()->data(), "after");
+
+    const dom::Document deep = html::parseDocument("<!DOCTYPE html><body><div><template shadowrootmode=open>" +
+                                                   hostile::repeat("<div>", 600) + "end");
+    const dom::Node* node = deep.body()->firstElementChild()->shadowRoot();
+    int nested = 0;
+    while (node->firstElementChild()) {
+        node = node->firstElementChild();
+        ++nested;
+    }
+    EXPECT_LT(nested, dom::kMaximumTreeDepth);
 }
 
 }  // namespace

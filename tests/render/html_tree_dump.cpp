@@ -61,6 +61,11 @@ void dumpNode(std::string& out, const dom::Node& node, int depth)
                  {"<!DOCTYPE ", doctype.name(), " \"", doctype.publicId(), "\" \"", doctype.systemId(), "\">"});
         break;
     }
+    case dom::NodeType::ShadowRoot: {
+        const bool open = node.asShadowRoot()->mode() == dom::ShadowRootMode::Open;
+        line(out, depth, {"#shadow-root (", open ? "open" : "closed", ")"});
+        break;
+    }
     case dom::NodeType::Document:
     case dom::NodeType::DocumentFragment: break;
     }
@@ -72,7 +77,8 @@ std::string dumpTree(const dom::Node& parent)
 {
     std::string out;
     // Iteratively, depth first: each frame is a node still to write and
-    // its depth. A template's contents come as a "content" line first.
+    // its depth. A template's contents come as a "content" line first, a
+    // host's shadow root before its children.
     struct Frame {
         const dom::Node* node;
         int depth;
@@ -97,7 +103,10 @@ std::string dumpTree(const dom::Node& parent)
         }
         dumpNode(out, *frame.node, frame.depth);
         pushChildren(*frame.node, frame.depth + 1);
-        if (const dom::Element* element = frame.node->asElement(); element && element->templateContent())
+        const dom::Element* element = frame.node->asElement();
+        if (element && element->shadowRoot())
+            stack.push_back({element->shadowRoot(), frame.depth + 1, false});
+        if (element && element->templateContent())
             stack.push_back({element->templateContent(), frame.depth + 1, true});
     }
     return out;

@@ -1,7 +1,8 @@
 #pragma once
 // A tree in the format of html5lib-tests' tree-construction tests: one line
 // per node, "| " and two spaces per level, attributes sorted by name under
-// their element, template contents under a "content" line.
+// their element, template contents under a "content" line, a shadow root
+// first under its host as "#shadow-root (open)" or "(closed)".
 
 #include "render/dom/document.h"
 

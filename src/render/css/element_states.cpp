@@ -103,11 +103,6 @@ bool isInvalid(const Element* e)
     return false;
 }
 
-bool isCustomElementName(std::string_view name)
-{
-    return name.find('-') != std::string_view::npos && !name.empty() && isAsciiAlpha(name[0]);
-}
-
 bool matchesLang(const Element* e, std::string_view ranges)
 {
     std::string_view lang;

@@ -23,7 +23,6 @@ bool isReadWrite(const dom::Element* element);
 bool isChecked(const dom::Element* element);
 // A required control with nothing in it: the one validity failure a static document shows.
 bool isInvalid(const dom::Element* element);
-bool isCustomElementName(std::string_view name);
 
 // :lang(): the language is the nearest lang attribute; a range (of the
 // comma-separated `ranges`) matches it or a prefix of it ending at "-".

@@ -272,7 +272,8 @@ bool Matcher::matchPseudoClass(const SimpleSelector& s, const Element* e, const 
     case PseudoClass::OutOfRange: return false;
     case PseudoClass::Lang: return matchesLang(e, s.value);
     case PseudoClass::Dir: return isRtl(e) == (s.value == "rtl");
-    case PseudoClass::Defined: return !(e->isHtml() && !html::isKnown(e->tag()) && isCustomElementName(e->localName()));
+    case PseudoClass::Defined:
+        return !(e->isHtml() && !html::isKnown(e->tag()) && html::isValidCustomElementName(e->localName()));
     case PseudoClass::Open: return (e->is(html::Tag::Details) || e->is(html::Tag::Dialog)) && hasAttribute(e, "open");
     case PseudoClass::Never: return false;
     case PseudoClass::Anchor: return e == anchor;

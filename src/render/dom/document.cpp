@@ -1,6 +1,7 @@
 #include "render/dom/document.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace morvane::render::dom {
@@ -108,6 +109,14 @@ DocumentType* Document::createDocumentType(std::string_view name, std::string_vi
 ContainerNode* Document::createDocumentFragment()
 {
     return arena_.make<ContainerNode>(NodeType::DocumentFragment);
+}
+
+ShadowRoot* Document::attachShadowRoot(Element* host, ShadowRootMode mode)
+{
+    assert(!host->shadowRoot());
+    ShadowRoot* root = arena_.make<ShadowRoot>(host, mode);
+    host->setShadowRoot(root);
+    return root;
 }
 
 }  // namespace morvane::render::dom

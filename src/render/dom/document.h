@@ -56,6 +56,8 @@ public:
     Comment* createComment(std::string_view data);
     DocumentType* createDocumentType(std::string_view name, std::string_view publicId, std::string_view systemId);
     ContainerNode* createDocumentFragment();
+    // A new, empty shadow root for `host`, which has none yet.
+    ShadowRoot* attachShadowRoot(Element* host, ShadowRootMode mode);
     std::string_view copy(std::string_view text) { return arena_.copy(text); }
 
     const NodeArena& arena() const { return arena_; }

@@ -1,7 +1,7 @@
 #pragma once
-// The engine's DOM: documents, fragments, doctypes, elements, text and
-// comments, linked as the DOM links them (parent, first and last child,
-// previous and next sibling), allocated in their document's arena.
+// The engine's DOM: documents, fragments, shadow roots, doctypes, elements,
+// text and comments, linked as the DOM links them (parent, first and last
+// child, previous and next sibling), allocated in their document's arena.
 //
 // Readers get const nodes; the tree builder, which owns the document while
 // it builds it, uses the mutating members.
@@ -15,9 +15,13 @@
 
 namespace morvane::render::dom {
 
-enum class NodeType : std::uint8_t { Document, DocumentFragment, DocumentType, Element, Text, Comment };
+enum class NodeType : std::uint8_t { Document, DocumentFragment, ShadowRoot, DocumentType, Element, Text, Comment };
+
+// https://dom.spec.whatwg.org/#shadowroot-mode
+enum class ShadowRootMode : std::uint8_t { Open, Closed };
 
 class Element;
+class ShadowRoot;
 class Text;
 class Comment;
 class DocumentType;
@@ -53,6 +57,7 @@ public:
     const Text* asText() const;
     const Comment* asComment() const;
     const DocumentType* asDocumentType() const;
+    const ShadowRoot* asShadowRoot() const;
     Element* asElement();
     Text* asText();
 
@@ -126,10 +131,23 @@ public:
         return attribute ? attribute->value : std::string_view();
     }
 
-    // A <template>'s contents (a document fragment); nullptr for others.
+    // A <template>'s contents (a document fragment; while the parser fills
+    // a template that declares a shadow root, that shadow root); nullptr for
+    // others.
     const Node* templateContent() const { return templateContent_; }
     Node* templateContent() { return templateContent_; }
     void setTemplateContent(Node* content) { templateContent_ = content; }
+
+    // Whether a shadow root may be attached to it (DOM standard, "attach a
+    // shadow root", steps 2 and 3): an HTML element of a valid shadow host
+    // name or a valid custom element name.
+    bool canHostShadowRoot() const
+    {
+        return isHtml() && (hasKind(html::ShadowHost) || html::isValidCustomElementName(localName_));
+    }
+    // The shadow root this element hosts, or nullptr.
+    const ShadowRoot* shadowRoot() const { return shadowRoot_; }
+    void setShadowRoot(ShadowRoot* root) { shadowRoot_ = root; }
 
     // The list lives in the document's arena; `capacity` is how many it has
     // room for, so that added attributes need no new list each.
@@ -149,6 +167,22 @@ private:
     std::string_view localName_;
     Attribute* attributes_ = nullptr;
     Node* templateContent_ = nullptr;
+    ShadowRoot* shadowRoot_ = nullptr;
+};
+
+// https://dom.spec.whatwg.org/#interface-shadowroot: a document fragment
+// that hangs off its host rather than being its child. Its children are the
+// shadow tree, which the host renders in place of its own children.
+class ShadowRoot final : public Node {
+public:
+    ShadowRoot(Element* host, ShadowRootMode mode) : Node(NodeType::ShadowRoot), host_(host), mode_(mode) {}
+
+    const Element* host() const { return host_; }
+    ShadowRootMode mode() const { return mode_; }
+
+private:
+    Element* host_;
+    ShadowRootMode mode_;
 };
 
 class Text final : public Node {
@@ -221,6 +255,10 @@ inline const Comment* Node::asComment() const
 inline const DocumentType* Node::asDocumentType() const
 {
     return type_ == NodeType::DocumentType ? static_cast<const DocumentType*>(this) : nullptr;
+}
+inline const ShadowRoot* Node::asShadowRoot() const
+{
+    return type_ == NodeType::ShadowRoot ? static_cast<const ShadowRoot*>(this) : nullptr;
 }
 inline const Element* Node::parentElement() const
 {

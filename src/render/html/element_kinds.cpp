@@ -1,5 +1,6 @@
 #include "render/html/element_kinds.h"
 
+#include <algorithm>
 #include <array>
 
 namespace morvane::render::html {
@@ -125,6 +126,18 @@ std::string_view nameOf(Tag tag)
 {
     const Row* row = rowOf(tag);
     return row ? row->name : std::string_view();
+}
+
+bool isValidCustomElementName(std::string_view name)
+{
+    // The names that specifications gave elements with a hyphen before
+    // custom elements existed.
+    static constexpr std::array<std::string_view, 8> kReserved = {
+        "annotation-xml", "color-profile",    "font-face",      "font-face-src",
+        "font-face-uri",  "font-face-format", "font-face-name", "missing-glyph",
+    };
+    return !name.empty() && name.front() >= 'a' && name.front() <= 'z' && name.find('-') != std::string_view::npos &&
+           !hasUppercase(name) && std::find(kReserved.begin(), kReserved.end(), name) == kReserved.end();
 }
 
 std::optional<Tag> findKnownTag(std::string_view name)

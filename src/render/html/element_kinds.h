@@ -54,6 +54,8 @@ enum ElementKind : std::uint32_t {
     // What forms make of it.
     FormControl = 1u << 16,  // can be disabled (HTML standard 4.10.18.5)
     Submittable = 1u << 17,  // a submittable element (HTML standard 4.10.2)
+    // What the DOM allows of it.
+    ShadowHost = 1u << 18,  // a valid shadow host name (DOM standard, "attach a shadow root")
 };
 
 // The tokenizer state an HTML element's start tag switches to.
@@ -87,6 +89,10 @@ std::string_view defaultDisplayOf(Tag tag);
 
 // The local name of a known tag.
 std::string_view nameOf(Tag tag);
+
+// https://html.spec.whatwg.org/multipage/custom-elements.html#valid-custom-element-name,
+// for a local name as the HTML parser makes it.
+bool isValidCustomElementName(std::string_view name);
 
 // The known tag of exactly this local name.
 std::optional<Tag> findKnownTag(std::string_view name);

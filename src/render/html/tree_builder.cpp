@@ -229,7 +229,9 @@ void TreeBuilder::push(dom::Element* element)
 }
 
 // https://html.spec.whatwg.org/multipage/parsing.html#create-an-element-for-the-token
-dom::Element* TreeBuilder::createElement(const TreeToken& token, Namespace ns)
+// A <template> gets `templateContent` as its contents, or else a new
+// document fragment.
+dom::Element* TreeBuilder::createElement(const TreeToken& token, Namespace ns, dom::Node* templateContent)
 {
     Tag tag = token.tag;
     if (ns == Namespace::Svg) {
@@ -240,7 +242,7 @@ dom::Element* TreeBuilder::createElement(const TreeToken& token, Namespace ns)
     for (const TokenAttribute& attribute : token.attributes)
         document_.addAttribute(element, adjustAttribute(ns, attribute));
     if (element->is(Tag::Template))
-        element->setTemplateContent(document_.createDocumentFragment());
+        element->setTemplateContent(templateContent ? templateContent : document_.createDocumentFragment());
     return element;
 }
 

@@ -144,7 +144,7 @@ private:
     Place appropriatePlace(dom::Element* overrideTarget = nullptr);
     Place placeForElement();
     bool causesFosterParenting(const dom::Element* element) const;
-    dom::Element* createElement(const TreeToken& token, Namespace ns);
+    dom::Element* createElement(const TreeToken& token, Namespace ns, dom::Node* templateContent = nullptr);
     dom::Element* cloneElement(const dom::Element* element);
     dom::Element* insertHtmlElement(const TreeToken& token);
     dom::Element* insertForeignElement(const TreeToken& token, Namespace ns);
@@ -154,6 +154,7 @@ private:
     void insertCharacters(std::string_view text);
     void insertComment(std::string_view data, dom::Node* parent = nullptr);
     void parseRawText(const TreeToken& token, TokenizerState state);
+    void insertTemplate(const TreeToken& token);
     void addMissingAttributes(dom::Element* element, const TreeToken& token);
 
     // The stack and the list (13.2.4.3).

@@ -1,6 +1,7 @@
 // The insertion modes up to the body: "initial" to "after head" (HTML
 // standard 13.2.6.4.1 to 13.2.6.4.6).
 
+#include "render/ascii.h"
 #include "render/html/quirks_mode.h"
 #include "render/html/tree_builder.h"
 
@@ -148,13 +149,7 @@ void TreeBuilder::inHeadMode(const TreeToken& token)
             mode_ = Mode::InHeadNoscript;
             return;
         case Tag::Script: parseRawText(token, TokenizerState::ScriptData); return;
-        case Tag::Template:
-            insertHtmlElement(token);
-            formatting_.pushMarker();
-            framesetOk_ = false;
-            mode_ = Mode::InTemplate;
-            templateModes_.push_back(Mode::InTemplate);
-            return;
+        case Tag::Template: insertTemplate(token); return;
         case Tag::Head: return;  // parse error
         default: break;
         }
@@ -185,6 +180,51 @@ void TreeBuilder::inHeadMode(const TreeToken& token)
     open_.pop();  // the <head>
     mode_ = Mode::AfterHead;
     processUsing(mode_, token);
+}
+
+namespace {
+
+// The shadowrootmode attribute's state: absent or of an unknown value is none.
+std::optional<dom::ShadowRootMode> declaredShadowRootMode(const TreeBuilder::TreeToken& token)
+{
+    for (const TokenAttribute& attribute : token.attributes) {
+        if (attribute.name != "shadowrootmode")
+            continue;
+        if (equalsIgnoringAsciiCase(attribute.value, "open"))
+            return dom::ShadowRootMode::Open;
+        if (equalsIgnoringAsciiCase(attribute.value, "closed"))
+            return dom::ShadowRootMode::Closed;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// "In head", a start tag whose tag name is "template": a template, or the
+// declaration of its parent's shadow root, whose children it then holds.
+// https://html.spec.whatwg.org/multipage/parsing.html#parsing-main-inhead
+void TreeBuilder::insertTemplate(const TreeToken& token)
+{
+    // Steps 2 to 5.
+    formatting_.pushMarker();
+    framesetOk_ = false;
+    mode_ = Mode::InTemplate;
+    templateModes_.push_back(Mode::InTemplate);
+    // Step 9: a plain template, unless it declares a mode for an element
+    // other than the root (a fragment, as innerHTML parses it, allows no
+    // declarative shadow roots); steps 10.7 and 10.8.2: a plain one too
+    // when the element has a shadow root already or cannot have one.
+    dom::Element* host = adjustedCurrentNode();
+    const std::optional<dom::ShadowRootMode> mode = declaredShadowRootMode(token);
+    if (!mode || isFragmentCase() || host == open_.bottom()->element || host->shadowRoot() ||
+        !host->canHostShadowRoot()) {
+        insertHtmlElement(token);
+        return;
+    }
+    // Steps 10.2 and 10.8: the template is only open, not inserted; its
+    // contents are the host's new shadow root.
+    push(createElement(token, Namespace::Html, document_.attachShadowRoot(host, *mode)));
 }
 
 // https://html.spec.whatwg.org/multipage/parsing.html#parsing-main-inheadnoscript
