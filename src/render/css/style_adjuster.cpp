@@ -105,8 +105,10 @@ void adjustComputedStyle(ComputedStyle& style, const Element* element, const Com
     if (element->is(html::Tag::Legend) && style.display != Display::None && style.display != Display::Contents)
         style.display = blockified(style.display);
 
-    style.blockifiesChildren =
-        isFlexOrGridContainer(style.display) || (style.display == Display::Contents && parentBlockifies);
+    // MathML boxes lay out their children as math, which blockifies them.
+    const bool mathContainer = element->ns() == html::Namespace::MathMl && style.display != Display::Contents;
+    style.blockifiesChildren = isFlexOrGridContainer(style.display) || mathContainer ||
+                               (style.display == Display::Contents && parentBlockifies);
     style.inlinifiesChildren = style.display == Display::Ruby || style.display == Display::BlockRuby ||
                                (style.display == Display::Contents && parentInlinifies);
 }

@@ -65,6 +65,8 @@ math { display: math; }
 math[display="block" i] { display: block math; }
 mi { text-transform: math-auto; }
 mi[mathvariant="normal" i] { text-transform: none; }
+semantics > :not(:first-child), maction > :not(:first-child) { display: none; }
+mphantom { visibility: hidden; }
 
 img[align="left" i], table[align="left" i], iframe[align="left" i], embed[align="left" i], object[align="left" i] { float: left; }
 img[align="right" i], table[align="right" i], iframe[align="right" i], embed[align="right" i], object[align="right" i] { float: right; }

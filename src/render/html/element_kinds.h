@@ -51,6 +51,8 @@ enum ElementKind : std::uint32_t {
     Replaced = 1u << 13,           // its contents never render: a replaced box or a control drawing its value
     OwnLayout = 1u << 14,          // laid out by a box of its own kind, whatever its display
     UnboxedByContents = 1u << 15,  // display: contents computes to none (CSS Display 3, 2.5)
+    SvgContainer = 1u << 18,       // an SVG element whose SVG children have boxes (g, defs, clipPath...)
+    SvgInlineText = 1u << 19,      // an SVG element whose text renders inside <text> (tspan, textPath, a)
     // What forms make of it.
     FormControl = 1u << 16,  // can be disabled (HTML standard 4.10.18.5)
     Submittable = 1u << 17,  // a submittable element (HTML standard 4.10.2)

@@ -2,6 +2,9 @@
 
 #include "render/ascii.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace morvane::render::text {
 
 using css::ComputedStyle;
@@ -94,24 +97,66 @@ int requiredBreaksOf(OuterBox outer)
     return outer == OuterBox::BlockLevel ? 1 : 0;
 }
 
-// SVG content: only <text> renders text, each as a block; an <svg> in HTML
-// is an atomic inline, a <foreignObject> holds HTML again.
+// SVG content: only <text> renders text, each as a block, and only the
+// elements an SVG container lets lay out have boxes (Chromium makes no
+// layout object for <desc>, a shape's or a gradient's children, or an
+// unknown element); an <svg> in HTML is an atomic inline, and a
+// <foreignObject> is a block that holds HTML again.
 void shapeSvgBox(Box& box, ChildContent parentContent)
 {
-    const Tag tag = box.node->tag();
-    if (tag == Tag::Svg && parentContent != ChildContent::SvgGraphics && parentContent != ChildContent::SvgText) {
+    const Element* element = box.node;
+    box.outer = OuterBox::Inline;
+    if (parentContent == ChildContent::SvgText) {
+        box.content = element->hasKind(html::SvgInlineText) ? ChildContent::SvgText : ChildContent::Nothing;
+    } else if (parentContent != ChildContent::SvgGraphics && parentContent != ChildContent::SvgSwitch) {
         box.outer = isBlockLevel(box.style.display) ? OuterBox::BlockLevel : OuterBox::AtomicInline;
         box.content = ChildContent::SvgGraphics;
-    } else if (tag == Tag::Text) {
+    } else if (element->tag() == Tag::Text) {
         box.outer = OuterBox::BlockLevel;
         box.content = ChildContent::SvgText;
-    } else if (tag == Tag::ForeignObject) {
-        box.outer = OuterBox::AtomicInline;
+    } else if (element->tag() == Tag::ForeignObject) {
+        box.outer = OuterBox::BlockLevel;
+        box.content = ChildContent::Normal;
+    } else if (element->tag() == Tag::Switch) {
+        box.content = ChildContent::SvgSwitch;
     } else {
-        box.outer = OuterBox::Inline;
-        box.content = parentContent == ChildContent::SvgText ? ChildContent::SvgText : ChildContent::SvgGraphics;
+        box.content = element->hasKind(html::SvgContainer) ? ChildContent::SvgGraphics : ChildContent::Nothing;
     }
     box.requiredBreaks = requiredBreaksOf(box.outer);
+}
+
+// Chromium: the language that systemLanguage matches, that of an English
+// browser: a tag matches when its primary subtag is "en".
+constexpr std::string_view kUserLanguage = "en";
+
+// https://www.w3.org/TR/SVG2/struct.html#ConditionalProcessing, as Chromium
+// evaluates it: requiredExtensions names only namespaces it can render
+// inline (XHTML and MathML), and systemLanguage holds a tag of the user's
+// language. requiredFeatures is not read any more.
+bool passesConditionalProcessing(const Element* element)
+{
+    if (const dom::Attribute* extensions = element->findAttribute("requiredExtensions")) {
+        bool any = false;
+        const bool unknown = anyAsciiWhitespaceToken(extensions->value, [&](std::string_view extension) {
+            any = true;
+            return extension != "http://www.w3.org/1999/xhtml" && extension != "http://www.w3.org/1998/Math/MathML";
+        });
+        if (unknown || !any)
+            return false;
+    }
+    if (const dom::Attribute* languages = element->findAttribute("systemLanguage")) {
+        bool matched = false;
+        std::string_view rest = languages->value;
+        while (!matched && !rest.empty()) {
+            const std::size_t comma = std::min(rest.find(','), rest.size());
+            const std::string_view tag = trimAsciiWhitespace(rest.substr(0, comma));
+            matched = equalsIgnoringAsciiCase(tag.substr(0, tag.find('-')), kUserLanguage);
+            rest.remove_prefix(std::min(comma + 1, rest.size()));
+        }
+        if (!matched)
+            return false;
+    }
+    return true;
 }
 
 // Chromium: <math> lays out as an atomic inline, and every MathML box inside
@@ -249,23 +294,58 @@ bool isAtomicInlineDisplay(Display display)
            display == Display::InlineGrid || display == Display::WebkitInlineBox;
 }
 
-bool isAllowedChild(const Box& parent, const Element* child, bool& summarySeen)
+ChildBox childBoxIn(const Box& parent, const Element* child, bool& firstTaken)
 {
     if (isFormInTable(parent.node, child))
-        return false;
+        return ChildBox::None;
+    if (child->ns() == html::Namespace::Svg && !passesConditionalProcessing(child))
+        return ChildBox::None;
     switch (parent.content) {
     case ChildContent::Nothing:
-    case ChildContent::OptionLabel: return false;
+    case ChildContent::OptionLabel: return ChildBox::None;
     case ChildContent::OptionsOnly:
-        return child->is(Tag::Option) ||
-               (parent.node->is(Tag::Select) && (child->is(Tag::Optgroup) || child->is(Tag::Hr)));
+        // Chromium: a <select> draws every option among its descendants,
+        // whatever the elements around it and their display.
+        if (child->is(Tag::Option) ||
+            (parent.node->is(Tag::Select) && (child->is(Tag::Optgroup) || child->is(Tag::Hr))))
+            return ChildBox::Own;
+        return ChildBox::ContentsOnly;
     case ChildContent::SummaryOnly:
-        if (summarySeen || !child->is(Tag::Summary))
-            return false;
-        summarySeen = true;
-        return true;
-    default: return true;
+        if (firstTaken || !child->is(Tag::Summary))
+            return ChildBox::None;
+        firstTaken = true;
+        return ChildBox::Own;
+    case ChildContent::SvgSwitch:
+        if (firstTaken || child->ns() != html::Namespace::Svg)
+            return ChildBox::None;
+        firstTaken = true;
+        return ChildBox::Own;
+    case ChildContent::SvgGraphics:
+    case ChildContent::SvgText: return child->ns() == html::Namespace::Svg ? ChildBox::Own : ChildBox::None;
+    case ChildContent::MathLayout:
+        // Chromium: a MathML layout box lays out MathML children only (the
+        // HTML in an <annotation-xml> has no box).
+        // FIXME: but an author's display: block makes it a block like any
+        // other (<annotation-xml encoding="text/html" style="display:block">
+        // shows its HTML in Chromium); the engine keeps no math display
+        // type to tell the two apart.
+        return child->ns() == html::Namespace::MathMl ? ChildBox::Own : ChildBox::None;
+    case ChildContent::Normal: return ChildBox::Own;
     }
+    return ChildBox::None;
+}
+
+Box contentsOnlyBox(const Box& parent, const Element* element)
+{
+    Box box;
+    box.node = element;
+    box.style = parent.style;
+    box.outer = OuterBox::None;
+    box.content = parent.content;
+    box.listBox = parent.listBox;
+    box.childrenInInlineBox = parent.childrenInInlineBox;
+    box.language = parent.language;
+    return box;
 }
 
 void showOption(ComputedStyle& style, const Box& list)

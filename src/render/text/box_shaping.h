@@ -16,12 +16,20 @@ namespace morvane::render::text {
 enum class ChildContent : std::uint8_t {
     Normal,
     Nothing,      // replaced elements: their children are never rendered
-    OptionsOnly,  // <select>, <optgroup>: only option (and optgroup) boxes
+    OptionsOnly,  // <select>, <optgroup>: only the options among their descendants
     SummaryOnly,  // a closed <details>: only its first <summary>
-    SvgGraphics,  // SVG outside <text>: elements yes, text no
+    SvgGraphics,  // an SVG container: SVG elements yes, text no
+    SvgSwitch,    // an SVG <switch>: only its first SVG child that passes its conditions
     SvgText,      // inside SVG <text>: text is rendered
-    MathLayout,   // MathML layout elements: text directly inside is not rendered
+    MathLayout,   // MathML layout elements: MathML children only, and no text directly inside
     OptionLabel,  // <option>: its label text stands for its children
+};
+
+// What box a child element has inside its parent's box.
+enum class ChildBox : std::uint8_t {
+    None,          // none, nor have its descendants
+    Own,           // its own, as its style gives it
+    ContentsOnly,  // none of its own, while its children are laid out as the parent's
 };
 
 // How an element's own box takes part in the text around it.
@@ -68,10 +76,13 @@ bool isAtomicInlineDisplay(css::Display display);
 // inside `parent` (nullptr for the element innerText starts at).
 Box makeBox(const dom::Element* element, const css::ComputedStyle& style, const Box* parent);
 
-// Whether `child` has a box at all inside a parent whose contents are
-// restricted to certain element kinds. `summarySeen` says whether a closed
-// <details>' summary came before; it is set when `child` is that summary.
-bool isAllowedChild(const Box& parent, const dom::Element* child, bool& summarySeen);
+// The box of `child` inside a parent whose contents may be restricted to
+// certain elements. `firstTaken` says whether the one child that a closed
+// <details> or an SVG <switch> shows came before; it is set when `child` is it.
+ChildBox childBoxIn(const Box& parent, const dom::Element* child, bool& firstTaken);
+
+// The box that lays out the children of `element` as those of `parent` (ChildBox::ContentsOnly).
+Box contentsOnlyBox(const Box& parent, const dom::Element* element);
 
 // Chromium: a <select> shows the text of every option and group in it,
 // whatever their own display. A drop-down list draws its options itself, so

@@ -35,7 +35,7 @@ struct Frame : Box {
     // White-space-only text after a run of rows and cells: dropped if more of
     // them follow, else it comes after the anonymous table.
     const dom::Text* deferredWhitespace = nullptr;
-    bool summarySeen = false;                            // SummaryOnly: the first summary was rendered
+    bool firstTaken = false;                             // SummaryOnly, SvgSwitch: the one child shown is past
     WhiteSpaceCollapser outerLine;                       // outOfFlow: the line around it, resumed on leaving
     bool outerSpaceHeld = false;                         // outOfFlow: that line's pending space is held
     std::optional<css::TextTransform> outerFirstLetter;  // outOfFlow: the line's first letter, still to come
@@ -354,8 +354,13 @@ void innerText(const Element* element, const css::StyleResolver& styles, TextSin
             continue;
         }
         const Element* child = node->asElement();
-        if (!child || !isAllowedChild(top, child, top.summarySeen))
+        if (!child)
             continue;
+        switch (childBoxIn(top, child, top.firstTaken)) {
+        case ChildBox::None: continue;
+        case ChildBox::ContentsOnly: stack.emplace_back(contentsOnlyBox(top, child)); continue;
+        case ChildBox::Own: break;
+        }
         ComputedStyle childStyle = styles.computeStyle(child, &top.style);
         if (top.content == ChildContent::OptionsOnly)
             showOption(childStyle, top);
