@@ -12,6 +12,8 @@
 //   render_bench [CORPUS_FOLDER] [benchmark flags]   corpus from $MORVANE_CORPUS, else ../shared/corpus
 //   render_bench --peak-memory FILE                  peak resident memory of one page's run, past
 //                                                    what a first small page takes
+//   render_bench --documentation-pages FOLDER        writes the documentation pages there, to measure
+//                                                    one of them
 
 #include "documentation_pages.h"
 #include "render/css/style_resolver.h"
@@ -247,6 +249,8 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--peak-memory") == 0)
         return reportPeakMemory(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--documentation-pages") == 0)
+        return writeDocumentationPages(argv[2]).empty() ? 1 : 0;
 
     fs::path corpus;
     if (const char* fromEnvironment = std::getenv("MORVANE_CORPUS"))
