@@ -22,7 +22,8 @@ namespace {
 void writePlainDocumentText(std::string_view utf8, TextSink& sink)
 {
     for (std::size_t at = 0; at < utf8.size();) {
-        const std::size_t special = std::min(utf8.find_first_of(std::string_view("\r\0", 2), at), utf8.size());
+        const std::size_t special = static_cast<std::size_t>(
+            std::find_if(utf8.begin() + at, utf8.end(), [](char c) { return c == '\r' || c == '\0'; }) - utf8.begin());
         if (special > at)
             sink.write(utf8.substr(at, special - at));
         if (special == utf8.size())

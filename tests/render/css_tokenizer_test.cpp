@@ -62,7 +62,7 @@ class TokenizerTest : public ::testing::TestWithParam<TokenCase> {};
 
 TEST_P(TokenizerTest, ProducesTokens)
 {
-    EXPECT_EQ(describe(tokenize(GetParam().css)), GetParam().tokens);
+    EXPECT_EQ(describe(tokenize(GetParam().css).tokens), GetParam().tokens);
 }
 
 const TokenCase kTokens[] = {
@@ -81,6 +81,7 @@ const TokenCase kTokens[] = {
     {"'unclosed", "string(unclosed)"},
     {"url(a.css) url( b.css ) url('c.css')", "url(a.css) ws url(b.css) ws function(url) string(c.css) )"},
     {"url(a b) x", "bad-url ws ident(x)"},
+    {"url(a\\)b) url(c\\41) url(d \t)", "url(a)b) ws url(cA) ws url(d)"},
     {"url(a\"b) x", "bad-url ws ident(x)"},
     {"rgb(1,2)", "function(rgb) int(1) , int(2) )"},
     {"\\41 b \\000041 \\0 \\110000x", "ident(Ab) ws ident(A\xEF\xBF\xBD\xEF\xBF\xBDx)"},
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Syntax, TokenizerTest, ::testing::ValuesIn(kTokens));
 
 TEST(Tokenizer, NulBecomesReplacementCharacter)
 {
-    EXPECT_EQ(describe(tokenize(std::string("a\0b", 3))),
+    EXPECT_EQ(describe(tokenize(std::string("a\0b", 3)).tokens),
               "ident(a\xEF\xBF\xBD"
               "b)");
 }
@@ -105,7 +106,7 @@ TEST(Tokenizer, EveryByteSequenceEndsWithEndOfFile)
     std::string garbage;
     for (int i = 0; i < 4096; ++i)
         garbage += static_cast<char>((i * 7919) % 256);
-    const auto tokens = tokenize(garbage);
+    const auto tokens = tokenize(garbage).tokens;
     ASSERT_FALSE(tokens.empty());
     EXPECT_EQ(tokens.back().type, TokenType::EndOfFile);
 }

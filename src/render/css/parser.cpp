@@ -281,7 +281,8 @@ private:
 
 }  // namespace
 
-TokenList::TokenList(std::string_view css) : tokens(tokenize(css)), closer(tokens.size(), 0)
+TokenList::TokenList(Tokenization tokenization)
+    : tokens(std::move(tokenization.tokens)), closer(tokens.size(), 0), ownValues_(std::move(tokenization.ownValues))
 {
     // Each opening token is closed by the first matching closing token at its
     // own level; other closing tokens inside it are ordinary tokens.

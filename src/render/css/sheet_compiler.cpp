@@ -225,7 +225,7 @@ void SheetCompiler::addAtRule(const Context& context, const SyntaxRule& rule)
                     if (t.isIdent("initial") || t.isIdent("inherit") || t.isIdent("unset") || t.isIdent("revert") ||
                         t.isIdent("revert-layer") || t.isIdent("default"))
                         return;
-                    path.push_back(t.value);
+                    path.emplace_back(t.value);
                 }
             }
             if ((r.end - r.begin) % 2 == 0)
@@ -317,7 +317,7 @@ bool SheetCompiler::addImport(const Context& context, const SyntaxRule& rule)
         for (auto i = name.begin; i < name.end; ++i) {
             const Token& t = tokens.tokens[i];
             if (t.type == TokenType::Ident)
-                l = rules_.namedLayer(l, t.value);
+                l = rules_.namedLayer(l, std::string(t.value));
             else if (!t.isDelim('.'))
                 return false;
         }

@@ -20,14 +20,18 @@ namespace morvane::render::css {
 
 namespace {
 
-// The text of the element's Text children (a style sheet's text).
-std::string childTextContent(const Element* element)
+// The text of the element's Text children (a style sheet's text): the one
+// child's own when there is only one, else their text joined in `joined`.
+std::string_view childTextContent(const Element* element, std::string& joined)
 {
-    std::string text;
-    for (const dom::Node* child = element->firstChild(); child; child = child->nextSibling())
+    const dom::Node* child = element->firstChild();
+    if (child && child == element->lastChild() && child->isText())
+        return child->asText()->data();
+    joined.clear();
+    for (; child; child = child->nextSibling())
         if (const dom::Text* node = child->asText())
-            text += node->data();
-    return text;
+            joined += node->data();
+    return joined;
 }
 
 std::string_view trimmed(std::string_view s)
@@ -112,6 +116,7 @@ StyleResolver::StyleResolver(const dom::Document& document, const std::string& d
         // title is the first one seen (https://html.spec.whatwg.org/multipage/semantics.html#the-link-element).
         std::optional<std::string> preferredTitle;
         bool styleAttributeUsesVar = false;
+        std::string joined;
         auto titleAllows = [&](const Element* element) {
             const std::string_view title = attributeValue(element, "title");
             if (title.empty())
@@ -140,7 +145,7 @@ StyleResolver::StyleResolver(const dom::Document& document, const std::string& d
             }
             if (element->is(html::Tag::Style) || element->is(html::Namespace::Svg, html::Tag::Style)) {
                 if (isCssType(element) && titleAllows(element) && mediaMatches(element))
-                    author.addStyleSheet(childTextContent(element), base);
+                    author.addStyleSheet(childTextContent(element, joined), base);
                 return;
             }
             if (element->is(html::Tag::Link)) {

@@ -62,7 +62,7 @@ private:
         s.discardWhitespace();
         if (s.next().type != TokenType::Ident || s.atEnd())
             return Tri::False;  // <general-enclosed>
-        const std::string name = s.consume().value;
+        const std::string_view name = s.consume().value;
         s.discardWhitespace();
         if (s.next().type != TokenType::Colon || s.atEnd())
             return Tri::False;

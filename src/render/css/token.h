@@ -4,6 +4,7 @@
 #include "render/ascii.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,7 +46,10 @@ struct Token {
     bool hasSign = false;    // the number was written with "+" or "-" (An+B needs to know)
     char32_t delim = 0;      // <delim-token> code point
     double number = 0;       // numeric value
-    std::string value;       // ident/function/at-keyword/hash/string/url value; dimension unit
+    // Ident/function/at-keyword/hash/string/url value; dimension unit. A view
+    // of the text tokenized, or of the tokenization's own copy where escapes
+    // or preprocessing made it differ.
+    std::string_view value;
 
     bool is(TokenType t) const { return type == t; }
     bool isDelim(char32_t c) const { return type == TokenType::Delim && delim == c; }
@@ -55,8 +59,17 @@ struct Token {
     void appendCss(std::string& out) const;
 };
 
+// The tokens of a text, with the values that are not views of the text.
+struct Tokenization {
+    std::vector<Token> tokens;  // always ends with one EndOfFile token
+    // Values that escapes made, and the text itself when preprocessing
+    // changed it; a deque, so that the values already made stay in place.
+    std::deque<std::string> ownValues;
+};
+
 // https://www.w3.org/TR/css-syntax-3/#tokenizer-algorithms: the whole input,
-// after preprocessing, as tokens. The list always ends with one EndOfFile token.
-std::vector<Token> tokenize(std::string_view utf8);
+// after preprocessing, as tokens. Their values point into `utf8`, which must
+// outlive them, or into the result.
+Tokenization tokenize(std::string_view utf8);
 
 }  // namespace morvane::render::css

@@ -12,13 +12,20 @@
 namespace morvane::render::css {
 
 // The tokens of one source text with, for each opening token, the index of the
-// token that closes it (or of the EndOfFile token when it never closes).
+// token that closes it (or of the EndOfFile token when it never closes). The
+// tokens' values point into the text: it outlives the list.
 struct TokenList {
     std::vector<Token> tokens;
     std::vector<std::uint32_t> closer;  // only meaningful at opening tokens
 
-    explicit TokenList(std::string_view css);
+    explicit TokenList(std::string_view css) : TokenList(tokenize(css)) {}
+    explicit TokenList(std::string&& css) = delete;  // the text would not outlive the list
     std::uint32_t endIndex() const { return static_cast<std::uint32_t>(tokens.size() - 1); }
+
+private:
+    explicit TokenList(Tokenization tokenization);
+
+    std::deque<std::string> ownValues_;
 };
 
 struct TokenRange {

@@ -51,6 +51,19 @@ bool isNonPrintable(unsigned char c)
     return c <= 0x08 || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F;
 }
 
+// The value of a number's text as the standard's convert-a-string-to-a-number gives it.
+double parseNumber(std::string_view text)
+{
+    // OPTIMIZATION: strtod reads a terminated copy, on the stack for any real number.
+    char small[64];
+    if (text.size() < sizeof small) {
+        std::copy(text.begin(), text.end(), small);
+        small[text.size()] = '\0';
+        return std::strtod(small, nullptr);
+    }
+    return std::strtod(std::string(text).c_str(), nullptr);
+}
+
 // https://www.w3.org/TR/css-syntax-3/#input-preprocessing
 std::string preprocess(std::string_view in)
 {
@@ -75,12 +88,13 @@ std::string preprocess(std::string_view in)
 
 class Tokenizer {
 public:
-    explicit Tokenizer(std::string_view input) : in_(input) {}
+    Tokenizer(std::string_view input, std::deque<std::string>& ownValues) : in_(input), ownValues_(ownValues) {}
 
     std::vector<Token> run()
     {
         std::vector<Token> tokens;
-        tokens.reserve(in_.size() / 4 + 1);
+        // Real sheets hold a token per six bytes or so.
+        tokens.reserve(in_.size() / 6 + 1);
         for (;;) {
             Token t = consumeToken();
             const bool end = t.type == TokenType::EndOfFile;
@@ -161,8 +175,28 @@ private:
         pos_ += len;
     }
 
+    // A value that is no slice of the input, kept with the tokens.
+    std::string_view keep(std::string value)
+    {
+        if (value.empty())
+            return {};
+        return ownValues_.emplace_back(std::move(value));
+    }
+
     // https://www.w3.org/TR/css-syntax-3/#consume-name
-    std::string consumeIdentSequence()
+    std::string_view consumeIdentSequence()
+    {
+        // OPTIMIZATION: a name without escapes is a slice of the input.
+        const std::size_t start = pos_;
+        while (pos_ < in_.size() && isNameChar(static_cast<unsigned char>(in_[pos_])))
+            ++pos_;
+        if (!validEscapeAt(0))
+            return in_.substr(start, pos_ - start);
+        pos_ = start;
+        return keep(consumeEscapedIdentSequence());
+    }
+
+    std::string consumeEscapedIdentSequence()
     {
         std::string result;
         for (;;) {
@@ -205,8 +239,7 @@ private:
                     ++pos_;
             }
         }
-        const std::string text(in_.substr(start, pos_ - start));
-        t.number = std::strtod(text.c_str(), nullptr);
+        t.number = parseNumber(in_.substr(start, pos_ - start));
         if (!std::isfinite(t.number))
             t.number = t.number > 0 ? 3.4e38 : -3.4e38;
     }
@@ -253,22 +286,39 @@ private:
         t.type = TokenType::Url;
         while (!atEnd() && isWhitespace(at()))
             ++pos_;
+        // OPTIMIZATION: a URL without escapes is a slice of the input.
+        const std::size_t start = pos_;
+        while (!atEnd() && at() != ')' && !isWhitespace(at()) && at() != '"' && at() != '\'' && at() != '(' &&
+               at() != '\\' && !isNonPrintable(static_cast<unsigned char>(at())))
+            ++pos_;
+        if (atEnd() || at() == ')') {
+            t.value = in_.substr(start, pos_ - start);
+            if (!atEnd())
+                ++pos_;
+            return t;
+        }
+        pos_ = start;
+        std::string value;
+        const auto done = [&] {
+            t.value = keep(std::move(value));
+            return t;
+        };
         for (;;) {
             if (atEnd())
-                return t;
+                return done();
             const char c = at();
             if (c == ')') {
                 ++pos_;
-                return t;
+                return done();
             }
             if (isWhitespace(c)) {
                 while (!atEnd() && isWhitespace(at()))
                     ++pos_;
                 if (atEnd())
-                    return t;
+                    return done();
                 if (at() == ')') {
                     ++pos_;
-                    return t;
+                    return done();
                 }
                 consumeBadUrlRemnants();
                 return makeToken(TokenType::BadUrl);
@@ -280,14 +330,14 @@ private:
             if (c == '\\') {
                 if (validEscapeAt(0)) {
                     ++pos_;
-                    consumeEscapedCodePoint(t.value);
+                    consumeEscapedCodePoint(value);
                 } else {
                     consumeBadUrlRemnants();
                     return makeToken(TokenType::BadUrl);
                 }
                 continue;
             }
-            t.value += c;
+            value += c;
             ++pos_;
         }
     }
@@ -322,19 +372,34 @@ private:
     {
         Token t;
         t.type = TokenType::String;
+        // OPTIMIZATION: a string without escapes is a slice of the input.
+        const std::size_t start = pos_;
+        while (pos_ < in_.size() && in_[pos_] != ending && in_[pos_] != '\n' && in_[pos_] != '\\')
+            ++pos_;
+        if (atEnd() || at() == ending) {
+            t.value = in_.substr(start, pos_ - start);
+            if (!atEnd())
+                ++pos_;
+            return t;
+        }
+        std::string value(in_.substr(start, pos_ - start));
+        const auto done = [&] {
+            t.value = keep(std::move(value));
+            return t;
+        };
         for (;;) {
             // OPTIMIZATION: a run of plain code points is copied at once.
             std::size_t run = pos_;
             while (run < in_.size() && in_[run] != ending && in_[run] != '\n' && in_[run] != '\\')
                 ++run;
-            t.value.append(in_.substr(pos_, run - pos_));
+            value.append(in_.substr(pos_, run - pos_));
             pos_ = run;
             if (atEnd())
-                return t;
+                return done();
             const char c = at();
             if (c == ending) {
                 ++pos_;
-                return t;
+                return done();
             }
             if (c == '\n') {
                 // The newline is not consumed: it becomes whitespace.
@@ -350,10 +415,10 @@ private:
                     continue;
                 }
                 ++pos_;
-                consumeEscapedCodePoint(t.value);
+                consumeEscapedCodePoint(value);
                 continue;
             }
-            t.value += c;
+            value += c;
             ++pos_;
         }
     }
@@ -458,6 +523,7 @@ private:
 
     std::string_view in_;
     std::size_t pos_ = 0;
+    std::deque<std::string>& ownValues_;
 };
 
 }  // namespace
@@ -550,13 +616,14 @@ void Token::appendCss(std::string& out) const
     }
 }
 
-std::vector<Token> tokenize(std::string_view utf8)
+Tokenization tokenize(std::string_view utf8)
 {
-    if (utf8.find_first_of(std::string_view("\r\f\0", 3)) != std::string_view::npos) {
-        const std::string clean = preprocess(utf8);
-        return Tokenizer(clean).run();
-    }
-    return Tokenizer(utf8).run();
+    Tokenization result;
+    // OPTIMIZATION: one pass over the bytes (find_first_of searches the set for each).
+    if (std::any_of(utf8.begin(), utf8.end(), [](char c) { return c == '\r' || c == '\f' || c == '\0'; }))
+        utf8 = result.ownValues.emplace_back(preprocess(utf8));
+    result.tokens = Tokenizer(utf8, result.ownValues).run();
+    return result;
 }
 
 }  // namespace morvane::render::css

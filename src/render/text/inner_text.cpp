@@ -48,7 +48,7 @@ enum class TextSource : std::uint8_t { Node, Generated };
 
 bool isWhitespaceOnly(std::string_view text)
 {
-    return text.find_first_not_of(" \t\n\r\f") == std::string_view::npos;
+    return std::all_of(text.begin(), text.end(), isAsciiWhitespace);
 }
 
 // Leading breaks and separators of an element's box: the rendered text
