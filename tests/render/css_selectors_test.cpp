@@ -53,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Simple, SelectorTest, ::testing::ValuesIn(kSimple));
 const SelectorCase kAttributes[] = {
     {"exists", "[data-x]", "<p id=t data-x>", true},
     {"name is case-insensitive", "[DATA-X]", "<p id=t data-x>", true},
+    {"name matches an SVG name's capitals", "[viewbox]", "<svg id=t viewBox='0 0 1 1'></svg>", true},
+    {"prefixed name by its qualified name", "[xlink\\:href]", "<svg><a id=t xlink:href=x></a></svg>", true},
     {"equals", "[lang=en]", "<p id=t lang=en>", true},
     {"equals quoted", "[title='a b']", "<p id=t title='a b'>", true},
     {"equals is case-sensitive", "[title=A]", "<p id=t title=a>", false},

@@ -2,7 +2,6 @@
 
 #include "render/css/element.h"
 
-#include <string>
 #include <vector>
 
 namespace morvane::render::css {
@@ -25,27 +24,6 @@ void addFeatures(AncestorFilter& filter, const Element* element, bool quirksMode
 }
 
 }  // namespace
-
-void forEachFeatureHash(const Element* element, bool quirksMode, const std::function<void(std::uint32_t)>& visit)
-{
-    visit(featureHash(FeatureKind::Tag, element->localName(), true));
-    for (const dom::Attribute& a : element->attributes()) {
-        const std::string_view prefix = a.prefix();
-        visit(prefix.empty()
-                  ? featureHash(FeatureKind::Attribute, a.localName, true)
-                  : featureHash(FeatureKind::Attribute, std::string(prefix) + ':' + std::string(a.localName), true));
-        if (!prefix.empty())
-            continue;
-        if (equalsIgnoringAsciiCase(a.localName, "id") && !a.value.empty()) {
-            visit(featureHash(FeatureKind::Id, a.value, quirksMode));
-        } else if (equalsIgnoringAsciiCase(a.localName, "class")) {
-            anyAsciiWhitespaceToken(a.value, [&](std::string_view name) {
-                visit(featureHash(FeatureKind::Class, name, quirksMode));
-                return false;
-            });
-        }
-    }
-}
 
 std::uint32_t featureHash(FeatureKind kind, std::string_view name, bool foldCase)
 {

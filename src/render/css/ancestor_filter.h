@@ -3,13 +3,14 @@
 // selectors quickly: every element adds its tag, id, classes and attribute
 // names; a selector lists the names its ancestors must have.
 
+#include "render/ascii.h"
 #include "render/css/computed_style.h"
 #include "render/css/selector.h"
 #include "render/dom/node.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <string>
 #include <string_view>
 
 namespace morvane::render::css {
@@ -21,7 +22,27 @@ enum class FeatureKind : char { Tag = 't', Id = 'i', Class = 'c', Attribute = 'a
 std::uint32_t featureHash(FeatureKind kind, std::string_view name, bool foldCase);
 
 // Calls `visit` with the hash of each of the element's names.
-void forEachFeatureHash(const dom::Element* element, bool quirksMode, const std::function<void(std::uint32_t)>& visit);
+template <typename Visit>
+void forEachFeatureHash(const dom::Element* element, bool quirksMode, Visit&& visit)
+{
+    visit(featureHash(FeatureKind::Tag, element->localName(), true));
+    for (const dom::Attribute& a : element->attributes()) {
+        const std::string_view prefix = a.prefix();
+        visit(prefix.empty()
+                  ? featureHash(FeatureKind::Attribute, a.localName, true)
+                  : featureHash(FeatureKind::Attribute, std::string(prefix) + ':' + std::string(a.localName), true));
+        if (!prefix.empty())
+            continue;
+        if (equalsIgnoringAsciiCase(a.localName, "id") && !a.value.empty()) {
+            visit(featureHash(FeatureKind::Id, a.value, quirksMode));
+        } else if (equalsIgnoringAsciiCase(a.localName, "class")) {
+            anyAsciiWhitespaceToken(a.value, [&](std::string_view name) {
+                visit(featureHash(FeatureKind::Class, name, quirksMode));
+                return false;
+            });
+        }
+    }
+}
 
 // The filter of the ancestors of `element`: `parentFilter` when it was made
 // for the element's parent, else built by walking up.

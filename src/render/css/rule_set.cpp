@@ -98,6 +98,7 @@ void RuleIndex::add(const RuleData& rule, bool caseFolded)
     const SimpleSelector* id = nullptr;
     const SimpleSelector* cls = nullptr;
     const SimpleSelector* type = nullptr;
+    const SimpleSelector* attribute = nullptr;
     for (const SimpleSelector& s : rule.selector->compounds.front().simples) {
         if (s.kind == SimpleSelector::Kind::Id && !id)
             id = &s;
@@ -105,6 +106,8 @@ void RuleIndex::add(const RuleData& rule, bool caseFolded)
             cls = &s;
         else if (s.kind == SimpleSelector::Kind::Type && !type)
             type = &s;
+        else if (s.kind == SimpleSelector::Kind::Attribute && !attribute)
+            attribute = &s;
     }
     auto key = [&](const std::string& name) { return caseFolded ? asciiLowercase(name) : name; };
     if (id)
@@ -115,6 +118,8 @@ void RuleIndex::add(const RuleData& rule, bool caseFolded)
         byTag_[static_cast<std::uint32_t>(*type->tag)].push_back(rule);
     else if (type)
         byUnknownTag_[type->name].push_back(rule);
+    else if (attribute)
+        byAttribute_[attribute->name].push_back(rule);
     else
         universal_.push_back(rule);
 }

@@ -1,16 +1,19 @@
 #pragma once
 // All style rules that apply to a document, indexed by the rightmost compound
-// of their selectors (id, class, tag, or the rest), as engines do, so that an
-// element is only tested against rules that can match it.
+// of their selectors (id, class, tag, attribute name, or the rest), as engines
+// do, so that an element is only tested against rules that can match it.
 
 #include "render/css/ancestor_filter.h"
 #include "render/css/property.h"
 #include "render/css/selector.h"
+#include "render/dom/attributes.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,11 +59,12 @@ public:
     void add(const RuleData& rule, bool caseFolded);
 
     // Calls `visit` for every rule whose rightmost compound may match an
-    // element with this tag, id and classes. With `caseFolded` the keys are
-    // lowercase (quirks mode).
+    // element with this tag, id, classes and attributes. With `caseFolded`
+    // the id and class keys are lowercase (quirks mode).
     template <typename Visit>
     void forCandidates(std::optional<html::Tag> tag, std::string_view localName, std::string_view id,
-                       std::string_view classes, bool caseFolded, Visit&& visit) const;
+                       std::string_view classes, std::span<const dom::Attribute> attributes, bool caseFolded,
+                       Visit&& visit) const;
 
     bool empty() const { return count_ == 0; }
 
@@ -71,6 +75,8 @@ public:
 private:
     using Bucket = std::vector<RuleData>;
     std::unordered_map<std::string, Bucket, StringHash, std::equal_to<>> byId_, byClass_, byUnknownTag_;
+    // By the lowercase name of an attribute the subject compound requires.
+    std::unordered_map<std::string, Bucket, StringHash, std::equal_to<>> byAttribute_;
     std::array<Bucket, html::kKnownTagCount> byTag_;
     Bucket universal_;
     std::size_t count_ = 0;
@@ -163,6 +169,7 @@ void RuleIndex::forEachRule(Visit&& visit)
     all(byId_);
     all(byClass_);
     all(byUnknownTag_);
+    all(byAttribute_);
     for (Bucket& bucket : byTag_)
         for (RuleData& rule : bucket)
             visit(rule);
@@ -172,7 +179,8 @@ void RuleIndex::forEachRule(Visit&& visit)
 
 template <typename Visit>
 void RuleIndex::forCandidates(std::optional<html::Tag> tag, std::string_view localName, std::string_view id,
-                              std::string_view classes, bool caseFolded, Visit&& visit) const
+                              std::string_view classes, std::span<const dom::Attribute> attributes, bool caseFolded,
+                              Visit&& visit) const
 {
     if (count_ == 0)
         return;
@@ -224,6 +232,22 @@ void RuleIndex::forCandidates(std::optional<html::Tag> tag, std::string_view loc
         const std::string lower = asciiLowercase(localName);
         if (auto it = byUnknownTag_.find(std::string_view(lower)); it != byUnknownTag_.end())
             visitBucket(it->second);
+    }
+    if (!byAttribute_.empty()) {
+        // Attribute names compare ASCII case-insensitively (an SVG viewBox
+        // answers to [viewbox]); an element has each name once.
+        std::string folded;
+        for (const dom::Attribute& attribute : attributes) {
+            const std::string_view prefix = attribute.prefix();
+            std::string_view key = attribute.localName;
+            if (!prefix.empty() || std::any_of(key.begin(), key.end(), isAsciiUpperAlpha)) {
+                folded = prefix.empty() ? std::string() : std::string(prefix) + ':';
+                folded += asciiLowercase(key);
+                key = folded;
+            }
+            if (auto it = byAttribute_.find(key); it != byAttribute_.end())
+                visitBucket(it->second);
+        }
     }
     visitBucket(universal_);
 }

@@ -226,7 +226,7 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
     const std::string_view classValue = classes ? classes->value : std::string_view();
     auto collect = [&](PseudoElement pseudo, CascadeInput& into) {
         impl.rules.index(pseudo).forCandidates(
-            tag, element->localName(), idValue, classValue, impl.rules.caseInsensitiveKeys(),
+            tag, element->localName(), idValue, classValue, element->attributes(), impl.rules.caseInsensitiveKeys(),
             [&](const RuleData& rule) {
                 for (std::uint8_t i = 0; i < rule.ancestorHashes.count; ++i)
                     if (!mayContain(ancestors, rule.ancestorHashes.hashes[i]))
