@@ -165,7 +165,7 @@ double styledTextSeconds(const Page& page)
     if (const morvane::render::dom::Element* body = document.body()) {
         const morvane::render::css::StyleResolver styles(document, page.path, page.encoding);
         CountingSink sink;
-        morvane::render::text::innerText(body, styles, sink);
+        morvane::render::text::innerText(body, document.shadowTrees(), styles, sink);
         benchmark::DoNotOptimize(sink.bytes);
     }
     return threadSeconds() - start;

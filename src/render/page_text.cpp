@@ -58,7 +58,7 @@ PageLoad writeHtmlDocumentText(loader::DocumentFile file, const std::string& pat
     if (!body)
         return {false, "The document has no body: " + path};
     const css::StyleResolver styles(document, path, decoded.encoding);
-    text::innerText(body, styles, sink);
+    text::innerText(body, document.shadowTrees(), styles, sink);
     return {true, {}};
 }
 

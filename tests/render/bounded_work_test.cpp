@@ -143,6 +143,35 @@ TEST(BoundedWork, SelectorPagesGiveChromiumsText)
     }
 }
 
+// Shadow trees nested deep, many slots, many children in one slot and many
+// hosts with their own copy of a sheet give the text that Chromium gives at
+// a small size (whose texts these are).
+TEST(BoundedWork, ShadowTreesAtScale)
+{
+    const int n = 2000;
+    std::string slots, children, instances;
+    for (int i = 0; i < n; ++i) {
+        slots += (i ? " " : "") + std::to_string(i);
+        children += i ? "\n\nX" : "X";
+        instances += i ? "\nC" : "C";
+    }
+    const struct {
+        HostilePage page;
+        std::string text;
+    } cases[] = {
+        {nestedShadowHosts(n), "X\nafter"},
+        {manyNamedSlots(n), slots},
+        {manySlottedChildren(n), children},
+        {componentInstances(n), instances},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const auto page = render(folder, c.page);
+        ASSERT_TRUE(page.loaded) << page.error;
+        EXPECT_EQ(page.text, c.text) << c.page.name;
+    }
+}
+
 // A sheet included again is compiled once and placed again: its rules take
 // the place of its last inclusion, before or after the other sheets.
 TEST(BoundedWork, SheetsIncludedAgainKeepTheCascadeOrder)

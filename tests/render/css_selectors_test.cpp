@@ -224,6 +224,59 @@ TEST(SelectorLongSiblingLists, PositionsCountedOnceStillMatch)
     EXPECT_EQ(doc.byId("e8").display, Display::Inline);
 }
 
+// Selectors of a shadow tree's sheet: each row styles "t" (the host when
+// `hostIsT`) with display:none from a sheet in the shadow tree of
+// <div class=h>.
+struct ShadowSelectorCase {
+    const char* name;
+    const char* selector;
+    const char* shadow;  // the shadow tree's markup after the sheet
+    const char* light;   // the host's children
+    bool hostIsT;
+    bool matches;
+};
+
+void PrintTo(const ShadowSelectorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ShadowSelectorTest : public ::testing::TestWithParam<ShadowSelectorCase> {};
+
+TEST_P(ShadowSelectorTest, MatchesAsChromium)
+{
+    const ShadowSelectorCase& c = GetParam();
+    const std::string html = std::string("<!DOCTYPE html><body><div class=h") + (c.hostIsT ? " id=t" : "") +
+                             "><template shadowrootmode=open><style>" + c.selector + "{display:none}</style>" +
+                             c.shadow + "</template>" + c.light + "</div>";
+    const StyledDocument doc(html);
+    EXPECT_EQ(doc.byId("t").display == Display::None, c.matches) << c.selector;
+}
+
+const ShadowSelectorCase kShadow[] = {
+    {":host is the host", ":host", "", "", true, true},
+    {":host() takes a compound of the host", ":host(div.h)", "", "", true, true},
+    {":host() that the host does not match", ":host(.x)", "", "", true, false},
+    {":host() takes no complex selector", ":host(body .h), :host", "", "", true, false},
+    {"the host is featureless", "div, .h, *, :host:not(.x)", "", "", true, false},
+    {":is() and :where() of :host", ":is(:host):where(:host)", "", "", true, true},
+    {":host-context() of an ancestor", ":host-context(body)", "", "", true, true},
+    {":host-context() of the host", ":host-context(.h)", "", "", true, true},
+    {"a tree's elements", "p", "<p id=t>", "", false, true},
+    {":host as an ancestor", ":host > p", "<p id=t>", "", false, true},
+    {":host() as an ancestor", ":host(.h) p", "<span><p id=t></span>", "", false, true},
+    {"nothing above the host", "body p", "<p id=t>", "", false, false},
+    {"not the light tree", "p", "<slot></slot>", "<p id=t>", false, false},
+    {"::slotted() of the elements a slot takes", "::slotted(p)", "<slot></slot>", "<p id=t>", false, true},
+    {"::slotted() with the slot's compound", "slot[name=a]::slotted(p)", "<slot name=a></slot>", "<p id=t slot=a>",
+     false, true},
+    {"::slotted() of another slot", "slot[name=b]::slotted(p)", "<slot name=a></slot><slot name=b></slot>",
+     "<p id=t slot=a>", false, false},
+    {"::slotted() takes a compound only", "::slotted(div p), ::slotted(p)", "<slot></slot>", "<p id=t>", false, false},
+    {"::slotted() not of a descendant", "::slotted(div)", "<slot></slot>", "<div><p id=t></p></div>", false, false},
+};
+INSTANTIATE_TEST_SUITE_P(ShadowTrees, ShadowSelectorTest, ::testing::ValuesIn(kShadow));
+
 // Specificity decides between two rules in either order.
 struct SpecificityCase {
     const char* name;

@@ -13,7 +13,8 @@ StyledDocument::StyledDocument(const std::string& html, const std::string& path,
     : document_(html::parseDocument(html))
 {
     resolver_ = std::make_unique<StyleResolver>(document_, path, encoding);
-    // Top-down, without recursion, skipping display:none subtrees as the walk does not.
+    // Top-down over the flat tree, without recursion, skipping display:none
+    // subtrees as the walk does not.
     std::vector<std::pair<const dom::Element*, const ComputedStyle*>> stack{{document_.documentElement(), nullptr}};
     while (!stack.empty()) {
         auto [element, parent] = stack.back();
@@ -22,8 +23,10 @@ StyledDocument::StyledDocument(const std::string& html, const std::string& path,
         if (const dom::Attribute* id = element->findAttribute("id"))
             byId_.emplace(id->value, style);
         std::vector<const dom::Element*> children;
-        for (const dom::Element* child = element->firstElementChild(); child; child = child->nextElementSibling())
-            children.push_back(child);
+        dom::FlatChildren flatChildren(*element, document_.shadowTrees());
+        while (const dom::Node* child = flatChildren.next())
+            if (const dom::Element* childElement = child->asElement())
+                children.push_back(childElement);
         for (auto child = children.rbegin(); child != children.rend(); ++child)
             stack.push_back({*child, &style});
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Parses small documents and computes every element's style the
-// way the innerText walk does (top-down, parents first).
+// way the innerText walk does (top-down over the flat tree, parents first).
 
 #include "render/css/style_resolver.h"
 #include "render/dom/document.h"

@@ -1,5 +1,6 @@
 // The engine's DOM and its element-kind table, below the parser: names,
-// links between nodes, attributes and text as the tree builder leaves them.
+// links between nodes, attributes and text as the tree builder leaves them,
+// and the shadow trees with their slots' assignments.
 
 #include "render/dom/document.h"
 #include "render/html/element_kinds.h"
@@ -170,6 +171,83 @@ TEST(Node, InsertsRemovesAndMovesChildrenKeepingEveryLink)
     expectChildren(*other, {"b", "a", "em", "i"});
     EXPECT_EQ(other->firstElementChild()->nextElementSibling()->localName(), "a");
     EXPECT_EQ(other->lastChild()->previousElementSibling()->localName(), "em");
+}
+
+// A host's children go to the first slot of their slot attribute's name in
+// its shadow tree (text to the default slot; comments to none); a slot of a
+// nested shadow tree takes the children of its own host.
+TEST(ShadowTrees, AssignHostChildrenToTheFirstSlotOfTheirName)
+{
+    dom::Document document;
+    const auto element = [&](Tag tag, std::initializer_list<dom::Attribute> attributes = {}) {
+        dom::Element* e = document.createElement(Namespace::Html, tag);
+        for (const dom::Attribute& attribute : attributes)
+            document.addAttribute(e, attribute);
+        return e;
+    };
+    dom::Element* html = element(Tag::Html);
+    dom::Element* host = element(Tag::Div);
+    document.node()->appendChild(html);
+    html->appendChild(host);
+    dom::ShadowRoot* root = document.attachShadowRoot(host, dom::ShadowRootMode::Open);
+    dom::Element* slotA = element(Tag::Slot, {{"name", "a"}});
+    dom::Element* secondA = element(Tag::Slot, {{"name", "a"}});
+    dom::Element* defaultSlot = element(Tag::Slot);
+    dom::Element* inner = element(Tag::Span);
+    root->appendChild(inner);
+    inner->appendChild(slotA);
+    root->appendChild(defaultSlot);
+    root->appendChild(secondA);
+    dom::Element* b = element(Tag::B, {{"slot", "a"}});
+    dom::Text* text = document.createText("t");
+    dom::Element* unnamed = element(Tag::U);
+    dom::Element* unmatched = element(Tag::I, {{"slot", "A"}});
+    host->appendChild(b);
+    host->appendChild(text);
+    host->appendChild(document.createComment("c"));
+    host->appendChild(unmatched);
+    host->appendChild(unnamed);
+    // A host in the shadow tree, whose slot takes its child, a slot itself.
+    dom::Element* nestedHost = element(Tag::Span);
+    root->appendChild(nestedHost);
+    dom::Element* nestedSlot = element(Tag::Slot);
+    document.attachShadowRoot(nestedHost, dom::ShadowRootMode::Closed)->appendChild(nestedSlot);
+    dom::Element* reslotted = element(Tag::Slot, {{"name", "b"}});
+    nestedHost->appendChild(reslotted);
+    document.finishParsing();
+
+    const dom::ShadowTrees& trees = document.shadowTrees();
+    ASSERT_EQ(trees.roots().size(), 2u);
+    EXPECT_EQ(trees.roots()[0], root);
+    const auto assigned = [&](const dom::Element* slot) {
+        const auto nodes = trees.assignedNodes(slot);
+        return std::vector<const dom::Node*>(nodes.begin(), nodes.end());
+    };
+    EXPECT_EQ(assigned(slotA), std::vector<const dom::Node*>{b});
+    EXPECT_EQ(assigned(secondA), std::vector<const dom::Node*>{});
+    EXPECT_EQ(assigned(defaultSlot), (std::vector<const dom::Node*>{text, unnamed}));
+    EXPECT_EQ(assigned(nestedSlot), std::vector<const dom::Node*>{reslotted});
+    EXPECT_EQ(trees.assignedSlot(b), slotA);
+    EXPECT_EQ(trees.assignedSlot(unmatched), nullptr);
+    EXPECT_EQ(trees.assignedSlot(reslotted), nestedSlot);
+    EXPECT_EQ(trees.shadowRootOf(slotA), root);
+    EXPECT_EQ(trees.shadowRootOf(nestedSlot), trees.roots()[1]);
+    EXPECT_EQ(trees.shadowRootOf(b), nullptr);
+    EXPECT_TRUE(trees.inDocumentTree(*text));
+    EXPECT_FALSE(trees.inDocumentTree(*inner));
+
+    // Flattened: the host has its shadow tree's children, a slot its
+    // assigned nodes or else its own.
+    const auto flatChildren = [&](const dom::Node& node) {
+        std::vector<const dom::Node*> children;
+        dom::FlatChildren cursor(node, trees);
+        while (const dom::Node* child = cursor.next())
+            children.push_back(child);
+        return children;
+    };
+    EXPECT_EQ(flatChildren(*host), (std::vector<const dom::Node*>{inner, defaultSlot, secondA, nestedHost}));
+    EXPECT_EQ(flatChildren(*defaultSlot), (std::vector<const dom::Node*>{text, unnamed}));
+    EXPECT_EQ(flatChildren(*reslotted), std::vector<const dom::Node*>{});
 }
 
 }  // namespace

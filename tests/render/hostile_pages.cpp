@@ -262,6 +262,57 @@ HostilePage hasOverLongPage(int depth, int links)
                             repeat("</div>", depth) + "<footer><a href=#>Contact</a></footer>");
 }
 
+HostilePage nestedShadowHosts(int depth)
+{
+    const std::string open =
+        "<x-n><template shadowrootmode=open><style>b{text-transform:uppercase} "
+        ":host-context(.top) i{display:none}</style><b><slot></slot></b><i>i</i>";
+    return {numbered("nested-shadow-hosts", depth),
+            {{"index.html", "<!DOCTYPE html><div class=top>" + repeat(open, depth) + "end" +
+                                repeat("</template>x</x-n>", depth) + "</div>after"}}};
+}
+
+HostilePage manyNamedSlots(int slots)
+{
+    std::string shadow, light;
+    for (int i = 0; i < slots; ++i) {
+        shadow += "<slot name=s" + std::to_string(i) + "></slot>";
+        light += "<i slot=s" + std::to_string(i) + ">" + std::to_string(i) + " </i>";
+    }
+    return {numbered("named-slots", slots),
+            {{"index.html",
+              "<!DOCTYPE html><div><template shadowrootmode=open>" + shadow + "</template>" + light + "</div>"}}};
+}
+
+HostilePage manySlottedChildren(int children)
+{
+    return {numbered("slotted-children", children),
+            {{"index.html",
+              "<!DOCTYPE html><div><template shadowrootmode=open><style>::slotted(p){text-transform:"
+              "uppercase}</style><section><slot></slot></section></template>" +
+                  repeat("<p>x</p>", children) + "</div>"}}};
+}
+
+HostilePage componentInstances(int instances)
+{
+    return {numbered("component-instances", instances),
+            {{"index.html", "<!DOCTYPE html>" + repeat("<x-c><template shadowrootmode=open><style>.t{text-transform:"
+                                                       "uppercase} :host{display:block}</style><span class=t><slot>"
+                                                       "</slot></span></template>c</x-c>",
+                                                       instances)}}};
+}
+
+std::vector<HostilePage> shadowTreePages(double scale)
+{
+    const auto scaled = [scale](int n) { return std::max(1, static_cast<int>(n * scale)); };
+    return {
+        nestedShadowHosts(scaled(100000)),
+        manyNamedSlots(scaled(100000)),
+        manySlottedChildren(scaled(100000)),
+        componentInstances(scaled(100000)),
+    };
+}
+
 std::vector<HostilePage> selectorPages(double scale)
 {
     const auto scaled = [scale](int n, int least) { return std::max(least, static_cast<int>(n * scale)); };
@@ -305,6 +356,8 @@ std::vector<HostilePage> allHostilePages(double scale)
         longContentString(scaled(1000000), scaled(1000)),
     };
     for (HostilePage& page : selectorPages(scale))
+        pages.push_back(std::move(page));
+    for (HostilePage& page : shadowTreePages(scale))
         pages.push_back(std::move(page));
     return pages;
 }

@@ -97,6 +97,20 @@ HostilePage manyLayers(int layers);
 // "body:has(footer a) .note {display:none}": a search through every link.
 HostilePage hasOverLongPage(int depth, int links);
 
+// Shadow trees. `depth` hosts, each in the shadow tree of the one before,
+// all with one sheet that uppercases what their slots take and asks
+// :host-context(); each host's own text goes into its slot.
+HostilePage nestedShadowHosts(int depth);
+// One host whose shadow tree has `slots` named slots, each taking one of as
+// many children.
+HostilePage manyNamedSlots(int slots);
+// One host whose default slot takes `children` paragraphs.
+HostilePage manySlottedChildren(int children);
+// `instances` hosts side by side, each with its own copy of one sheet.
+HostilePage componentInstances(int instances);
+// The shadow tree pages at full size (scale 1) or smaller.
+std::vector<HostilePage> shadowTreePages(double scale);
+
 // The selector and layer pages at full size (scale 1) or smaller;
 // their structure (chain lengths, nesting depth) keeps its size.
 std::vector<HostilePage> selectorPages(double scale);

@@ -269,6 +269,108 @@ TEST(InnerText, FirstLetterTextTransform)
         EXPECT_EQ(bodyTextOf(folder, "<!DOCTYPE html><body>" + markup), expected) << markup;
 }
 
+// Chromium: innerText walks the document's own tree, but its boxes are laid
+// out over the flat tree: a host renders its shadow tree, whose text takes
+// part in white-space collapsing but is never written, and its children only
+// where slots take them, inheriting from the slot.
+TEST(InnerText, ShadowTreesRenderTheirSlotsChildren)
+{
+    expectCases({
+        {"a host's children that no slot takes", "<div><template shadowrootmode=open>shadow</template>light</div>after",
+         "after"},
+        {"named slots, the default slot and fallback",
+         "<div><template shadowrootmode=open>[<slot name=a>fa</slot>]<slot></slot>(<slot "
+         "name=b>fb</slot>)</template><i slot=a>A</i> text <u slot=c>C</u></div>",
+         "A text "},
+        {"the first slot of a name takes them",
+         "<div><template shadowrootmode=open><slot name=a>f1</slot><slot "
+         "name=a>f2</slot><slot>d1</slot><slot>d2</slot></template><b slot=a>A</b> text</div>",
+         "A text"},
+        {"shadow text collapses spaces, unwritten",
+         "<p><template shadowrootmode=open>x<slot></slot></template> a</p><p><template shadowrootmode=open>x "
+         "<slot></slot></template> b</p><p><template shadowrootmode=open><slot></slot> y</template>c </p>",
+         " a\n\nb\n\nc "},
+        {"shadow boxes and breaks are not written",
+         "<div><template shadowrootmode=open><div><slot name=t></slot></div><p><slot></slot></p>x<br>y</template><span "
+         "slot=t>Title</span><span>Body</span></div>",
+         "TitleBody"},
+        {"styles inherit through the slot, closed mode",
+         "<div><template shadowrootmode=closed><section "
+         "style=\"text-transform:uppercase;white-space:pre\"><slot></slot></section></template>  light  </div>",
+         "  LIGHT  "},
+        {"a slot assigned to a slot of a nested host",
+         "<x-a><template shadowrootmode=open><x-b><template shadowrootmode=open><i "
+         "style=text-transform:uppercase><slot></slot></i></template><slot></slot></x-b></template>reslotted</x-a>",
+         "RESLOTTED"},
+        {"a template that cannot declare a shadow root", "<li><template shadowrootmode=open>inert</template>shown</li>",
+         "shown"},
+        {"the host's own box",
+         "a<span><template shadowrootmode=open><style>:host{display:block}</style><slot></slot></template>b</span>c",
+         "a\nb\nc"},
+        {"light blocks keep their breaks",
+         "<div><template shadowrootmode=open><p>x</p><slot></slot></template><p>a</p>b</div>", "a\n\nb"},
+        {"shadow table cells write no separators",
+         "<div><template "
+         "shadowrootmode=open><table><tr><td><slot></slot></td><td>z</td></tr></table></template>a</div>b",
+         "a\nb"},
+    });
+}
+
+// CSS Scoping: a shadow tree's sheets style it alone, and its host and the
+// elements its slots take through :host and ::slotted(); the document's
+// reach into it only through ::part().
+TEST(InnerText, ShadowTreeStylesAreScoped)
+{
+    expectCases({
+        {"each tree's sheets apply in it alone",
+         "<style>section{display:none} b{text-transform:uppercase}</style><div><template "
+         "shadowrootmode=open><style>b{display:none}</style><section><slot></slot></section><b>x</b></"
+         "template><b>light</b></div><b>doc</b>",
+         "LIGHT\nDOC"},
+        {":host and :host() match the host, featureless",
+         "<div class=h><template shadowrootmode=open><style>:host(.h){text-transform:uppercase} "
+         ":host(.nope){display:none} :host .w{display:none}</style><slot></slot><span class=w><slot "
+         "name=w></slot></span></template>light<i slot=w>hidden</i></div>",
+         "LIGHT"},
+        {":host-context() matches an ancestor of the host",
+         "<section class=c><div><template "
+         "shadowrootmode=open><style>:host-context(.c){text-transform:uppercase}</style><slot></slot></template>light</"
+         "div></section>",
+         "LIGHT"},
+        {"::slotted() matches the elements a slot takes",
+         "<div><template shadowrootmode=open><style>::slotted(b){display:none} ::slotted(*){text-transform:uppercase} "
+         "::slotted(i) u{display:none}</style><slot></slot></template><b>bold</b><i>ital<u>u</u></i>plain</div>",
+         "ITALUplain"},
+        {"outer context wins normal, inner important",
+         "<style>div, span{text-transform:lowercase} p{text-transform:lowercase!important}</style><div><template "
+         "shadowrootmode=open><style>:host{text-transform:uppercase} ::slotted(span){text-transform:uppercase} "
+         "::slotted(p){text-transform:uppercase!important}</style><slot></slot></template>MiXed "
+         "<span>SpAn</span><p>PaRa</p></div>",
+         "mixed span\n\nPARA"},
+        {"::part() from the host's tree",
+         "<style>x-card::part(title){display:none} x-card::part(body "
+         "note){text-transform:uppercase}</style><x-card><template shadowrootmode=open><h2 part=title><slot "
+         "name=t></slot></h2><p part=\"note body\"><slot></slot></p></template><span slot=t>Title</span>body</x-card>",
+         "BODY"},
+        {"trees with the same sheets share their rules",
+         "<x-b><template "
+         "shadowrootmode=open><style>em{display:none}</style><em><slot></slot></em></template>one</x-b><x-b><template "
+         "shadowrootmode=open><style>em{display:none}</style><em><slot></slot></em></template>two</x-b><x-b><template "
+         "shadowrootmode=open><style>em{color:red}</style><em><slot></slot></em></template>three</x-b>",
+         "three"},
+        {":host loses to the host's style attribute",
+         "<div><template "
+         "shadowrootmode=open><style>:host{text-transform:uppercase}</style><slot></slot></template>a</div><div "
+         "style=\"text-transform:none\"><template "
+         "shadowrootmode=open><style>:host{text-transform:uppercase}</style><slot></slot></template>b</div>",
+         "A\nb"},
+        {"a slot hidden by its tree's sheet",
+         "<div><template shadowrootmode=open><style>.x{display:none}</style><slot "
+         "class=x></slot></template>hidden</div>shown",
+         "shown"},
+    });
+}
+
 TEST(InnerText, DocumentTypes)
 {
     TempFolder folder;

@@ -27,7 +27,9 @@ CascadePriority priorityOf(const CascadeSource& source, bool important)
 {
     // Layers: for important declarations earlier layers win and unlayered styles lose.
     const LayerRank layer = important ? std::numeric_limits<LayerRank>::max() - source.layerRank : source.layerRank;
-    return {originImportanceRank(source.origin, important), source.elementAttached, layer, source.specificity};
+    const std::uint32_t context =
+        important ? std::numeric_limits<std::uint32_t>::max() - source.context : source.context;
+    return {originImportanceRank(source.origin, important), context, source.elementAttached, layer, source.specificity};
 }
 
 bool later(const CascadePriority& priorityA, std::uint64_t orderA, const CascadePriority& priorityB,
@@ -38,11 +40,11 @@ bool later(const CascadePriority& priorityA, std::uint64_t orderA, const Cascade
 }
 
 // The declarations that "revert-layer" rolls back together: one layer's, of
-// one origin and importance, attached to the element or not.
+// one origin and importance and one context, attached to the element or not.
 bool sameLayerGroup(const MatchedDeclaration& a, const MatchedDeclaration& b)
 {
     return a.layer == b.layer && a.priority.originImportance == b.priority.originImportance &&
-           a.priority.elementAttached == b.priority.elementAttached;
+           a.priority.context == b.priority.context && a.priority.elementAttached == b.priority.elementAttached;
 }
 
 // What "revert" and "revert-layer" have ruled out so far for one property.

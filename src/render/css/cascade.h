@@ -12,10 +12,11 @@
 namespace morvane::render::css {
 
 // Where a declaration stands in the cascade before its order of appearance:
-// origin and importance, element-attached, layer, specificity, compared in
-// that order (https://www.w3.org/TR/css-cascade-5/#cascade-sort).
+// origin and importance, context, element-attached, layer, specificity,
+// compared in that order (https://www.w3.org/TR/css-cascade-5/#cascade-sort).
 struct CascadePriority {
     std::uint8_t originImportance = 0;
+    std::uint32_t context = 0;  // reversed for important declarations
     bool elementAttached = false;
     LayerRank layer = 0;  // reversed for important declarations
     std::uint32_t specificity = 0;
@@ -41,6 +42,12 @@ struct MatchedCustom {
 // `elementAttached`), ready for the cascade.
 struct CascadeSource {
     Origin origin = Origin::Author;
+    // The encapsulation context of the sheet (CSS Cascade 5, 6.1 "Context"):
+    // for normal declarations the outer context wins, for important ones the
+    // inner. Numbered from the innermost: the element's own shadow tree (for
+    // :host rules), then its slots' shadow trees from the innermost out (for
+    // ::slotted() rules), then its own tree, then its host's (::part()).
+    std::uint32_t context = 0;
     bool elementAttached = false;
     LayerId layer = 0;
     LayerRank layerRank = 0;

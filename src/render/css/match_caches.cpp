@@ -9,7 +9,7 @@ std::size_t MatchMemoKeyHash::operator()(const MatchMemoKey& key) const
     const auto mix = [](std::size_t h, const void* p) {
         return (h ^ reinterpret_cast<std::uintptr_t>(p)) * 0x9E3779B97F4A7C15u;
     };
-    return mix(mix(mix(0, key.compound), key.element), key.anchor) >> 7;
+    return mix(mix(mix(mix(0, key.compound), key.element), key.anchor), key.scope) >> 7;
 }
 
 void MatchCaches::trim()
@@ -21,6 +21,10 @@ void MatchCaches::trim()
     if (nthOf.entries > kMaxNthOfCacheEntries) {
         nthOf.positions.clear();
         nthOf.entries = 0;
+    }
+    if (hostContext.entries > kMaxHostContextCacheEntries) {
+        hostContext.answers.clear();
+        hostContext.entries = 0;
     }
 }
 

@@ -61,12 +61,13 @@ struct NthOfCache {
 // OPTIMIZATION: for the matches that take many steps (nested :is() and
 // :not() in long chains), how each walk for a compound over ancestors or
 // earlier siblings ended, remembered at every element it walked past: a
-// later walk for the same compound (and anchor of :has()) that reaches one
+// later walk for the same compound (and anchor of :has(), and scope) that reaches one
 // of them ends there, so that each element is walked past once per compound.
 struct MatchMemoKey {
     const Compound* compound;
     const dom::Element* element;
     const dom::Element* anchor;
+    const dom::ShadowRoot* scope;  // the same rules serve every tree with the same sheets
     bool operator==(const MatchMemoKey&) const = default;
 };
 struct MatchMemoKeyHash {
@@ -74,12 +75,22 @@ struct MatchMemoKeyHash {
 };
 using MatchMemo = std::unordered_map<MatchMemoKey, MatchStatus, MatchMemoKeyHash>;
 
+// OPTIMIZATION: answers of :host-context() per argument and element (a host
+// or a shadow-including ancestor of it), filled along each walk up, so that
+// nested hosts asking the same are each walked past once, not once per host
+// below them.
+struct HostContextCache {
+    std::unordered_map<const SelectorList*, std::unordered_map<const dom::Element*, bool>> answers;
+    std::size_t entries = 0;
+};
+
 // Past these, a cache is emptied (before the next selector is matched, or
 // for the memo before it takes more): its answers are found again, which
 // bounds the memory.
 inline constexpr std::size_t kMaxHasCacheEntries = 4'000'000;
 inline constexpr std::size_t kMaxNthOfCacheEntries = 4'000'000;
 inline constexpr std::size_t kMaxMatchMemoEntries = 1'000'000;
+inline constexpr std::size_t kMaxHostContextCacheEntries = 4'000'000;
 
 struct MatchCaches {
     HasCache has;
@@ -87,8 +98,9 @@ struct MatchCaches {
     NthCache nth;
     NthOfCache nthOf;
     MatchMemo memo;
+    HostContextCache hostContext;
 
-    // Empties the :has() and :nth-*(of S) caches past their bounds; only
+    // Empties the :has(), :nth-*(of S) and :host-context() caches past their bounds; only
     // between two matches, as the matcher holds references into them.
     void trim();
 };

@@ -24,19 +24,28 @@ void RuleSet::addRule(const ComplexSelector& selector, const DeclarationBlock& b
     // A rule for a pseudo-element whose style innerText depends on goes to
     // that pseudo-element's index; rules for the others are dropped.
     PseudoElement pseudo = PseudoElement::None;
+    const Compound* subject = &selector.compounds.front();
+    static const Compound kAnyElement;
     for (const SimpleSelector& s : selector.compounds.front().simples) {
         if (s.kind != SimpleSelector::Kind::PseudoElement)
             continue;
-        if (s.name == "before")
+        if (s.name == "before") {
             pseudo = PseudoElement::Before;
-        else if (s.name == "after")
+        } else if (s.name == "after") {
             pseudo = PseudoElement::After;
-        else if (s.name == "first-line")
+        } else if (s.name == "first-line") {
             pseudo = PseudoElement::FirstLine;
-        else if (s.name == "first-letter")
+        } else if (s.name == "first-letter") {
             pseudo = PseudoElement::FirstLetter;
-        else
+        } else if (s.name == "slotted") {
+            pseudo = PseudoElement::Slotted;
+            subject = &s.argument->front().compounds.front();
+        } else if (s.name == "part") {
+            pseudo = PseudoElement::Part;
+            subject = &kAnyElement;
+        } else {
             return;
+        }
     }
     const SlotId slot = openSlots_.empty() ? looseSlot() : openSlots_.back();
     const RuleData rule{&selector,
@@ -49,7 +58,7 @@ void RuleSet::addRule(const ComplexSelector& selector, const DeclarationBlock& b
                         collectHasSubjectHashes(selector, caseFolded_),
                         slot};
     ++order_;
-    indexes_[static_cast<std::size_t>(pseudo)].add(rule, caseFolded_);
+    indexes_[static_cast<std::size_t>(pseudo)].add(rule, *subject, caseFolded_);
 }
 
 SlotId RuleSet::openSlot()
@@ -91,7 +100,7 @@ void RuleSet::placeIn(SlotId slot)
         slots_[openSlots_.back()].children.push_back(slot);
 }
 
-void RuleIndex::add(const RuleData& rule, bool caseFolded)
+void RuleIndex::add(const RuleData& rule, const Compound& subject, bool caseFolded)
 {
     ++count_;
     // The most selective simple selector of the subject compound picks the bucket.
@@ -99,7 +108,7 @@ void RuleIndex::add(const RuleData& rule, bool caseFolded)
     const SimpleSelector* cls = nullptr;
     const SimpleSelector* type = nullptr;
     const SimpleSelector* attribute = nullptr;
-    for (const SimpleSelector& s : rule.selector->compounds.front().simples) {
+    for (const SimpleSelector& s : subject.simples) {
         if (s.kind == SimpleSelector::Kind::Id && !id)
             id = &s;
         else if (s.kind == SimpleSelector::Kind::Class && !cls)

@@ -56,7 +56,9 @@ struct StringHash {
 // Rules bucketed by the rightmost compound of their selectors.
 class RuleIndex {
 public:
-    void add(const RuleData& rule, bool caseFolded);
+    // Buckets the rule by `subject`, the compound an element must match
+    // (the rule's rightmost one, or a ::slotted() argument).
+    void add(const RuleData& rule, const Compound& subject, bool caseFolded);
 
     // Calls `visit` for every rule whose rightmost compound may match an
     // element with this tag, id, classes and attributes. With `caseFolded`
@@ -82,8 +84,11 @@ private:
     std::size_t count_ = 0;
 };
 
-// The pseudo-elements whose styles the cascade computes besides the element's own.
-enum class PseudoElement : std::uint8_t { None, Before, After, FirstLine, FirstLetter };
+// The pseudo-elements whose styles the cascade computes besides the element's
+// own; and the rules of a shadow tree's sheets for elements outside it:
+// ::slotted() for the elements its slots take (indexed by the argument) and
+// ::part() for its host's tree (all in one bucket).
+enum class PseudoElement : std::uint8_t { None, Before, After, FirstLine, FirstLetter, Slotted, Part };
 
 class RuleSet {
 public:
@@ -135,7 +140,7 @@ private:
     std::vector<SlotId> openSlots_;
     SlotId looseSlot_ = ~SlotId{0};
 
-    std::array<RuleIndex, 5> indexes_;
+    std::array<RuleIndex, 7> indexes_;
     std::deque<SelectorList> selectors_;
     std::deque<DeclarationBlock> blocks_;
     std::uint32_t order_ = 0;

@@ -62,8 +62,10 @@ enum class PseudoClass : std::uint8_t {
     Dir,
     Defined,
     Open,
-    Never,   // user-action and other states a static document never is in
-    Anchor,  // the element a relative selector of :has() is anchored at
+    Host,         // :host, and :host(compound) with `argument`
+    HostContext,  // :host-context(compound)
+    Never,        // user-action and other states a static document never is in
+    Anchor,       // the element a relative selector of :has() is anchored at
 };
 
 struct SimpleSelector {
@@ -73,10 +75,12 @@ struct SimpleSelector {
     PseudoClass pseudo = PseudoClass::Never;
     AttributeMatch attributeMatch = AttributeMatch::Exists;
     AttributeCase attributeCase = AttributeCase::Default;
-    std::string name;   // Type (lowercase), Id, Class, Attribute name (lowercase)
-    std::string value;  // Attribute value; :lang() ranges and :dir() joined by ","
+    std::string name;   // Type (lowercase), Id, Class, Attribute name (lowercase), PseudoElement (lowercase)
+    std::string value;  // Attribute value; :lang() ranges and :dir() joined by ","; ::part() names joined by " "
     int nthA = 0, nthB = 0;
-    std::shared_ptr<const SelectorList> argument;  // :not/:is/:where/:has, :nth-*(of S)
+    // :not/:is/:where/:has, :nth-*(of S); :host() and :host-context(),
+    // ::slotted(): one compound
+    std::shared_ptr<const SelectorList> argument;
 };
 
 struct Compound {

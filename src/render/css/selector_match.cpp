@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace morvane::render::css {
@@ -56,7 +58,7 @@ constexpr std::uint32_t kStepsBeforeRemembering = 32;
 }  // namespace
 
 Matcher::Matcher(const MatchContext& context, const Compound* pseudoSubject)
-    : caches_(*context.caches), quirksMode_(context.quirksMode), pseudoSubject_(pseudoSubject)
+    : caches_(*context.caches), quirksMode_(context.quirksMode), scope_(context.scope), pseudoSubject_(pseudoSubject)
 {
     caches_.trim();
 }
@@ -96,20 +98,20 @@ MatchStatus Matcher::matchFrom(const ComplexSelector& selector, std::size_t inde
         return MatchStatus::Matches;
     switch (compound.combinator) {
     case Combinator::Descendant: {
-        const Element* parent = e->parentElement();
+        const Element* parent = parentOf(e);
         return parent ? walkFrom(Walk::Ancestors, selector, index + 1, parent, anchor) : MatchStatus::FailsCompletely;
     }
     case Combinator::Child: {
         // The parent's failure reaches as far for every child of it.
-        const Element* parent = e->parentElement();
+        const Element* parent = parentOf(e);
         return parent ? matchFrom(selector, index + 1, parent, anchor) : MatchStatus::FailsCompletely;
     }
     case Combinator::NextSibling: {
-        const Element* sibling = e->previousElementSibling();
+        const Element* sibling = previousSiblingOf(e);
         return sibling ? matchFrom(selector, index + 1, sibling, anchor) : MatchStatus::FailsAllSiblings;
     }
     case Combinator::SubsequentSibling: {
-        const Element* sibling = e->previousElementSibling();
+        const Element* sibling = previousSiblingOf(e);
         return sibling ? walkFrom(Walk::EarlierSiblings, selector, index + 1, sibling, anchor)
                        : MatchStatus::FailsAllSiblings;
     }
@@ -131,10 +133,10 @@ MatchStatus Matcher::walkFrom(Walk walk, const ComplexSelector& selector, std::s
     // first element: that one is matched without asking the memo.
     std::vector<const Element*> walkedPast;
     MatchStatus status = up ? MatchStatus::FailsCompletely : MatchStatus::FailsAllSiblings;
-    for (const Element* e = from; e; e = up ? e->parentElement() : e->previousElementSibling()) {
+    for (const Element* e = from; e; e = up ? parentOf(e) : previousSiblingOf(e)) {
         const bool memo = remembering();
         if (memo && e != from) {
-            if (const auto known = caches_.memo.find({compound, e, anchor}); known != caches_.memo.end()) {
+            if (const auto known = caches_.memo.find({compound, e, anchor, scope_}); known != caches_.memo.end()) {
                 status = known->second;
                 break;
             }
@@ -149,12 +151,93 @@ MatchStatus Matcher::walkFrom(Walk walk, const ComplexSelector& selector, std::s
             walkedPast.push_back(e);
     }
     for (const Element* e : walkedPast)
-        remember({compound, e, anchor}, status);
+        remember({compound, e, anchor, scope_}, status);
     return status;
+}
+
+const Element* Matcher::parentOf(const Element* e) const
+{
+    if (isScopeHost(e))
+        return nullptr;  // the top of the scope
+    if (const Element* parent = e->parentElement())
+        return parent;
+    return scope_ && e->parent() == scope_ ? scope_->host() : nullptr;
+}
+
+const Element* Matcher::previousSiblingOf(const Element* e) const
+{
+    return isScopeHost(e) ? nullptr : e->previousElementSibling();
+}
+
+// https://drafts.csswg.org/css-scoping/#host-element-in-tree: in its shadow
+// tree's selectors the host is featureless: only :host(), :host-context()
+// and :is() or :where() of them match it, not even the universal selector.
+bool Matcher::matchFeatureless(const Compound& compound, const Element* host, const Element* anchor)
+{
+    bool matched = false;
+    for (const SimpleSelector& s : compound.simples) {
+        if (s.kind == SimpleSelector::Kind::PseudoElement && &compound == pseudoSubject_)
+            continue;
+        if (s.kind != SimpleSelector::Kind::PseudoClass)
+            return false;
+        switch (s.pseudo) {
+        case PseudoClass::Host:
+        case PseudoClass::HostContext:
+        case PseudoClass::Is:
+        case PseudoClass::Where:
+            if (!matchPseudoClass(s, host, anchor))
+                return false;
+            matched = true;
+            break;
+        default: return false;
+        }
+    }
+    return matched;
+}
+
+// :host(compound) matches the host itself, :host-context(compound) it or a
+// shadow-including ancestor of it; the compound sees each as its own tree
+// does.
+bool Matcher::matchHostArgument(const SimpleSelector& s, const Element* e, const Element* anchor)
+{
+    if (!isScopeHost(e))
+        return false;
+    if (!s.argument)
+        return true;
+    const dom::ShadowRoot* scope = std::exchange(scope_, nullptr);
+    bool matched = false;
+    if (s.pseudo == PseudoClass::Host) {
+        matched = matchList(*s.argument, e, anchor);
+    } else {
+        auto& known = caches_.hostContext.answers[s.argument.get()];
+        std::vector<const Element*> walked;
+        for (const Element* candidate = e; candidate;) {
+            if (const auto answer = known.find(candidate); answer != known.end()) {
+                matched = answer->second;
+                break;
+            }
+            walked.push_back(candidate);
+            if (matchList(*s.argument, candidate, anchor)) {
+                matched = true;
+                break;
+            }
+            const dom::Node* parent = candidate->parent();
+            const dom::ShadowRoot* root = parent ? parent->asShadowRoot() : nullptr;
+            candidate = root ? root->host() : candidate->parentElement();
+        }
+        // Each element walked past has the answer of where the walk ended.
+        for (const Element* candidate : walked)
+            known.emplace(candidate, matched);
+        caches_.hostContext.entries += walked.size();
+    }
+    scope_ = scope;
+    return matched;
 }
 
 bool Matcher::matchCompound(const Compound& compound, const Element* e, const Element* anchor)
 {
+    if (isScopeHost(e))
+        return matchFeatureless(compound, e, anchor);
     for (const SimpleSelector& s : compound.simples) {
         if (s.kind == SimpleSelector::Kind::PseudoElement && &compound == pseudoSubject_)
             continue;
@@ -275,6 +358,8 @@ bool Matcher::matchPseudoClass(const SimpleSelector& s, const Element* e, const 
     case PseudoClass::Defined:
         return !(e->isHtml() && !html::isKnown(e->tag()) && html::isValidCustomElementName(e->localName()));
     case PseudoClass::Open: return (e->is(html::Tag::Details) || e->is(html::Tag::Dialog)) && hasAttribute(e, "open");
+    case PseudoClass::Host:
+    case PseudoClass::HostContext: return matchHostArgument(s, e, anchor);
     case PseudoClass::Never: return false;
     case PseudoClass::Anchor: return e == anchor;
     }
@@ -295,6 +380,40 @@ bool matchesPseudoElementSelector(const ComplexSelector& selector, const Element
 bool matchesAny(const SelectorList& list, const Element* element, const MatchContext& context)
 {
     return Matcher(context).matchList(list, element, nullptr);
+}
+
+// The ::slotted() or ::part() simple selector of the subject compound.
+const SimpleSelector& scopingPseudoElement(const ComplexSelector& selector)
+{
+    for (const SimpleSelector& s : selector.compounds.front().simples)
+        if (s.kind == SimpleSelector::Kind::PseudoElement)
+            return s;
+    assert(false && "indexed as ::slotted() or ::part() without one");
+    return selector.compounds.front().simples.front();
+}
+
+bool matchesSlottedSelector(const ComplexSelector& selector, const Element* element, const Element* slot,
+                            const MatchContext& context)
+{
+    const SimpleSelector& slotted = scopingPseudoElement(selector);
+    MatchContext elementContext = context;
+    elementContext.scope = nullptr;
+    return matchesAny(*slotted.argument, element, elementContext) &&
+           matchesPseudoElementSelector(selector, slot, context);
+}
+
+bool matchesPartSelector(const ComplexSelector& selector, const Element* element, const Element* host,
+                         const MatchContext& context)
+{
+    const std::string_view parts = attributeValue(element, "part");
+    std::string_view names = scopingPseudoElement(selector).value;
+    while (!names.empty()) {
+        const std::size_t space = names.find(' ');
+        if (!containsToken(parts, names.substr(0, space), false))
+            return false;
+        names = space == std::string_view::npos ? std::string_view() : names.substr(space + 1);
+    }
+    return matchesPseudoElementSelector(selector, host, context);
 }
 
 }  // namespace morvane::render::css

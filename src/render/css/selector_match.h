@@ -10,6 +10,10 @@ namespace morvane::render::css {
 struct MatchContext {
     bool quirksMode = false;  // class and id selectors match ASCII case-insensitively
     MatchCaches* caches = nullptr;
+    // The shadow tree whose sheet the selector is from, or nullptr for the
+    // document's: a shadow tree's selectors reach no further up than its
+    // host, which only :host() and :host-context() match.
+    const dom::ShadowRoot* scope = nullptr;
 };
 
 bool matchesSelector(const ComplexSelector& selector, const dom::Element* element, const MatchContext& context);
@@ -18,5 +22,13 @@ bool matchesSelector(const ComplexSelector& selector, const dom::Element* elemen
 bool matchesPseudoElementSelector(const ComplexSelector& selector, const dom::Element* element,
                                   const MatchContext& context);
 bool matchesAny(const SelectorList& list, const dom::Element* element, const MatchContext& context);
+// For a ::slotted() rule of the shadow tree of `slot`, which `element` is
+// assigned to: the argument must match the element, the rest the slot.
+bool matchesSlottedSelector(const ComplexSelector& selector, const dom::Element* element, const dom::Element* slot,
+                            const MatchContext& context);
+// For a ::part() rule of the tree of `host`: `element`, in its shadow tree,
+// must have each of the part names, the rest must match the host.
+bool matchesPartSelector(const ComplexSelector& selector, const dom::Element* element, const dom::Element* host,
+                         const MatchContext& context);
 
 }  // namespace morvane::render::css

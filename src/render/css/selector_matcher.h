@@ -32,6 +32,12 @@ private:
     void remember(const MatchMemoKey& key, MatchStatus status);
 
     bool matchCompound(const Compound& compound, const dom::Element* e, const dom::Element* anchor);
+    // The parent and the previous sibling as the scope's selectors see them.
+    const dom::Element* parentOf(const dom::Element* e) const;
+    const dom::Element* previousSiblingOf(const dom::Element* e) const;
+    bool isScopeHost(const dom::Element* e) const { return scope_ && e == scope_->host(); }
+    bool matchFeatureless(const Compound& compound, const dom::Element* host, const dom::Element* anchor);
+    bool matchHostArgument(const SimpleSelector& s, const dom::Element* e, const dom::Element* anchor);
     bool matchSimple(const SimpleSelector& s, const dom::Element* e, const dom::Element* anchor);
     bool matchAttribute(const SimpleSelector& s, const dom::Element* e) const;
     bool matchPseudoClass(const SimpleSelector& s, const dom::Element* e, const dom::Element* anchor);
@@ -55,6 +61,7 @@ private:
 
     MatchCaches& caches_;
     const bool quirksMode_;
+    const dom::ShadowRoot* scope_;
     const Compound* pseudoSubject_;
     // Steps of this match so far; past a few hundred, outcomes are remembered.
     std::uint32_t steps_ = 0;

@@ -35,7 +35,7 @@ std::uint32_t maxSpecificity(const SelectorList& list)
 }
 
 // Pseudo-classes that a static, script-less document never matches but that Chromium accepts.
-constexpr std::array<std::string_view, 31> kNeverMatching = {
+constexpr std::array<std::string_view, 30> kNeverMatching = {
     "hover",
     "active",
     "focus",
@@ -62,7 +62,6 @@ constexpr std::array<std::string_view, 31> kNeverMatching = {
     "-webkit-autofill",
     "user-invalid",
     "user-valid",
-    "host",
     "xr-overlay",
     "-webkit-drag",
     "target-current",
@@ -98,9 +97,8 @@ constexpr std::array<std::string_view, 26> kPseudoElements = {
     "-webkit-details-marker",
 };
 
-constexpr std::array<std::string_view, 11> kFunctionalPseudoElements = {
-    "part",
-    "slotted",
+// Besides ::slotted() and ::part().
+constexpr std::array<std::string_view, 9> kFunctionalPseudoElements = {
     "highlight",
     "view-transition-group",
     "view-transition-image-pair",
@@ -117,7 +115,7 @@ struct NamedPseudo {
     PseudoClass pseudo;
 };
 
-constexpr std::array<NamedPseudo, 29> kPseudoClasses = {{
+constexpr std::array<NamedPseudo, 30> kPseudoClasses = {{
     {"root", PseudoClass::Root},
     {"empty", PseudoClass::Empty},
     {"scope", PseudoClass::Scope},
@@ -147,6 +145,7 @@ constexpr std::array<NamedPseudo, 29> kPseudoClasses = {{
     {"out-of-range", PseudoClass::OutOfRange},
     {"defined", PseudoClass::Defined},
     {"open", PseudoClass::Open},
+    {"host", PseudoClass::Host},
 }};
 
 template <std::size_t N>
@@ -343,7 +342,7 @@ private:
                 in.consume();
                 if (in.next().type == TokenType::Colon && !in.atEnd()) {
                     in.consume();
-                    if (!parsePseudoElement(in, s))
+                    if (!parsePseudoElement(in, s, b.specificity))
                         return false;
                     afterPseudoElement = true;
                     b.specificity.c++;
@@ -480,7 +479,7 @@ private:
         return true;
     }
 
-    bool parsePseudoElement(TokenStream& in, SimpleSelector& s)
+    bool parsePseudoElement(TokenStream& in, SimpleSelector& s, Specificity& specificity)
     {
         s.kind = SimpleSelector::Kind::PseudoElement;
         const Token& t = in.next();
@@ -493,11 +492,48 @@ private:
             // Chromium accepts any -webkit- prefixed pseudo-element name.
             return contains(kPseudoElements, lower) || lower.rfind("-webkit-", 0) == 0;
         }
-        if (t.type == TokenType::Function) {
-            in.consumeComponentValue();
-            return contains(kFunctionalPseudoElements, lower);
+        if (t.type != TokenType::Function)
+            return false;
+        const TokenRange args = trimWhitespace(list_, in.contentsOf(in.position()));
+        in.consumeComponentValue();
+        s.name = lower;
+        // https://drafts.csswg.org/css-scoping/#slotted-pseudo
+        if (lower == "slotted") {
+            if (!parseCompoundArgument(args, s))
+                return false;
+            specificity.add(Specificity::unpack(maxSpecificity(*s.argument)));
+            return true;
         }
-        return false;
+        // https://drafts.csswg.org/css-shadow-parts/#part: one or more names.
+        if (lower == "part") {
+            TokenStream names(list_, args);
+            while (!names.atEnd()) {
+                if (names.next().type != TokenType::Ident)
+                    return false;
+                if (!s.value.empty())
+                    s.value += ' ';
+                s.value += names.consume().value;
+                names.discardWhitespace();
+            }
+            return !s.value.empty();
+        }
+        return contains(kFunctionalPseudoElements, lower);
+    }
+
+    // The argument of :host(), :host-context() and ::slotted(): one
+    // compound selector, without pseudo-elements.
+    bool parseCompoundArgument(TokenRange args, SimpleSelector& s)
+    {
+        if (depth_ >= kMaxDepth)
+            return false;
+        auto list = nestedParser().parseList(args, ListMode::Strict);
+        if (!list || list->size() != 1 || list->front().compounds.size() != 1)
+            return false;
+        for (const SimpleSelector& simple : list->front().compounds.front().simples)
+            if (simple.kind == SimpleSelector::Kind::PseudoElement)
+                return false;
+        s.argument = std::make_shared<const SelectorList>(std::move(*list));
+        return true;
     }
 
     bool parsePseudoClass(TokenStream& in, SimpleSelector& s, Specificity& specificity)
@@ -586,7 +622,16 @@ private:
                 return s.value == "ltr" || s.value == "rtl";
             return !args.empty();
         }
-        if (lower == "host" || lower == "host-context" || lower == "state" || lower == "active-view-transition-type") {
+        // https://drafts.csswg.org/css-scoping/#host-selector
+        if (lower == "host" || lower == "host-context") {
+            s.pseudo = lower == "host" ? PseudoClass::Host : PseudoClass::HostContext;
+            if (!parseCompoundArgument(args, s))
+                return false;
+            specificity.b++;
+            specificity.add(Specificity::unpack(maxSpecificity(*s.argument)));
+            return true;
+        }
+        if (lower == "state" || lower == "active-view-transition-type") {
             s.pseudo = PseudoClass::Never;
             specificity.b++;
             return true;

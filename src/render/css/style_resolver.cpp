@@ -13,6 +13,7 @@
 #include "render/dom/document.h"
 
 #include <optional>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -56,12 +57,13 @@ bool mediaMatches(const Element* element)
     return !media || evaluateMediaQueryList(media->value);
 }
 
-// Calls `visit` for every element in tree order, without recursion and
-// without entering <template> contents.
+// Calls `visit` for every element of the tree below `root` (the document
+// or a shadow root) in tree order, without recursion and without entering
+// template contents or shadow trees.
 template <typename Visit>
-void forEachElement(const dom::Document& document, Visit&& visit)
+void forEachElement(const dom::Node& root, Visit&& visit)
 {
-    for (const Element* e = document.documentElement(); e;) {
+    for (const Element* e = root.firstElementChild(); e;) {
         visit(e);
         if (const Element* child = e->firstElementChild()) {
             e = child;
@@ -74,23 +76,146 @@ void forEachElement(const dom::Document& document, Visit&& visit)
     }
 }
 
+// A style sheet that an element brings in: a <style>'s text, or a <link
+// rel=stylesheet>'s local file.
+struct SheetSource {
+    enum class Kind : std::uint8_t { Text, File };
+    Kind kind;
+    std::string_view content;  // the text, or the file's path
+};
+
+// The sheet of `element`, if it is a <style> or <link> whose sheet applies:
+// of CSS type, for our media, allowed by `titleAllows`, and for a link not
+// disabled, not an alternate and not remote. Its content is in the tree or
+// in `scratch`, until the next call.
+template <typename TitleAllows>
+std::optional<SheetSource> sheetOf(const Element* element, const SheetLocation& base, std::string& scratch,
+                                   TitleAllows&& titleAllows)
+{
+    if (element->is(html::Tag::Style) || element->is(html::Namespace::Svg, html::Tag::Style)) {
+        if (isCssType(element) && titleAllows(element) && mediaMatches(element))
+            return SheetSource{SheetSource::Kind::Text, childTextContent(element, scratch)};
+        return std::nullopt;
+    }
+    if (!element->is(html::Tag::Link))
+        return std::nullopt;
+    const std::string_view rel = attributeValue(element, "rel");
+    if (!containsToken(rel, "stylesheet", true) || containsToken(rel, "alternate", true))
+        return std::nullopt;
+    if (hasAttribute(element, "disabled") || !isCssType(element) || !titleAllows(element) || !mediaMatches(element))
+        return std::nullopt;
+    std::optional<std::string> path = resolveLocalUrl(base, attributeValue(element, "href"));
+    if (!path)
+        return std::nullopt;  // remote sheets are never fetched
+    scratch = std::move(*path);
+    return SheetSource{SheetSource::Kind::File, scratch};
+}
+
+void addSheet(SheetCompiler& compiler, const SheetSource& sheet, const SheetLocation& base)
+{
+    if (sheet.kind == SheetSource::Kind::Text)
+        compiler.addStyleSheet(sheet.content, base);
+    else
+        compiler.addLinkedStyleSheet(std::string(sheet.content));
+}
+
+bool usesVar(std::string_view declarations)
+{
+    return declarations.find("var(") != std::string_view::npos || declarations.find("VAR(") != std::string_view::npos;
+}
+
+// The keys an element is looked up by in a rule index.
+struct IndexKeys {
+    std::optional<html::Tag> tag;
+    std::string_view localName;
+    std::string_view id;
+    std::string_view classes;
+    std::span<const dom::Attribute> attributes;
+};
+
 }  // namespace
 
-struct StyleResolver::Impl {
+// The author rules of one tree, with what is remembered about them: the
+// document's (with the user-agent's), or those of a shadow tree's sheets,
+// compiled once for every shadow tree with the same sheets (a page-saving
+// tool writes each instance of a component with its own copy of them).
+struct TreeRules {
     RuleSet rules;
-    const dom::Document* document = nullptr;
-    MatchCaches matchCaches;
-    // The names of every element, made when a rule with :has() first asks.
-    std::optional<std::unordered_set<std::uint32_t>> documentNames;
     // Per rule (by its order), whether the document has every name its
     // :has() subjects need: -1 until asked.
     std::vector<std::int8_t> hasSubjectsInDocument;
+};
+
+struct StyleResolver::Impl {
+    TreeRules document;  // the user-agent sheet and the document's own sheets
+    std::unordered_map<std::string, std::unique_ptr<TreeRules>> shadowTreeRules;  // by their sheets
+    std::unordered_map<const dom::ShadowRoot*, TreeRules*> rulesOfShadowTree;     // those with sheets
+    const dom::Document* dom = nullptr;
+    MatchCaches matchCaches;
+    // The names of every element, made when a rule with :has() first asks.
+    std::optional<std::unordered_set<std::uint32_t>> documentNames;
     MatchContext matchContext;
     bool computeCustomProperties = false;
     mutable CascadeInput input;  // reused between calls to spare allocations
     mutable CascadeInput pseudoInput;
     mutable SubstitutionCache substitutions;
+
+    // The author rules of the tree `root` holds (nullptr for the document's own).
+    TreeRules* rulesOf(const dom::ShadowRoot* root)
+    {
+        if (!root)
+            return &document;
+        const auto rules = rulesOfShadowTree.find(root);
+        return rules == rulesOfShadowTree.end() ? nullptr : rules->second;
+    }
+    void compileShadowTreeSheets(const SheetLocation& base, const std::string& documentEncoding, bool quirks,
+                                 bool& usesVariables);
 };
+
+// https://drafts.csswg.org/css-scoping/#shadow-dom: the sheets of a shadow
+// tree apply to it alone (and to its host and the elements its slots take,
+// through :host and ::slotted()).
+void StyleResolver::Impl::compileShadowTreeSheets(const SheetLocation& base, const std::string& documentEncoding,
+                                                  bool quirks, bool& usesVariables)
+{
+    const auto anyTitle = [](const Element*) { return true; };  // titles name sheets of the document only
+    std::string scratch;
+    for (const dom::ShadowRoot* root : dom->shadowTrees().roots()) {
+        // The sheets' kinds and contents, one after the other, are the key:
+        // each sheet's place in it is kept to compile it from there.
+        std::string key;
+        struct Place {
+            SheetSource::Kind kind;
+            std::size_t offset;
+            std::size_t size;
+        };
+        std::vector<Place> sheets;
+        forEachElement(*root, [&](const Element* element) {
+            usesVariables = usesVariables || usesVar(attributeValue(element, "style"));
+            const std::optional<SheetSource> sheet = sheetOf(element, base, scratch, anyTitle);
+            if (!sheet)
+                return;
+            key += sheet->kind == SheetSource::Kind::Text ? 'T' : 'F';
+            key += std::to_string(sheet->content.size());
+            key += ':';
+            sheets.push_back({sheet->kind, key.size(), sheet->content.size()});
+            key += sheet->content;
+        });
+        if (sheets.empty())
+            continue;
+        std::unique_ptr<TreeRules>& rules = shadowTreeRules[key];
+        if (!rules) {
+            rules = std::make_unique<TreeRules>();
+            rules->rules.setCaseInsensitiveKeys(quirks);
+            SheetCompiler compiler(rules->rules, Origin::Author, documentEncoding);
+            for (const Place& sheet : sheets)
+                addSheet(compiler, {sheet.kind, std::string_view(key).substr(sheet.offset, sheet.size)}, base);
+            usesVariables = usesVariables || compiler.usesVariables();
+            rules->rules.finish();
+        }
+        rulesOfShadowTree.emplace(root, rules.get());
+    }
+}
 
 StyleResolver::StyleResolver(const dom::Document& document, const std::string& documentPath,
                              const std::string& documentEncoding)
@@ -99,71 +224,53 @@ StyleResolver::StyleResolver(const dom::Document& document, const std::string& d
     Impl& impl = *impl_;
     const bool quirks = document.quirksMode() == dom::QuirksMode::Quirks;
     impl.matchContext.quirksMode = quirks;
-    impl.document = &document;
+    impl.dom = &document;
     impl.matchContext.caches = &impl.matchCaches;
-    impl.rules.setCaseInsensitiveKeys(quirks);
+    RuleSet& rules = impl.document.rules;
+    rules.setCaseInsensitiveKeys(quirks);
 
-    SheetCompiler userAgent(impl.rules, Origin::UserAgent, documentEncoding);
+    SheetCompiler userAgent(rules, Origin::UserAgent, documentEncoding);
     userAgent.addStyleSheet(userAgentStyleSheet(), {});
     if (quirks)
         userAgent.addStyleSheet(quirksModeStyleSheet(), {});
 
-    SheetCompiler author(impl.rules, Origin::Author, documentEncoding);
-    {
-        SheetLocation base{documentPath, false};
-        bool baseFound = false;
-        // The preferred style sheet set: titled sheets apply only when their
-        // title is the first one seen (https://html.spec.whatwg.org/multipage/semantics.html#the-link-element).
-        std::optional<std::string> preferredTitle;
-        bool styleAttributeUsesVar = false;
-        std::string joined;
-        auto titleAllows = [&](const Element* element) {
-            const std::string_view title = attributeValue(element, "title");
-            if (title.empty())
-                return true;
-            if (!preferredTitle)
-                preferredTitle = std::string(title);
-            return *preferredTitle == title;
-        };
-        forEachElement(document, [&](const Element* element) {
-            if (!styleAttributeUsesVar) {
-                const std::string_view style = attributeValue(element, "style");
-                styleAttributeUsesVar =
-                    style.find("var(") != std::string_view::npos || style.find("VAR(") != std::string_view::npos;
-            }
-            if (element->is(html::Tag::Base) && !baseFound && hasAttribute(element, "href")) {
-                baseFound = true;
-                base = resolveBase({documentPath, false}, attributeValue(element, "href"));
-                return;
-            }
-            if (element->is(html::Tag::Meta) && !preferredTitle &&
-                equalsIgnoringAsciiCase(attributeValue(element, "http-equiv"), "default-style")) {
-                const std::string_view content = attributeValue(element, "content");
-                if (!content.empty())
-                    preferredTitle = std::string(content);
-                return;
-            }
-            if (element->is(html::Tag::Style) || element->is(html::Namespace::Svg, html::Tag::Style)) {
-                if (isCssType(element) && titleAllows(element) && mediaMatches(element))
-                    author.addStyleSheet(childTextContent(element, joined), base);
-                return;
-            }
-            if (element->is(html::Tag::Link)) {
-                const std::string_view rel = attributeValue(element, "rel");
-                if (!containsToken(rel, "stylesheet", true) || containsToken(rel, "alternate", true))
-                    return;
-                if (hasAttribute(element, "disabled") || !isCssType(element) || !titleAllows(element) ||
-                    !mediaMatches(element))
-                    return;
-                const auto path = resolveLocalUrl(base, attributeValue(element, "href"));
-                if (!path)
-                    return;  // remote sheets are never fetched
-                author.addLinkedStyleSheet(*path);
-            }
-        });
-        impl.computeCustomProperties = author.usesVariables() || styleAttributeUsesVar;
-    }
-    impl.rules.finish();
+    SheetCompiler author(rules, Origin::Author, documentEncoding);
+    SheetLocation base{documentPath, false};
+    bool baseFound = false;
+    // The preferred style sheet set: titled sheets apply only when their
+    // title is the first one seen (https://html.spec.whatwg.org/multipage/semantics.html#the-link-element).
+    std::optional<std::string> preferredTitle;
+    bool styleAttributeUsesVar = false;
+    std::string scratch;
+    auto titleAllows = [&](const Element* element) {
+        const std::string_view title = attributeValue(element, "title");
+        if (title.empty())
+            return true;
+        if (!preferredTitle)
+            preferredTitle = std::string(title);
+        return *preferredTitle == title;
+    };
+    forEachElement(*document.node(), [&](const Element* element) {
+        styleAttributeUsesVar = styleAttributeUsesVar || usesVar(attributeValue(element, "style"));
+        if (element->is(html::Tag::Base) && !baseFound && hasAttribute(element, "href")) {
+            baseFound = true;
+            base = resolveBase({documentPath, false}, attributeValue(element, "href"));
+            return;
+        }
+        if (element->is(html::Tag::Meta) && !preferredTitle &&
+            equalsIgnoringAsciiCase(attributeValue(element, "http-equiv"), "default-style")) {
+            const std::string_view content = attributeValue(element, "content");
+            if (!content.empty())
+                preferredTitle = std::string(content);
+            return;
+        }
+        if (const std::optional<SheetSource> sheet = sheetOf(element, base, scratch, titleAllows))
+            addSheet(author, *sheet, base);
+    });
+    bool shadowTreesUseVariables = false;
+    impl.compileShadowTreeSheets(base, documentEncoding, quirks, shadowTreesUseVariables);
+    impl.computeCustomProperties = author.usesVariables() || styleAttributeUsesVar || shadowTreesUseVariables;
+    rules.finish();
 }
 
 StyleResolver::~StyleResolver() = default;
@@ -174,21 +281,24 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
     const auto documentNames = [&impl]() -> const std::unordered_set<std::uint32_t>& {
         if (!impl.documentNames) {
             impl.documentNames.emplace();
-            forEachElement(*impl.document, [&](const Element* e) {
+            const auto addNames = [&](const Element* e) {
                 forEachFeatureHash(e, impl.matchContext.quirksMode,
                                    [&](std::uint32_t hash) { impl.documentNames->insert(hash); });
-            });
+            };
+            forEachElement(*impl.dom->node(), addNames);
+            for (const dom::ShadowRoot* root : impl.dom->shadowTrees().roots())
+                forEachElement(*root, addNames);
         }
         return *impl.documentNames;
     };
     // OPTIMIZATION: a :has() whose subject names no element has cannot match
     // (thousands of such rules would each search); each rule is asked once.
-    const auto hasSubjectsInDocument = [&impl, &documentNames](const RuleData& rule) {
+    const auto hasSubjectsInDocument = [&documentNames](TreeRules& tree, const RuleData& rule) {
         if (rule.documentHashes.count == 0)
             return true;
-        std::vector<std::int8_t>& known = impl.hasSubjectsInDocument;
+        std::vector<std::int8_t>& known = tree.hasSubjectsInDocument;
         if (known.empty())
-            known.assign(impl.rules.size(), -1);
+            known.assign(tree.rules.size(), -1);
         std::int8_t& answer = known[rule.order];
         if (answer < 0) {
             answer = 1;
@@ -217,31 +327,86 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
 
     // OPTIMIZATION: a rule whose selector needs ancestor names that no
     // ancestor has cannot match; the Bloom filter says so without a walk.
+    // (The filter is of the flat tree's ancestors: they include the tree's.)
     const AncestorFilter ancestors =
         filterOfAncestors(element, parentStyle ? &parentStyle->ancestorFilter : nullptr, impl.matchContext.quirksMode);
 
-    // Collect the declarations of every rule that matches.
-    const std::optional<html::Tag> tag = typeSelectorTag(element);
-    const std::string_view idValue = id ? id->value : std::string_view();
-    const std::string_view classValue = classes ? classes->value : std::string_view();
-    auto collect = [&](PseudoElement pseudo, CascadeInput& into) {
-        impl.rules.index(pseudo).forCandidates(
-            tag, element->localName(), idValue, classValue, element->attributes(), impl.rules.caseInsensitiveKeys(),
+    // The element's place among the trees: the tree holding it, and the
+    // slots it is assigned to, each in the shadow tree of the one before's
+    // host (DOM standard, "find flattened slottables").
+    const dom::ShadowTrees& trees = impl.dom->shadowTrees();
+    const dom::ShadowRoot* ownTree = trees.shadowRootOf(element);
+    std::vector<const Element*> slots;
+    for (const Element* slot = trees.assignedSlot(element); slot; slot = trees.assignedSlot(slot))
+        slots.push_back(slot);
+    // The contexts, innermost first: the element's shadow tree (its :host
+    // rules), its slots' trees from the last one's, its own tree, its host's
+    // tree (::part() rules).
+    const auto ownContext = static_cast<std::uint32_t>(1 + slots.size());
+
+    const IndexKeys elementKeys{typeSelectorTag(element), element->localName(), id ? id->value : std::string_view(),
+                                classes ? classes->value : std::string_view(), element->attributes()};
+    // The declarations of the rules of `tree` in the index of `pseudo` that
+    // may match `keys` and that `matches` (given the rule and the context
+    // of the tree's sheets) says match.
+    const auto collectFrom = [&](TreeRules& tree, PseudoElement pseudo, const IndexKeys& keys,
+                                 const dom::ShadowRoot* scope, std::uint32_t context, bool userAgentOnly,
+                                 CascadeInput& into, auto&& matches) {
+        MatchContext matchContext = impl.matchContext;
+        matchContext.scope = scope;
+        tree.rules.index(pseudo).forCandidates(
+            keys.tag, keys.localName, keys.id, keys.classes, keys.attributes, tree.rules.caseInsensitiveKeys(),
             [&](const RuleData& rule) {
+                if (userAgentOnly && rule.origin != Origin::UserAgent)
+                    return;
                 for (std::uint8_t i = 0; i < rule.ancestorHashes.count; ++i)
                     if (!mayContain(ancestors, rule.ancestorHashes.hashes[i]))
                         return;
-                if (!hasSubjectsInDocument(rule))
+                if (!hasSubjectsInDocument(tree, rule) || !matches(rule, matchContext))
                     return;
-                const bool matches = pseudo == PseudoElement::None
-                                         ? matchesSelector(*rule.selector, element, impl.matchContext)
-                                         : matchesPseudoElementSelector(*rule.selector, element, impl.matchContext);
-                if (!matches)
-                    return;
-                CascadeSource source{rule.origin,      false,     rule.layer, impl.rules.layerRank(rule.layer),
+                CascadeSource source{rule.origin,      context,   false, rule.layer, tree.rules.layerRank(rule.layer),
                                      rule.specificity, rule.order};
                 into.add(*rule.block, source, impl.computeCustomProperties && pseudo == PseudoElement::None);
             });
+    };
+    // Every rule for the element (or one of its pseudo-elements) from the
+    // trees whose sheets reach it.
+    auto collect = [&](PseudoElement pseudo, CascadeInput& into) {
+        const auto matchesElement = [&](const RuleData& rule, const MatchContext& context) {
+            return pseudo == PseudoElement::None ? matchesSelector(*rule.selector, element, context)
+                                                 : matchesPseudoElementSelector(*rule.selector, element, context);
+        };
+        if (const dom::ShadowRoot* root = element->shadowRoot()) {
+            // Only :host rules can match the host, all in the keyless bucket.
+            if (TreeRules* hostRules = impl.rulesOf(root))
+                collectFrom(*hostRules, pseudo, {}, root, 0, false, into, matchesElement);
+        }
+        if (pseudo == PseudoElement::None) {
+            for (std::size_t i = slots.size(); i-- > 0;) {
+                const dom::ShadowRoot* slotTree = trees.shadowRootOf(slots[i]);
+                if (TreeRules* slotRules = impl.rulesOf(slotTree)) {
+                    const auto context = static_cast<std::uint32_t>(slots.size() - i);
+                    collectFrom(*slotRules, PseudoElement::Slotted, elementKeys, slotTree, context, false, into,
+                                [&](const RuleData& rule, const MatchContext& matchContext) {
+                                    return matchesSlottedSelector(*rule.selector, element, slots[i], matchContext);
+                                });
+                }
+            }
+        }
+        // The user-agent sheet applies in every tree, the document's sheets in its own.
+        collectFrom(impl.document, pseudo, elementKeys, nullptr, ownContext, ownTree != nullptr, into, matchesElement);
+        if (ownTree) {
+            if (TreeRules* treeRules = impl.rulesOf(ownTree))
+                collectFrom(*treeRules, pseudo, elementKeys, ownTree, ownContext, false, into, matchesElement);
+            const Element* host = ownTree->host();
+            const dom::ShadowRoot* hostTree = trees.shadowRootOf(host);
+            TreeRules* hostRules = impl.rulesOf(hostTree);
+            if (pseudo == PseudoElement::None && hostRules && hasAttribute(element, "part"))
+                collectFrom(*hostRules, PseudoElement::Part, {}, hostTree, ownContext + 1, false, into,
+                            [&](const RuleData& rule, const MatchContext& matchContext) {
+                                return matchesPartSelector(*rule.selector, element, host, matchContext);
+                            });
+        }
     };
     collect(PseudoElement::None, input);
 
@@ -251,8 +416,7 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
         const TokenList tokens(style->value);
         for (const auto& d : parseDeclarationList(tokens, {0, tokens.endIndex()}))
             addDeclaration(tokens, d, inlineBlock);
-        CascadeSource source{Origin::Author,          true, 0,
-                             impl.rules.layerRank(0), 0,    static_cast<std::uint32_t>(impl.rules.size())};
+        CascadeSource source{Origin::Author, ownContext, true, 0, impl.document.rules.layerRank(0), 0, 0};
         input.add(inlineBlock, source, impl.computeCustomProperties);
     }
 
@@ -264,7 +428,7 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
     if (computed.display != Display::None && !isReplacedOrControl(element)) {
         for (const PseudoElement pseudo :
              {PseudoElement::Before, PseudoElement::After, PseudoElement::FirstLine, PseudoElement::FirstLetter}) {
-            if (impl.rules.index(pseudo).empty())
+            if (impl.document.rules.index(pseudo).empty() && impl.rulesOfShadowTree.empty())
                 continue;
             CascadeInput& pseudoInput = impl.pseudoInput;
             pseudoInput.clear();
@@ -284,7 +448,9 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
             case PseudoElement::FirstLetter:
                 computed.firstLetterTextTransform = cascadeTextTransform(pseudoInput, computed, impl.substitutions);
                 break;
-            case PseudoElement::None: break;
+            case PseudoElement::None:
+            case PseudoElement::Slotted:
+            case PseudoElement::Part: break;
             }
         }
     }

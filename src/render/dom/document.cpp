@@ -116,7 +116,14 @@ ShadowRoot* Document::attachShadowRoot(Element* host, ShadowRootMode mode)
     assert(!host->shadowRoot());
     ShadowRoot* root = arena_.make<ShadowRoot>(host, mode);
     host->setShadowRoot(root);
+    hasShadowRoots_ = true;
     return root;
+}
+
+void Document::finishParsing()
+{
+    if (hasShadowRoots_)
+        shadowTrees_.build(*node_, elementCount_);
 }
 
 }  // namespace morvane::render::dom

@@ -1,10 +1,11 @@
 #pragma once
 // A parsed document: its tree, the arena every node of it lives in, the
-// element names it met beyond the known ones, and its quirks mode. Readers
-// get it const; the tree builder makes and links its nodes.
+// element names it met beyond the known ones, its quirks mode and its shadow
+// trees. Readers get it const; the tree builder makes and links its nodes.
 
 #include "render/dom/node.h"
 #include "render/dom/node_arena.h"
+#include "render/dom/shadow_trees.h"
 #include "render/html/element_kinds.h"
 
 #include <cstdint>
@@ -60,6 +61,12 @@ public:
     ShadowRoot* attachShadowRoot(Element* host, ShadowRootMode mode);
     std::string_view copy(std::string_view text) { return arena_.copy(text); }
 
+    // Its shadow trees and their slots' assignments, once the parser is done.
+    const ShadowTrees& shadowTrees() const { return shadowTrees_; }
+    // The parser is done with the tree: what depends on the whole of it is
+    // made.
+    void finishParsing();
+
     const NodeArena& arena() const { return arena_; }
 
 private:
@@ -68,6 +75,8 @@ private:
     std::vector<std::string_view> otherNames_;  // the names of tags kKnownTagCount on
     std::unordered_map<std::string_view, html::Tag> otherTags_;
     std::uint32_t elementCount_ = 0;
+    bool hasShadowRoots_ = false;
+    ShadowTrees shadowTrees_;
     QuirksMode quirksMode_ = QuirksMode::NoQuirks;
 };
 

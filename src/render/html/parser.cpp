@@ -29,6 +29,7 @@ dom::Document parseDocument(std::string_view utf8)
     Tokenizer tokenizer(utf8);
     TreeBuilder builder(document);
     run(tokenizer, builder);
+    document.finishParsing();
     return document;
 }
 
@@ -44,6 +45,7 @@ dom::Document parseFragment(std::string_view utf8, const FragmentContext& contex
         tokenizer.switchTo(*state);
     tokenizer.setCdataAllowed(builder.cdataAllowed());
     run(tokenizer, builder);
+    document.finishParsing();
     return document;
 }
 

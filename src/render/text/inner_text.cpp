@@ -3,6 +3,7 @@
 #include "render/ascii.h"
 #include "render/css/style_resolver.h"
 #include "render/dom/node.h"
+#include "render/dom/shadow_trees.h"
 #include "render/text/anonymous_tables.h"
 #include "render/text/box_shaping.h"
 #include "render/text/collection_state.h"
@@ -26,25 +27,44 @@ using css::Display;
 using dom::Element;
 using html::Tag;
 
-// An element's box and where the walk is among its children.
-struct Frame : Box {
-    explicit Frame(Box box) : Box(std::move(box)), nextChild(node->firstChild()) {}
+// Where text on a line comes from: a Text node of the document's own tree is
+// part of innerText; one of a shadow tree is laid out as such but never
+// written; the text of a ::before or ::after box is laid out (so it takes
+// part in white-space collapsing and holds the first letter) but neither
+// written nor transformed.
+enum class TextSource : std::uint8_t { Node, ShadowTree, Generated };
 
-    const dom::Node* nextChild;
+// An element's box and where the walk is among its children in the flat
+// tree.
+// Chromium: innerText walks the document's own tree, so a shadow tree's
+// text, breaks and separators are never written; its boxes are laid out
+// around the children of its host that its slots take, so its text still
+// collapses their spaces and a host's children that no slot takes have no
+// box at all.
+struct Frame : Box {
+    Frame(Box box, const dom::ShadowTrees& trees, bool written)
+        : Box(std::move(box)), children(*node, trees), written(written)
+    {
+    }
+
+    dom::FlatChildren children;
+    bool written;                  // in the document's own tree
     AnonymousTableRuns anonymous;  // around the children walked so far
     // White-space-only text after a run of rows and cells: dropped if more of
     // them follow, else it comes after the anonymous table.
     const dom::Text* deferredWhitespace = nullptr;
+    TextSource deferredSource = TextSource::Node;
     bool firstTaken = false;                             // SummaryOnly, SvgSwitch: the one child shown is past
     WhiteSpaceCollapser outerLine;                       // outOfFlow: the line around it, resumed on leaving
     bool outerSpaceHeld = false;                         // outOfFlow: that line's pending space is held
     std::optional<css::TextTransform> outerFirstLetter;  // outOfFlow: the line's first letter, still to come
 };
 
-// Where text on a line comes from: a Text node is part of innerText; the text
-// of a ::before or ::after box is laid out (so it takes part in white-space
-// collapsing and holds the first letter) but never written.
-enum class TextSource : std::uint8_t { Node, Generated };
+// Whether the element's own breaks and separators are written.
+bool writesBox(const Frame& frame)
+{
+    return frame.written && isVisible(frame.style);
+}
 
 bool isWhitespaceOnly(std::string_view text)
 {
@@ -57,7 +77,7 @@ bool isWhitespaceOnly(std::string_view text)
 // to know what follows).
 void enterElement(Frame& frame, CollectionState& state)
 {
-    const bool visible = isVisible(frame.style);
+    const bool visible = writesBox(frame);
     if (frame.opensTable)
         state.tables.push_back(TableState{});
     if (frame.outOfFlow) {
@@ -97,7 +117,7 @@ void leaveElement(const Frame& frame, CollectionState& state)
         state.firstLetter.reset();
     if (frame.outOfFlow) {
         breakLine(state);  // the box's last line
-        if (isVisible(frame.style) && frame.requiredBreaks > 0)
+        if (writesBox(frame) && frame.requiredBreaks > 0)
             state.builder.requireLineBreaks(frame.requiredBreaks);
         if (frame.opensTable && state.tables.size() > 1)
             state.tables.pop_back();
@@ -113,7 +133,7 @@ void leaveElement(const Frame& frame, CollectionState& state)
     case OuterBox::BlockLevel:
     case OuterBox::TableInternal: startNewLine(state); break;
     }
-    if (isVisible(frame.style) && frame.requiredBreaks > 0)
+    if (writesBox(frame) && frame.requiredBreaks > 0)
         requireLineBreaks(state, frame.requiredBreaks);
     if (frame.opensTable && state.tables.size() > 1)
         state.tables.pop_back();
@@ -182,7 +202,7 @@ void collectText(const Frame& parent, std::string_view text, css::WhiteSpaceColl
 // Step 5: <br> gives a line feed.
 void collectBreak(const Frame& frame, CollectionState& state)
 {
-    if (isVisible(frame.style))
+    if (writesBox(frame))
         state.builder.emitNewline();
     startNewLine(state);
     state.firstLetter.reset();  // the first line ended without a letter
@@ -229,7 +249,7 @@ void placeChild(Frame& parent, TablePart part, CollectionState& state)
     const dom::Text* whitespace = std::exchange(parent.deferredWhitespace, nullptr);
     placeInTable(parent, parent.anonymous, part, state);
     if (whitespace && !parent.anonymous.table)
-        collectText(parent, whitespace->data(), parent.style.whiteSpaceCollapse, TextSource::Node, state);
+        collectText(parent, whitespace->data(), parent.style.whiteSpaceCollapse, parent.deferredSource, state);
 }
 
 // The children end, and with them the anonymous table objects among them.
@@ -238,7 +258,7 @@ void endTableRuns(Frame& frame, CollectionState& state)
     closeAnonymousTable(frame, frame.anonymous, state);
     closeAnonymousRow(frame.anonymous, state);
     if (const dom::Text* whitespace = std::exchange(frame.deferredWhitespace, nullptr))
-        collectText(frame, whitespace->data(), frame.style.whiteSpaceCollapse, TextSource::Node, state);
+        collectText(frame, whitespace->data(), frame.style.whiteSpaceCollapse, frame.deferredSource, state);
 }
 
 bool isScript(const dom::Node* node)
@@ -280,7 +300,8 @@ void openElement(Frame& frame, CollectionState& state)
     if (frame.style.before && hasGeneratedBoxes(frame))
         collectGeneratedBox(frame, *frame.style.before, state);
     if (frame.content == ChildContent::OptionLabel)
-        collectText(frame, optionLabel(frame.node), css::WhiteSpaceCollapse::Collapse, TextSource::Node, state);
+        collectText(frame, optionLabel(frame.node), css::WhiteSpaceCollapse::Collapse,
+                    frame.written ? TextSource::Node : TextSource::ShadowTree, state);
 }
 
 // After the children, the ::after box, then the element's box closes.
@@ -319,7 +340,7 @@ std::string textContent(const dom::Node* node)
 // The rendered text collection steps run over the subtree of `element`, as
 // one iterative walk: entering an element writes its leading breaks and
 // separators, leaving it writes its trailing breaks.
-void innerText(const Element* element, const css::StyleResolver& styles, TextSink& sink)
+void innerText(const Element* element, const dom::ShadowTrees& trees, const css::StyleResolver& styles, TextSink& sink)
 {
     const ComputedStyle elementStyle = styleWithAncestors(element, styles);
     // Step 1 of the getter: an element without a box gives its text content.
@@ -330,26 +351,29 @@ void innerText(const Element* element, const css::StyleResolver& styles, TextSin
 
     CollectionState state(sink);
     std::vector<Frame> stack;
-    stack.emplace_back(makeBox(element, elementStyle, nullptr));
+    stack.emplace_back(makeBox(element, elementStyle, nullptr), trees, trees.inDocumentTree(*element));
     openElement(stack.back(), state);
     while (!stack.empty()) {
         Frame& top = stack.back();
-        if (!top.nextChild) {
+        const dom::Node* node = top.children.next();
+        if (!node) {
             closeElement(top, state);
             stack.pop_back();
             continue;
         }
-        const dom::Node* node = std::exchange(top.nextChild, top.nextChild->nextSibling());
+        const bool written = trees.inDocumentTree(*node);
         if (const dom::Text* textNode = node->asText()) {
             if (rendersTextChildren(top)) {
                 const std::string_view text = textNode->data();
+                const TextSource source = written ? TextSource::Node : TextSource::ShadowTree;
                 if (isWhitespaceOnly(text) && top.anonymous.table) {
                     top.deferredWhitespace = textNode;
+                    top.deferredSource = source;
                     continue;
                 }
                 if (!isWhitespaceOnly(text))
                     placeChild(top, TablePart::None, state);
-                collectText(top, text, top.style.whiteSpaceCollapse, TextSource::Node, state);
+                collectText(top, text, top.style.whiteSpaceCollapse, source, state);
             }
             continue;
         }
@@ -358,7 +382,7 @@ void innerText(const Element* element, const css::StyleResolver& styles, TextSin
             continue;
         switch (childBoxIn(top, child, top.firstTaken)) {
         case ChildBox::None: continue;
-        case ChildBox::ContentsOnly: stack.emplace_back(contentsOnlyBox(top, child)); continue;
+        case ChildBox::ContentsOnly: stack.emplace_back(contentsOnlyBox(top, child), trees, written); continue;
         case ChildBox::Own: break;
         }
         ComputedStyle childStyle = styles.computeStyle(child, &top.style);
@@ -366,7 +390,7 @@ void innerText(const Element* element, const css::StyleResolver& styles, TextSin
             showOption(childStyle, top);
         if (!isBeingRendered(childStyle))
             continue;
-        Frame frame(makeBox(child, childStyle, &top));
+        Frame frame(makeBox(child, childStyle, &top), trees, written);
         placeChild(top, tablePartOf(frame.style.display), state);
         if (child->is(Tag::Br)) {
             collectBreak(frame, state);

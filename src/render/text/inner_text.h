@@ -14,13 +14,16 @@ class StyleResolver;
 namespace morvane::render::dom {
 class Node;
 class Element;
+class ShadowTrees;
 }  // namespace morvane::render::dom
 
 namespace morvane::render::text {
 
-// innerText of `element` (normally the body), with styles from `styles`,
-// handed to `sink` as it is made.
-void innerText(const dom::Element* element, const css::StyleResolver& styles, TextSink& sink);
+// innerText of `element` (normally the body), laid out over the flat tree of
+// its document's shadow trees `trees`, with styles from `styles`, handed to
+// `sink` as it is made.
+void innerText(const dom::Element* element, const dom::ShadowTrees& trees, const css::StyleResolver& styles,
+               TextSink& sink);
 
 // The concatenated text of every Text node below `node` (DOM textContent).
 std::string textContent(const dom::Node* node);

@@ -1,0 +1,80 @@
+#pragma once
+// The shadow trees of a document and what ties them to the rest: which tree
+// holds each element, and which slot each child of a host is assigned to
+// (DOM standard 4.2.2.3, "find a slot" and "assign slottables", with named
+// slot assignment). Made once, when the parser has built the document.
+
+#include "render/dom/node.h"
+
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+namespace morvane::render::dom {
+
+class ShadowTrees {
+public:
+    // Finds the shadow trees below `document` and assigns their slots.
+    // `elementCount` bounds the elements' indexes.
+    void build(const Node& document, std::uint32_t elementCount);
+
+    bool empty() const { return roots_.empty(); }
+
+    // The shadow roots, in shadow-including tree order.
+    std::span<const ShadowRoot* const> roots() const { return roots_; }
+
+    // The shadow root whose tree holds `element`, or nullptr in the
+    // document's own tree (and in template contents).
+    const ShadowRoot* shadowRootOf(const Element* element) const
+    {
+        return element->index() < treeOf_.size() ? treeOf_[element->index()] : nullptr;
+    }
+
+    // Whether `node`, an element or text, is in the document's own tree.
+    bool inDocumentTree(const Node& node) const;
+
+    // The slot that `element`, a child of a host, is assigned to, or nullptr.
+    const Element* assignedSlot(const Element* element) const
+    {
+        return element->index() < slotOf_.size() ? slotOf_[element->index()] : nullptr;
+    }
+
+    // The nodes assigned to `slot`, in tree order: elements and text.
+    std::span<const Node* const> assignedNodes(const Element* slot) const;
+
+private:
+    struct Range {
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+    };
+
+    void assignSlots(const ShadowRoot& root, std::span<const Element* const> slots);
+
+    std::vector<const ShadowRoot*> roots_;
+    std::vector<const ShadowRoot*> treeOf_;  // by element index
+    std::vector<const Element*> slotOf_;     // by element index
+    std::vector<const Node*> assigned_;      // grouped by slot
+    std::unordered_map<const Element*, Range> assignedBySlot_;
+};
+
+// The children of `node` in the flat tree (CSS Scoping 1, 2.2): a host's
+// are its shadow root's children; a slot in a shadow tree has its assigned
+// nodes, or its own children when none are assigned; any other node has its
+// own children.
+class FlatChildren {
+public:
+    FlatChildren(const Node& node, const ShadowTrees& trees);
+
+    // The next child, or nullptr past the last.
+    const Node* next();
+    // Whether the children are a slot's assigned nodes.
+    bool assigned() const { return assigned_; }
+
+private:
+    const Node* sibling_ = nullptr;
+    std::span<const Node* const> nodes_;
+    bool assigned_ = false;
+};
+
+}  // namespace morvane::render::dom
