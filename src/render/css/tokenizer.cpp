@@ -93,8 +93,9 @@ public:
     std::vector<Token> run()
     {
         std::vector<Token> tokens;
-        // Real sheets hold a token per six bytes or so.
-        tokens.reserve(in_.size() / 6 + 1);
+        // Real sheets hold a token per six bytes or so: room for more, as
+        // untouched room costs no memory and growing would copy them all.
+        tokens.reserve(in_.size() / 4 + 1);
         for (;;) {
             Token t = consumeToken();
             const bool end = t.type == TokenType::EndOfFile;
