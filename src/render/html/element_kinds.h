@@ -1,8 +1,9 @@
 #pragma once
 // What the engine knows about each element, by local name and namespace: one
 // row per known name in element_kinds.inc, read by the tree builder, the
-// style adjuster, the selector matcher and innerText alike. Names are
-// interned as integers: the known ones here, any other by the document.
+// user-agent style sheet, the style adjuster, the selector matcher and
+// innerText alike. Names are interned as integers: the known ones here, any
+// other by the document.
 
 #include <cstdint>
 #include <optional>
