@@ -143,15 +143,17 @@ TEST(BoundedWork, SelectorPagesGiveChromiumsText)
     }
 }
 
-// Shadow trees nested deep, many slots, many children in one slot and many
-// hosts with their own copy of a sheet give the text that Chromium gives at
-// a small size (whose texts these are).
+// Shadow trees nested deep, many slots (in order or reversed), many children
+// in one slot and many hosts with their own copy of a sheet give the text
+// that Chromium gives at a small size (whose texts these are).
 TEST(BoundedWork, ShadowTreesAtScale)
 {
     const int n = 2000;
-    std::string slots, children, instances;
+    std::string slots, reversedSlots = "0", children, instances;
     for (int i = 0; i < n; ++i) {
         slots += (i ? " " : "") + std::to_string(i);
+        if (i > 0)
+            reversedSlots += std::to_string(i) + " ";
         children += i ? "\n\nX" : "X";
         instances += i ? "\nC" : "C";
     }
@@ -159,10 +161,9 @@ TEST(BoundedWork, ShadowTreesAtScale)
         HostilePage page;
         std::string text;
     } cases[] = {
-        {nestedShadowHosts(n), "X\nafter"},
-        {manyNamedSlots(n), slots},
-        {manySlottedChildren(n), children},
-        {componentInstances(n), instances},
+        {nestedShadowHosts(n), "X\nafter"},     {manyNamedSlots(n), slots},
+        {reversedNamedSlots(n), reversedSlots}, {nestedReorderingHosts(n), "t i \nafter"},
+        {manySlottedChildren(n), children},     {componentInstances(n), instances},
     };
     for (const auto& c : cases) {
         TempFolder folder;

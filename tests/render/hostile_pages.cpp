@@ -272,16 +272,41 @@ HostilePage nestedShadowHosts(int depth)
                                 repeat("</template>x</x-n>", depth) + "</div>after"}}};
 }
 
-HostilePage manyNamedSlots(int slots)
+namespace {
+
+// A host whose shadow tree has `slots` named slots, in reverse order when
+// asked, each taking one of as many children.
+HostilePage namedSlots(const std::string& name, int slots, bool reversed)
 {
     std::string shadow, light;
     for (int i = 0; i < slots; ++i) {
-        shadow += "<slot name=s" + std::to_string(i) + "></slot>";
+        const std::string slot = "<slot name=s" + std::to_string(i) + "></slot>";
+        shadow = reversed ? slot + shadow : shadow + slot;
         light += "<i slot=s" + std::to_string(i) + ">" + std::to_string(i) + " </i>";
     }
-    return {numbered("named-slots", slots),
+    return {numbered(name, slots),
             {{"index.html",
               "<!DOCTYPE html><div><template shadowrootmode=open>" + shadow + "</template>" + light + "</div>"}}};
+}
+
+}  // namespace
+
+HostilePage manyNamedSlots(int slots)
+{
+    return namedSlots("named-slots", slots, false);
+}
+
+HostilePage reversedNamedSlots(int slots)
+{
+    return namedSlots("reversed-named-slots", slots, true);
+}
+
+HostilePage nestedReorderingHosts(int depth)
+{
+    return {numbered("nested-reordering-hosts", depth),
+            {{"index.html", "<!DOCTYPE html><div>" +
+                                repeat("<x-r><template shadowrootmode=open><slot name=a></slot><slot></slot>", depth) +
+                                "end" + repeat("</template>t <i slot=a>i </i></x-r>", depth) + "</div>after"}}};
 }
 
 HostilePage manySlottedChildren(int children)
@@ -306,10 +331,8 @@ std::vector<HostilePage> shadowTreePages(double scale)
 {
     const auto scaled = [scale](int n) { return std::max(1, static_cast<int>(n * scale)); };
     return {
-        nestedShadowHosts(scaled(100000)),
-        manyNamedSlots(scaled(100000)),
-        manySlottedChildren(scaled(100000)),
-        componentInstances(scaled(100000)),
+        nestedShadowHosts(scaled(100000)),     manyNamedSlots(scaled(100000)),      reversedNamedSlots(scaled(100000)),
+        nestedReorderingHosts(scaled(100000)), manySlottedChildren(scaled(100000)), componentInstances(scaled(100000)),
     };
 }
 

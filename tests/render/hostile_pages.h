@@ -104,6 +104,12 @@ HostilePage nestedShadowHosts(int depth);
 // One host whose shadow tree has `slots` named slots, each taking one of as
 // many children.
 HostilePage manyNamedSlots(int slots);
+// The same with the slots in reverse order: the children lay out last
+// first, and innerText writes them first first.
+HostilePage reversedNamedSlots(int slots);
+// `depth` hosts each in the shadow tree of the one before, each with two
+// children that its slots take in reverse order.
+HostilePage nestedReorderingHosts(int depth);
 // One host whose default slot takes `children` paragraphs.
 HostilePage manySlottedChildren(int children);
 // `instances` hosts side by side, each with its own copy of one sheet.

@@ -371,6 +371,56 @@ TEST(InnerText, ShadowTreeStylesAreScoped)
     });
 }
 
+// Chromium: a host's children that its slots lay out in another order are
+// written in the tree's order, each with its text as laid out (spaces kept
+// or dropped where the layout put them).
+TEST(InnerText, ReorderedSlotsWriteChildrenInTreeOrder)
+{
+    expectCases({
+        {"named slots in reverse, spaces kept in their own text",
+         "<div><template shadowrootmode=open><slot name=b></slot> <slot name=a></slot>.</template><span slot=a>A "
+         "</span><span slot=b>B </span></div>",
+         "A B "},
+        {"a space kept by text that comes later in the tree",
+         "<p><x-r><template shadowrootmode=open><slot></slot><slot name=a></slot></template><b slot=a>A</b>t "
+         "</x-r>z</p>",
+         "At z"},
+        {"a space still held when the host ends",
+         "<p><x-r><template shadowrootmode=open><slot name=a></slot><slot></slot></template>t <b slot=a>A</b></x-r> "
+         "z</p>",
+         "t Az"},
+        {"blocks keep their breaks in tree order",
+         "<div><template shadowrootmode=open><slot name=b></slot><slot name=a></slot></template><p slot=a>A</p><p "
+         "slot=b>B</p></div>",
+         "A\n\nB"},
+        {"shadow content between them",
+         "<div><template shadowrootmode=open><slot name=b></slot><hr><slot name=a></slot></template><span "
+         "slot=a>A</span>x<span slot=b>B</span></div>",
+         "AB"},
+        {"slots of a nested host",
+         "<x-o><template shadowrootmode=open><x-i><template shadowrootmode=open><slot "
+         "name=q></slot><slot></slot></template><slot name=p slot=q></slot><slot></slot></x-i></template><b>1</b><i "
+         "slot=p>2</i></x-o>",
+         "12"},
+        {"in a table cell",
+         "<table><tr><td><x-r><template shadowrootmode=open><slot name=b></slot><slot></slot></template>first <b "
+         "slot=b>second</b> third</x-r></td><td>cell</td></tr></table>",
+         "first secondthird\tcell"},
+        {"a line break inside one of them",
+         "<div><template shadowrootmode=open><slot name=b></slot><slot name=a></slot></template><span slot=a>A "
+         "<br>A2</span><span slot=b>B</span></div>",
+         "A\nA2B"},
+        {"spaces before and after the host",
+         "<div>pre <x-r><template shadowrootmode=open><slot name=b></slot><slot name=a></slot></template><span slot=a> "
+         "A</span><span slot=b> B </span></x-r> post</div>",
+         "pre AB  post"},
+        {"list items",
+         "<ul><x-l><template shadowrootmode=open><slot name=z></slot><slot></slot></template><li>one</li><li "
+         "slot=z>two</li><li>three</li></x-l></ul>",
+         "one\ntwo\nthree"},
+    });
+}
+
 TEST(InnerText, DocumentTypes)
 {
     TempFolder folder;

@@ -1,5 +1,6 @@
 // The innerText writer hands its text to the sink as it is made, in blocks,
 // but never the part from a space still held: that part can still change.
+// Text made out of order (a host's reordered children) goes out in order.
 
 #include "render/text/text_builder.h"
 
@@ -51,6 +52,44 @@ TEST(TextBuilder, HandsOverTextBeforeHeldSpacesAsItIsMade)
         builder.finish();
         EXPECT_EQ(sink.all(), before + (keep ? " \n" : "\n") + after + after) << (keep ? "kept" : "dropped");
     }
+}
+
+// Segments recorded in layout order go out in the order of their keys:
+// their breaks merge as if written so, a space held in one is kept or
+// dropped there (whichever segment is being made then), one still held when
+// the host ends is held in the text, and a nested host's segments go whole
+// into the segment around it. The long text before them is handed over.
+TEST(TextBuilder, WritesReorderedSegmentsInKeyOrder)
+{
+    const std::string pre(200000, 'p');
+    RecordingSink sink;
+    TextBuilder builder(sink);
+    builder.emitText(pre);
+    builder.reorderingStarts();
+    builder.selectSegment(3);
+    builder.requireLineBreaks(2);
+    builder.emitText("C");
+    builder.holdSpace();
+    builder.selectSegment(1);
+    builder.keepHeldSpace();  // C's space, kept by A's text
+    builder.emitText("A");
+    builder.holdSpace();
+    builder.requireLineBreaks(1);
+    builder.dropHeldSpace();
+    builder.selectSegment(2);
+    builder.reorderingStarts();
+    builder.selectSegment(2);
+    builder.emitText("b2");
+    builder.selectSegment(1);
+    builder.emitText("b1");
+    builder.holdSpace();
+    builder.reorderingEnds();
+    builder.reorderingEnds();
+    builder.emitText("post");
+    builder.keepHeldSpace();  // b1's, held in the text since its host ended
+    EXPECT_FALSE(sink.writes.empty());
+    builder.finish();
+    EXPECT_EQ(sink.all(), pre + "A\nb1 b2\n\nC post");
 }
 
 }  // namespace

@@ -55,7 +55,10 @@ void ShadowTrees::assignSlots(const ShadowRoot& root, std::span<const Element* c
     for (const Element* slot : slots)
         byName.emplace(slot->attributeValue("name"), slot);
     std::unordered_map<const Element*, std::vector<const Node*>> assigned;
+    std::unordered_map<const Node*, std::uint32_t> places;
+    std::uint32_t place = 0;
     for (const Node* child = root.host()->firstChild(); child; child = child->nextSibling()) {
+        ++place;
         const Element* element = child->asElement();
         if (!element && !child->isText())
             continue;
@@ -63,9 +66,14 @@ void ShadowTrees::assignSlots(const ShadowRoot& root, std::span<const Element* c
         if (slot == byName.end())
             continue;
         assigned[slot->second].push_back(child);
+        places.emplace(child, place);
         if (element)
             slotOf_[element->index()] = slot->second;
     }
+    // The slots in tree order, each with the nodes it takes: the host's
+    // children as the flat tree has them.
+    std::uint32_t lastPlace = 0;
+    bool reorders = false;
     for (const Element* slot : slots) {
         const auto nodes = assigned.find(slot);
         if (nodes == assigned.end())
@@ -73,6 +81,14 @@ void ShadowTrees::assignSlots(const ShadowRoot& root, std::span<const Element* c
         const auto begin = static_cast<std::uint32_t>(assigned_.size());
         assigned_.insert(assigned_.end(), nodes->second.begin(), nodes->second.end());
         assignedBySlot_[slot] = {begin, static_cast<std::uint32_t>(assigned_.size())};
+        for (const Node* node : nodes->second) {
+            reorders = reorders || places[node] < lastPlace;
+            lastPlace = places[node];
+        }
+    }
+    if (reorders) {
+        reorderingHosts_.insert(root.host());
+        placeOf_.insert(places.begin(), places.end());
     }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace morvane::render::dom {
@@ -43,6 +44,17 @@ public:
     // The nodes assigned to `slot`, in tree order: elements and text.
     std::span<const Node* const> assignedNodes(const Element* slot) const;
 
+    // Whether the slots of `host` take its children in another order than
+    // the tree's (flattened, one slot after the other in tree order).
+    bool reordersChildren(const Element* host) const { return reorderingHosts_.contains(host); }
+    // For a child of such a host that a slot takes: its place among the
+    // host's children, from 1; else 0.
+    std::uint32_t placeAmongChildren(const Node* child) const
+    {
+        const auto place = placeOf_.find(child);
+        return place == placeOf_.end() ? 0 : place->second;
+    }
+
 private:
     struct Range {
         std::uint32_t begin = 0;
@@ -56,6 +68,8 @@ private:
     std::vector<const Element*> slotOf_;     // by element index
     std::vector<const Node*> assigned_;      // grouped by slot
     std::unordered_map<const Element*, Range> assignedBySlot_;
+    std::unordered_set<const Element*> reorderingHosts_;
+    std::unordered_map<const Node*, std::uint32_t> placeOf_;  // the children of reordering hosts
 };
 
 // The children of `node` in the flat tree (CSS Scoping 1, 2.2): a host's

@@ -43,12 +43,16 @@ enum class TextSource : std::uint8_t { Node, ShadowTree, Generated };
 // box at all.
 struct Frame : Box {
     Frame(Box box, const dom::ShadowTrees& trees, bool written)
-        : Box(std::move(box)), children(*node, trees), written(written)
+        : Box(std::move(box)), children(*node, trees), written(written),
+          reordersChildren(node->shadowRoot() && trees.reordersChildren(node))
     {
     }
 
     dom::FlatChildren children;
-    bool written;                  // in the document's own tree
+    bool written;  // in the document's own tree
+    // A host whose children lay out in another order than the tree's:
+    // innerText writes them in the tree's.
+    bool reordersChildren;
     AnonymousTableRuns anonymous;  // around the children walked so far
     // White-space-only text after a run of rows and cells: dropped if more of
     // them follow, else it comes after the anonymous table.
@@ -191,6 +195,10 @@ void collectText(const Frame& parent, std::span<const std::string_view> pieces, 
     // spaces collapsing into an earlier one.
     if (state.spaces.hasPendingSpace() && (!hadPendingSpace || wroteSomething))
         state.pendingSpaceVisible = visible;
+    // While the text is written out of order, the space is held in the
+    // text it belongs to.
+    if (state.builder.reordering())
+        holdPendingSpace(state);
 }
 
 void collectText(const Frame& parent, std::string_view text, css::WhiteSpaceCollapse whiteSpace, TextSource source,
@@ -302,6 +310,10 @@ void openElement(Frame& frame, CollectionState& state)
     if (frame.content == ChildContent::OptionLabel)
         collectText(frame, optionLabel(frame.node), css::WhiteSpaceCollapse::Collapse,
                     frame.written ? TextSource::Node : TextSource::ShadowTree, state);
+    if (frame.reordersChildren) {
+        holdPendingSpace(state);  // the text before the host's keeps it
+        state.builder.reorderingStarts();
+    }
 }
 
 // After the children, the ::after box, then the element's box closes.
@@ -310,6 +322,8 @@ void closeElement(Frame& frame, CollectionState& state)
     endTableRuns(frame, state);
     if (frame.style.after && hasGeneratedBoxes(frame))
         collectGeneratedBox(frame, *frame.style.after, state);
+    if (frame.reordersChildren)
+        state.builder.reorderingEnds();
     leaveElement(frame, state);
 }
 
@@ -351,16 +365,24 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
 
     CollectionState state(sink);
     std::vector<Frame> stack;
+    // The hosts whose children are written in the tree's order, innermost last.
+    std::vector<const Element*> reorderingHosts;
     stack.emplace_back(makeBox(element, elementStyle, nullptr), trees, trees.inDocumentTree(*element));
     openElement(stack.back(), state);
+    if (stack.back().reordersChildren)
+        reorderingHosts.push_back(element);
     while (!stack.empty()) {
         Frame& top = stack.back();
         const dom::Node* node = top.children.next();
         if (!node) {
+            if (top.reordersChildren)
+                reorderingHosts.pop_back();
             closeElement(top, state);
             stack.pop_back();
             continue;
         }
+        if (!reorderingHosts.empty() && node->parent() == reorderingHosts.back())
+            state.builder.selectSegment(trees.placeAmongChildren(node));
         const bool written = trees.inDocumentTree(*node);
         if (const dom::Text* textNode = node->asText()) {
             if (rendersTextChildren(top)) {
@@ -397,6 +419,8 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
             continue;
         }
         openElement(frame, state);
+        if (frame.reordersChildren)
+            reorderingHosts.push_back(child);
         stack.push_back(std::move(frame));
     }
     state.builder.finish();

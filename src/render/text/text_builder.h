@@ -14,12 +14,22 @@
 //
 // Text before the first held space can no longer change: it goes to the
 // sink in blocks as it is made, and what is still open is kept.
+//
+// The text of a host whose children lay out in another order than the
+// tree's (its slots take them so) is made in layout order but written in
+// the tree's: each child's text is recorded as a segment, spaces held in it
+// are kept or dropped there, and the segments are written in the order of
+// their keys when the host ends. A host inside a segment nests a segment
+// list of its own, which its parent segment takes whole.
 
 #include "render/text_sink.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace morvane::render::text {
@@ -42,10 +52,44 @@ public:
     // The held space is not rendered: the output is as if it never was.
     void dropHeldSpace();
 
+    // A host that reorders its children starts: until reorderingEnds(),
+    // what is written goes to the segment selected last.
+    void reorderingStarts();
+    // What comes next belongs to the segment of `key` (a child's place
+    // among the host's children, from 1; key 0 comes first, before any).
+    void selectSegment(std::uint32_t key);
+    // The host ends: its segments go out in the order of their keys.
+    void reorderingEnds();
+    bool reordering() const { return !levels_.empty(); }
+
     // Hands the rest of the text to the sink.
     void finish();
 
 private:
+    struct Segment;
+    // One thing recorded in a segment, as it was asked for.
+    struct Piece {
+        enum class Kind : std::uint8_t { Text, Breaks, Space, Segments };
+        enum class Fate : std::uint8_t { Held, Kept, Dropped };
+        explicit Piece(Kind kind) : kind(kind) {}
+
+        Kind kind;
+        int breaks = 0;                                  // Breaks
+        std::string text;                                // Text
+        Fate fate = Fate::Held;                          // Space
+        std::vector<std::unique_ptr<Segment>> segments;  // Segments: a nested host's, in order
+    };
+    struct Segment {
+        std::uint32_t key = 0;
+        std::vector<Piece> pieces;
+    };
+    // The segments of one reordering host.
+    struct Level {
+        std::vector<std::unique_ptr<Segment>> segments;
+        std::unordered_map<std::uint32_t, Segment*> byKey;
+        Segment* current = nullptr;
+    };
+
     struct HeldSpace {
         std::size_t at;              // where it goes in the whole text
         bool afterText;              // something was written before it
@@ -53,17 +97,27 @@ private:
         int breaksAfter = 0;         // required since, before the next text
         bool textSince = false;      // text was written after it
         std::size_t newlinesAt = 0;  // then: the line feeds written at `at` (breaks before and after, merged)
+        // Held while recording: its place there instead.
+        Segment* segment = nullptr;
+        std::size_t piece = 0;
     };
 
     std::size_t written() const { return handedOver_ + open_.size(); }
     // Hands over the text before the first held space once there is a block of it.
     void handOverSettled();
+    void writeText(std::string_view utf8);
+    void writeBreaks(int count);
+    HeldSpace heldHere() const;
+    // Writes recorded segments, in order, as if asked for now.
+    void writeSegments(std::vector<std::unique_ptr<Segment>>& segments);
+    Segment& recording() { return *levels_.back().current; }
 
     TextSink& sink_;
     std::size_t handedOver_ = 0;  // bytes the sink has
     std::string open_;            // the text after them
     int pendingBreaks_ = 0;
     std::vector<HeldSpace> held_;
+    std::vector<Level> levels_;  // the reordering hosts open, outermost first
 };
 
 }  // namespace morvane::render::text
