@@ -52,7 +52,10 @@ PageLoad writeHtmlDocumentText(loader::DocumentFile file, const std::string& pat
         // except for malformed files (where Chromium shows an error page).
         decoded.utf8 = dom::htmlFromXhtml(decoded.utf8);
     }
-    const dom::Document document = html::parseDocument(decoded.utf8);
+    // An XML document declares no shadow roots.
+    const dom::Document document = html::parseDocument(decoded.utf8, file.type == loader::DocumentType::Xml
+                                                                         ? html::DeclarativeShadowRoots::Ignored
+                                                                         : html::DeclarativeShadowRoots::Allowed);
     std::string().swap(decoded.utf8);  // the tree holds copies of what it needs
     const dom::Element* body = document.body();
     if (!body)

@@ -435,6 +435,12 @@ TEST(InnerText, DocumentTypes)
                          "<p/>one<script/>two<![CDATA[<&>]]></body></html>",
                          "page.xhtml"),
               "onetwo<&>");
+    // XHTML declares no shadow roots: the template is a plain one.
+    EXPECT_EQ(bodyTextOf(folder,
+                         "<?xml version='1.0'?><html xmlns='http://www.w3.org/1999/xhtml'><body>"
+                         "<div><template shadowrootmode='open'>shadow</template>light</div></body></html>",
+                         "page.xhtml"),
+              "light");
     const TempFolder other;
     const morvane::render::PageText svg = morvane::render::renderBodyText(
         other.write("drawing.svg", "<?xml version='1.0'?><!-- c --><svg xmlns='http://www.w3.org/2000/svg'/>"));

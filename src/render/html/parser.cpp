@@ -23,11 +23,11 @@ void run(Tokenizer& tokenizer, TreeBuilder& builder)
 
 }  // namespace
 
-dom::Document parseDocument(std::string_view utf8)
+dom::Document parseDocument(std::string_view utf8, DeclarativeShadowRoots shadowRoots)
 {
     dom::Document document;
     Tokenizer tokenizer(utf8);
-    TreeBuilder builder(document);
+    TreeBuilder builder(document, shadowRoots);
     run(tokenizer, builder);
     document.finishParsing();
     return document;

@@ -9,7 +9,9 @@
 
 namespace morvane::render::html {
 
-dom::Document parseDocument(std::string_view utf8);
+// `shadowRoots` is Ignored for the HTML form of an XML document.
+dom::Document parseDocument(std::string_view utf8,
+                            DeclarativeShadowRoots shadowRoots = DeclarativeShadowRoots::Allowed);
 
 // The HTML fragment parsing algorithm (innerHTML): the fragment's nodes are
 // the children of the returned document's root element.

@@ -13,7 +13,10 @@
 
 namespace morvane::render::html {
 
-TreeBuilder::TreeBuilder(dom::Document& document) : document_(document) {}
+TreeBuilder::TreeBuilder(dom::Document& document, DeclarativeShadowRoots shadowRoots)
+    : document_(document), shadowRoots_(shadowRoots)
+{
+}
 
 // https://html.spec.whatwg.org/multipage/parsing.html#parsing-html-fragments
 TreeBuilder::TreeBuilder(dom::Document& document, const FragmentContext& context) : document_(document)

@@ -24,6 +24,11 @@
 
 namespace morvane::render::html {
 
+// Whether a template's shadowrootmode declares a shadow root (the document's
+// "allow declarative shadow roots"): so in an HTML document, not in an XML
+// one or a fragment.
+enum class DeclarativeShadowRoots : std::uint8_t { Allowed, Ignored };
+
 // The element a fragment is parsed for (innerHTML's element).
 struct FragmentContext {
     Namespace ns = Namespace::Html;
@@ -33,7 +38,7 @@ struct FragmentContext {
 class TreeBuilder {
 public:
     // Builds `document` as a whole.
-    explicit TreeBuilder(dom::Document& document);
+    TreeBuilder(dom::Document& document, DeclarativeShadowRoots shadowRoots);
     // Builds a fragment for `context` into `document`: the fragment's nodes
     // become the children of the document's root <html> element (HTML
     // standard 13.4, steps of the fragment parsing algorithm).
@@ -194,6 +199,7 @@ private:
     dom::Element* head_ = nullptr;
     dom::Element* form_ = nullptr;
     dom::Element* context_ = nullptr;
+    DeclarativeShadowRoots shadowRoots_ = DeclarativeShadowRoots::Ignored;
     bool framesetOk_ = true;
     bool fosterParenting_ = false;
     bool ignoreLineFeed_ = false;

@@ -212,13 +212,13 @@ void TreeBuilder::insertTemplate(const TreeToken& token)
     mode_ = Mode::InTemplate;
     templateModes_.push_back(Mode::InTemplate);
     // Step 9: a plain template, unless it declares a mode for an element
-    // other than the root (a fragment, as innerHTML parses it, allows no
-    // declarative shadow roots); steps 10.7 and 10.8.2: a plain one too
-    // when the element has a shadow root already or cannot have one.
+    // other than the root where the document allows it; steps 10.7 and
+    // 10.8.2: a plain one too when the element has a shadow root already or
+    // cannot have one.
     dom::Element* host = adjustedCurrentNode();
     const std::optional<dom::ShadowRootMode> mode = declaredShadowRootMode(token);
-    if (!mode || isFragmentCase() || host == open_.bottom()->element || host->shadowRoot() ||
-        !host->canHostShadowRoot()) {
+    if (!mode || shadowRoots_ == DeclarativeShadowRoots::Ignored || host == open_.bottom()->element ||
+        host->shadowRoot() || !host->canHostShadowRoot()) {
         insertHtmlElement(token);
         return;
     }
