@@ -139,7 +139,7 @@ void SheetCompiler::addDeclarations(const Context& context, const std::vector<Sy
     DeclarationBlock block = compileDeclarations(context, declarations);
     if (block.empty())
         return;
-    const DeclarationBlock& kept = rules_.keepBlock(std::move(block));
+    const DeclarationBlock& kept = keepBlock(std::move(block));
     const SelectorList& selectors = rules_.keepSelectors(nestingSelector(*context.parent));
     rules_.addRule(selectors.front(), kept, context.layer, origin_);
 }
@@ -159,22 +159,32 @@ DeclarationBlock SheetCompiler::compileDeclarations(const Context& context,
                    d.keyword != static_cast<std::uint8_t>(Display::None);
         });
     }
+    return block;
+}
+
+const DeclarationBlock& SheetCompiler::keepBlock(DeclarationBlock block)
+{
     for (const auto& d : block.declarations)
         usesVariables_ = usesVariables_ || d.kind == ValueKind::PendingSubstitution;
-    return block;
+    return rules_.keepBlock(std::move(block));
 }
 
 // https://www.w3.org/TR/css-syntax-3/#style-rules, with nested rules (https://www.w3.org/TR/css-nesting-1/)
 void SheetCompiler::addStyleRule(const Context& context, const SyntaxRule& rule)
 {
+    DeclarationBlock block = compileDeclarations(context, rule.declarations);
+    // OPTIMIZATION: most rules of a real sheet set only properties that
+    // innerText does not read; without nested rules, such a rule changes
+    // nothing, and its selectors are neither parsed nor kept.
+    if (block.empty() && rule.rules.empty())
+        return;
     SelectorContext selectorContext{context.parent, context.parent != nullptr};
     auto selectors = parseSelectorList(context.sheet.tokens, rule.prelude, selectorContext);
     if (!selectors)
         return;  // an invalid selector drops the whole rule, nested rules included
     const SelectorList& kept = rules_.keepSelectors(std::move(*selectors));
-    DeclarationBlock block = compileDeclarations(context, rule.declarations);
     if (!block.empty()) {
-        const DeclarationBlock& declarations = rules_.keepBlock(std::move(block));
+        const DeclarationBlock& declarations = keepBlock(std::move(block));
         for (const ComplexSelector& selector : kept)
             rules_.addRule(selector, declarations, context.layer, origin_);
     }

@@ -36,6 +36,8 @@ private:
     void addAtRule(const Context& context, const SyntaxRule& rule);
     void addDeclarations(const Context& context, const std::vector<SyntaxDeclaration>& declarations);
     DeclarationBlock compileDeclarations(const Context& context, const std::vector<SyntaxDeclaration>& declarations);
+    // Keeps the block of a rule that applies, noting whether it uses var().
+    const DeclarationBlock& keepBlock(DeclarationBlock block);
     bool addImport(const Context& context, const SyntaxRule& rule);
     bool includeFile(const std::string& path, LayerId layer);
     bool withinBounds(std::size_t bytes);
