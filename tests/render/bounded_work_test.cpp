@@ -161,9 +161,13 @@ TEST(BoundedWork, ShadowTreesAtScale)
         HostilePage page;
         std::string text;
     } cases[] = {
-        {nestedShadowHosts(n), "X\nafter"},     {manyNamedSlots(n), slots},
-        {reversedNamedSlots(n), reversedSlots}, {nestedReorderingHosts(n), "t i \nafter"},
-        {manySlottedChildren(n), children},     {componentInstances(n), instances},
+        {nestedShadowHosts(n), "X\nafter"},
+        {manyNamedSlots(n), slots},
+        {reversedNamedSlots(n), reversedSlots},
+        {nestedReorderingHosts(n), "t i \nafter"},
+        {manySlottedChildren(n), children},
+        {componentInstances(n), instances},
+        {componentInstancesWithOwnSheets(n), instances},
     };
     for (const auto& c : cases) {
         TempFolder folder;

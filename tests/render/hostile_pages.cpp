@@ -318,21 +318,43 @@ HostilePage manySlottedChildren(int children)
                   repeat("<p>x</p>", children) + "</div>"}}};
 }
 
+namespace {
+
+// `instances` hosts that uppercase and blockify their text, each with its
+// own sheet, which has a rule of its own besides when `ownRule` says so.
+HostilePage components(const std::string& name, int instances, bool ownRule)
+{
+    std::string html = "<!DOCTYPE html>";
+    for (int i = 0; i < instances; ++i)
+        html += "<x-c><template shadowrootmode=open><style>.t{text-transform:uppercase} :host{display:block}" +
+                (ownRule ? " .u" + std::to_string(i) + "{color:red}" : std::string()) +
+                "</style><span class=t><slot></slot></span></template>c</x-c>";
+    return {numbered(name, instances), {{"index.html", html}}};
+}
+
+}  // namespace
+
 HostilePage componentInstances(int instances)
 {
-    return {numbered("component-instances", instances),
-            {{"index.html", "<!DOCTYPE html>" + repeat("<x-c><template shadowrootmode=open><style>.t{text-transform:"
-                                                       "uppercase} :host{display:block}</style><span class=t><slot>"
-                                                       "</slot></span></template>c</x-c>",
-                                                       instances)}}};
+    return components("component-instances", instances, false);
+}
+
+HostilePage componentInstancesWithOwnSheets(int instances)
+{
+    return components("component-instances-own-sheets", instances, true);
 }
 
 std::vector<HostilePage> shadowTreePages(double scale)
 {
     const auto scaled = [scale](int n) { return std::max(1, static_cast<int>(n * scale)); };
     return {
-        nestedShadowHosts(scaled(100000)),     manyNamedSlots(scaled(100000)),      reversedNamedSlots(scaled(100000)),
-        nestedReorderingHosts(scaled(100000)), manySlottedChildren(scaled(100000)), componentInstances(scaled(100000)),
+        nestedShadowHosts(scaled(100000)),
+        manyNamedSlots(scaled(100000)),
+        reversedNamedSlots(scaled(100000)),
+        nestedReorderingHosts(scaled(100000)),
+        manySlottedChildren(scaled(100000)),
+        componentInstances(scaled(100000)),
+        componentInstancesWithOwnSheets(scaled(100000)),
     };
 }
 

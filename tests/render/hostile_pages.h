@@ -114,6 +114,8 @@ HostilePage nestedReorderingHosts(int depth);
 HostilePage manySlottedChildren(int children);
 // `instances` hosts side by side, each with its own copy of one sheet.
 HostilePage componentInstances(int instances);
+// The same, each sheet with a rule of its own besides.
+HostilePage componentInstancesWithOwnSheets(int instances);
 // The shadow tree pages at full size (scale 1) or smaller.
 std::vector<HostilePage> shadowTreePages(double scale);
 

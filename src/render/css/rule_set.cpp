@@ -11,12 +11,12 @@ RuleSet::RuleSet()
 
 const SelectorList& RuleSet::keepSelectors(SelectorList list)
 {
-    return selectors_.emplace_back(std::move(list));
+    return *selectors_.emplace_back(std::make_unique<const SelectorList>(std::move(list)));
 }
 
 const DeclarationBlock& RuleSet::keepBlock(DeclarationBlock block)
 {
-    return blocks_.emplace_back(std::move(block));
+    return *blocks_.emplace_back(std::make_unique<const DeclarationBlock>(std::move(block)));
 }
 
 void RuleSet::addRule(const ComplexSelector& selector, const DeclarationBlock& block, LayerId layer, Origin origin)
@@ -58,7 +58,17 @@ void RuleSet::addRule(const ComplexSelector& selector, const DeclarationBlock& b
                         collectHasSubjectHashes(selector, caseFolded_),
                         slot};
     ++order_;
-    indexes_[static_cast<std::size_t>(pseudo)].add(rule, *subject, caseFolded_);
+    std::unique_ptr<RuleIndex>& index = indexes_[static_cast<std::size_t>(pseudo)];
+    if (!index)
+        index = std::make_unique<RuleIndex>();
+    index->add(rule, *subject, caseFolded_);
+}
+
+const RuleIndex& RuleSet::index(PseudoElement pseudo) const
+{
+    static const RuleIndex kNoRules;
+    const std::unique_ptr<RuleIndex>& index = indexes_[static_cast<std::size_t>(pseudo)];
+    return index ? *index : kNoRules;
 }
 
 SlotId RuleSet::openSlot()
@@ -169,11 +179,14 @@ void RuleSet::finish()
     }
     // Every sheet was placed, so the orders fill 0..order_ - 1 exactly.
     assert(nextOrder == 0);
-    for (RuleIndex& index : indexes_)
-        index.forEachRule([this](RuleData& rule) {
+    for (const std::unique_ptr<RuleIndex>& index : indexes_) {
+        if (!index)
+            continue;
+        index->forEachRule([this](RuleData& rule) {
             rule.order += slots_[rule.slot].base;
             assert(rule.order < order_);
         });
+    }
 
     // Post-order over the layer tree, iteratively: children in declaration order, then the layer itself.
     layerRank_.assign(layerChildren_.size(), 0);

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -79,7 +79,9 @@ private:
     std::unordered_map<std::string, Bucket, StringHash, std::equal_to<>> byId_, byClass_, byUnknownTag_;
     // By the lowercase name of an attribute the subject compound requires.
     std::unordered_map<std::string, Bucket, StringHash, std::equal_to<>> byAttribute_;
-    std::array<Bucket, html::kKnownTagCount> byTag_;
+    // By the tag's number: a shadow tree's few rules take no table of
+    // every tag.
+    std::unordered_map<std::uint32_t, Bucket> byTag_;
     Bucket universal_;
     std::size_t count_ = 0;
 };
@@ -119,7 +121,7 @@ public:
     void finish();
 
     // The rules for the element itself, or for one of its pseudo-elements.
-    const RuleIndex& index(PseudoElement pseudo) const { return indexes_[static_cast<std::size_t>(pseudo)]; }
+    const RuleIndex& index(PseudoElement pseudo) const;
 
     void setCaseInsensitiveKeys(bool value) { caseFolded_ = value; }
     bool caseInsensitiveKeys() const { return caseFolded_; }
@@ -140,9 +142,11 @@ private:
     std::vector<SlotId> openSlots_;
     SlotId looseSlot_ = ~SlotId{0};
 
-    std::array<RuleIndex, 7> indexes_;
-    std::deque<SelectorList> selectors_;
-    std::deque<DeclarationBlock> blocks_;
+    // Made when they are first needed: every shadow tree with sheets of its
+    // own has a rule set, most with a few rules.
+    std::array<std::unique_ptr<RuleIndex>, 7> indexes_;
+    std::vector<std::unique_ptr<const SelectorList>> selectors_;
+    std::vector<std::unique_ptr<const DeclarationBlock>> blocks_;
     std::uint32_t order_ = 0;
     bool caseFolded_ = false;
 
@@ -175,9 +179,7 @@ void RuleIndex::forEachRule(Visit&& visit)
     all(byClass_);
     all(byUnknownTag_);
     all(byAttribute_);
-    for (Bucket& bucket : byTag_)
-        for (RuleData& rule : bucket)
-            visit(rule);
+    all(byTag_);
     for (RuleData& rule : universal_)
         visit(rule);
 }
@@ -232,7 +234,8 @@ void RuleIndex::forCandidates(std::optional<html::Tag> tag, std::string_view loc
         i = j;
     }
     if (tag) {
-        visitBucket(byTag_[static_cast<std::uint32_t>(*tag)]);
+        if (const auto bucket = byTag_.find(static_cast<std::uint32_t>(*tag)); bucket != byTag_.end())
+            visitBucket(bucket->second);
     } else if (!byUnknownTag_.empty() && !localName.empty()) {
         const std::string lower = asciiLowercase(localName);
         if (auto it = byUnknownTag_.find(std::string_view(lower)); it != byUnknownTag_.end())

@@ -92,7 +92,7 @@ void ShadowTrees::assignSlots(const ShadowRoot& root, std::span<const Element* c
     }
 }
 
-bool ShadowTrees::inDocumentTree(const Node& node) const
+bool ShadowTrees::inDocumentTreeAmongShadowTrees(const Node& node) const
 {
     const Node* holder = node.isElement() ? &node : node.parent();
     if (!holder)
@@ -124,21 +124,6 @@ FlatChildren::FlatChildren(const Node& node, const ShadowTrees& trees)
     }
     if (!assigned_)
         sibling_ = node.firstChild();
-}
-
-const Node* FlatChildren::next()
-{
-    if (assigned_) {
-        if (nodes_.empty())
-            return nullptr;
-        const Node* node = nodes_.front();
-        nodes_ = nodes_.subspan(1);
-        return node;
-    }
-    const Node* node = sibling_;
-    if (node)
-        sibling_ = node->nextSibling();
-    return node;
 }
 
 }  // namespace morvane::render::dom

@@ -33,7 +33,7 @@ public:
     }
 
     // Whether `node`, an element or text, is in the document's own tree.
-    bool inDocumentTree(const Node& node) const;
+    bool inDocumentTree(const Node& node) const { return roots_.empty() || inDocumentTreeAmongShadowTrees(node); }
 
     // The slot that `element`, a child of a host, is assigned to, or nullptr.
     const Element* assignedSlot(const Element* element) const
@@ -62,6 +62,7 @@ private:
     };
 
     void assignSlots(const ShadowRoot& root, std::span<const Element* const> slots);
+    bool inDocumentTreeAmongShadowTrees(const Node& node) const;
 
     std::vector<const ShadowRoot*> roots_;
     std::vector<const ShadowRoot*> treeOf_;  // by element index
@@ -81,7 +82,20 @@ public:
     FlatChildren(const Node& node, const ShadowTrees& trees);
 
     // The next child, or nullptr past the last.
-    const Node* next();
+    const Node* next()
+    {
+        if (assigned_) {
+            if (nodes_.empty())
+                return nullptr;
+            const Node* node = nodes_.front();
+            nodes_ = nodes_.subspan(1);
+            return node;
+        }
+        const Node* node = sibling_;
+        if (node)
+            sibling_ = node->nextSibling();
+        return node;
+    }
     // Whether the children are a slot's assigned nodes.
     bool assigned() const { return assigned_; }
 
