@@ -135,20 +135,31 @@ struct IndexKeys {
 
 }  // namespace
 
-// The author rules of one tree, with what is remembered about them: the
-// document's (with the user-agent's), or those of a shadow tree's sheets,
-// compiled once for every shadow tree with the same sheets (a page-saving
-// tool writes each instance of a component with its own copy of them).
+// The rules of one origin of a tree, with what is remembered about them
+// over this document.
 struct TreeRules {
-    RuleSet rules;
+    explicit TreeRules(const RuleSet& rules) : rules(rules) {}
+    const RuleSet& rules;
     // Per rule (by its order), whether the document has every name its
     // :has() subjects need: -1 until asked.
     std::vector<std::int8_t> hasSubjectsInDocument;
 };
 
+// The author rules of one tree: the document's, or those of a shadow tree's
+// sheets, compiled once for every shadow tree with the same sheets (a
+// page-saving tool writes each instance of a component with its own copy of
+// them).
+struct AuthorRules {
+    RuleSet compiled;
+    TreeRules tree{compiled};
+};
+
 struct StyleResolver::Impl {
-    TreeRules document;  // the user-agent sheet and the document's own sheets
-    std::unordered_map<std::string, std::unique_ptr<TreeRules>> shadowTreeRules;  // by their sheets
+    explicit Impl(bool quirksMode) : userAgent(userAgentRules(quirksMode)) {}
+
+    TreeRules userAgent;  // shared by every document, and applying in every tree
+    AuthorRules document;
+    std::unordered_map<std::string, std::unique_ptr<AuthorRules>> shadowTreeRules;  // by their sheets
     std::unordered_map<const dom::ShadowRoot*, TreeRules*> rulesOfShadowTree;     // those with sheets
     const dom::Document* dom = nullptr;
     MatchCaches matchCaches;
@@ -164,7 +175,7 @@ struct StyleResolver::Impl {
     TreeRules* rulesOf(const dom::ShadowRoot* root)
     {
         if (!root)
-            return &document;
+            return &document.tree;
         const auto rules = rulesOfShadowTree.find(root);
         return rules == rulesOfShadowTree.end() ? nullptr : rules->second;
     }
@@ -203,36 +214,31 @@ void StyleResolver::Impl::compileShadowTreeSheets(const SheetLocation& base, con
         });
         if (sheets.empty())
             continue;
-        std::unique_ptr<TreeRules>& rules = shadowTreeRules[key];
+        std::unique_ptr<AuthorRules>& rules = shadowTreeRules[key];
         if (!rules) {
-            rules = std::make_unique<TreeRules>();
-            rules->rules.setCaseInsensitiveKeys(quirks);
-            SheetCompiler compiler(rules->rules, Origin::Author, documentEncoding);
+            rules = std::make_unique<AuthorRules>();
+            rules->compiled.setCaseInsensitiveKeys(quirks);
+            SheetCompiler compiler(rules->compiled, Origin::Author, documentEncoding);
             for (const Place& sheet : sheets)
                 addSheet(compiler, {sheet.kind, std::string_view(key).substr(sheet.offset, sheet.size)}, base);
             usesVariables = usesVariables || compiler.usesVariables();
-            rules->rules.finish();
+            rules->compiled.finish();
         }
-        rulesOfShadowTree.emplace(root, rules.get());
+        rulesOfShadowTree.emplace(root, &rules->tree);
     }
 }
 
 StyleResolver::StyleResolver(const dom::Document& document, const std::string& documentPath,
                              const std::string& documentEncoding)
-    : impl_(std::make_unique<Impl>())
+    : impl_(std::make_unique<Impl>(document.quirksMode() == dom::QuirksMode::Quirks))
 {
     Impl& impl = *impl_;
     const bool quirks = document.quirksMode() == dom::QuirksMode::Quirks;
     impl.matchContext.quirksMode = quirks;
     impl.dom = &document;
     impl.matchContext.caches = &impl.matchCaches;
-    RuleSet& rules = impl.document.rules;
+    RuleSet& rules = impl.document.compiled;
     rules.setCaseInsensitiveKeys(quirks);
-
-    SheetCompiler userAgent(rules, Origin::UserAgent, documentEncoding);
-    userAgent.addStyleSheet(userAgentStyleSheet(), {});
-    if (quirks)
-        userAgent.addStyleSheet(quirksModeStyleSheet(), {});
 
     SheetCompiler author(rules, Origin::Author, documentEncoding);
     SheetLocation base{documentPath, false};
@@ -350,15 +356,13 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
     // may match `keys` and that `matches` (given the rule and the context
     // of the tree's sheets) says match.
     const auto collectFrom = [&](TreeRules& tree, PseudoElement pseudo, const IndexKeys& keys,
-                                 const dom::ShadowRoot* scope, std::uint32_t context, bool userAgentOnly,
-                                 CascadeInput& into, auto&& matches) {
+                                 const dom::ShadowRoot* scope, std::uint32_t context, CascadeInput& into,
+                                 auto&& matches) {
         MatchContext matchContext = impl.matchContext;
         matchContext.scope = scope;
         tree.rules.index(pseudo).forCandidates(
             keys.tag, keys.localName, keys.id, keys.classes, keys.attributes, tree.rules.caseInsensitiveKeys(),
             [&](const RuleData& rule) {
-                if (userAgentOnly && rule.origin != Origin::UserAgent)
-                    return;
                 for (std::uint8_t i = 0; i < rule.ancestorHashes.count; ++i)
                     if (!mayContain(ancestors, rule.ancestorHashes.hashes[i]))
                         return;
@@ -379,14 +383,14 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
         if (const dom::ShadowRoot* root = element->shadowRoot()) {
             // Only :host rules can match the host, all in the keyless bucket.
             if (TreeRules* hostRules = impl.rulesOf(root))
-                collectFrom(*hostRules, pseudo, {}, root, 0, false, into, matchesElement);
+                collectFrom(*hostRules, pseudo, {}, root, 0, into, matchesElement);
         }
         if (pseudo == PseudoElement::None) {
             for (std::size_t i = slots.size(); i-- > 0;) {
                 const dom::ShadowRoot* slotTree = trees.shadowRootOf(slots[i]);
                 if (TreeRules* slotRules = impl.rulesOf(slotTree)) {
                     const auto context = static_cast<std::uint32_t>(slots.size() - i);
-                    collectFrom(*slotRules, PseudoElement::Slotted, elementKeys, slotTree, context, false, into,
+                    collectFrom(*slotRules, PseudoElement::Slotted, elementKeys, slotTree, context, into,
                                 [&](const RuleData& rule, const MatchContext& matchContext) {
                                     return matchesSlottedSelector(*rule.selector, element, slots[i], matchContext);
                                 });
@@ -394,15 +398,15 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
             }
         }
         // The user-agent sheet applies in every tree, the document's sheets in its own.
-        collectFrom(impl.document, pseudo, elementKeys, nullptr, ownContext, ownTree != nullptr, into, matchesElement);
+        collectFrom(impl.userAgent, pseudo, elementKeys, nullptr, ownContext, into, matchesElement);
+        if (TreeRules* treeRules = impl.rulesOf(ownTree))
+            collectFrom(*treeRules, pseudo, elementKeys, ownTree, ownContext, into, matchesElement);
         if (ownTree) {
-            if (TreeRules* treeRules = impl.rulesOf(ownTree))
-                collectFrom(*treeRules, pseudo, elementKeys, ownTree, ownContext, false, into, matchesElement);
             const Element* host = ownTree->host();
             const dom::ShadowRoot* hostTree = trees.shadowRootOf(host);
             TreeRules* hostRules = impl.rulesOf(hostTree);
             if (pseudo == PseudoElement::None && hostRules && hasAttribute(element, "part"))
-                collectFrom(*hostRules, PseudoElement::Part, {}, hostTree, ownContext + 1, false, into,
+                collectFrom(*hostRules, PseudoElement::Part, {}, hostTree, ownContext + 1, into,
                             [&](const RuleData& rule, const MatchContext& matchContext) {
                                 return matchesPartSelector(*rule.selector, element, host, matchContext);
                             });
@@ -416,7 +420,7 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
         const TokenList tokens(style->value);
         for (const auto& d : parseDeclarationList(tokens, {0, tokens.endIndex()}))
             addDeclaration(tokens, d, inlineBlock);
-        CascadeSource source{Origin::Author, ownContext, true, 0, impl.document.rules.layerRank(0), 0, 0};
+        CascadeSource source{Origin::Author, ownContext, true, 0, impl.document.compiled.layerRank(0), 0, 0};
         input.add(inlineBlock, source, impl.computeCustomProperties);
     }
 
@@ -428,7 +432,8 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
     if (computed.display != Display::None && !isReplacedOrControl(element)) {
         for (const PseudoElement pseudo :
              {PseudoElement::Before, PseudoElement::After, PseudoElement::FirstLine, PseudoElement::FirstLetter}) {
-            if (impl.document.rules.index(pseudo).empty() && impl.rulesOfShadowTree.empty())
+            if (impl.userAgent.rules.index(pseudo).empty() && impl.document.compiled.index(pseudo).empty() &&
+                impl.rulesOfShadowTree.empty())
                 continue;
             CascadeInput& pseudoInput = impl.pseudoInput;
             pseudoInput.clear();

@@ -1,5 +1,7 @@
 #include "render/css/ua_stylesheet.h"
 
+#include "render/css/rule_set.h"
+#include "render/css/sheet_compiler.h"
 #include "render/html/element_kinds.h"
 
 #include <map>
@@ -84,6 +86,33 @@ std::string_view quirksModeStyleSheet()
     return R"css(
 table { white-space: initial; }
 )css";
+}
+
+namespace {
+
+// Never destroyed: a worker thread may still read it while the process exits.
+const RuleSet& compileUserAgentRules(bool quirksMode)
+{
+    auto* rules = new RuleSet;
+    rules->setCaseInsensitiveKeys(quirksMode);
+    SheetCompiler compiler(*rules, Origin::UserAgent, {});
+    compiler.addStyleSheet(userAgentStyleSheet(), {});
+    if (quirksMode)
+        compiler.addStyleSheet(quirksModeStyleSheet(), {});
+    rules->finish();
+    return *rules;
+}
+
+}  // namespace
+
+const RuleSet& userAgentRules(bool quirksMode)
+{
+    if (quirksMode) {
+        static const RuleSet& quirks = compileUserAgentRules(true);
+        return quirks;
+    }
+    static const RuleSet& standard = compileUserAgentRules(false);
+    return standard;
 }
 
 }  // namespace morvane::render::css
