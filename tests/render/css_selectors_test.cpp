@@ -274,6 +274,10 @@ const ShadowSelectorCase kShadow[] = {
      "<p id=t slot=a>", false, false},
     {"::slotted() takes a compound only", "::slotted(div p), ::slotted(p)", "<slot></slot>", "<p id=t>", false, false},
     {"::slotted() not of a descendant", "::slotted(div)", "<slot></slot>", "<div><p id=t></p></div>", false, false},
+    {"::slotted() not of a slot taken by a slot", ":not(*)",
+     "<x-b><template shadowrootmode=open><style>::slotted(*){display:none}</style><slot></slot></template>"
+     "<slot id=t></slot></x-b>",
+     "x", false, false},
 };
 INSTANTIATE_TEST_SUITE_P(ShadowTrees, ShadowSelectorTest, ::testing::ValuesIn(kShadow));
 

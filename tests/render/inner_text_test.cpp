@@ -298,6 +298,10 @@ TEST(InnerText, ShadowTreesRenderTheirSlotsChildren)
          "<div><template shadowrootmode=closed><section "
          "style=\"text-transform:uppercase;white-space:pre\"><slot></slot></section></template>  light  </div>",
          "  LIGHT  "},
+        {"::slotted() of the nodes a slot takes, not the slot",
+         "<x-a><template shadowrootmode=open><x-b><template shadowrootmode=open><style>::slotted(*){text-transform:"
+         "uppercase}</style><slot></slot></template><slot></slot></x-b></template>text <b>bold</b></x-a>",
+         "text BOLD"},
         {"a slot assigned to a slot of a nested host",
          "<x-a><template shadowrootmode=open><x-b><template shadowrootmode=open><i "
          "style=text-transform:uppercase><slot></slot></i></template><slot></slot></x-b></template>reslotted</x-a>",

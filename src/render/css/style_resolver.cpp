@@ -343,7 +343,11 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
     const dom::ShadowTrees& trees = impl.dom->shadowTrees();
     const dom::ShadowRoot* ownTree = trees.shadowRootOf(element);
     std::vector<const Element*> slots;
-    for (const Element* slot = trees.assignedSlot(element); slot; slot = trees.assignedSlot(slot))
+    // A slot of a shadow tree is flattened away, its assigned nodes in its
+    // place: ::slotted() matches those, never the slot.
+    const bool flattenedAway = element->is(html::Tag::Slot) && ownTree;
+    for (const Element* slot = flattenedAway ? nullptr : trees.assignedSlot(element); slot;
+         slot = trees.assignedSlot(slot))
         slots.push_back(slot);
     // The contexts, innermost first: the element's shadow tree (its :host
     // rules), its slots' trees from the last one's, its own tree, its host's
