@@ -98,14 +98,68 @@ TEST(CssRobustness, ManyLayersAndImportsOfNothing)
     EXPECT_EQ(doc.byId("t").display, Display::None);
 }
 
-TEST(CssRobustness, ParserKeepsEveryRuleOfAWellFormedSheet)
+// What the parser reads from a sheet: each rule as "kind name[prelude]
+// {declarations, rules}", each group rule's start as "@name[prelude]{" and
+// its end as "}"; preludes written back as CSS.
+std::vector<std::string> readRules(std::string_view css)
 {
-    const ParsedStyleSheet sheet("a{b:c} @media x{d{e:f}} g{h:i; j{k:l}}");
-    ASSERT_EQ(sheet.rules.size(), 3u);
-    EXPECT_EQ(sheet.rules[1].atName, "media");
-    ASSERT_EQ(sheet.rules[1].rules.size(), 1u);
-    ASSERT_EQ(sheet.rules[2].declarations.size(), 1u);
-    EXPECT_EQ(sheet.rules[2].rules.size(), 1u);
+    StyleSheetParser parser(css);
+    std::vector<std::string> items;
+    for (;;) {
+        const StyleSheetParser::Item item = parser.next();
+        if (item == StyleSheetParser::Item::End)
+            return items;
+        if (item == StyleSheetParser::Item::GroupEnd) {
+            items.push_back("}");
+            continue;
+        }
+        const SyntaxRule& rule = parser.rule();
+        std::string described = rule.kind == SyntaxRule::Kind::At ? "@" + rule.atName : "qualified";
+        described += '[';
+        for (std::uint32_t i = rule.prelude.begin; i < rule.prelude.end; ++i)
+            parser.tokens().tokens[i].appendCss(described);
+        described += ']';
+        if (item == StyleSheetParser::Item::GroupStart)
+            described += '{';
+        else if (rule.hasBlock)
+            described +=
+                "{" + std::to_string(rule.declarations.size()) + ", " + std::to_string(rule.rules.size()) + "}";
+        items.push_back(described);
+    }
+}
+
+// The parser reads a sheet one rule at a time, and a group rule's rules one
+// at a time: each ends where reading the whole sheet would end it.
+TEST(CssRobustness, RulesEndWhereTheSheetEndsThem)
+{
+    const struct {
+        std::string_view css;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"a{b:c} @media x{d{e:f}} g{h:i; j{k:l}}",
+         {"qualified[a]{1, 0}", "@media[ x]{", "qualified[d]{1, 0}", "}", "qualified[g]{1, 1}"}},
+        {"a; b{c:d} e{}", {"qualified[a; b]{1, 0}", "qualified[e]{0, 0}"}},  // ";" does not end a style rule
+        {"a } b{c:d}", {"qualified[a } b]{1, 0}"}},                           // nor does a stray "}"
+        {"@x (;) ; y{}", {"@x[ (;) ]", "qualified[y]{0, 0}"}},  // the ";" that ends it is outside blocks
+        {"@x } ; y{}", {"@x[ } ]", "qualified[y]{0, 0}"}},      // a stray "}" is in an at-rule's prelude
+        {"<!-- a{} --> b{}", {"qualified[a]{0, 0}", "qualified[b]{0, 0}"}},
+        {"a{ ( } } b{c:d}", {"qualified[a]{0, 0}"}},                           // an unclosed "(" takes the rest
+        {"a{[}] b{c:d}} e{}", {"qualified[a]{0, 1}", "qualified[e]{0, 0}"}},  // "}" closes no "[" inside it
+        {"f({) g{} h{}", {}},                                                   // nor a "(", to the end
+        {"a{} b", {"qualified[a]{0, 0}"}},                                      // no block: no rule
+        {"@import 'x'", {"@import[ \"x\"]"}},                                // an at-rule ends at the end
+        {"--x: {a} ; b{}", {"qualified[; b]{0, 0}"}},                          // a custom property is no rule
+        // In a group rule: its "}" ends the rule it cuts short, and <!-- starts a rule.
+        {"@media x{ a } b{}", {"@media[ x]{", "}", "qualified[b]{0, 0}"}},
+        {"@media x{ @foo bar } b{}", {"@media[ x]{", "@foo[ bar ]", "}", "qualified[b]{0, 0}"}},
+        {"@media x{ <!-- a{} }", {"@media[ x]{", "qualified[<!-- a]{0, 0}", "}"}},
+        {"@media x{ a ( } b{} } c{}", {"@media[ x]{", "}"}},
+        {"@a{@b{@c{d{}}}} e{}", {"@a[]{", "@b[]{", "@c[]{", "qualified[d]{0, 0}", "}", "}", "}", "qualified[e]{0, 0}"}},
+        {"@media x{a{}", {"@media[ x]{", "qualified[a]{0, 0}", "}"}},  // the end closes every group
+        {"a{@media x{b{}}}", {"qualified[a]{0, 1}"}},                  // in a style rule, read whole
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readRules(c.css), c.items) << c.css;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "render/css/parser.h"
 
+#include <cassert>
 #include <optional>
 
 namespace morvane::render::css {
@@ -14,7 +15,8 @@ enum class Nesting : bool { TopLevel, Nested };
 
 class Parser {
 public:
-    explicit Parser(const TokenList& list) : list_(list) {}
+    // `depth`: the blocks the tokens are inside of, in a sheet read in parts.
+    explicit Parser(const TokenList& list, int depth = 0) : list_(list), depth_(depth) {}
 
     // https://www.w3.org/TR/css-syntax-3/#consume-stylesheet-contents
     std::vector<SyntaxRule> consumeStyleSheetContents(TokenStream& in) { return consumeRuleList(in, true); }
@@ -273,7 +275,10 @@ private:
         return decl;
     }
 
+public:
     static constexpr int kMaxBlockDepth = 128;
+
+private:
     const TokenList& list_;
     int depth_ = 0;
     int insideStyleRule_ = 0;
@@ -282,10 +287,14 @@ private:
 }  // namespace
 
 TokenList::TokenList(Tokenization tokenization)
-    : tokens(std::move(tokenization.tokens)), closer(tokens.size(), 0), ownValues_(std::move(tokenization.ownValues))
+    : tokens(std::move(tokenization.tokens)), ownValues_(std::move(tokenization.ownValues))
 {
-    // Each opening token is closed by the first matching closing token at its
-    // own level; other closing tokens inside it are ordinary tokens.
+    matchBlocks();
+}
+
+void TokenList::matchBlocks()
+{
+    closer.assign(tokens.size(), 0);
     std::vector<std::uint32_t> open;
     const auto last = endIndex();
     for (std::uint32_t i = 0; i < last; ++i) {
@@ -294,14 +303,7 @@ TokenList::TokenList(Tokenization tokenization)
             open.push_back(i);
             continue;
         }
-        if (open.empty())
-            continue;
-        const TokenType opener = tokens[open.back()].type;
-        const bool closes =
-            (t == TokenType::CloseParen && (opener == TokenType::OpenParen || opener == TokenType::Function)) ||
-            (t == TokenType::CloseSquare && opener == TokenType::OpenSquare) ||
-            (t == TokenType::CloseCurly && opener == TokenType::OpenCurly);
-        if (closes) {
+        if (!open.empty() && TokenStream::closesBlock(tokens[open.back()].type, t)) {
             closer[open.back()] = i;
             open.pop_back();
         }
@@ -310,16 +312,118 @@ TokenList::TokenList(Tokenization tokenization)
         closer[index] = last;
 }
 
-ParsedStyleSheet::ParsedStyleSheet(std::string_view css) : tokens(css)
+StyleSheetParser::StyleSheetParser(std::string_view css) : reader_(css)
 {
-    Parser parser(tokens);
-    TokenStream in(tokens, {0, tokens.endIndex()});
-    rules = parser.consumeStyleSheetContents(in);
+    // Room for a token per four bytes of the sheet, more than real sheets
+    // hold: room never written costs no memory, and a rule as large as the
+    // sheet (one that an unclosed block runs to the end) is not copied as
+    // its list grows.
+    tokens_.tokens.reserve(css.size() / 4 + 1);
 }
 
-ParsedStyleSheet parseStyleSheet(std::string_view css)
+// The tokens of one rule are those that parsing the whole sheet would
+// consume for it: from its first token to the ";" that ends an at-rule or
+// the "}" that closes its block, or up to the "}" that closes the group it
+// is in, the blocks inside it matched as TokenList matches them. Parsed
+// alone, at the depth of its group, they give the rule the whole sheet would.
+// Between the rules of a group, no block is open but the group's own.
+StyleSheetParser::Item StyleSheetParser::next()
 {
-    return ParsedStyleSheet(css);
+    for (;;) {
+        if (groupClosed_) {
+            groupClosed_ = false;
+            --groups_;
+            return Item::GroupEnd;
+        }
+        const bool topLevel = groups_ == 0;
+        Token t = reader_.next();
+        // Between rules whitespace is dropped, and at the top level <!-- and -->.
+        while (t.type == TokenType::Whitespace ||
+               (topLevel && (t.type == TokenType::CDO || t.type == TokenType::CDC)))
+            t = reader_.next();
+        if (t.type == TokenType::EndOfFile) {
+            if (topLevel)
+                return Item::End;
+            --groups_;  // the end closes every group
+            return Item::GroupEnd;
+        }
+        if (!topLevel && t.type == TokenType::CloseCurly) {
+            --groups_;
+            return Item::GroupEnd;
+        }
+        const bool atRule = t.type == TokenType::AtKeyword;
+        bool opensGroup = false;
+        std::vector<Token>& tokens = tokens_.tokens;
+        tokens.clear();
+        openBlocks_.clear();
+        for (;; t = reader_.next()) {
+            const TokenType type = t.type;
+            if (type == TokenType::EndOfFile)
+                break;
+            if (openBlocks_.empty()) {
+                // An at-rule's block at this level holds rules: a group.
+                if (atRule && type == TokenType::OpenCurly) {
+                    opensGroup = true;
+                    break;
+                }
+                // A "}" here closes the group the rule is in (ending the
+                // rule); at the top level it is part of the rule.
+                if (!topLevel && type == TokenType::CloseCurly) {
+                    groupClosed_ = true;
+                    break;
+                }
+            }
+            tokens.push_back(std::move(t));
+            if (TokenStream::opensBlock(type)) {
+                openBlocks_.push_back(type);
+            } else if (!openBlocks_.empty()) {
+                if (TokenStream::closesBlock(openBlocks_.back(), type)) {
+                    openBlocks_.pop_back();
+                    if (openBlocks_.empty() && type == TokenType::CloseCurly)
+                        break;  // a style rule's block
+                }
+            } else if (atRule && type == TokenType::Semicolon) {
+                break;
+            }
+        }
+        tokens.emplace_back();  // an EndOfFile token ends every list
+        tokens_.matchBlocks();
+        Parser parser(tokens_, static_cast<int>(groups_));
+        TokenStream in(tokens_, {0, tokens_.endIndex()});
+        std::vector<SyntaxRule> rules = topLevel ? parser.consumeStyleSheetContents(in)
+                                                 : parser.consumeRuleList(in, false);
+        assert(rules.size() <= 1);
+        if (rules.empty())
+            continue;  // a qualified rule without a block
+        rule_ = std::move(rules.front());
+        if (!opensGroup)
+            return Item::Rule;
+        rule_.hasBlock = true;
+        ++groups_;
+        // A block nested deeper than any real sheet goes is skipped whole,
+        // as the parser skips it.
+        if (groups_ > static_cast<std::size_t>(Parser::kMaxBlockDepth)) {
+            skipGroup();
+            return Item::Rule;
+        }
+        return Item::GroupStart;
+    }
+}
+
+void StyleSheetParser::skipGroup()
+{
+    // The group's own "{" is the first open block.
+    openBlocks_.assign(1, TokenType::OpenCurly);
+    while (!openBlocks_.empty()) {
+        const TokenType type = reader_.next().type;
+        if (type == TokenType::EndOfFile)
+            break;
+        if (TokenStream::opensBlock(type))
+            openBlocks_.push_back(type);
+        else if (TokenStream::closesBlock(openBlocks_.back(), type))
+            openBlocks_.pop_back();
+    }
+    --groups_;
 }
 
 std::vector<SyntaxDeclaration> parseDeclarationList(const TokenList& tokens, TokenRange range)

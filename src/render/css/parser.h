@@ -27,14 +27,37 @@ struct SyntaxRule {
     std::vector<SyntaxRule> rules;                // the block's rules, in order
 };
 
-struct ParsedStyleSheet {
-    TokenList tokens;
-    std::vector<SyntaxRule> rules;
-    explicit ParsedStyleSheet(std::string_view css);
-};
+// https://www.w3.org/TR/css-syntax-3/#parse-stylesheet, one rule at a
+// time, and the rules of group rules (an at-rule whose block holds rules,
+// such as @media) one at a time too: a sheet's tokens take several times the
+// memory of its text, and only those of one rule are held at once. The text
+// outlives the parser.
+class StyleSheetParser {
+public:
+    explicit StyleSheetParser(std::string_view css);
 
-// https://www.w3.org/TR/css-syntax-3/#parse-stylesheet
-ParsedStyleSheet parseStyleSheet(std::string_view css);
+    enum class Item : std::uint8_t {
+        Rule,        // a whole rule, in rule()
+        GroupStart,  // a group rule: rule() holds its name and prelude; its rules follow, then its GroupEnd
+        GroupEnd,
+        End,
+    };
+    Item next();
+    // Past a GroupStart: skips the group's rules, and its GroupEnd.
+    void skipGroup();
+
+    const SyntaxRule& rule() const { return rule_; }
+    // The tokens of rule(), until the next call.
+    const TokenList& tokens() const { return tokens_; }
+
+private:
+    TokenReader reader_;
+    TokenList tokens_;
+    SyntaxRule rule_;
+    std::vector<TokenType> openBlocks_;
+    std::size_t groups_ = 0;     // the group rules open
+    bool groupClosed_ = false;  // the "}" of the innermost one ended the last rule
+};
 
 // https://www.w3.org/TR/css-syntax-3/#parse-block-contents, as a style
 // attribute is parsed: only the declarations are kept, in order.

@@ -38,7 +38,7 @@ SelectorList nestingSelector(const SelectorList& parent)
 }  // namespace
 
 struct SheetCompiler::Context {
-    const ParsedStyleSheet& sheet;
+    const TokenList& tokens;
     const SheetLocation& location;
     LayerId layer;
     const SelectorList* parent;  // the enclosing style rule's selectors
@@ -64,11 +64,10 @@ void SheetCompiler::addStyleSheet(std::string_view css, const SheetLocation& loc
 {
     if (!withinBounds(css.size()))
         return;
-    const ParsedStyleSheet sheet(css);
     rules_.openSlot();
     if (!location.remote)
         importStack_.push_back(location.path);
-    addRules({sheet, location, layer, nullptr, 0}, sheet.rules, true);
+    addSheetRules(css, location, layer);
     if (!location.remote)
         importStack_.pop_back();
     rules_.closeSlot();
@@ -91,9 +90,7 @@ bool SheetCompiler::includeFile(const std::string& path, LayerId layer)
     const bool outerPartial = std::exchange(partial_, false);
     const SlotId slot = rules_.openSlot();
     importStack_.push_back(path);
-    const ParsedStyleSheet sheet(*css);
-    const SheetLocation location{path, false};
-    addRules({sheet, location, layer, nullptr, 0}, sheet.rules, true);
+    addSheetRules(*css, {path, false}, layer);
     importStack_.pop_back();
     rules_.closeSlot();
     // A sheet whose imports were cut short here (a cycle through the sheets
@@ -104,30 +101,56 @@ bool SheetCompiler::includeFile(const std::string& path, LayerId layer)
     return true;
 }
 
-void SheetCompiler::addRules(const Context& context, const std::vector<SyntaxRule>& rules, bool topLevel)
+void SheetCompiler::addSheetRules(std::string_view css, const SheetLocation& location, LayerId layer)
+{
+    StyleSheetParser parser(css);
+    const Context sheet{parser.tokens(), location, layer, nullptr, 0};
+    std::vector<Context> groups;  // the contexts of the group rules being read, innermost last
+    bool importAllowed = true;
+    for (;;) {
+        const Context& context = groups.empty() ? sheet : groups.back();
+        bool noImport = false;  // rules inside a group come after its start
+        bool& imports = groups.empty() ? importAllowed : noImport;
+        switch (parser.next()) {
+        case StyleSheetParser::Item::Rule: addRule(context, parser.rule(), imports); break;
+        case StyleSheetParser::Item::GroupStart:
+            // OPTIMIZATION: the rules of a group that does not apply are
+            // not even parsed.
+            if (std::optional<Context> inner = enterAtRule(context, parser.rule(), imports);
+                inner && inner->depth <= kMaxNestingDepth)
+                groups.push_back(*inner);
+            else
+                parser.skipGroup();
+            break;
+        case StyleSheetParser::Item::GroupEnd: groups.pop_back(); break;
+        case StyleSheetParser::Item::End: return;
+        }
+    }
+}
+
+void SheetCompiler::addRules(const Context& context, const std::vector<SyntaxRule>& rules)
 {
     if (context.depth > kMaxNestingDepth)
         return;
-    // @import is only allowed before every rule other than @charset and @layer statements.
-    bool importAllowed = topLevel && !context.parent;
-    for (const SyntaxRule& rule : rules) {
-        switch (rule.kind) {
-        case SyntaxRule::Kind::Qualified:
-            importAllowed = false;
-            addStyleRule(context, rule);
-            break;
-        case SyntaxRule::Kind::NestedDeclarations: addDeclarations(context, rule.declarations); break;
-        case SyntaxRule::Kind::At:
-            if (rule.atName == "import") {
-                if (importAllowed)
-                    addImport(context, rule);
-                break;
-            }
-            if (rule.atName != "charset" && !(rule.atName == "layer" && !rule.hasBlock))
-                importAllowed = false;
-            addAtRule(context, rule);
-            break;
+    bool importAllowed = false;
+    for (const SyntaxRule& rule : rules)
+        addRule(context, rule, importAllowed);
+}
+
+void SheetCompiler::addRule(const Context& context, const SyntaxRule& rule, bool& importAllowed)
+{
+    switch (rule.kind) {
+    case SyntaxRule::Kind::Qualified:
+        importAllowed = false;
+        addStyleRule(context, rule);
+        break;
+    case SyntaxRule::Kind::NestedDeclarations: addDeclarations(context, rule.declarations); break;
+    case SyntaxRule::Kind::At:
+        if (const std::optional<Context> inner = enterAtRule(context, rule, importAllowed)) {
+            addDeclarations(*inner, rule.declarations);
+            addRules(*inner, rule.rules);
         }
+        break;
     }
 }
 
@@ -149,7 +172,7 @@ DeclarationBlock SheetCompiler::compileDeclarations(const Context& context,
 {
     DeclarationBlock block;
     for (const auto& d : declarations)
-        addDeclaration(context.sheet.tokens, d, block);
+        addDeclaration(context.tokens, d, block);
     if (context.startingStyle) {
         // Chromium: of an element's starting style, only display: none shows
         // in a page as loaded: the element is not rendered.
@@ -179,7 +202,7 @@ void SheetCompiler::addStyleRule(const Context& context, const SyntaxRule& rule)
     if (block.empty() && rule.rules.empty())
         return;
     SelectorContext selectorContext{context.parent, context.parent != nullptr};
-    auto selectors = parseSelectorList(context.sheet.tokens, rule.prelude, selectorContext);
+    auto selectors = parseSelectorList(context.tokens, rule.prelude, selectorContext);
     if (!selectors)
         return;  // an invalid selector drops the whole rule, nested rules included
     const SelectorList& kept = rules_.keepSelectors(std::move(*selectors));
@@ -189,29 +212,34 @@ void SheetCompiler::addStyleRule(const Context& context, const SyntaxRule& rule)
             rules_.addRule(selector, declarations, context.layer, origin_);
     }
     if (!rule.rules.empty()) {
-        Context nested{context.sheet, context.location, context.layer, &kept, context.depth + 1, context.startingStyle};
-        addRules(nested, rule.rules, false);
+        Context nested{context.tokens, context.location, context.layer, &kept, context.depth + 1, context.startingStyle};
+        addRules(nested, rule.rules);
     }
 }
 
-void SheetCompiler::addAtRule(const Context& context, const SyntaxRule& rule)
+std::optional<SheetCompiler::Context> SheetCompiler::enterAtRule(const Context& context, const SyntaxRule& rule,
+                                                                 bool& importAllowed)
 {
-    const TokenList& tokens = context.sheet.tokens;
+    // @import is only allowed before every rule other than @charset and @layer statements.
+    if (rule.atName == "import") {
+        if (importAllowed)
+            addImport(context, rule);
+        return std::nullopt;
+    }
+    if (rule.atName != "charset" && !(rule.atName == "layer" && !rule.hasBlock))
+        importAllowed = false;
+    const TokenList& tokens = context.tokens;
     Context inner = context;
     inner.depth = context.depth + 1;
-    auto addBody = [&] {
-        addDeclarations(inner, rule.declarations);
-        addRules(inner, rule.rules, false);
-    };
     if (rule.atName == "media") {
         if (rule.hasBlock && evaluateMediaQueryList(tokens, rule.prelude))
-            addBody();
-        return;
+            return inner;
+        return std::nullopt;
     }
     if (rule.atName == "supports") {
         if (rule.hasBlock && evaluateSupportsCondition(tokens, rule.prelude))
-            addBody();
-        return;
+            return inner;
+        return std::nullopt;
     }
     if (rule.atName == "layer") {
         // https://www.w3.org/TR/css-cascade-5/#layering
@@ -222,7 +250,7 @@ void SheetCompiler::addAtRule(const Context& context, const SyntaxRule& rule)
             if (r.empty()) {
                 if (names.size() == 1)
                     break;  // an anonymous layer
-                return;
+                return std::nullopt;
             }
             // <layer-name> = <ident> [ '.' <ident> ]*, no whitespace inside
             std::vector<std::string> path;
@@ -230,16 +258,16 @@ void SheetCompiler::addAtRule(const Context& context, const SyntaxRule& rule)
                 const Token& t = tokens.tokens[i];
                 const bool expectIdent = (i - r.begin) % 2 == 0;
                 if (expectIdent ? t.type != TokenType::Ident : !t.isDelim('.'))
-                    return;
+                    return std::nullopt;
                 if (expectIdent) {
                     if (t.isIdent("initial") || t.isIdent("inherit") || t.isIdent("unset") || t.isIdent("revert") ||
                         t.isIdent("revert-layer") || t.isIdent("default"))
-                        return;
+                        return std::nullopt;
                     path.emplace_back(t.value);
                 }
             }
             if ((r.end - r.begin) % 2 == 0)
-                return;  // ends with "."
+                return std::nullopt;  // ends with "."
             paths.push_back(std::move(path));
         }
         auto layerOf = [&](const std::vector<std::string>& path) {
@@ -251,28 +279,27 @@ void SheetCompiler::addAtRule(const Context& context, const SyntaxRule& rule)
         if (!rule.hasBlock) {
             for (const auto& path : paths)
                 layerOf(path);  // declares the order
-            return;
+            return std::nullopt;
         }
         if (paths.size() > 1)
-            return;
+            return std::nullopt;
         inner.layer = paths.empty() ? rules_.anonymousLayer(context.layer) : layerOf(paths.front());
-        addBody();
-        return;
+        return inner;
     }
     if (rule.atName == "scope") {
         // FIXME: the scope's lower boundary ("to (...)") and :scope inside are not applied;
         // the rules apply below the scope root, which adds no specificity.
         if (!rule.hasBlock)
-            return;
+            return std::nullopt;
         TokenStream in(tokens, trimWhitespace(tokens, rule.prelude));
         std::optional<SelectorList> root;
         if (in.next().type == TokenType::OpenParen && !in.atEnd()) {
             root = parseSelectorList(tokens, in.contentsOf(in.position()), {context.parent, context.parent != nullptr});
             if (!root)
-                return;
+                return std::nullopt;
         }
         if (!root)
-            return addBody();  // FIXME: a prelude-less @scope is scoped to the <style> element's parent
+            return inner;  // FIXME: a prelude-less @scope is scoped to the <style> element's parent
         SimpleSelector where;
         where.kind = SimpleSelector::Kind::PseudoClass;
         where.pseudo = PseudoClass::Where;
@@ -280,25 +307,24 @@ void SheetCompiler::addAtRule(const Context& context, const SyntaxRule& rule)
         SelectorList scopeRoot(1);
         scopeRoot[0].compounds.emplace_back().simples.push_back(std::move(where));
         inner.parent = &rules_.keepSelectors(std::move(scopeRoot));
-        addBody();
-        return;
+        return inner;
     }
     if (rule.atName == "starting-style") {
-        if (rule.hasBlock) {
-            inner.startingStyle = true;
-            addBody();
-        }
-        return;
+        if (!rule.hasBlock)
+            return std::nullopt;
+        inner.startingStyle = true;
+        return inner;
     }
     // @container needs layout to evaluate: it changes no style here.
     // Every other at-rule (@font-face, @keyframes, @page, unknown ones) sets no property of ours.
+    return std::nullopt;
 }
 
 bool SheetCompiler::addImport(const Context& context, const SyntaxRule& rule)
 {
     // https://www.w3.org/TR/css-cascade-5/#at-import
     // @import [ <url> | <string> ] [ layer | layer(<layer-name>) ]? [ supports(...) ]? <media-query-list>?
-    const TokenList& tokens = context.sheet.tokens;
+    const TokenList& tokens = context.tokens;
     TokenStream in(tokens, rule.prelude);
     in.discardWhitespace();
     const Token& target = in.next();

@@ -8,6 +8,7 @@
 #include "render/css/sheet_loader.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,9 +32,15 @@ public:
 
 private:
     struct Context;
-    void addRules(const Context& context, const std::vector<SyntaxRule>& rules, bool topLevel);
+    // A sheet's rules, read one top-level rule at a time.
+    void addSheetRules(std::string_view css, const SheetLocation& location, LayerId layer);
+    void addRules(const Context& context, const std::vector<SyntaxRule>& rules);
+    // `importAllowed`: whether an @import may still come, updated past the rule.
+    void addRule(const Context& context, const SyntaxRule& rule, bool& importAllowed);
     void addStyleRule(const Context& context, const SyntaxRule& rule);
-    void addAtRule(const Context& context, const SyntaxRule& rule);
+    // Does what the at-rule itself does; the context of the rules in its
+    // block, or nothing when they do not apply.
+    std::optional<Context> enterAtRule(const Context& context, const SyntaxRule& rule, bool& importAllowed);
     void addDeclarations(const Context& context, const std::vector<SyntaxDeclaration>& declarations);
     DeclarationBlock compileDeclarations(const Context& context, const std::vector<SyntaxDeclaration>& declarations);
     // Keeps the block of a rule that applies, noting whether it uses var().

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,5 +72,25 @@ struct Tokenization {
 // after preprocessing, as tokens. Their values point into `utf8`, which must
 // outlive them, or into the result.
 Tokenization tokenize(std::string_view utf8);
+
+// The same tokens one at a time, for a reader that holds a few at once.
+// Their values point into `utf8`, which must outlive them, or into the
+// reader.
+class TokenReader {
+public:
+    explicit TokenReader(std::string_view utf8);
+    ~TokenReader();
+    TokenReader(const TokenReader&) = delete;
+    TokenReader& operator=(const TokenReader&) = delete;
+
+    // The next token; EndOfFile at the end, and ever after.
+    Token next();
+
+private:
+    friend Tokenization tokenize(std::string_view utf8);
+    class Machine;
+    std::deque<std::string> ownValues_;
+    std::unique_ptr<Machine> machine_;
+};
 
 }  // namespace morvane::render::css

@@ -20,7 +20,15 @@ struct TokenList {
 
     explicit TokenList(std::string_view css) : TokenList(tokenize(css)) {}
     explicit TokenList(std::string&& css) = delete;  // the text would not outlive the list
+    // No tokens yet: the owner fills `tokens` (ending with EndOfFile) and
+    // calls matchBlocks().
+    TokenList() = default;
     std::uint32_t endIndex() const { return static_cast<std::uint32_t>(tokens.size() - 1); }
+
+    // Sets `closer`: each opening token is closed by the first matching
+    // closing token at its own level; other closing tokens inside it are
+    // ordinary tokens.
+    void matchBlocks();
 
 private:
     explicit TokenList(Tokenization tokenization);
@@ -85,6 +93,13 @@ public:
     {
         return t == TokenType::Function || t == TokenType::OpenParen || t == TokenType::OpenSquare ||
                t == TokenType::OpenCurly;
+    }
+    // Whether `t` closes a block that `opener` opened.
+    static bool closesBlock(TokenType opener, TokenType t)
+    {
+        return (t == TokenType::CloseParen && (opener == TokenType::OpenParen || opener == TokenType::Function)) ||
+               (t == TokenType::CloseSquare && opener == TokenType::OpenSquare) ||
+               (t == TokenType::CloseCurly && opener == TokenType::OpenCurly);
     }
 
 private:

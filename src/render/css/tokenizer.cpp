@@ -86,25 +86,14 @@ std::string preprocess(std::string_view in)
     return out;
 }
 
-class Tokenizer {
-public:
-    Tokenizer(std::string_view input, std::deque<std::string>& ownValues) : in_(input), ownValues_(ownValues) {}
+}  // namespace
 
-    std::vector<Token> run()
-    {
-        std::vector<Token> tokens;
-        // Real sheets hold a token per six bytes or so: room for more, as
-        // untouched room costs no memory and growing would copy them all.
-        tokens.reserve(in_.size() / 4 + 1);
-        for (;;) {
-            Token t = consumeToken();
-            const bool end = t.type == TokenType::EndOfFile;
-            tokens.push_back(std::move(t));
-            if (end)
-                break;
-        }
-        return tokens;
-    }
+class TokenReader::Machine {
+public:
+    Machine(std::string_view input, std::deque<std::string>& ownValues) : in_(input), ownValues_(ownValues) {}
+
+    Token next() { return consumeToken(); }
+    std::size_t inputSize() const { return in_.size(); }
 
 private:
     char at(std::size_t offset = 0) const { return pos_ + offset < in_.size() ? in_[pos_ + offset] : '\0'; }
@@ -527,8 +516,6 @@ private:
     std::deque<std::string>& ownValues_;
 };
 
-}  // namespace
-
 bool Token::isIdent(std::string_view lowerName) const
 {
     return type == TokenType::Ident && equalsIgnoringAsciiCase(value, lowerName);
@@ -617,13 +604,37 @@ void Token::appendCss(std::string& out) const
     }
 }
 
-Tokenization tokenize(std::string_view utf8)
+TokenReader::TokenReader(std::string_view utf8)
 {
-    Tokenization result;
     // OPTIMIZATION: one pass over the bytes (find_first_of searches the set for each).
     if (std::any_of(utf8.begin(), utf8.end(), [](char c) { return c == '\r' || c == '\f' || c == '\0'; }))
-        utf8 = result.ownValues.emplace_back(preprocess(utf8));
-    result.tokens = Tokenizer(utf8, result.ownValues).run();
+        utf8 = ownValues_.emplace_back(preprocess(utf8));
+    machine_ = std::make_unique<Machine>(utf8, ownValues_);
+}
+
+TokenReader::~TokenReader() = default;
+
+Token TokenReader::next()
+{
+    return machine_->next();
+}
+
+Tokenization tokenize(std::string_view utf8)
+{
+    TokenReader reader(utf8);
+    Tokenization result;
+    // Real sheets hold a token per six bytes or so: room for more, as
+    // untouched room costs no memory and growing would copy them all.
+    result.tokens.reserve(reader.machine_->inputSize() / 4 + 1);
+    for (;;) {
+        Token t = reader.next();
+        const bool end = t.type == TokenType::EndOfFile;
+        result.tokens.push_back(std::move(t));
+        if (end)
+            break;
+    }
+    // Moving the values keeps each where the tokens point.
+    result.ownValues = std::move(reader.ownValues_);
     return result;
 }
 
