@@ -172,6 +172,22 @@ TEST(InnerText, AnonymousTableObjects)
         {"a block between rows is in an anonymous row", table(row("R1") + "<div>B</div>" + row("R3")), "R1\n\nB\nR3"},
         {"a cell between rows", table(row("R1") + cell("C") + row("R3")), "R1\nCR3"},
         {"a row beside a cell outside a table", "<div>" + cell("A") + row("B") + "</div>", "AB"},
+        {"a row in a row is in an anonymous cell's own table",
+         "<div style='display:table-row'><span style='display:table-row'>b</span>" + row("c") + " d</div>" +
+             row("e"),
+         "b\ncd\ne"},
+        {"rows in rows through anonymous cells",
+         "<div style='display:table-row'>a" + row("b") + "<span style='display:table-row'>c</span>d" + cell("e") +
+             row("f") + "</div>",
+         "ab\ncde\tf"},
+        {"a row group in a row group",
+         table("<div style='display:table-row-group'>a<div style='display:table-row-group'>" + row("b") +
+               "</div>c</div>"),
+         "abc"},
+        {"every element a row",
+         "<style>.r *{display:table-row}</style><div class=r><p>a <b>b</b></p><div>c<span>d</span> e</div>"
+         "<ul><li>f<li>g</ul></div>",
+         "ab\ncde\nf\ng"},
         {"hidden cell and row still follow", "<table><tr><td>A<td style='visibility:hidden'>H<tr><td>B</table>",
          "A\t\nB"},
         {"a hidden last row", "<table><tr><td>A<tr style='visibility:hidden'><td>H</table>x", "A\n\nx"},

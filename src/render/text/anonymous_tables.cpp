@@ -6,25 +6,47 @@ using css::Display;
 
 namespace {
 
-void closeAnonymousCell(AnonymousTableRuns& runs, CollectionState& state)
-{
-    if (!runs.cell)
-        return;
-    startNewLine(state);
-    runs.cell = false;
-}
-
 // Chromium: an anonymous table inside an inline box is an inline table, an
 // atomic inline that keeps the spaces around it; elsewhere it is a block.
 // Neither writes line breaks: innerText writes those for elements only.
-void openAnonymousTable(const Box& parent, AnonymousTableRuns& runs, CollectionState& state)
+void openAnonymousTable(bool inInlineBox, bool& open, CollectionState& state)
 {
-    if (parent.childrenInInlineBox)
+    if (inInlineBox)
         enterAtomicInline(state);
     else
         startNewLine(state);
     state.tables.push_back(TableState{});
-    runs.table = true;
+    open = true;
+}
+
+void closeAnonymousTable(bool inInlineBox, bool& open, CollectionState& state)
+{
+    if (!open)
+        return;
+    state.tables.pop_back();
+    open = false;
+    if (inInlineBox)
+        leaveAtomicInline(state);
+    else
+        startNewLine(state);
+}
+
+void closeAnonymousCell(AnonymousTableRuns& runs, CollectionState& state)
+{
+    if (!runs.cell)
+        return;
+    closeAnonymousTable(false, runs.tableInCell, state);
+    startNewLine(state);
+    runs.cell = false;
+}
+
+// Whether the box lays out a table's children: a table, or the anonymous
+// table around misplaced table parts among the children of a box that is
+// no table part.
+bool holdsTableChildren(const Box& parent)
+{
+    const Display display = parent.style.display;
+    return !parent.tableStructure || display == Display::Table || display == Display::InlineTable;
 }
 
 }  // namespace
@@ -75,27 +97,22 @@ void closeAnonymousTable(const Box& parent, AnonymousTableRuns& runs, Collection
     if (!runs.table)
         return;
     closeAnonymousRow(runs, state);
-    state.tables.pop_back();
-    runs.table = false;
-    if (parent.childrenInInlineBox)
-        leaveAtomicInline(state);
-    else
-        startNewLine(state);
+    closeAnonymousTable(parent.childrenInInlineBox, runs.table, state);
 }
 
 void placeInTable(const Box& parent, AnonymousTableRuns& runs, TablePart part, CollectionState& state)
 {
     if (!parent.tableStructure) {
-        const bool misparented = part != TablePart::None;
-        if (!misparented) {
+        if (part == TablePart::None) {
             closeAnonymousTable(parent, runs, state);
             return;
         }
         if (!runs.table)
-            openAnonymousTable(parent, runs, state);
+            openAnonymousTable(parent.childrenInInlineBox, runs.table, state);
     }
     if (parent.style.display != Display::TableRow) {
-        if (part == TablePart::Row || part == TablePart::ProperChild) {
+        // In a table or a row group.
+        if (part == TablePart::Row || (part == TablePart::ProperChild && holdsTableChildren(parent))) {
             closeAnonymousRow(runs, state);
             return;
         }
@@ -105,13 +122,21 @@ void placeInTable(const Box& parent, AnonymousTableRuns& runs, TablePart part, C
             runs.row = true;
         }
     }
+    // In a row.
     if (part == TablePart::Cell) {
         closeAnonymousCell(runs, state);
-    } else if (!runs.cell) {
+        return;
+    }
+    if (!runs.cell) {
         startNewLine(state);
         startCell(state, false);
         runs.cell = true;
     }
+    // In an anonymous cell.
+    if (part == TablePart::None)
+        closeAnonymousTable(false, runs.tableInCell, state);
+    else if (!runs.tableInCell)
+        openAnonymousTable(false, runs.tableInCell, state);
 }
 
 }  // namespace morvane::render::text

@@ -28,6 +28,9 @@ struct AnonymousTableRuns {
     bool table = false;  // a run of rows and cells (not in a table): pushed a TableState
     bool row = false;    // in a table or row group: a run of children that are not rows
     bool cell = false;   // in a row (or an anonymous one): a run of children that are not cells
+    // In that anonymous cell, a run of rows and other table parts: the
+    // anonymous table around them pushed a TableState.
+    bool tableInCell = false;
 };
 
 // A row starts in the nearest table: the last row's line feed, then a new
@@ -40,9 +43,11 @@ void startCell(CollectionState& state, bool visibleElement);
 // CSS 2.1 17.2.1 (CSS Tables 3, fixing up the table structure): before a
 // child with a box of its own, open or close the anonymous table, row and
 // cell that it belongs in. Rows and cells outside a table share an
-// anonymous table; in a table or row group, a run of children that are not
-// rows shares an anonymous row, and in a row a run of children that are not
-// cells shares an anonymous cell.
+// anonymous table; in a table a run of children that are not rows, row
+// groups, captions or columns shares an anonymous row, and so in a row
+// group does a run of children that are not rows; in a row a run of
+// children that are not cells shares an anonymous cell, in which table
+// parts are misplaced again and share an anonymous table of their own.
 void placeInTable(const Box& parent, AnonymousTableRuns& runs, TablePart part, CollectionState& state);
 
 // The children end: the anonymous table around the last of them closes.
