@@ -4,6 +4,7 @@
 // passes fails, so the list only shrinks.
 
 #include "render/page_text.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSourceFolder = fs::path(__FILE__).parent_path();
+using morvane::render::test::readBytes;
+
+const fs::path kSourceFolder = morvane::render::test::testSourceFolder();
 
 // $MORVANE_CORPUS, else the corpus beside the source tree (test discovery
 // runs without the test environment).
@@ -31,29 +34,13 @@ fs::path corpusFolder()
 {
     if (const char* corpus = std::getenv("MORVANE_CORPUS"); corpus && *corpus)
         return corpus;
-    return kSourceFolder / "../../../shared/corpus";
-}
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return morvane::render::test::sharedFolder() / "corpus";
 }
 
 // "cases/0069" -> reason
 std::map<std::string, std::string> knownFailures()
 {
-    std::map<std::string, std::string> failures;
-    std::istringstream lines(readBytes(kSourceFolder / "corpus_known_failures.tsv"));
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        const std::size_t tab = line.find('\t');
-        failures[line.substr(0, tab)] = tab == std::string::npos ? "" : line.substr(tab + 1);
-    }
-    return failures;
+    return morvane::render::test::readReasonList(kSourceFolder / "corpus_known_failures.tsv");
 }
 
 std::string testNameFor(std::string id)

@@ -12,6 +12,7 @@
 #include "render/encoding/decode_document.h"
 #include "render/encoding/decoders.h"
 #include "render/encoding/detect.h"
+#include "test_files.h"
 #include "render/encoding/meta_prescan.h"
 
 namespace morvane::render::encoding {
@@ -362,12 +363,6 @@ std::string textWithoutTags(const std::string& html)
     return text;
 }
 
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 // The corpus page "qq" declares gb2312; Chromium read it as GBK, its text
 // (mojibake where the page embeds UTF-8 included) must come out of our decoder.
 TEST(EncodingHtmlDocument, GbkCorpusPageGivesChromiumsText)
@@ -377,11 +372,11 @@ TEST(EncodingHtmlDocument, GbkCorpusPageGivesChromiumsText)
     if (!corpus || !std::filesystem::exists(page / "source.html"))
         GTEST_SKIP() << "the corpus is not here";
 
-    const DecodedText decoded = decodeHtmlDocument(readFile(page / "source.html"));
+    const DecodedText decoded = decodeHtmlDocument(morvane::render::test::readBytes(page / "source.html"));
     EXPECT_EQ(decoded.encoding, "GBK");
     const std::string text = textWithoutTags(decoded.utf8);
 
-    std::istringstream expected(readFile(page / "expected.txt"));
+    std::istringstream expected(morvane::render::test::readBytes(page / "expected.txt"));
     int lines = 0;
     for (std::string line; std::getline(expected, line);) {
         line = textWithoutTags(line);  // collapses the line's white space the same way

@@ -6,6 +6,7 @@
 
 #include "html_token_notation.h"
 #include "json_reader.h"
+#include "test_files.h"
 #include "render/html/tokenizer.h"
 #include "render/utf8.h"
 
@@ -31,33 +32,17 @@ using morvane::testing::JsonValue;
 using testing::joinLines;
 using testing::jsonQuoted;
 
-const fs::path kSourceFolder = fs::path(__FILE__).parent_path();
+using morvane::render::test::readBytes;
 
 fs::path suiteFolder()
 {
-    return kSourceFolder / "../../../shared/html5lib-tests/tokenizer";
-}
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return morvane::render::test::sharedFolder() / "html5lib-tests/tokenizer";
 }
 
 // "test3/12" -> reason
 std::map<std::string, std::string> departures()
 {
-    std::map<std::string, std::string> listed;
-    std::istringstream lines(readBytes(kSourceFolder / "html_tokenizer_departures.tsv"));
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        const std::size_t tab = line.find('\t');
-        listed[line.substr(0, tab)] = tab == std::string::npos ? "" : line.substr(tab + 1);
-    }
-    return listed;
+    return morvane::render::test::readReasonList(morvane::render::test::testSourceFolder() / "html_tokenizer_departures.tsv");
 }
 
 // The test's second round of unescaping for "doubleEscaped": each \uHHHH

@@ -5,6 +5,7 @@
 // passes fails, so that the list only shrinks. One test per .dat file.
 
 #include "html_tree_dump.h"
+#include "test_files.h"
 #include "render/html/parser.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +24,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSourceFolder = fs::path(__FILE__).parent_path();
+using morvane::render::test::readBytes;
 
 fs::path suiteFolder()
 {
-    return kSourceFolder / "../../../shared/html5lib-tests/tree-construction";
-}
-
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return morvane::render::test::sharedFolder() / "html5lib-tests/tree-construction";
 }
 
 struct TreeTest {
@@ -132,15 +125,7 @@ std::string treeOf(const TreeTest& test)
 // "tests1.dat:356" -> reason
 std::map<std::string, std::string> departures()
 {
-    std::map<std::string, std::string> listed;
-    std::istringstream lines(readBytes(kSourceFolder / "html_tree_departures.tsv"));
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        const std::size_t tab = line.find('\t');
-        listed[line.substr(0, tab)] = tab == std::string::npos ? "" : line.substr(tab + 1);
-    }
-    return listed;
+    return morvane::render::test::readReasonList(morvane::render::test::testSourceFolder() / "html_tree_departures.tsv");
 }
 
 class TreeConstructionFile : public testing::Test {
