@@ -7,7 +7,8 @@
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
-trap 'kill "${window:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+# (kill 0 would end the whole process group, ctest included: only a window started)
+trap 'if [ -n "${window:-}" ]; then kill "$window" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 prefix=$work/usr
 fail() { echo "installed_test: $*" >&2; exit 1; }
 
