@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <memory>
 
 namespace morvane::render::dom {
 
@@ -32,7 +33,7 @@ html::Tag Document::intern(std::string_view name)
         return found->second;
     const std::string_view kept = arena_.copy(name);
     const auto tag = static_cast<html::Tag>(html::kKnownTagCount + otherNames_.size());
-    otherNames_.push_back(kept);
+    otherNames_.push_back(arena_.make<ElementRareData>(ElementRareData{kept}));
     otherTags_.emplace(kept, tag);
     return tag;
 }
@@ -51,31 +52,65 @@ std::string_view Document::nameOf(html::Tag tag) const
     if (html::isKnown(tag))
         return html::nameOf(tag);
     const std::size_t other = static_cast<std::uint32_t>(tag) - html::kKnownTagCount;
-    return other < otherNames_.size() ? otherNames_[other] : std::string_view();
+    return other < otherNames_.size() ? otherNames_[other]->localName : std::string_view();
 }
+
+namespace {
+
+AttributeList* newAttributeList(NodeArena& arena, std::size_t capacity)
+{
+    void* block = arena.allocate(sizeof(AttributeList) + capacity * sizeof(Attribute), alignof(AttributeList));
+    auto* list = new (block) AttributeList(static_cast<std::uint32_t>(capacity));
+    std::uninitialized_default_construct_n(list->items(), capacity);
+    return list;
+}
+
+}  // namespace
 
 Element* Document::createElement(html::Namespace ns, html::Tag tag, std::size_t attributeCapacity)
 {
-    Element* element = arena_.make<Element>(ns, tag, nameOf(tag), elementCount_++);
+    ElementRareData* name = html::isKnown(tag) ? nullptr : otherNames_[static_cast<std::uint32_t>(tag) - html::kKnownTagCount];
+    Element* element = arena_.make<Element>(ns, tag, elementCount_++, name);
     if (attributeCapacity > 0)
-        element->setAttributes(arena_.makeArray<Attribute>(attributeCapacity), 0,
-                               static_cast<std::uint32_t>(attributeCapacity));
+        element->setAttributeList(newAttributeList(arena_, attributeCapacity));
     return element;
 }
 
 void Document::addAttribute(Element* element, const Attribute& attribute)
 {
-    const std::size_t count = element->attributes().size();
-    Attribute* storage = element->attributeStorage();
-    std::uint32_t capacity = element->attributeCapacity();
-    if (count == capacity) {
-        capacity = std::max<std::uint32_t>(4, capacity * 2);
-        Attribute* grown = arena_.makeArray<Attribute>(capacity);
-        std::copy_n(storage, count, grown);
-        storage = grown;
+    AttributeList* list = element->attributeList();
+    const std::uint32_t count = list ? list->count() : 0;
+    if (!list || count == list->capacity()) {
+        AttributeList* grown = newAttributeList(arena_, std::max<std::uint32_t>(4, count * 2));
+        if (list)
+            std::copy_n(list->items(), count, grown->items());
+        element->setAttributeList(grown);
+        list = grown;
     }
-    storage[count] = {arena_.copy(attribute.localName), arena_.copy(attribute.value), attribute.ns};
-    element->setAttributes(storage, static_cast<std::uint32_t>(count + 1), capacity);
+    list->items()[count] = {arena_.copy(attribute.localName), arena_.copy(attribute.value), attribute.ns};
+    list->setCount(count + 1);
+}
+
+void Document::shareAttributes(Element* copy, Element* original)
+{
+    AttributeList* list = original->attributeList();
+    if (list)
+        list->dropRoom();
+    copy->setAttributeList(list);
+}
+
+ElementRareData& Document::ownRareData(Element* element)
+{
+    ElementRareData* shared = element->rareData();
+    const html::Tag tag = element->tag();
+    if (!shared || (!html::isKnown(tag) && shared == otherNames_[static_cast<std::uint32_t>(tag) - html::kKnownTagCount]))
+        element->setRareData(arena_.make<ElementRareData>(shared ? *shared : ElementRareData{}));
+    return *element->rareData();
+}
+
+void Document::setTemplateContent(Element* element, Node* content)
+{
+    ownRareData(element).templateContent = content;
 }
 
 Text* Document::createText(std::string_view data)
@@ -90,10 +125,9 @@ void Document::appendText(Text* text, std::string_view data)
     if (data.empty())
         return;
     const std::size_t size = text->data().size();
-    std::size_t capacity = text->capacity();
-    char* storage = arena_.grow(text->storage(), size, capacity, data.size());
+    char* storage = arena_.grow(text->storage(), size, data.size());
     std::memcpy(storage + size, data.data(), data.size());
-    text->setStorage(storage, size + data.size(), capacity);
+    text->setStorage(storage, size + data.size());
 }
 
 Comment* Document::createComment(std::string_view data)
@@ -115,7 +149,7 @@ ShadowRoot* Document::attachShadowRoot(Element* host, ShadowRootMode mode)
 {
     assert(!host->shadowRoot());
     ShadowRoot* root = arena_.make<ShadowRoot>(host, mode);
-    host->setShadowRoot(root);
+    ownRareData(host).shadowRoot = root;
     hasShadowRoots_ = true;
     return root;
 }

@@ -52,6 +52,11 @@ public:
     Element* createElement(html::Namespace ns, html::Tag tag, std::size_t attributeCapacity = 0);
     // Adds an attribute to an element made by this document.
     void addAttribute(Element* element, const Attribute& attribute);
+    // Gives `copy` the attributes of `original`, in one list that then has
+    // no room: adding to either element copies it first.
+    void shareAttributes(Element* copy, Element* original);
+    // Gives a <template> made by this document its contents.
+    void setTemplateContent(Element* element, Node* content);
     Text* createText(std::string_view data);
     void appendText(Text* text, std::string_view data);
     Comment* createComment(std::string_view data);
@@ -70,9 +75,13 @@ public:
     const NodeArena& arena() const { return arena_; }
 
 private:
+    // The element's own rare data, made (with what it shared) when it has none.
+    ElementRareData& ownRareData(Element* element);
+
     NodeArena arena_;
     ContainerNode* node_;
-    std::vector<std::string_view> otherNames_;  // the names of tags kKnownTagCount on
+    // The names of tags kKnownTagCount on, as the elements of each share them.
+    std::vector<ElementRareData*> otherNames_;
     std::unordered_map<std::string_view, html::Tag> otherTags_;
     std::uint32_t elementCount_ = 0;
     bool hasShadowRoots_ = false;

@@ -75,10 +75,14 @@ protected:
     explicit Node(NodeType type) : type_(type) {}
     ~Node() = default;
 
-    // Kept here to fill what would be padding: an element's name.
+    // Kept here to fill what would be padding: an element's name, a text's
+    // length.
     NodeType type_;
     html::Namespace namespace_ = html::Namespace::Html;
-    html::Tag tag_ = html::Tag{};
+    union {
+        html::Tag tag_ = html::Tag{};
+        std::uint32_t textSize_;
+    };
 
 private:
     Node* parent_ = nullptr;
@@ -94,10 +98,40 @@ public:
     explicit ContainerNode(NodeType type) : Node(type) {}
 };
 
+// An element's attributes, in the document's arena: a header and the
+// attributes after it.
+class AttributeList {
+public:
+    std::span<const Attribute> attributes() const { return {items(), count_}; }
+    Attribute* items() { return reinterpret_cast<Attribute*>(this + 1); }
+    const Attribute* items() const { return reinterpret_cast<const Attribute*>(this + 1); }
+    std::uint32_t count() const { return count_; }
+    std::uint32_t capacity() const { return capacity_; }
+    void setCount(std::uint32_t count) { count_ = count; }
+    void dropRoom() { capacity_ = count_; }
+
+    explicit AttributeList(std::uint32_t capacity) : capacity_(capacity) {}
+
+private:
+    std::uint32_t count_ = 0;
+    std::uint32_t capacity_;
+};
+static_assert(sizeof(AttributeList) % alignof(Attribute) == 0);
+
+// What few elements have, kept out of line so that every other element is
+// smaller. The elements of a name the document met beyond the known ones
+// share one that holds only the name, until one of them needs its own.
+struct ElementRareData {
+    std::string_view localName;  // of a name beyond the known ones
+    Node* templateContent = nullptr;
+    ShadowRoot* shadowRoot = nullptr;
+};
+
 class Element final : public Node {
 public:
-    Element(html::Namespace ns, html::Tag tag, std::string_view localName, std::uint32_t index)
-        : Node(NodeType::Element), index_(index), localName_(localName)
+    // An element of an unknown name shares `rareData`, which holds the name.
+    Element(html::Namespace ns, html::Tag tag, std::uint32_t index, ElementRareData* rareData)
+        : Node(NodeType::Element), rareData_(rareData), index_(index)
     {
         namespace_ = ns;
         tag_ = tag;
@@ -105,7 +139,7 @@ public:
 
     html::Tag tag() const { return tag_; }
     html::Namespace ns() const { return namespace_; }
-    std::string_view localName() const { return localName_; }
+    std::string_view localName() const { return html::isKnown(tag_) ? html::nameOf(tag_) : rareData_->localName; }
     bool isHtml() const { return namespace_ == html::Namespace::Html; }
     // An HTML element of this tag (the test most readers make).
     bool is(html::Tag tag) const { return tag_ == tag && namespace_ == html::Namespace::Html; }
@@ -118,7 +152,10 @@ public:
     // index for per-element tables.
     std::uint32_t index() const { return index_; }
 
-    std::span<const Attribute> attributes() const { return {attributes_, attributeCount_}; }
+    std::span<const Attribute> attributes() const
+    {
+        return attributes_ ? attributes_->attributes() : std::span<const Attribute>();
+    }
     const Attribute* findAttribute(std::string_view qualifiedName) const
     {
         return dom::findAttribute(attributes(), qualifiedName);
@@ -134,40 +171,30 @@ public:
     // A <template>'s contents (a document fragment; while the parser fills
     // a template that declares a shadow root, that shadow root); nullptr for
     // others.
-    const Node* templateContent() const { return templateContent_; }
-    Node* templateContent() { return templateContent_; }
-    void setTemplateContent(Node* content) { templateContent_ = content; }
+    const Node* templateContent() const { return rareData_ ? rareData_->templateContent : nullptr; }
+    Node* templateContent() { return rareData_ ? rareData_->templateContent : nullptr; }
 
     // Whether a shadow root may be attached to it (DOM standard, "attach a
     // shadow root", steps 2 and 3): an HTML element of a valid shadow host
     // name or a valid custom element name.
     bool canHostShadowRoot() const
     {
-        return isHtml() && (hasKind(html::ShadowHost) || html::isValidCustomElementName(localName_));
+        return isHtml() && (hasKind(html::ShadowHost) || html::isValidCustomElementName(localName()));
     }
     // The shadow root this element hosts, or nullptr.
-    const ShadowRoot* shadowRoot() const { return shadowRoot_; }
-    void setShadowRoot(ShadowRoot* root) { shadowRoot_ = root; }
+    const ShadowRoot* shadowRoot() const { return rareData_ ? rareData_->shadowRoot : nullptr; }
 
-    // The list lives in the document's arena; `capacity` is how many it has
-    // room for, so that added attributes need no new list each.
-    void setAttributes(Attribute* attributes, std::uint32_t count, std::uint32_t capacity)
-    {
-        attributes_ = attributes;
-        attributeCount_ = count;
-        attributeCapacity_ = capacity;
-    }
-    Attribute* attributeStorage() { return attributes_; }
-    std::uint32_t attributeCapacity() const { return attributeCapacity_; }
+    // Both live in the document's arena, which sets them.
+    AttributeList* attributeList() { return attributes_; }
+    const AttributeList* attributeList() const { return attributes_; }
+    void setAttributeList(AttributeList* attributes) { attributes_ = attributes; }
+    ElementRareData* rareData() { return rareData_; }
+    void setRareData(ElementRareData* rareData) { rareData_ = rareData; }
 
 private:
+    AttributeList* attributes_ = nullptr;
+    ElementRareData* rareData_;
     std::uint32_t index_;
-    std::uint32_t attributeCount_ = 0;
-    std::uint32_t attributeCapacity_ = 0;
-    std::string_view localName_;
-    Attribute* attributes_ = nullptr;
-    Node* templateContent_ = nullptr;
-    ShadowRoot* shadowRoot_ = nullptr;
 };
 
 // https://dom.spec.whatwg.org/#interface-shadowroot: a document fragment
@@ -187,24 +214,20 @@ private:
 
 class Text final : public Node {
 public:
-    Text() : Node(NodeType::Text) {}
+    Text() : Node(NodeType::Text) { textSize_ = 0; }
 
-    std::string_view data() const { return {data_, size_}; }
+    std::string_view data() const { return {data_, textSize_}; }
 
-    // The storage behind data(), for the document to grow.
+    // The storage behind data(), a growable block of the document's arena.
     char* storage() { return data_; }
-    std::size_t capacity() const { return capacity_; }
-    void setStorage(char* data, std::size_t size, std::size_t capacity)
+    void setStorage(char* data, std::size_t size)
     {
         data_ = data;
-        size_ = static_cast<std::uint32_t>(size);
-        capacity_ = static_cast<std::uint32_t>(capacity);
+        textSize_ = static_cast<std::uint32_t>(size);
     }
 
 private:
     char* data_ = nullptr;
-    std::uint32_t size_ = 0;
-    std::uint32_t capacity_ = 0;
 };
 
 class Comment final : public Node {

@@ -48,22 +48,25 @@ std::string_view NodeArena::copy(std::string_view text)
     return {bytes, text.size()};
 }
 
-char* NodeArena::grow(char* block, std::size_t used, std::size_t& capacity, std::size_t extra)
+char* NodeArena::grow(char* block, std::size_t used, std::size_t extra)
 {
+    using Capacity = std::uint32_t;
+    const auto capacityOf = [](char* b) -> Capacity& { return *reinterpret_cast<Capacity*>(b - sizeof(Capacity)); };
+    const std::size_t capacity = block ? capacityOf(block) : 0;
     if (used + extra <= capacity)
         return block;
     // OPTIMIZATION: text that grows while nothing else is allocated (a run
     // of character tokens) stays where it is.
     if (block && block + capacity == next_ && static_cast<std::size_t>(end_ - next_) >= used + extra - capacity) {
         next_ = block + used + extra;
-        capacity = used + extra;
+        capacityOf(block) = static_cast<Capacity>(used + extra);
         return block;
     }
     const std::size_t newCapacity = std::max(used + extra, capacity * 2);
-    char* moved = static_cast<char*>(allocate(newCapacity, 1));
+    char* moved = static_cast<char*>(allocate(sizeof(Capacity) + newCapacity, alignof(Capacity))) + sizeof(Capacity);
+    capacityOf(moved) = static_cast<Capacity>(newCapacity);
     if (used)
         std::memcpy(moved, block, used);
-    capacity = newCapacity;
     return moved;
 }
 

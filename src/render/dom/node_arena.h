@@ -44,11 +44,11 @@ public:
 
     std::string_view copy(std::string_view text);
 
-    // Grows the block of `used` bytes at `block` (of `capacity` bytes) so
-    // that `extra` more bytes fit: in place when it is the newest block, else
-    // by moving it to a block twice as large. Returns the block and updates
-    // `capacity`.
-    char* grow(char* block, std::size_t used, std::size_t& capacity, std::size_t extra);
+    // Grows the block of `used` bytes at `block` (nullptr for none yet) so
+    // that `extra` more bytes fit: in place when it has room or is the
+    // newest block, else by moving it to a block twice as large. Returns
+    // the block. A block keeps its capacity just before it, below 4 GiB.
+    char* grow(char* block, std::size_t used, std::size_t extra);
 
     // Bytes held from the system.
     std::size_t reservedBytes() const { return reserved_; }

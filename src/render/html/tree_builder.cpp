@@ -245,7 +245,7 @@ dom::Element* TreeBuilder::createElement(const TreeToken& token, Namespace ns, d
     for (const TokenAttribute& attribute : token.attributes)
         document_.addAttribute(element, adjustAttribute(ns, attribute));
     if (element->is(Tag::Template))
-        element->setTemplateContent(templateContent ? templateContent : document_.createDocumentFragment());
+        document_.setTemplateContent(element, templateContent ? templateContent : document_.createDocumentFragment());
     return element;
 }
 
@@ -254,11 +254,9 @@ dom::Element* TreeBuilder::createElement(const TreeToken& token, Namespace ns, d
 dom::Element* TreeBuilder::cloneElement(const dom::Element* element)
 {
     dom::Element* clone = document_.createElement(element->ns(), element->tag());
-    const auto attributes = element->attributes();
     // The attributes of a formatting element never change: the copy may
-    // share them (with no room to add, so that adding copies them first).
-    clone->setAttributes(const_cast<dom::Attribute*>(attributes.data()), static_cast<std::uint32_t>(attributes.size()),
-                         static_cast<std::uint32_t>(attributes.size()));
+    // share them.
+    document_.shareAttributes(clone, const_cast<dom::Element*>(element));
     return clone;
 }
 
