@@ -175,16 +175,90 @@ def differs(pages, work):
     return [(w, a) if w is not None and w != a else None for w, a in zip(expected, actual)]
 
 
+def without(page, removed):
+    """The page without the style rules and nodes (with their subtrees) in
+    `removed`: ("rule", i) and ("node", preorder index) in `page`."""
+    counter = iter(range(1 << 30))
+
+    def keep(nodes):
+        out = []
+        for node in nodes:
+            index = next(counter)
+            if node[0] == "el":
+                children = keep(node[3])
+                if ("node", index) not in removed:
+                    out.append(["el", node[1], node[2], children])
+            elif ("node", index) not in removed:
+                out.append(node)
+        return out
+
+    return {"doctype": page["doctype"],
+            "css": [rule for i, rule in enumerate(page["css"]) if ("rule", i) not in removed],
+            "body": keep(page["body"])}
+
+
+def units_of(page):
+    """Every rule and node, each node with the indices of its ancestors."""
+    units = [(("rule", i), ()) for i in range(len(page["css"]))]
+    counter = iter(range(1 << 30))
+
+    def walk(nodes, ancestors):
+        for node in nodes:
+            index = next(counter)
+            units.append((("node", index), ancestors))
+            if node[0] == "el":
+                walk(node[3], ancestors + (("node", index),))
+
+    walk(page["body"], ())
+    return units
+
+
+def remove_chunks(page, texts, work, batch):
+    """Delta debugging over the rules and nodes: removes chunks of them,
+    finer and finer, while the texts still differ. Each granularity's
+    chunks go to the oracle together."""
+    units = units_of(page)
+    removed = set()
+    chunks = 2
+    while True:
+        remaining = [u for u, ancestors in units if u not in removed and not removed.intersection(ancestors)]
+        if not remaining:
+            break
+        chunks = min(chunks, len(remaining))
+        size = -(-len(remaining) // chunks)
+        parts = [remaining[i:i + size] for i in range(0, len(remaining), size)]
+        options = [without(page, removed | set(part)) for part in parts]
+        found = None
+        for start in range(0, len(options), batch):
+            results = differs(options[start:start + batch], work)
+            hit = next((i for i, r in enumerate(results) if r), None)
+            if hit is not None:
+                found = (start + hit, results[hit])
+                break
+        if found:
+            removed |= set(parts[found[0]])
+            texts = found[1]
+            chunks = max(chunks - 1, 2)
+        elif chunks >= len(remaining):
+            break
+        else:
+            chunks = min(chunks * 2, len(remaining))
+        print(f"  {len(remaining)} units, {len(removed)} removed", file=sys.stderr)
+    return without(page, removed), texts
+
+
 def reduce(args):
     source = pathlib.Path(args.page)
     page = json.loads(source.read_text())
     out = pathlib.Path(args.out) if args.out else source.parent
+    out.mkdir(parents=True, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
         work = pathlib.Path(tmp)
         texts = differs([page], work)[0]
         if not texts:
             print(f"{source}: the texts agree", file=sys.stderr)
             return
+        page, texts = remove_chunks(page, texts, work, 4 * args.batch)
         progress = True
         while progress:
             progress = False
