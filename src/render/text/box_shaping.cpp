@@ -350,8 +350,8 @@ Box contentsOnlyBox(const Box& parent, const Element* element)
 
 void showOption(ComputedStyle& style, const Box& list)
 {
-    if (style.display == Display::None)
-        style.display = Display::Block;
+    style.display = Display::Block;
+    style.contentVisibility = css::ContentVisibility::Visible;
     if (isVisible(list.style) || (list.listBox && isVisible(style)))
         style.visibility = css::Visibility::Visible;
     else

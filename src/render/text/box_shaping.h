@@ -84,8 +84,8 @@ ChildBox childBoxIn(const Box& parent, const dom::Element* child, bool& firstTak
 // The box that lays out the children of `element` as those of `parent` (ChildBox::ContentsOnly).
 Box contentsOnlyBox(const Box& parent, const dom::Element* element);
 
-// Chromium: a <select> shows the text of every option and group in it,
-// whatever their own display. A drop-down list draws its options itself, so
+// Chromium: a <select> shows the text of every option and group in it, each
+// on lines of its own, whatever their own display and content-visibility. A drop-down list draws its options itself, so
 // they are visible exactly when the list is, whatever their own visibility; a
 // list box hides only an option hidden both itself and with the list
 // (repros/select-visibility).
