@@ -184,6 +184,8 @@ TEST(InnerText, AnonymousTableObjects)
          table("<div style='display:table-row-group'>a<div style='display:table-row-group'>" + row("b") +
                "</div>c</div>"),
          "abc"},
+        {"a br is no cell, but a line break between two tables",
+         "<div>" + cell("a") + "<br style='display:table-cell'>" + cell("b") + "</div>", "a\nb"},
         {"every element a row",
          "<style>.r *{display:table-row}</style><div class=r><p>a <b>b</b></p><div>c<span>d</span> e</div>"
          "<ul><li>f<li>g</ul></div>",

@@ -86,9 +86,12 @@ bool isOutOfFlow(const ComputedStyle& style)
 
 // The display the element's box is laid out with (the computed one is
 // already blockified or inlinified): never a table part for an element with
-// a layout of its own.
+// a layout of its own. Chromium: a <br> is a line break among the text
+// whatever its display, never a block or a table cell.
 Display usedDisplay(const Element* element, const ComputedStyle& style)
 {
+    if (element->is(Tag::Br))
+        return Display::Inline;
     return element->hasKind(html::OwnLayout) ? withoutTableLayout(style.display) : style.display;
 }
 
