@@ -99,8 +99,8 @@ public:
 };
 
 // An element's attributes, in the document's arena: a header and the
-// attributes after it.
-class AttributeList {
+// attributes after it, so the header is aligned for them.
+class alignas(Attribute) AttributeList {
 public:
     std::span<const Attribute> attributes() const { return {items(), count_}; }
     Attribute* items() { return reinterpret_cast<Attribute*>(this + 1); }
