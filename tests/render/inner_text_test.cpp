@@ -48,6 +48,9 @@ TEST(InnerText, CollapsesWhiteSpaceAcrossElements)
          "a  c\nd f"},
         {"out-of-flow box keeps the line's space before it", "<div>a <img style='position:absolute'> <i>b</i></div>",
          "a \nb"},
+        {"a segment break right after <wbr> goes", "<div>a<wbr>\n b</div><div>c<wbr><i>\nd</i></div>", "ab\ncd"},
+        {"spaces collapse across <wbr>", "<div>a <wbr> b</div><div>c\n<wbr>d</div><div>e<wbr> f</div>", "a b\nc d\ne f"},
+        {"<wbr> is text whatever its display", "<div>a<wbr style='display:block;float:left'>\nb</div>", "ab"},
         {"non-breaking space kept", "<div>a&nbsp;&nbsp;b</div>",
          "a\xC2\xA0\xC2\xA0"
          "b"},

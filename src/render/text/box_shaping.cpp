@@ -78,19 +78,21 @@ bool isListBox(const Element* select)
     return size && parseNonNegativeInteger(size->value).value_or(0) > 1;
 }
 
-bool isOutOfFlow(const ComputedStyle& style)
+bool isOutOfFlow(const Element* element, const ComputedStyle& style)
 {
+    if (element->is(Tag::Br) || element->is(Tag::Wbr))
+        return false;  // text, which floats and positioning do not move
     return style.floating != css::Float::None || style.position == css::Position::Absolute ||
            style.position == css::Position::Fixed;
 }
 
 // The display the element's box is laid out with (the computed one is
 // already blockified or inlinified): never a table part for an element with
-// a layout of its own. Chromium: a <br> is a line break among the text
+// a layout of its own. Chromium: a <br> or <wbr> is a break among the text
 // whatever its display, never a block or a table cell.
 Display usedDisplay(const Element* element, const ComputedStyle& style)
 {
-    if (element->is(Tag::Br))
+    if (element->is(Tag::Br) || element->is(Tag::Wbr))
         return Display::Inline;
     return element->hasKind(html::OwnLayout) ? withoutTableLayout(style.display) : style.display;
 }
@@ -379,7 +381,7 @@ Box makeBox(const Element* element, const ComputedStyle& style, const Box* paren
     if (const dom::Attribute* lang = element->findAttribute("lang"))
         box.language = caseLanguageOf(lang->value);
     box.style.display = usedDisplay(element, style);
-    box.outOfFlow = isOutOfFlow(style) && box.style.display != Display::Contents;
+    box.outOfFlow = isOutOfFlow(element, style) && box.style.display != Display::Contents;
 
     const ChildContent parentContent = parent ? parent->content : ChildContent::Normal;
     switch (element->ns()) {

@@ -216,6 +216,12 @@ void collectBreak(const Frame& frame, CollectionState& state)
     state.firstLetter.reset();  // the first line ended without a letter
 }
 
+// A <wbr> writes nothing, but the segment break right after it goes.
+void collectWordBreak(CollectionState& state)
+{
+    state.spaces.appendWordBreak();
+}
+
 bool isGeneratedInline(Display display)
 {
     return display == Display::Inline || display == Display::Contents || display == Display::Ruby ||
@@ -416,6 +422,10 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
         placeChild(top, tablePartOf(frame.style.display), state);
         if (child->is(Tag::Br)) {
             collectBreak(frame, state);
+            continue;
+        }
+        if (child->is(Tag::Wbr)) {
+            collectWordBreak(state);
             continue;
         }
         openElement(frame, state);

@@ -127,4 +127,10 @@ void WhiteSpaceCollapser::appendAtomicInline(std::string& out)
     last_ = 0xFFFC;
 }
 
+void WhiteSpaceCollapser::appendWordBreak()
+{
+    if (!pendingSpace_ && !atLineStart_)
+        last_ = 0x200B;
+}
+
 }  // namespace morvane::render::text

@@ -32,6 +32,11 @@ public:
     // the spaces on both sides.
     void appendAtomicInline(std::string& out);
 
+    // A <wbr> sits here. Chromium lays it out as a zero width space that the
+    // spaces around it collapse across, but that removes a segment break
+    // right after it.
+    void appendWordBreak();
+
     // Whether a collapsed space waits for more text on the line.
     bool hasPendingSpace() const { return pendingSpace_; }
 
