@@ -48,7 +48,13 @@ TEST(InnerText, CollapsesWhiteSpaceAcrossElements)
          "a  c\nd f"},
         {"out-of-flow box keeps the line's space before it", "<div>a <img style='position:absolute'> <i>b</i></div>",
          "a \nb"},
-        {"a segment break right after <wbr> goes", "<div>a<wbr>\n b</div><div>c<wbr><i>\nd</i></div>", "ab\ncd"},
+        {"a segment break right after <wbr> goes",
+         "<div>a<wbr>\n b</div><div>c<wbr><i>\nd</i></div><div>e<wbr>\n<i>f</i></div>", "ab\ncd\nef"},
+        {"a segment break beside a zero width space in another node goes",
+         "<div>a&#8203;\n<i>b</i></div><div>c\n<i>&#8203;d</i></div>",
+         "a\xE2\x80\x8B"
+         "b\nc\xE2\x80\x8B"
+         "d"},
         {"spaces collapse across <wbr>", "<div>a <wbr> b</div><div>c\n<wbr>d</div><div>e<wbr> f</div>", "a b\nc d\ne f"},
         {"<wbr> is text whatever its display", "<div>a<wbr style='display:block;float:left'>\nb</div>", "ab"},
         {"non-breaking space kept", "<div>a&nbsp;&nbsp;b</div>",

@@ -72,12 +72,11 @@ TEST(WhiteSpaceProcessing, CollapsingTable)
         EXPECT_EQ(collapse(c.pieces), c.expected) << c.name;
 }
 
-// A generated box's text comes in pieces that are one node's text: however
-// it is cut, it collapses as the whole would (a segment break at a piece's
-// end is removed next to a zero width space in the next piece).
+// Text collapses alike however it is cut into nodes or a generated box's
+// pieces (a segment break at a piece's end is removed next to a zero width
+// space in the next piece).
 TEST(WhiteSpaceProcessing, TextInPiecesCollapsesAsWhole)
 {
-    using morvane::render::text::Piece;
     const char* const texts[] = {
         "  ab cd  ef\tg\n h ",
         "a\n\xE2\x80\x8B"
@@ -98,8 +97,8 @@ TEST(WhiteSpaceProcessing, TextInPiecesCollapsesAsWhole)
                 WhiteSpaceCollapser pieces;
                 std::string out = "x";
                 pieces.appendText("x", mode, out);
-                pieces.appendText(text.substr(0, cut), mode, out, Piece::MoreFollow);
-                pieces.appendText(text.substr(cut), mode, out, Piece::Last);
+                pieces.appendText(text.substr(0, cut), mode, out);
+                pieces.appendText(text.substr(cut), mode, out);
                 EXPECT_EQ(out, expected) << "cut at " << cut << " of \"" << text << "\"";
             }
         }

@@ -159,8 +159,7 @@ void collectText(const Frame& parent, std::span<const std::string_view> pieces, 
     bool wroteSomething = false;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         state.scratch.clear();
-        state.spaces.appendText(pieces[i], whiteSpace, state.scratch,
-                                i + 1 < pieces.size() ? Piece::MoreFollow : Piece::Last);
+        state.spaces.appendText(pieces[i], whiteSpace, state.scratch);
         if (state.scratch.empty())
             continue;
         if (!wroteSomething) {

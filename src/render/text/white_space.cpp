@@ -63,7 +63,7 @@ void WhiteSpaceCollapser::flushPendingSpace(char32_t next, std::string& out)
     pendingSegmentBreak_ = false;
 }
 
-void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceCollapse mode, std::string& out, Piece piece)
+void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceCollapse mode, std::string& out)
 {
     const bool preserveSpaces =
         mode == css::WhiteSpaceCollapse::Preserve || mode == css::WhiteSpaceCollapse::BreakSpaces;
@@ -105,11 +105,6 @@ void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceColla
         atLineStart_ = false;
         last_ = cp;
     }
-    // Chromium: a segment break is removed only when the character after it
-    // is in the same text node; at a node's end it stays a space (corpus
-    // pages pixnet, youth).
-    if (piece == Piece::Last)
-        pendingSegmentBreak_ = false;
 }
 
 void WhiteSpaceCollapser::breakLine()

@@ -7,22 +7,17 @@
 
 #include "render/css/computed_style.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace morvane::render::text {
-
-// Where a piece of text stands in its node: a generated box's text comes
-// in pieces (its strings and attribute values), a Text node's in one.
-enum class Piece : std::uint8_t { Last, MoreFollow };
 
 class WhiteSpaceCollapser {
 public:
     // Appends the rendered form of one text node's `utf8` (or of one piece
     // of it) to `out`. A space held back from earlier text is written first
     // when this text continues the line with something visible.
-    void appendText(std::string_view utf8, css::WhiteSpaceCollapse mode, std::string& out, Piece piece = Piece::Last);
+    void appendText(std::string_view utf8, css::WhiteSpaceCollapse mode, std::string& out);
 
     // The line ends here (a block boundary, <br>, a forced break): a held-back
     // space is dropped and leading spaces of the next line will be too.
