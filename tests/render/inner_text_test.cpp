@@ -212,6 +212,12 @@ TEST(InnerText, AnonymousTableObjects)
         {"a form left in a row", "<table><tr><td>A</td><form style='display:block'></form><td>B</td></tr></table>",
          "A\tB"},
         {"a form placed in a table by CSS has a box", table(row("A") + "<form></form>" + row("B")), "A\n\nB"},
+        {"a row's generated boxes are in anonymous cells",
+         "<style>tr::after{content:''}.b::before{content:'x';position:absolute}</style>"
+         "<table><tr><td>a<tr><td>b<tr class=b><td>c<td>d</table>",
+         "a\t\nb\t\nc\td\t"},
+        {"a table's generated boxes are in anonymous rows",
+         "<style>tbody::after{content:'x'}table::before{content:'y'}</style><table><tr><td>a</table>", "a\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(bodyTextOf(folder, "<!DOCTYPE html><body>" + c.html), c.expected) << c.name;

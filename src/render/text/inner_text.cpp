@@ -215,6 +215,16 @@ void collectBreak(const Frame& frame, CollectionState& state)
     state.firstLetter.reset();  // the first line ended without a letter
 }
 
+// Before a child with a box of its own: the anonymous table objects it
+// belongs in, and the white-space held back after a run of rows and cells.
+void placeChild(Frame& parent, TablePart part, CollectionState& state)
+{
+    const dom::Text* whitespace = std::exchange(parent.deferredWhitespace, nullptr);
+    placeInTable(parent, parent.anonymous, part, state);
+    if (whitespace && !parent.anonymous.table)
+        collectText(parent, whitespace->data(), parent.style.whiteSpaceCollapse, parent.deferredSource, state);
+}
+
 // A <wbr> writes nothing, but the segment break right after it goes.
 void collectWordBreak(CollectionState& state)
 {
@@ -230,9 +240,11 @@ bool isGeneratedInline(Display display)
 // Chromium: a ::before or ::after box is laid out like an element's box but
 // innerText walks the DOM only, so it writes neither the box's text nor its
 // required line breaks; its text still collapses the spaces around it (corpus
-// pages wikipedia-4, breitbart; cases 0097, 0098).
-void collectGeneratedBox(const Frame& owner, const css::GeneratedContent& box, CollectionState& state)
+// pages wikipedia-4, breitbart; cases 0097, 0098), and in a table or row it
+// sits in an anonymous row or cell, which the separators count.
+void collectGeneratedBox(Frame& owner, const css::GeneratedContent& box, CollectionState& state)
 {
+    placeChild(owner, tablePartOf(box.display), state);
     if (box.outOfFlow)
         return;  // the line around it stays whole
     if (isGeneratedInline(box.display)) {
@@ -253,16 +265,6 @@ bool hasGeneratedBoxes(const Frame& frame)
 {
     return frame.node->isHtml() &&
            (frame.content == ChildContent::Normal || frame.content == ChildContent::SummaryOnly);
-}
-
-// Before a child with a box of its own: the anonymous table objects it
-// belongs in, and the white-space held back after a run of rows and cells.
-void placeChild(Frame& parent, TablePart part, CollectionState& state)
-{
-    const dom::Text* whitespace = std::exchange(parent.deferredWhitespace, nullptr);
-    placeInTable(parent, parent.anonymous, part, state);
-    if (whitespace && !parent.anonymous.table)
-        collectText(parent, whitespace->data(), parent.style.whiteSpaceCollapse, parent.deferredSource, state);
 }
 
 // The children end, and with them the anonymous table objects among them.
@@ -324,9 +326,9 @@ void openElement(Frame& frame, CollectionState& state)
 // After the children, the ::after box, then the element's box closes.
 void closeElement(Frame& frame, CollectionState& state)
 {
-    endTableRuns(frame, state);
     if (frame.style.after && hasGeneratedBoxes(frame))
         collectGeneratedBox(frame, *frame.style.after, state);
+    endTableRuns(frame, state);
     if (frame.reordersChildren)
         state.builder.reorderingEnds();
     leaveElement(frame, state);
