@@ -200,11 +200,48 @@ class Generator:
                 out.append(self.pre(depth + 1))
             elif x < 0.9:
                 out.append(self.details(depth + 1))
-            elif x < 0.96:
+            elif x < 0.93:
                 out.append(self.special(depth + 1))
+            elif x < 0.97:
+                out.append(self.layout(depth + 1))
             else:
                 out.append(self.malformed(depth + 1))
         return out
+
+    def layout(self, depth):
+        """Boxes laid out side by side, as page layouts write them: flex and
+        grid items, inline-block runs and columns, with white space between
+        the items, and text around footnote marks and runs of spaces."""
+        r = self.r
+        shape = r.random()
+        item_tag = r.choice(["div", "span", "a", "li", "p", "section"])
+        if shape < 0.35:
+            display = r.choice(["flex", "flex", "grid", "inline-flex", "inline-grid"])
+            style = f"display:{display}" + r.choice(["", ";gap:4px", ";flex-direction:column", ";flex-wrap:wrap"])
+            items = [self.element(item_tag, self.inline_content(depth + 1, r.randint(1, 2)))
+                     for _ in range(r.randint(1, 4))]
+            if self.chance(0.3):
+                items.append(self.text())  # loose text in an anonymous item
+            return ["el", "div", [["style", style]] + self.attrs("div"), self.spaced(items)]
+        if shape < 0.6:
+            tag = r.choice(["ul", "div", "nav"])
+            item_tag = "li" if tag == "ul" else r.choice(["span", "a", "div"])
+            items = [["el", item_tag, [["style", "display:inline-block"]] + self.attrs(item_tag),
+                      self.inline_content(depth + 1, r.randint(1, 2))] for _ in range(r.randint(2, 4))]
+            return self.element(tag, self.spaced(items))
+        if shape < 0.72:
+            paragraphs = [self.element("p", self.inline_content(depth + 1)) for _ in range(r.randint(1, 3))]
+            return ["el", "div", [["style", r.choice(["columns:2", "column-count:3", "columns:10em 2"])]],
+                    self.spaced(paragraphs)]
+        if shape < 0.86:
+            mark = ["el", r.choice(["sup", "sub"]), self.attrs("sup"),
+                    [["el", "a", [["href", "#n"]], [["text", str(r.randint(1, 9))]]] if self.chance(0.5)
+                     else ["text", r.choice(["1", "[2]", "*", "th", "2"])]]]
+            return self.element("p", [self.text(), mark, ["text", r.choice(["", " ", ". ", ", more"])]]
+                                + self.inline_content(depth + 1, 1))
+        nbsp = r.choice(["&nbsp;", "&nbsp;&nbsp;", "&nbsp; &nbsp;", " &nbsp;", "&#160;&#160;&#160;", "\u00a0 \u00a0"])
+        tail = [["el", "b", [], [["text", nbsp + self.words(1)]]]] if self.chance(0.5) else []
+        return self.element(r.choice(["p", "div", "span"]), [self.text(), ["text", nbsp], self.text()] + tail)
 
     def list(self, depth):
         r = self.r
