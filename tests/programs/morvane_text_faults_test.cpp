@@ -169,7 +169,7 @@ namespace {
 // --help states; standard input without end is refused at once.
 TEST_F(ToolFaults, APageLargerThanTheBoundIsRefused)
 {
-    const std::string tooLarge = ": the page is larger than 256 MiB, the most morvane-text reads\n";
+    const std::string tooLarge = ": the page is larger than 256 MiB, the most Morvane reads\n";
     ASSERT_NE(runTool(folder_, "--help").out.find("larger than 256 MiB"), std::string::npos);
 
     const ToolRun endless = runTool(folder_, "- < /dev/zero");

@@ -35,6 +35,17 @@ TEST(BadInput, FilesThatCannotBeRead)
     expectFailureMentioning(renderBodyText(folder.write("data.txt", std::string("text\0\x01\x02", 7))), "binary");
 }
 
+// A page past the bound is refused before it is read, so a huge file gives a
+// message, not a program killed for want of memory.
+TEST(BadInput, PageLargerThanTheBoundIsRefused)
+{
+    using morvane::render::loader::MaxPageBytes;
+    TempFolder folder;
+    const std::string beyond = folder.write("beyond.html", "<p>refused</p>");
+    std::filesystem::resize_file(beyond, MaxPageBytes + 1);  // sparse: it takes no room
+    expectFailureMentioning(renderBodyText(beyond), "larger than 256 MiB");
+}
+
 TEST(BadInput, UnreadableFile)
 {
     TempFolder folder;

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include "page_input.h"
+#include "render/loader/document_file.h"
 
 #include <cerrno>
 #include <charconv>
@@ -216,7 +217,7 @@ std::string helpText()
            "      --version          print the version and exit\n"
            "\n"
            "A page larger than " +
-           std::to_string(MaxPageMebibytes) +
+           std::to_string(render::loader::MaxPageMebibytes) +
            " MiB, as a file or on standard input, is not converted.\n"
            "In messages and in the manifest a name's backslash, tab, newline and\n"
            "carriage return read \\\\, \\t, \\n and \\r, and any other control character\n"

@@ -1,6 +1,7 @@
 #include "page_input.h"
 
 #include "render/ascii.h"
+#include "render/loader/document_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,23 +10,27 @@
 #include <system_error>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace morvane::text_tool {
 
 namespace {
 
-// The engine's message for `path` ends with the path; the reason is the
-// rest, begun in lower case as the program's own reasons are.
+// The engine's reasons begin in upper case; the program's own, in lower.
+std::string asOwnReason(std::string reason)
+{
+    if (!reason.empty())
+        reason.front() = render::toAsciiLower(reason.front());
+    return reason;
+}
+
+// The engine's message for `path` ends with the path; the reason is the rest.
 std::string withoutPath(std::string error, std::string_view path)
 {
     const std::string suffix = ": " + std::string(path);
     if (error.ends_with(suffix))
         error.resize(error.size() - suffix.size());
-    if (!error.empty())
-        error.front() = render::toAsciiLower(error.front());
-    return error;
+    return asOwnReason(std::move(error));
 }
 
 // A new file without a name in the temporary folder ($TMPDIR, else /tmp),
@@ -63,7 +68,8 @@ bool writeAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
-// Copies standard input into `copy`, stopping past MaxPageBytes; the reason
+// Copies standard input into `copy`, stopping past the engine's bound on a
+// page, which it would refuse anyway; the reason
 // it failed, "" when all of it was copied.
 std::string copyStandardInput(int copy)
 {
@@ -79,8 +85,8 @@ std::string copyStandardInput(int copy)
             return std::string("it cannot be read (") + std::strerror(errno) + ")";
         }
         total += std::uint64_t(got);
-        if (total > MaxPageBytes)
-            return tooLargeReason();
+        if (total > render::loader::MaxPageBytes)
+            return asOwnReason(render::loader::pageTooLargeReason());
         if (!writeAll(copy, buffer, std::size_t(got)))
             return std::string("its temporary copy cannot be written (") + std::strerror(errno) + ")";
     }
@@ -88,17 +94,8 @@ std::string copyStandardInput(int copy)
 
 }  // namespace
 
-std::string tooLargeReason()
-{
-    return "the page is larger than " + std::to_string(MaxPageMebibytes) + " MiB, the most morvane-text reads";
-}
-
 render::PageLoad writeFileText(const std::string& path, render::TextSink& sink)
 {
-    // Only a regular file can be large; the engine words every other fault.
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && std::uint64_t(status.st_size) > MaxPageBytes)
-        return {false, tooLargeReason()};
     render::PageLoad load = render::writeBodyText(path, sink);
     load.error = withoutPath(std::move(load.error), path);
     return load;

@@ -4,19 +4,9 @@
 
 #include "render/page_text.h"
 
-#include <cstdint>
 #include <string>
 
 namespace morvane::text_tool {
-
-// The largest page read, as a file or on standard input. The largest real
-// pages are a few megabytes; the engine needs about eight bytes of memory
-// per byte of page, so this keeps one page near 2 GB.
-constexpr std::uint64_t MaxPageMebibytes = 256;
-constexpr std::uint64_t MaxPageBytes = MaxPageMebibytes << 20;
-
-// The reason a page larger than MaxPageBytes is not converted.
-std::string tooLargeReason();
 
 // The text of the page in the file `path`, handed to `sink` as it is made;
 // a failure's message is the reason alone (the caller names the file).
@@ -25,7 +15,8 @@ render::PageLoad writeFileText(const std::string& path, render::TextSink& sink);
 // writeFileText, with the text kept whole.
 render::PageText fileText(const std::string& path);
 
-// The text of the page on standard input, read up to MaxPageBytes, handed
+// The text of the page on standard input, read up to the engine's bound on a
+// page (render::loader::MaxPageBytes), handed
 // to `sink` as it is made. The copy the engine reads has no name from the
 // moment it is made, so nothing is left behind however the program ends.
 // Its file has no extension: the page's type comes from its first bytes, as

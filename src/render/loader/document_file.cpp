@@ -86,6 +86,10 @@ DocumentFile readFile(const std::string& path)
                                      : "The file cannot be read (" + describeErrno(errno) + "): " + path;
         return file;
     }
+    if (std::uint64_t(info.st_size) > MaxPageBytes) {
+        file.error = pageTooLargeReason() + ": " + path;
+        return file;
+    }
     file.bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[1 << 16];
     for (;;) {
@@ -97,6 +101,12 @@ DocumentFile readFile(const std::string& path)
                 continue;
             file.error = "The file cannot be read (" + describeErrno(errno) + "): " + path;
             file.bytes.clear();
+            ::close(fd);
+            return file;
+        }
+        if (file.bytes.size() + std::size_t(n) > MaxPageBytes) {
+            file.error = pageTooLargeReason() + ": " + path;
+            std::string().swap(file.bytes);
             ::close(fd);
             return file;
         }
@@ -148,6 +158,11 @@ std::optional<DocumentType> sniffDocumentType(std::string_view bytes)
     if (looksBinary(bytes))
         return std::nullopt;
     return looksLikeHtml(bytes.substr(0, 512)) ? DocumentType::Html : DocumentType::PlainText;
+}
+
+std::string pageTooLargeReason()
+{
+    return "The page is larger than " + std::to_string(MaxPageMebibytes) + " MiB, the most Morvane reads";
 }
 
 DocumentFile loadDocumentFile(const std::string& path)

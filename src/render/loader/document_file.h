@@ -2,6 +2,7 @@
 // Reading a local file as a browser opening it from disk does: its bytes and
 // the kind of document it becomes.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,18 @@ struct DocumentFile {
     std::string error;  // a message for the user when `loaded` is false
 };
 
-// Never throws: every failure becomes a message in the result.
+// The largest page read. The largest real pages are a few megabytes; the
+// engine needs about eight bytes of memory per byte of page, so this keeps
+// one page near 2 GB, and a huge file a message rather than a killed program.
+constexpr std::uint64_t MaxPageMebibytes = 256;
+constexpr std::uint64_t MaxPageBytes = MaxPageMebibytes << 20;
+
+// Why a page larger than MaxPageBytes is not read, for a message.
+std::string pageTooLargeReason();
+
+// Never throws: every failure becomes a message in the result, a page larger
+// than MaxPageBytes among them (checked as it is read, so a file that grows
+// meanwhile is refused too).
 DocumentFile loadDocumentFile(const std::string& path);
 
 // The document type that the file name's extension gives, if it is one a
