@@ -55,7 +55,8 @@ TEST(InnerText, CollapsesWhiteSpaceAcrossElements)
          "a\xE2\x80\x8B"
          "b\nc\xE2\x80\x8B"
          "d"},
-        {"spaces collapse across <wbr>", "<div>a <wbr> b</div><div>c\n<wbr>d</div><div>e<wbr> f</div>", "a b\nc d\ne f"},
+        {"spaces collapse across <wbr>", "<div>a <wbr> b</div><div>c\n<wbr>d</div><div>e<wbr> f</div>",
+         "a b\nc d\ne f"},
         {"<wbr> is text whatever its display", "<div>a<wbr style='display:block;float:left'>\nb</div>", "ab"},
         {"non-breaking space kept", "<div>a&nbsp;&nbsp;b</div>",
          "a\xC2\xA0\xC2\xA0"
@@ -182,8 +183,7 @@ TEST(InnerText, AnonymousTableObjects)
         {"a cell between rows", table(row("R1") + cell("C") + row("R3")), "R1\nCR3"},
         {"a row beside a cell outside a table", "<div>" + cell("A") + row("B") + "</div>", "AB"},
         {"a row in a row is in an anonymous cell's own table",
-         "<div style='display:table-row'><span style='display:table-row'>b</span>" + row("c") + " d</div>" +
-             row("e"),
+         "<div style='display:table-row'><span style='display:table-row'>b</span>" + row("c") + " d</div>" + row("e"),
          "b\ncd\ne"},
         {"rows in rows through anonymous cells",
          "<div style='display:table-row'>a" + row("b") + "<span style='display:table-row'>c</span>d" + cell("e") +
@@ -234,6 +234,16 @@ TEST(InnerText, HiddenAndReplacedContent)
         {"select options", "<select><option>a<option>b</select>", "a\nb"},
         {"closed details shows its summary", "<details><summary>s</summary>body</details>", "s"},
         {"svg text", "<svg><title>t</title><text>a</text></svg>", "a"},
+        {"content-visibility: hidden skips a block and its breaks",
+         "x<p style='content-visibility:hidden'>a</p>y<div style='content-visibility:hidden'>b</div>z", "xyz"},
+        {"content-visibility: hidden skips a cell and its tab",
+         "<table><tr><td>a<td style='content-visibility:hidden'>b<td>c</table>"
+         "<div style='display:table-cell' hidden=until-found>d</div><div style='display:table-cell'>e</div>",
+         "a\tc\ne"},
+        {"content-visibility: hidden leaves rows and captions shown",
+         "<table><caption style='content-visibility:hidden'>c</caption>"
+         "<tr style='content-visibility:hidden'><td>a<td>b</table>",
+         "c\na\tb"},
     });
 }
 

@@ -221,15 +221,19 @@ void shapeHtmlBox(Box& box)
 
 // Columns have no boxes for their children, nor has a box with
 // content-visibility: hidden where it applies (CSS Contain 2: not to inline
-// boxes, tables, table parts or ruby).
+// boxes, tables, table parts other than cells, or ruby; Chromium: nor to a
+// caption).
 bool hidesChildren(const Box& box)
 {
     const Display display = box.style.display;
     if (display == Display::TableColumn || display == Display::TableColumnGroup)
         return true;
-    return box.style.contentVisibility == css::ContentVisibility::Hidden &&
-           (box.outer == OuterBox::BlockLevel || box.outer == OuterBox::AtomicInline) && display != Display::Table &&
-           display != Display::InlineTable && display != Display::BlockRuby;
+    if (box.style.contentVisibility != css::ContentVisibility::Hidden)
+        return false;
+    if (display == Display::TableCell)
+        return true;
+    return (box.outer == OuterBox::BlockLevel || box.outer == OuterBox::AtomicInline) && display != Display::Table &&
+           display != Display::InlineTable && display != Display::BlockRuby && display != Display::TableCaption;
 }
 
 // HTML elements whose boxes follow rules of their own.
@@ -393,9 +397,8 @@ Box makeBox(const Element* element, const ComputedStyle& style, const Box* paren
         if (box.content == ChildContent::OptionsOnly && parentContent == ChildContent::OptionsOnly)
             box.listBox = parent->listBox;  // a group shows its options as its list does
         if (hidesChildren(box)) {
-            // Chromium: nor does innerText write the breaks of such a box.
             box.content = ChildContent::Nothing;
-            box.requiredBreaks = 0;
+            box.contentsSkipped = true;
         }
         box.setsFirstLetter = setsFirstLetter(box);
         break;

@@ -54,9 +54,12 @@ struct Box {
     bool dropsWhitespaceOnlyText = false;  // white-space-only text children have no box
     bool listBox = false;                  // OptionsOnly: in a list box, not a drop-down list
     bool outOfFlow = false;                // a float or absolutely positioned box
-    bool setsFirstLetter = false;          // a block container with a ::first-letter text-transform
-    bool childrenInInlineBox = false;      // its children sit in an inline box (its own or, through
-                                           // display: contents, an ancestor's)
+    // Its children are skipped (columns, content-visibility: hidden).
+    // Chromium: nor does innerText write its breaks and separators.
+    bool contentsSkipped = false;
+    bool setsFirstLetter = false;      // a block container with a ::first-letter text-transform
+    bool childrenInInlineBox = false;  // its children sit in an inline box (its own or, through
+                                       // display: contents, an ancestor's)
     CaseLanguage language = CaseLanguage::Default;
 };
 

@@ -67,7 +67,7 @@ struct Frame : Box {
 // Whether the element's own breaks and separators are written.
 bool writesBox(const Frame& frame)
 {
-    return frame.written && isVisible(frame.style);
+    return frame.written && isVisible(frame.style) && !frame.contentsSkipped;
 }
 
 bool isWhitespaceOnly(std::string_view text)
