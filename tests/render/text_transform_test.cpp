@@ -39,6 +39,9 @@ TEST(TextTransform, CaseMappingTable)
          "\xCE\xBF\xCF\x82 \xCF\x83\xCE\xBF"},
         {"capitalize words", "hello wo-rld don't", TextTransform::Capitalize, CaseLanguage::Default,
          "Hello Wo-Rld Don't"},
+        {"capitalize after symbols", "\xE2\x86\x92x \xE2\x97\xA6x \xE2\x9C\x93x \xF0\x9F\x98\x80x \xE2\xB0\x80x",
+         TextTransform::Capitalize, CaseLanguage::Default,
+         "\xE2\x86\x92X \xE2\x97\xA6X \xE2\x9C\x93X \xF0\x9F\x98\x80X \xE2\xB0\x80x"},
         {"capitalize titlecase digraph",
          "\xC7\x86"
          "a",

@@ -41,12 +41,14 @@ void appendMapped(const CaseMapping (&table)[N], char32_t cp, std::string& out)
 }
 
 // Letters, digits and combining marks continue a word for capitalize; so does
-// an apostrophe ("don't" is one word).
+// an apostrophe ("don't" is one word). Arrows, shapes, dingbats and emoji end one.
 bool continuesWord(char32_t cp)
 {
     if (cp < 0x80)
         return std::isalnum(static_cast<int>(cp)) || cp == '\'' || cp == '_';
     if (cp == 0xA0 || cp == 0xAD || (cp >= 0x2000 && cp <= 0x2018) || (cp >= 0x201A && cp <= 0x206F))
+        return false;
+    if ((cp >= 0x2190 && cp <= 0x2BFF) || (cp >= 0x1F000 && cp <= 0x1FAFF))
         return false;
     if ((cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF00 && cp <= 0xFF0F) || (cp >= 0xA1 && cp <= 0xBF))
         return false;
