@@ -119,6 +119,28 @@ constexpr std::optional<std::uint32_t> parseNonNegativeInteger(std::string_view 
     return static_cast<std::uint32_t>(value);
 }
 
+// https://html.spec.whatwg.org/multipage/common-microsyntaxes.html#rules-for-parsing-integers:
+// the same with an optional "-"; a value past 32 bits is an error.
+constexpr std::optional<std::int32_t> parseInteger(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && isAsciiWhitespace(text[i]))
+        ++i;
+    if (i == text.size() || text[i] != '-') {
+        const auto value = parseNonNegativeInteger(text);
+        if (!value || *value > 2147483647u)
+            return std::nullopt;
+        return static_cast<std::int32_t>(*value);
+    }
+    ++i;
+    if (i == text.size() || text[i] < '0' || text[i] > '9')
+        return std::nullopt;
+    const auto magnitude = parseNonNegativeInteger(text.substr(i));
+    if (!magnitude || *magnitude > 2147483648u)
+        return std::nullopt;
+    return static_cast<std::int32_t>(-static_cast<std::int64_t>(*magnitude));
+}
+
 // https://infra.spec.whatwg.org/#strip-and-collapse-ascii-whitespace
 inline std::string stripAndCollapseAsciiWhitespace(std::string_view text)
 {

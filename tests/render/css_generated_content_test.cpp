@@ -2,6 +2,10 @@
 
 #include "css_test_support.h"
 
+#include "render/css/content.h"
+#include "render/css/counter_style.h"
+#include "render/css/counters.h"
+
 #include <gtest/gtest.h>
 
 namespace morvane::render::css::testing {
@@ -20,15 +24,21 @@ void PrintTo(const GeneratedCase& c, std::ostream* os)
     *os << c.name;
 }
 
-std::string describe(const std::shared_ptr<const GeneratedContent>& box)
+std::string describe(const std::shared_ptr<const GeneratedContent>& box, const dom::Element* element = nullptr)
 {
     if (!box)
         return "-";
     ComputedStyle s;
     s.display = box->display;
+    // Outside a walk no counter is in scope: each is 0.
+    const CounterScopes counters;
+    const CounterStyles styles;
+    std::deque<std::string> storage;
+    std::vector<GeneratedText> pieces;
+    appendGeneratedText(*box->content, element, counters, styles, storage, pieces);
     std::string text;
-    for (const std::string_view piece : box->text)
-        text += piece;
+    for (const GeneratedText& piece : pieces)
+        text += piece.text;
     return computedValue(s, "display") + ":" + text;
 }
 
@@ -39,8 +49,8 @@ TEST_P(GeneratedContentTest, GivesBoxes)
     const GeneratedCase& c = GetParam();
     const StyledDocument doc(std::string("<!DOCTYPE html><style>") + c.css + "</style><body>" + c.body);
     const ComputedStyle& t = doc.byId("t");
-    EXPECT_EQ(describe(t.before), c.before) << c.css;
-    EXPECT_EQ(describe(t.after), c.after) << c.css;
+    EXPECT_EQ(describe(t.before, doc.elementById("t")), c.before) << c.css;
+    EXPECT_EQ(describe(t.after, doc.elementById("t")), c.after) << c.css;
 }
 
 const GeneratedCase kCases[] = {
@@ -56,7 +66,7 @@ const GeneratedCase kCases[] = {
     {"quotes", "q::before { content: open-quote } q::after { content: close-quote }", "<q id=t>", "inline:\xE2\x80\x9C",
      "inline:\xE2\x80\x9D"},
     {"image has a box without text", "p::before { content: url(a.png) }", "<p id=t>", "inline:", "-"},
-    {"counter stands as a digit", "li::before { content: counter(item) '. ' }", "<li id=t>", "inline:0. ", "-"},
+    {"counter out of scope is zero", "li::before { content: counter(item) '. ' }", "<li id=t>", "inline:0. ", "-"},
     {"counter without a style has no text", "li::before { content: counters(item, '.', none) }", "<li id=t>",
      "inline:", "-"},
     {"invalid value ignored", "p::before { content: 'a' } p::before { content: 12px }", "<p id=t>", "inline:a", "-"},
@@ -85,16 +95,18 @@ TEST(GeneratedContent, ElementStyleIgnoresPseudoElementRules)
 // some from style attributes, with fallbacks and a custom property with var().
 TEST(GeneratedContent, VarValuesFollowEachElement)
 {
-    std::string html = "<style>p::before { content: var(--t, 'none') } * { --u: var(--t) }"
-                       " p::after { content: var(--u, 'no u') } .n { --d: none }</style>";
+    std::string html =
+        "<style>p::before { content: var(--t, 'none') } * { --u: var(--t) }"
+        " p::after { content: var(--u, 'no u') } .n { --d: none }</style>";
     const int kValues = 20;
     for (int i = 0; i < 3 * kValues; ++i) {
         const std::string value = std::to_string(i % kValues);
         html += i % 3 == 0 ? "<p id=p" + std::to_string(i) + " style=\"--t: '" + value + "'\"></p>"
                            : "<div style=\"--t: '" + value + "'\"><p id=p" + std::to_string(i) + "></p></div>";
     }
-    html += "<p id=bare></p><div class=n><p id=gone style='display: var(--d)'></p></div>"
-            "<div><p id=kept style='display: var(--d, block)'></p></div>";
+    html +=
+        "<p id=bare></p><div class=n><p id=gone style='display: var(--d)'></p></div>"
+        "<div><p id=kept style='display: var(--d, block)'></p></div>";
     const StyledDocument doc(html);
     for (int i = 0; i < 3 * kValues; ++i) {
         const ComputedStyle& p = doc.byId("p" + std::to_string(i));

@@ -20,8 +20,10 @@ StyledDocument::StyledDocument(const std::string& html, const std::string& path,
         auto [element, parent] = stack.back();
         stack.pop_back();
         const ComputedStyle& style = styles_[element] = resolver_->computeStyle(element, parent);
-        if (const dom::Attribute* id = element->findAttribute("id"))
+        if (const dom::Attribute* id = element->findAttribute("id")) {
             byId_.emplace(id->value, style);
+            elementsById_.emplace(id->value, element);
+        }
         std::vector<const dom::Element*> children;
         dom::FlatChildren flatChildren(*element, document_.shadowTrees());
         while (const dom::Node* child = flatChildren.next())
@@ -40,6 +42,12 @@ const ComputedStyle& StyledDocument::byId(std::string_view id) const
     const auto it = byId_.find(id);
     EXPECT_NE(it, byId_.end()) << "no element with id " << id;
     return it == byId_.end() ? none : it->second;
+}
+
+const dom::Element* StyledDocument::elementById(std::string_view id) const
+{
+    const auto it = elementsById_.find(id);
+    return it == elementsById_.end() ? nullptr : it->second;
 }
 
 bool StyledDocument::hasId(std::string_view id) const

@@ -24,12 +24,15 @@ public:
     // The computed style of the element with this id; fails the test when there is none.
     const ComputedStyle& byId(std::string_view id) const;
     bool hasId(std::string_view id) const;
+    // The element with this id, or null.
+    const dom::Element* elementById(std::string_view id) const;
     std::size_t elementCount() const { return styles_.size(); }
 
 private:
     dom::Document document_;
     std::unique_ptr<StyleResolver> resolver_;
     std::map<std::string, ComputedStyle, std::less<>> byId_;
+    std::map<std::string, const dom::Element*, std::less<>> elementsById_;
     std::map<const dom::Element*, ComputedStyle> styles_;
 };
 

@@ -3,6 +3,7 @@
 #include "render/css/cascade.h"
 
 #include "render/css/content.h"
+#include "render/css/counters.h"
 #include "render/css/custom_properties.h"
 #include "render/css/style_adjuster.h"
 
@@ -87,6 +88,18 @@ const MatchedDeclaration* winner(const CascadeInput& input, PropertyId property)
         default: return best;
         }
     }
+}
+
+using Winners = std::array<const MatchedDeclaration*, kLonghandCount>;
+
+// The winner for `property` from the one-pass `winners`: revert and
+// revert-layer take the slower path.
+const MatchedDeclaration* winnerAmong(const Winners& winners, const CascadeInput& input, PropertyId property)
+{
+    const MatchedDeclaration* w = winners[static_cast<std::size_t>(property)];
+    if (w && (w->declaration->kind == ValueKind::Revert || w->declaration->kind == ValueKind::RevertLayer))
+        w = winner(input, property);
+    return w;
 }
 
 class CustomPropertyComputer {
@@ -182,6 +195,47 @@ std::optional<Declaration> substituted(const Declaration& d, PropertyId property
     return substitutions.substitute(d.pending, style.customProperties.get(), property);
 }
 
+constexpr PropertyId kCounterProperties[] = {PropertyId::CounterReset, PropertyId::CounterIncrement,
+                                             PropertyId::CounterSet};
+
+std::shared_ptr<const CounterDirectives> CounterChanges::*counterField(PropertyId property)
+{
+    switch (property) {
+    case PropertyId::CounterReset: return &CounterChanges::reset;
+    case PropertyId::CounterIncrement: return &CounterChanges::increment;
+    default: return &CounterChanges::set;
+    }
+}
+
+// The computed counter-reset, counter-increment and counter-set, given the
+// winning declaration of each (`winnerOf`); they are not inherited, so
+// `inherit` takes the parent's (or, for a ::before or ::after box, its
+// element's).
+template <typename WinnerOf>
+std::shared_ptr<const CounterChanges> cascadeCounters(WinnerOf&& winnerOf, const CounterChanges* parent,
+                                                      const ComputedStyle& style, SubstitutionCache& substitutions)
+{
+    CounterChanges changes;
+    bool any = false;
+    for (const PropertyId property : kCounterProperties) {
+        const MatchedDeclaration* w = winnerOf(property);
+        if (!w)
+            continue;
+        const auto value = substituted(*w->declaration, property, style, substitutions);
+        if (!value)
+            continue;
+        const auto field = counterField(property);
+        if (value->kind == ValueKind::Keyword)
+            changes.*field = value->counters;
+        else if (value->kind == ValueKind::Inherit && parent)
+            changes.*field = parent->*field;
+        any = any || changes.*field;
+    }
+    if (!any)
+        return nullptr;
+    return std::make_shared<const CounterChanges>(std::move(changes));
+}
+
 }  // namespace
 
 std::optional<TextTransform> cascadeTextTransform(const CascadeInput& input, const ComputedStyle& elementStyle,
@@ -204,7 +258,7 @@ std::optional<TextTransform> cascadeTextTransform(const CascadeInput& input, con
     return transform;
 }
 
-std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInput& input, const dom::Element* element,
+std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInput& input,
                                                                 const ComputedStyle& elementStyle,
                                                                 SubstitutionCache& substitutions)
 {
@@ -252,7 +306,8 @@ std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInp
     box->whiteSpaceCollapse = static_cast<WhiteSpaceCollapse>(
         keywordOf(PropertyId::WhiteSpaceCollapse).value_or(static_cast<std::uint8_t>(elementStyle.whiteSpaceCollapse)));
     box->content = contentValue->content;
-    appendGeneratedText(*box->content, element, box->text);
+    box->counters = cascadeCounters([&](PropertyId property) { return winner(input, property); },
+                                    elementStyle.counters.get(), elementStyle, substitutions);
     return box;
 }
 
@@ -277,8 +332,8 @@ ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* paren
         style.customProperties = CustomPropertyComputer(input, inherited.get(), substitutions).compute(inherited);
     }
     const ComputedStyle& initial = initialStyle();
-    std::array<const MatchedDeclaration*, kLonghandCount> winners{};
-    // One pass for the common case; revert and revert-layer take the slower path.
+    Winners winners{};
+    // One pass for the common case.
     for (const auto& m : input.declarations) {
         auto& best = winners[static_cast<std::size_t>(m.declaration->property)];
         if (!best || later(m.priority, m.order, best->priority, best->order))
@@ -288,10 +343,7 @@ ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* paren
         if (!row.field)
             continue;  // not a property of the element's own box
         const PropertyId property = row.id;
-        const MatchedDeclaration* w = winners[static_cast<std::size_t>(property)];
-        if (w && (w->declaration->kind == ValueKind::Revert || w->declaration->kind == ValueKind::RevertLayer)) {
-            w = winner(input, property);
-        }
+        const MatchedDeclaration* w = winnerAmong(winners, input, property);
         // https://www.w3.org/TR/css-cascade-5/#defaulting-keywords, all in one place.
         ValueKind kind = w ? w->declaration->kind : ValueKind::Unset;
         std::uint8_t keyword = w ? w->declaration->keyword : 0;
@@ -309,6 +361,8 @@ ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* paren
         default: row.field->set(style, row.field->get(initial)); break;
         }
     }
+    style.counters = cascadeCounters([&](PropertyId property) { return winnerAmong(winners, input, property); },
+                                     parent ? parent->counters.get() : nullptr, style, substitutions);
     return style;
 }
 

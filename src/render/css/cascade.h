@@ -79,9 +79,9 @@ ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* paren
 std::optional<TextTransform> cascadeTextTransform(const CascadeInput& input, const ComputedStyle& elementStyle,
                                                   SubstitutionCache& substitutions);
 
-// The ::before or ::after box that the declarations give `element` (whose
-// style is `elementStyle`), or null when it has none.
-std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInput& input, const dom::Element* element,
+// The ::before or ::after box that the declarations give an element whose
+// style is `elementStyle`, or null when it has none.
+std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInput& input,
                                                                 const ComputedStyle& elementStyle,
                                                                 SubstitutionCache& substitutions);
 

@@ -17,6 +17,7 @@ class Element;
 namespace morvane::render::css {
 
 struct ContentValue;
+struct CounterChanges;
 
 enum class Display : std::uint8_t {
     None,
@@ -77,16 +78,21 @@ using CustomValue = std::shared_ptr<const std::string>;
 // Added for the resolver: var() in the properties above reads them.
 using CustomPropertyMap = std::vector<std::pair<std::string, CustomValue>>;
 
+// A piece of the text of a ::before or ::after box.
+struct GeneratedText {
+    std::string_view text;
+    bool counter = false;  // a counter's value (Chromium: ::first-letter looks past it)
+};
+
 // Added: an element's ::before or ::after box. innerText leaves its text out,
 // but the box takes part in line layout (white-space collapsing around it).
 struct GeneratedContent {
     Display display = Display::Inline;
-    // The box's text, piece by piece: the strings of `content` and the
-    // element's attribute values, neither copied (images give no text, a
-    // counter "0"). Empty pieces are left out.
+    // The box's text is made as the walk reaches it, where its counters'
+    // values are known (appendGeneratedText).
     std::shared_ptr<const ContentValue> content;
-    std::vector<std::string_view> text;
-    bool outOfFlow = false;  // floated or absolutely positioned: not part of the line
+    std::shared_ptr<const CounterChanges> counters;  // null: none
+    bool outOfFlow = false;                          // floated or absolutely positioned: not part of the line
     WhiteSpaceCollapse whiteSpaceCollapse = WhiteSpaceCollapse::Collapse;  // of the box's text
 };
 
@@ -115,6 +121,8 @@ struct ComputedStyle {
     // Added: the element's generated boxes, null when there are none.
     std::shared_ptr<const GeneratedContent> before;
     std::shared_ptr<const GeneratedContent> after;
+    // Added: counter-reset, counter-increment and counter-set (null: none of them).
+    std::shared_ptr<const CounterChanges> counters;
     // Added: text-transform of the ::first-line and ::first-letter text when
     // a rule sets one (nothing: the element's own applies).
     std::optional<TextTransform> firstLineTextTransform;

@@ -2,6 +2,8 @@
 
 #include "render/css/content.h"
 
+#include "render/css/counter_style.h"
+#include "render/css/counters.h"
 #include "render/css/element.h"
 #include "render/css/parser.h"
 
@@ -19,8 +21,56 @@ bool isImageFunction(const Token& t)
 void appendText(ContentValue& value, std::string_view text)
 {
     if (value.items.empty() || value.items.back().kind != ContentValue::Item::Kind::Text)
-        value.items.push_back({ContentValue::Item::Kind::Text, {}});
+        value.items.emplace_back();  // a Text item
     value.items.back().text += text;
+}
+
+// https://www.w3.org/TR/css-lists-3/#counter-functions:
+// counter(<counter-name>, <counter-style>?) and
+// counters(<counter-name>, <string>, <counter-style>?), where a
+// <counter-style> is a name or symbols().
+std::optional<ContentValue::Item> parseCounterFunction(const TokenList& tokens, TokenRange args, bool nested)
+{
+    const auto parts = splitAtCommas(tokens, args);
+    if (parts.size() < (nested ? 2u : 1u) || parts.size() > (nested ? 3u : 2u))
+        return std::nullopt;
+    const auto single = [&](TokenRange part) -> const Token* {
+        const TokenRange r = trimWhitespace(tokens, part);
+        if (r.empty())
+            return nullptr;
+        TokenStream in(tokens, r);
+        in.consumeComponentValue();
+        return in.atEnd() ? &tokens.tokens[r.begin] : nullptr;
+    };
+    ContentValue::Item item;
+    item.kind = nested ? ContentValue::Item::Kind::Counters : ContentValue::Item::Kind::Counter;
+    const Token* name = single(parts[0]);
+    if (!name || name->type != TokenType::Ident)
+        return std::nullopt;
+    item.text = std::string(name->value);
+    if (nested) {
+        const Token* separator = single(parts[1]);
+        if (!separator || separator->type != TokenType::String)
+            return std::nullopt;
+        item.separator = std::string(separator->value);
+    }
+    if (parts.size() == (nested ? 3u : 2u)) {
+        const Token* style = single(parts.back());
+        if (!style)
+            return std::nullopt;
+        if (style->isFunction("symbols")) {
+            const TokenRange r = trimWhitespace(tokens, parts.back());
+            auto symbols = parseSymbolsFunction(tokens, TokenStream(tokens, r).contentsOf(r.begin));
+            if (!symbols)
+                return std::nullopt;
+            item.symbols = std::make_shared<const CounterStyle>(std::move(*symbols));
+        } else if (style->type == TokenType::Ident) {
+            item.styleName = std::string(style->value);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return item;
 }
 
 }  // namespace
@@ -50,19 +100,14 @@ std::optional<ContentValue> parseContentList(const TokenList& tokens, TokenRange
             if (t.isFunction("attr")) {
                 if (args.empty() || tokens.tokens[args.begin].type != TokenType::Ident)
                     return std::nullopt;
-                content.items.push_back(
-                    {ContentValue::Item::Kind::Attribute, asciiLowercase(tokens.tokens[args.begin].value)});
+                ContentValue::Item& attribute = content.items.emplace_back();
+                attribute.kind = ContentValue::Item::Kind::Attribute;
+                attribute.text = asciiLowercase(tokens.tokens[args.begin].value);
             } else if (t.isFunction("counter") || t.isFunction("counters")) {
-                // FIXME: counters are not kept. A digit stands for the
-                // value, which is always some text unless the style is none,
-                // so that it collapses the spaces around it as the value would.
-                bool styleNone = false;
-                for (auto i = args.begin + 1; i < args.end; ++i) {
-                    if (tokens.tokens[i].type == TokenType::Ident)
-                        styleNone = equalsIgnoringAsciiCase(tokens.tokens[i].value, "none");
-                }
-                if (!styleNone)
-                    appendText(content, "0");
+                auto counter = parseCounterFunction(tokens, args, t.isFunction("counters"));
+                if (!counter)
+                    return std::nullopt;
+                content.items.push_back(std::move(*counter));
             } else if (!isImageFunction(t)) {
                 return std::nullopt;
             }
@@ -82,13 +127,42 @@ std::optional<ContentValue> parseContentList(const TokenList& tokens, TokenRange
     return content;
 }
 
-void appendGeneratedText(const ContentValue& content, const Element* element, std::vector<std::string_view>& pieces)
+void appendGeneratedText(const ContentValue& content, const Element* element, const CounterScopes& counters,
+                         const CounterStyles& styles, std::deque<std::string>& storage,
+                         std::vector<GeneratedText>& pieces)
 {
+    std::vector<long long> values;
     for (const ContentValue::Item& item : content.items) {
-        const std::string_view text = item.kind == ContentValue::Item::Kind::Text ? std::string_view(item.text)
-                                                                                  : attributeValue(element, item.text);
+        std::string_view text;
+        bool counter = false;
+        switch (item.kind) {
+        case ContentValue::Item::Kind::Text: text = item.text; break;
+        case ContentValue::Item::Kind::Attribute: text = attributeValue(element, item.text); break;
+        case ContentValue::Item::Kind::Counter:
+        case ContentValue::Item::Kind::Counters: {
+            if (!item.symbols && equalsIgnoringAsciiCase(item.styleName, "none"))
+                continue;  // the empty string, separators and all
+            values.clear();
+            if (item.kind == ContentValue::Item::Kind::Counter)
+                values.push_back(counters.value(item.text));
+            else
+                counters.appendValues(item.text, values);
+            std::string& written = storage.emplace_back();
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                if (i > 0)
+                    written += item.separator;
+                if (item.symbols)
+                    styles.appendRepresentation(*item.symbols, values[i], written);
+                else
+                    styles.appendRepresentation(item.styleName, values[i], written);
+            }
+            text = written;
+            counter = true;
+            break;
+        }
+        }
         if (!text.empty())
-            pieces.push_back(text);
+            pieces.push_back({text, counter});
     }
 }
 

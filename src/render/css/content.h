@@ -1,13 +1,16 @@
 #pragma once
 // The `content` property of ::before and ::after boxes
 // (https://www.w3.org/TR/css-content-3/#content-property): parsed once into
-// a list of literal text and attr() references, read per element without
-// copying either.
+// a list of literal text, attr() references and counters, read per element
+// without copying the text or the attributes.
 
+#include "render/css/computed_style.h"
 #include "render/css/token_stream.h"
 #include "render/dom/node.h"
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,11 +18,20 @@
 
 namespace morvane::render::css {
 
+class CounterScopes;
+class CounterStyles;
+struct CounterStyle;
+
 struct ContentValue {
     struct Item {
-        enum class Kind : std::uint8_t { Text, Attribute };
+        enum class Kind : std::uint8_t { Text, Attribute, Counter, Counters };
         Kind kind = Kind::Text;
-        std::string text;  // Text: the literal; Attribute: the attribute's name, lowercase
+        // Text: the literal; Attribute: the attribute's name, lowercase;
+        // Counter(s): the counter's name.
+        std::string text;
+        std::string separator;                        // Counters
+        std::string styleName = "decimal";            // Counter(s)
+        std::shared_ptr<const CounterStyle> symbols;  // Counter(s): a symbols() style, in place of the name
     };
     std::vector<Item> items;  // adjacent literals are joined
 };
@@ -29,9 +41,11 @@ struct ContentValue {
 std::optional<ContentValue> parseContentList(const TokenList& tokens, TokenRange value);
 
 // The text of a box with `content` for `element`, piece by piece: views into
-// `content` and into the element's attribute values, so they live as long as
-// both do. Empty pieces are left out.
-void appendGeneratedText(const ContentValue& content, const dom::Element* element,
-                         std::vector<std::string_view>& pieces);
+// `content`, into the element's attribute values and, for the counters in
+// scope as `styles` write them, into `storage`, so they live as long as all
+// three do. Empty pieces are left out.
+void appendGeneratedText(const ContentValue& content, const dom::Element* element, const CounterScopes& counters,
+                         const CounterStyles& styles, std::deque<std::string>& storage,
+                         std::vector<GeneratedText>& pieces);
 
 }  // namespace morvane::render::css

@@ -138,7 +138,9 @@ private:
             }
             if (t.type == TokenType::OpenCurly) {
                 rule.prelude.end = in.position();
-                consumeBlock(in, rule, insideStyleRule_ > 0 ? BlockKind::Contents : BlockKind::RuleList);
+                consumeBlock(
+                    in, rule,
+                    insideStyleRule_ > 0 || holdsDescriptors(rule.atName) ? BlockKind::Contents : BlockKind::RuleList);
                 return rule;
             }
             in.consumeComponentValue();
@@ -338,8 +340,7 @@ StyleSheetParser::Item StyleSheetParser::next()
         const bool topLevel = groups_ == 0;
         Token t = reader_.next();
         // Between rules whitespace is dropped, and at the top level <!-- and -->.
-        while (t.type == TokenType::Whitespace ||
-               (topLevel && (t.type == TokenType::CDO || t.type == TokenType::CDC)))
+        while (t.type == TokenType::Whitespace || (topLevel && (t.type == TokenType::CDO || t.type == TokenType::CDC)))
             t = reader_.next();
         if (t.type == TokenType::EndOfFile) {
             if (topLevel)
@@ -352,6 +353,8 @@ StyleSheetParser::Item StyleSheetParser::next()
             return Item::GroupEnd;
         }
         const bool atRule = t.type == TokenType::AtKeyword;
+        // An at-rule whose block holds descriptors is read whole, as a rule.
+        const bool groupAtRule = atRule && !holdsDescriptors(asciiLowercase(t.value));
         bool opensGroup = false;
         std::vector<Token>& tokens = tokens_.tokens;
         tokens.clear();
@@ -362,7 +365,7 @@ StyleSheetParser::Item StyleSheetParser::next()
                 break;
             if (openBlocks_.empty()) {
                 // An at-rule's block at this level holds rules: a group.
-                if (atRule && type == TokenType::OpenCurly) {
+                if (groupAtRule && type == TokenType::OpenCurly) {
                     opensGroup = true;
                     break;
                 }
@@ -390,8 +393,8 @@ StyleSheetParser::Item StyleSheetParser::next()
         tokens_.matchBlocks();
         Parser parser(tokens_, static_cast<int>(groups_));
         TokenStream in(tokens_, {0, tokens_.endIndex()});
-        std::vector<SyntaxRule> rules = topLevel ? parser.consumeStyleSheetContents(in)
-                                                 : parser.consumeRuleList(in, false);
+        std::vector<SyntaxRule> rules =
+            topLevel ? parser.consumeStyleSheetContents(in) : parser.consumeRuleList(in, false);
         assert(rules.size() <= 1);
         if (rules.empty())
             continue;  // a qualified rule without a block
@@ -424,6 +427,11 @@ void StyleSheetParser::skipGroup()
             openBlocks_.pop_back();
     }
     --groups_;
+}
+
+bool holdsDescriptors(std::string_view lowerName)
+{
+    return lowerName == "counter-style";
 }
 
 std::vector<SyntaxDeclaration> parseDeclarationList(const TokenList& tokens, TokenRange range)

@@ -55,13 +55,17 @@ private:
     TokenList tokens_;
     SyntaxRule rule_;
     std::vector<TokenType> openBlocks_;
-    std::size_t groups_ = 0;     // the group rules open
+    std::size_t groups_ = 0;    // the group rules open
     bool groupClosed_ = false;  // the "}" of the innermost one ended the last rule
 };
 
 // https://www.w3.org/TR/css-syntax-3/#parse-block-contents, as a style
 // attribute is parsed: only the declarations are kept, in order.
 std::vector<SyntaxDeclaration> parseDeclarationList(const TokenList& tokens, TokenRange range);
+
+// Whether the block of the at-rule `lowerName` is a list of descriptors
+// (declarations), not of rules.
+bool holdsDescriptors(std::string_view lowerName);
 
 // Splits a range at its top-level commas
 // (https://www.w3.org/TR/css-syntax-3/#parse-comma-separated-list-of-component-values).

@@ -58,15 +58,15 @@ bool addValue(const ComputedProperty& property, const TokenList& tokens, TokenRa
     const auto longhands = property.longhands();
     if (const auto wide = cssWideKeyword(tokens, value)) {
         for (const PropertyId p : longhands)
-            out.push_back({p, *wide, 0, important, nullptr, nullptr});
+            out.push_back({p, *wide, 0, important, nullptr, nullptr, nullptr});
         return true;
     }
     std::array<SpecifiedValue, kLonghandCount> values{};
     if (value.empty() || !property.parse(tokens, value, std::span(values).first(longhands.size())))
         return false;
     for (std::size_t i = 0; i < longhands.size(); ++i)
-        out.push_back(
-            {longhands[i], ValueKind::Keyword, values[i].keyword, important, nullptr, std::move(values[i].content)});
+        out.push_back({longhands[i], ValueKind::Keyword, values[i].keyword, important, nullptr,
+                       std::move(values[i].content), std::move(values[i].counters)});
     return true;
 }
 
@@ -92,7 +92,7 @@ bool parseDeclaration(const TokenList& tokens, std::string_view name, TokenRange
     if (containsVar(tokens, value)) {
         auto pending = std::make_shared<const PendingValue>(PendingValue{*property, serialize(tokens, value)});
         for (const PropertyId p : property->longhands())
-            block.declarations.push_back({p, ValueKind::PendingSubstitution, 0, important, pending, nullptr});
+            block.declarations.push_back({p, ValueKind::PendingSubstitution, 0, important, pending, nullptr, nullptr});
         return true;
     }
     return addValue(*property, tokens, value, important, block.declarations);

@@ -29,7 +29,8 @@ struct Declaration {
     std::uint8_t keyword = 0;  // the enum value of the property's computed type
     bool important = false;
     std::shared_ptr<const PendingValue> pending;
-    std::shared_ptr<const ContentValue> content;  // Content: the list (none and normal: null)
+    std::shared_ptr<const ContentValue> content;                    // Content: the list (none and normal: null)
+    std::shared_ptr<const std::vector<CounterDirective>> counters;  // the counter properties: the list (none: null)
 };
 
 struct CustomDeclaration {

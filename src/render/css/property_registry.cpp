@@ -1,10 +1,11 @@
 // The rows of the properties we compute: CSS Display 3, CSS Text 4, CSS 2.1
-// visual formatting, CSS Contain 2 and CSS Generated Content 3.
+// visual formatting, CSS Contain 2, CSS Generated Content 3 and CSS Lists 3.
 
 #include "render/css/property_registry.h"
 
 #include "render/ascii.h"
 #include "render/css/content.h"
+#include "render/css/counters.h"
 
 #include <algorithm>
 #include <array>
@@ -88,7 +89,7 @@ std::optional<SpecifiedValue> parseDisplay(const TokenList& tokens, TokenRange v
         }
     }
     const bool isInline = outer && *outer == "inline";
-    const auto display = [](Display d) { return SpecifiedValue{static_cast<std::uint8_t>(d), nullptr}; };
+    const auto display = [](Display d) { return SpecifiedValue{static_cast<std::uint8_t>(d), nullptr, nullptr}; };
     if (listItem) {
         if (inner && *inner != "flow" && *inner != "flow-root")
             return std::nullopt;
@@ -165,7 +166,21 @@ std::optional<SpecifiedValue> parseContent(const TokenList& tokens, TokenRange v
     auto list = parseContentList(tokens, value);
     if (!list)
         return std::nullopt;
-    return SpecifiedValue{1, std::make_shared<const ContentValue>(std::move(*list))};
+    return SpecifiedValue{1, std::make_shared<const ContentValue>(std::move(*list)), nullptr};
+}
+
+constexpr Keyword kCounterNone[] = {
+    {"none", 0},
+};
+
+// https://www.w3.org/TR/css-lists-3/#counter-properties
+template <long long DefaultValue, bool TakesReversed>
+std::optional<SpecifiedValue> parseCounterProperty(const TokenList& tokens, TokenRange value)
+{
+    auto directives = parseCounterDirectives(tokens, value, DefaultValue, TakesReversed);
+    if (!directives)
+        return std::nullopt;
+    return SpecifiedValue{1, nullptr, std::make_shared<const CounterDirectives>(std::move(*directives))};
 }
 
 constexpr std::array<Longhand, kLonghandCount> kLonghands = {{
@@ -182,6 +197,10 @@ constexpr std::array<Longhand, kLonghandCount> kLonghands = {{
     {PropertyId::ContentVisibility, "content-visibility", false, "visible", kContentVisibility, nullptr,
      &kField<&ComputedStyle::contentVisibility>},
     {PropertyId::Content, "content", false, "normal", kContent, parseContent, nullptr},
+    {PropertyId::CounterReset, "counter-reset", false, "none", kCounterNone, parseCounterProperty<0, true>, nullptr},
+    {PropertyId::CounterIncrement, "counter-increment", false, "none", kCounterNone, parseCounterProperty<1, false>,
+     nullptr},
+    {PropertyId::CounterSet, "counter-set", false, "none", kCounterNone, parseCounterProperty<0, false>, nullptr},
 }};
 
 constexpr bool rowsInIdOrder()
@@ -294,7 +313,7 @@ bool ComputedProperty::parse(const TokenList& tokens, TokenRange value, std::spa
         return shorthand->parse(tokens, value, values);
     if (value.end == value.begin + 1 && tokens.tokens[value.begin].type == TokenType::Ident) {
         if (auto keyword = lookupKeyword(longhand->keywords, tokens.tokens[value.begin].value)) {
-            values[0] = {*keyword, nullptr};
+            values[0] = {*keyword, nullptr, nullptr};
             return true;
         }
     }

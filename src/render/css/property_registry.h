@@ -19,6 +19,7 @@
 namespace morvane::render::css {
 
 struct ContentValue;
+struct CounterDirective;
 
 // The longhands, in the order of their rows.
 enum class PropertyId : std::uint8_t {
@@ -31,15 +32,19 @@ enum class PropertyId : std::uint8_t {
     Position,
     ContentVisibility,
     Content,
+    CounterReset,
+    CounterIncrement,
+    CounterSet,
 };
-inline constexpr std::size_t kLonghandCount = 9;
+inline constexpr std::size_t kLonghandCount = 12;
 
 // A longhand's value as declared, CSS-wide keywords and var() aside: the
-// computed value of a keyword, or for `content` the parsed list (keyword 1;
-// 0 is none or normal).
+// computed value of a keyword, or for `content` and the counter properties
+// the parsed list (keyword 1; 0 is none or normal).
 struct SpecifiedValue {
     std::uint8_t keyword = 0;
     std::shared_ptr<const ContentValue> content;
+    std::shared_ptr<const std::vector<CounterDirective>> counters;
 };
 
 // Where a longhand's computed value lives in ComputedStyle.

@@ -4,6 +4,7 @@
 // do, so that an element is only tested against rules that can match it.
 
 #include "render/css/ancestor_filter.h"
+#include "render/css/counter_style.h"
 #include "render/css/property.h"
 #include "render/css/selector.h"
 #include "render/dom/attributes.h"
@@ -123,12 +124,19 @@ public:
     // The rules for the element itself, or for one of its pseudo-elements.
     const RuleIndex& index(PseudoElement pseudo) const;
 
+    // The counter styles of the sheets' @counter-style rules, with the predefined ones.
+    // FIXME: the last rule of a name wins, whatever its cascade layer.
+    CounterStyles& counterStyles() { return counterStyles_; }
+    const CounterStyles& counterStyles() const { return counterStyles_; }
+
     void setCaseInsensitiveKeys(bool value) { caseFolded_ = value; }
     bool caseInsensitiveKeys() const { return caseFolded_; }
     // More than the order of any rule.
     std::size_t size() const { return order_; }
 
 private:
+    CounterStyles counterStyles_;
+
     void placeIn(SlotId slot);
     SlotId looseSlot();
 

@@ -212,7 +212,8 @@ void SheetCompiler::addStyleRule(const Context& context, const SyntaxRule& rule)
             rules_.addRule(selector, declarations, context.layer, origin_);
     }
     if (!rule.rules.empty()) {
-        Context nested{context.tokens, context.location, context.layer, &kept, context.depth + 1, context.startingStyle};
+        Context nested{context.tokens, context.location,  context.layer,
+                       &kept,          context.depth + 1, context.startingStyle};
         addRules(nested, rule.rules);
     }
 }
@@ -308,6 +309,11 @@ std::optional<SheetCompiler::Context> SheetCompiler::enterAtRule(const Context& 
         scopeRoot[0].compounds.emplace_back().simples.push_back(std::move(where));
         inner.parent = &rules_.keepSelectors(std::move(scopeRoot));
         return inner;
+    }
+    if (rule.atName == "counter-style") {
+        if (auto style = parseCounterStyleRule(tokens, rule.prelude, rule.declarations))
+            rules_.counterStyles().add(std::move(*style));
+        return std::nullopt;
     }
     if (rule.atName == "starting-style") {
         if (!rule.hasBlock)

@@ -160,7 +160,7 @@ struct StyleResolver::Impl {
     TreeRules userAgent;  // shared by every document, and applying in every tree
     AuthorRules document;
     std::unordered_map<std::string, std::unique_ptr<AuthorRules>> shadowTreeRules;  // by their sheets
-    std::unordered_map<const dom::ShadowRoot*, TreeRules*> rulesOfShadowTree;     // those with sheets
+    std::unordered_map<const dom::ShadowRoot*, TreeRules*> rulesOfShadowTree;       // those with sheets
     const dom::Document* dom = nullptr;
     MatchCaches matchCaches;
     // The names of every element, made when a rule with :has() first asks.
@@ -280,6 +280,11 @@ StyleResolver::StyleResolver(const dom::Document& document, const std::string& d
 }
 
 StyleResolver::~StyleResolver() = default;
+
+const CounterStyles& StyleResolver::counterStyles() const
+{
+    return impl_->document.compiled.counterStyles();
+}
 
 ComputedStyle StyleResolver::computeStyle(const Element* element, const ComputedStyle* parentStyle) const
 {
@@ -446,10 +451,10 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
                 continue;
             switch (pseudo) {
             case PseudoElement::Before:
-                computed.before = cascadeGeneratedContent(pseudoInput, element, computed, impl.substitutions);
+                computed.before = cascadeGeneratedContent(pseudoInput, computed, impl.substitutions);
                 break;
             case PseudoElement::After:
-                computed.after = cascadeGeneratedContent(pseudoInput, element, computed, impl.substitutions);
+                computed.after = cascadeGeneratedContent(pseudoInput, computed, impl.substitutions);
                 break;
             case PseudoElement::FirstLine:
                 computed.firstLineTextTransform = cascadeTextTransform(pseudoInput, computed, impl.substitutions);

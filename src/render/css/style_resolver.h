@@ -14,6 +14,8 @@ class Element;
 
 namespace morvane::render::css {
 
+class CounterStyles;
+
 class StyleResolver {
 public:
     // Collects the sheets of the parsed `document`, in document order: the
@@ -30,6 +32,9 @@ public:
     // so every parent is computed before its children.
     // Not for use from several threads at once: it reuses scratch space.
     ComputedStyle computeStyle(const dom::Element* element, const ComputedStyle* parentStyle) const;
+
+    // The counter styles of the document's sheets, with the predefined ones.
+    const CounterStyles& counterStyles() const;
 
 private:
     struct Impl;

@@ -4,10 +4,13 @@
 // its pending collapsible space, its end, and atomic inlines in it.
 
 #include "render/css/computed_style.h"
+#include "render/css/counter_style.h"
+#include "render/css/counters.h"
 #include "render/text/text_builder.h"
 #include "render/text/text_transform.h"
 #include "render/text/white_space.h"
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,12 +27,15 @@ struct TableState {
 };
 
 // Everything the walk carries from one node to the next: the output, the
-// collapsible-space state of the current line, the capitalize word state, and
+// collapsible-space state of the current line, the capitalize word state,
 // the tables open around the current node (real tables, and the anonymous
 // tables around runs of rows and cells outside any table; the bottom entry
-// is never popped).
+// is never popped), and the counters in scope.
 struct CollectionState {
-    explicit CollectionState(TextSink& sink) : builder(sink) {}
+    CollectionState(TextSink& sink, const css::CounterStyles& counterStyles)
+        : builder(sink), counterStyles(counterStyles)
+    {
+    }
 
     TextBuilder builder;
     WhiteSpaceCollapser spaces;
@@ -44,6 +50,11 @@ struct CollectionState {
     // The ::first-letter text-transform of the block container around the
     // current line, until the line's first text takes it.
     std::optional<css::TextTransform> firstLetter;
+    css::CounterScopes counters;
+    const css::CounterStyles& counterStyles;
+    // Scratch for a generated box's text: its pieces, and the counters' text they view.
+    std::vector<css::GeneratedText> generatedText;
+    std::deque<std::string> counterText;
 };
 
 // The line's pending space, if there is one, is held at this place in the

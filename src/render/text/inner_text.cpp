@@ -1,6 +1,7 @@
 #include "render/text/inner_text.h"
 
 #include "render/ascii.h"
+#include "render/css/content.h"
 #include "render/css/style_resolver.h"
 #include "render/dom/node.h"
 #include "render/dom/shadow_trees.h"
@@ -148,18 +149,19 @@ void leaveElement(const Frame& frame, CollectionState& state)
 // box's text comes in pieces and is never written: all that counts of it is
 // the spaces it collapses and the word it leaves the line in, so it is
 // laid out piece by piece and not transformed.
-void collectText(const Frame& parent, std::span<const std::string_view> pieces, css::WhiteSpaceCollapse whiteSpace,
+void collectText(const Frame& parent, std::span<const css::GeneratedText> pieces, css::WhiteSpaceCollapse whiteSpace,
                  TextSource source, CollectionState& state)
 {
     if (parent.dropsWhitespaceOnlyText &&
-        std::all_of(pieces.begin(), pieces.end(), [](std::string_view piece) { return isWhitespaceOnly(piece); }))
+        std::all_of(pieces.begin(), pieces.end(),
+                    [](const css::GeneratedText& piece) { return isWhitespaceOnly(piece.text); }))
         return;
     const bool hadPendingSpace = state.spaces.hasPendingSpace();
     const bool visible = source == TextSource::Node && isVisible(parent.style);
     bool wroteSomething = false;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         state.scratch.clear();
-        state.spaces.appendText(pieces[i], whiteSpace, state.scratch);
+        state.spaces.appendText(pieces[i].text, whiteSpace, state.scratch);
         if (state.scratch.empty())
             continue;
         if (!wroteSomething) {
@@ -169,7 +171,10 @@ void collectText(const Frame& parent, std::span<const std::string_view> pieces, 
         if (state.scratch.empty())
             continue;
         if (source == TextSource::Generated) {
-            state.firstLetter.reset();
+            // Chromium: ::first-letter looks past a counter's text (cases in
+            // css_counters_test).
+            if (!pieces[i].counter)
+                state.firstLetter.reset();
             passText(state.scratch, state.transform);
             continue;
         }
@@ -184,7 +189,7 @@ void collectText(const Frame& parent, std::span<const std::string_view> pieces, 
             rest.remove_prefix(letter);
             state.firstLetter.reset();
         }
-        applyTextTransform(rest, transformForText(parent.style.textTransform, pieces[i]), parent.language,
+        applyTextTransform(rest, transformForText(parent.style.textTransform, pieces[i].text), parent.language,
                            state.transform, transformed);
         if (visible)
             state.builder.emitText(transformed);
@@ -203,7 +208,8 @@ void collectText(const Frame& parent, std::span<const std::string_view> pieces, 
 void collectText(const Frame& parent, std::string_view text, css::WhiteSpaceCollapse whiteSpace, TextSource source,
                  CollectionState& state)
 {
-    collectText(parent, std::span(&text, 1), whiteSpace, source, state);
+    const css::GeneratedText piece{text, false};
+    collectText(parent, std::span(&piece, 1), whiteSpace, source, state);
 }
 
 // Step 5: <br> gives a line feed.
@@ -245,17 +251,25 @@ bool isGeneratedInline(Display display)
 void collectGeneratedBox(Frame& owner, const css::GeneratedContent& box, CollectionState& state)
 {
     placeChild(owner, tablePartOf(box.display), state);
+    // The box is a child of its element: its counters change before its
+    // text reads them, and those it makes end with it or with the element.
+    state.counters.enterBox(box.counters.get());
+    std::vector<css::GeneratedText>& text = state.generatedText;
+    text.clear();
+    state.counterText.clear();
+    css::appendGeneratedText(*box.content, owner.node, state.counters, state.counterStyles, state.counterText, text);
+    state.counters.leaveBox();
     if (box.outOfFlow)
         return;  // the line around it stays whole
     if (isGeneratedInline(box.display)) {
-        if (!box.text.empty())
-            collectText(owner, box.text, box.whiteSpaceCollapse, TextSource::Generated, state);
+        if (!text.empty())
+            collectText(owner, text, box.whiteSpaceCollapse, TextSource::Generated, state);
     } else if (isAtomicInlineDisplay(box.display)) {
         enterAtomicInline(state);
         leaveAtomicInline(state);
     } else {
         startNewLine(state);
-        if (!box.text.empty())
+        if (!text.empty())
             state.firstLetter.reset();
     }
 }
@@ -308,9 +322,20 @@ std::string optionLabel(const Element* option)
     return stripAndCollapseAsciiWhitespace(descendantText(option, true));
 }
 
+// An element's box starts among the counters; display: contents gives no
+// box to change them (cases in css_counters_test).
+void enterCounters(const Element* element, const ComputedStyle& style, css::CounterScopes& counters)
+{
+    if (style.display == Display::Contents)
+        counters.enterBox(nullptr);
+    else
+        counters.enterBox(style.counters.get(), css::impliedListItem(element, style.display));
+}
+
 // An element's box opens, then its ::before box, ahead of its children.
 void openElement(Frame& frame, CollectionState& state)
 {
+    enterCounters(frame.node, frame.style, state.counters);
     enterElement(frame, state);
     if (frame.style.before && hasGeneratedBoxes(frame))
         collectGeneratedBox(frame, *frame.style.before, state);
@@ -331,11 +356,13 @@ void closeElement(Frame& frame, CollectionState& state)
     endTableRuns(frame, state);
     if (frame.reordersChildren)
         state.builder.reorderingEnds();
+    state.counters.leaveBox();
     leaveElement(frame, state);
 }
 
-// The computed style of `element`, from its ancestors' styles computed top-down.
-ComputedStyle styleWithAncestors(const Element* element, const css::StyleResolver& styles)
+// The computed style of `element`, from its ancestors' styles computed
+// top-down; the ancestors' boxes start in `counters`.
+ComputedStyle styleWithAncestors(const Element* element, const css::StyleResolver& styles, css::CounterScopes& counters)
 {
     std::vector<const Element*> chain;
     for (const Element* node = element; node; node = node->parentElement())
@@ -346,6 +373,8 @@ ComputedStyle styleWithAncestors(const Element* element, const css::StyleResolve
         style = styles.computeStyle(*it, parent);
         if (!isBeingRendered(style))
             return style;
+        if (*it != element)
+            enterCounters(*it, style, counters);
         parent = &style;
     }
     return style;
@@ -363,14 +392,16 @@ std::string textContent(const dom::Node* node)
 // separators, leaving it writes its trailing breaks.
 void innerText(const Element* element, const dom::ShadowTrees& trees, const css::StyleResolver& styles, TextSink& sink)
 {
-    const ComputedStyle elementStyle = styleWithAncestors(element, styles);
+    CollectionState state(sink, styles.counterStyles());
+    // FIXME: the counters of boxes before `element` other than its
+    // ancestors' are not counted (for <body>, there are none).
+    const ComputedStyle elementStyle = styleWithAncestors(element, styles, state.counters);
     // Step 1 of the getter: an element without a box gives its text content.
     if (!isBeingRendered(elementStyle)) {
         sink.write(textContent(element));
         return;
     }
 
-    CollectionState state(sink);
     std::vector<Frame> stack;
     // The hosts whose children are written in the tree's order, innermost last.
     std::vector<const Element*> reorderingHosts;
@@ -411,7 +442,10 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
             continue;
         switch (childBoxIn(top, child, top.firstTaken)) {
         case ChildBox::None: continue;
-        case ChildBox::ContentsOnly: stack.emplace_back(contentsOnlyBox(top, child), trees, written); continue;
+        case ChildBox::ContentsOnly:
+            stack.emplace_back(contentsOnlyBox(top, child), trees, written);
+            state.counters.enterBox(nullptr);
+            continue;
         case ChildBox::Own: break;
         }
         ComputedStyle childStyle = styles.computeStyle(child, &top.style);
