@@ -179,6 +179,12 @@ TEST(InnerText, AnonymousTableObjects)
         {"an input is no cell", table("<input style='display:table-cell'>" + cell("Send")), "Send"},
         {"a cell before an input", table(cell("Cell") + "<input style='display:table-cell'>"), "Cell\t"},
         {"a button is no cell", table("<button style='display:table-cell'>b</button>" + cell("c")), "bc"},
+        {"an image or fieldset as a row or cell is a block without breaks",
+         "x <img style='display:table-row'> y <fieldset style='display:table-cell'>f</fieldset> z", "xyfz"},
+        {"an image or fieldset as another table part is a block",
+         "x <video style='display:table-caption'></video> y <fieldset style='display:table-header-group'>f</fieldset>"
+         " z <img style='display:inline-table'> w",
+         "x\ny\nf\nz  w"},
         {"a block between rows is in an anonymous row", table(row("R1") + "<div>B</div>" + row("R3")), "R1\n\nB\nR3"},
         {"a cell between rows", table(row("R1") + cell("C") + row("R3")), "R1\nCR3"},
         {"a row beside a cell outside a table", "<div>" + cell("A") + row("B") + "</div>", "AB"},

@@ -52,6 +52,7 @@ enum ElementKind : std::uint32_t {
     Replaced = 1u << 13,           // its contents never render: a replaced box or a control drawing its value
     OwnLayout = 1u << 14,          // laid out by a box of its own kind, whatever its display
     UnboxedByContents = 1u << 15,  // display: contents computes to none (CSS Display 3, 2.5)
+    NativeAppearance = 1u << 20,   // a control drawn with the platform's look (appearance: auto)
     SvgContainer = 1u << 18,       // an SVG element whose SVG children have boxes (g, defs, clipPath...)
     SvgInlineText = 1u << 19,      // an SVG element whose text renders inside <text> (tspan, textPath, a)
     // What forms make of it.

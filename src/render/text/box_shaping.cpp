@@ -42,13 +42,17 @@ bool isFlexOrGrid(Display display)
            display == Display::InlineGrid;
 }
 
-// Chromium: such a box is never a table or a table part (an <input> with
-// display: table-cell is no cell, and sits in an anonymous one).
-Display withoutTableLayout(Display display)
+// Chromium: a box of its own kind is never a table or a table part. A
+// control drawn with the platform's look is then an inline-block (an
+// <input> with display: table-cell is no cell, and sits in an anonymous
+// one); any other box (an image, a frame, a fieldset) is a block, or an
+// inline-block for an inline table.
+Display withoutTableLayout(const Element* element, Display display)
 {
+    const bool asInlineBlock = element->hasKind(html::NativeAppearance);
     switch (display) {
     case Display::Table: return Display::Block;
-    case Display::InlineTable:
+    case Display::InlineTable: return Display::InlineBlock;
     case Display::TableRowGroup:
     case Display::TableHeaderGroup:
     case Display::TableFooterGroup:
@@ -56,9 +60,17 @@ Display withoutTableLayout(Display display)
     case Display::TableCell:
     case Display::TableCaption:
     case Display::TableColumn:
-    case Display::TableColumnGroup: return Display::InlineBlock;
+    case Display::TableColumnGroup: return asInlineBlock ? Display::InlineBlock : Display::Block;
     default: return display;
     }
+}
+
+// Chromium: innerText writes no line breaks around such a block that has a
+// row's or a cell's display.
+bool isRowOrCellAsBlock(const Element* element, Display display, Display usedDisplay)
+{
+    return element->hasKind(html::OwnLayout) && (display == Display::TableRow || display == Display::TableCell) &&
+           usedDisplay == Display::Block;
 }
 
 // A <form> start tag inside a table leaves an empty form element in the
@@ -94,7 +106,7 @@ Display usedDisplay(const Element* element, const ComputedStyle& style)
 {
     if (element->is(Tag::Br) || element->is(Tag::Wbr))
         return Display::Inline;
-    return element->hasKind(html::OwnLayout) ? withoutTableLayout(style.display) : style.display;
+    return element->hasKind(html::OwnLayout) ? withoutTableLayout(element, style.display) : style.display;
 }
 
 int requiredBreaksOf(OuterBox outer)
@@ -393,6 +405,8 @@ Box makeBox(const Element* element, const ComputedStyle& style, const Box* paren
     case html::Namespace::MathMl: shapeMathBox(box); break;
     case html::Namespace::Html:
         shapeHtmlBox(box);
+        if (isRowOrCellAsBlock(element, style.display, box.style.display))
+            box.requiredBreaks = 0;
         applyElementRules(box, parentContent);
         if (box.content == ChildContent::OptionsOnly && parentContent == ChildContent::OptionsOnly)
             box.listBox = parent->listBox;  // a group shows its options as its list does
