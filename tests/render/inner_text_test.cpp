@@ -234,6 +234,9 @@ TEST(InnerText, HiddenAndReplacedContent)
     expectCases({
         {"head, script, style", "<script>x</script><style>p{}</style>a", "a"},
         {"hidden attribute", "a<div hidden>b</div>", "a"},
+        {"a hidden row shows when an author's display or until-found shows it",
+         "<table><tr hidden><td>a<tr hidden style='display:table-row'><td>b<tr hidden=until-found><td>c</table>",
+         "b\nc"},
         {"textarea and input", "a<textarea>b</textarea><input value=c>", "a"},
         {"template", "a<template>b</template>", "a"},
         {"noscript renders without scripting", "<noscript>a</noscript>", "a"},

@@ -49,7 +49,9 @@ thead[hidden] { display: table-header-group; }
 tbody[hidden] { display: table-row-group; }
 tfoot[hidden] { display: table-footer-group; }
 tr[hidden] { display: table-row; }
-colgroup[hidden], col[hidden], thead[hidden], tbody[hidden], tfoot[hidden], tr[hidden] { visibility: collapse; }
+/* Chromium: no visibility: collapse for hidden table parts, which the HTML
+   standard adds: one that an author's display shows, or that is hidden
+   until found, shows its text. */
 
 option { white-space: nowrap; }
 input, textarea, select, button, optgroup, option { text-transform: none; }
