@@ -249,6 +249,10 @@ TEST(InnerText, HiddenAndReplacedContent)
          "<table><tr><td>a<td style='content-visibility:hidden'>b<td>c</table>"
          "<div style='display:table-cell' hidden=until-found>d</div><div style='display:table-cell'>e</div>",
          "a\tc\ne"},
+        {"content-visibility: hidden skips MathML and SVG",
+         "a <math style='content-visibility:hidden'><mi>x</mi></math> b <math><mi style='content-visibility:hidden'>x"
+         "</mi><mo>+</mo></math> c <svg><text>t<tspan style='content-visibility:hidden'>v</tspan></text></svg>",
+         "a  b \n+\n c \nt"},
         {"content-visibility: hidden leaves rows and captions shown",
          "<table><caption style='content-visibility:hidden'>c</caption>"
          "<tr style='content-visibility:hidden'><td>a<td>b</table>",

@@ -234,7 +234,7 @@ void shapeHtmlBox(Box& box)
 // Columns have no boxes for their children, nor has a box with
 // content-visibility: hidden where it applies (CSS Contain 2: not to inline
 // boxes, tables, table parts other than cells, or ruby; Chromium: nor to a
-// caption).
+// caption, but to every SVG box and every MathML block).
 bool hidesChildren(const Box& box)
 {
     const Display display = box.style.display;
@@ -242,7 +242,7 @@ bool hidesChildren(const Box& box)
         return true;
     if (box.style.contentVisibility != css::ContentVisibility::Hidden)
         return false;
-    if (display == Display::TableCell)
+    if (display == Display::TableCell || box.node->ns() == html::Namespace::Svg)
         return true;
     return (box.outer == OuterBox::BlockLevel || box.outer == OuterBox::AtomicInline) && display != Display::Table &&
            display != Display::InlineTable && display != Display::BlockRuby && display != Display::TableCaption;
@@ -410,13 +410,14 @@ Box makeBox(const Element* element, const ComputedStyle& style, const Box* paren
         applyElementRules(box, parentContent);
         if (box.content == ChildContent::OptionsOnly && parentContent == ChildContent::OptionsOnly)
             box.listBox = parent->listBox;  // a group shows its options as its list does
-        if (hidesChildren(box)) {
-            box.content = ChildContent::Nothing;
-            box.contentsSkipped = true;
-        }
-        box.setsFirstLetter = setsFirstLetter(box);
         break;
     }
+    if (hidesChildren(box)) {
+        box.content = ChildContent::Nothing;
+        box.contentsSkipped = true;
+    }
+    if (element->isHtml())
+        box.setsFirstLetter = setsFirstLetter(box);
     box.childrenInInlineBox =
         box.outer == OuterBox::Inline || (box.outer == OuterBox::None && parent && parent->childrenInInlineBox);
     return box;
