@@ -269,6 +269,10 @@ TEST(InnerText, TextTransform)
          "STRASSE"},
         {"turkish", "<div lang=tr style='text-transform:uppercase'>i</div>", "\xC4\xB0"},
         {"capitalize", "<div style='text-transform:capitalize'>hello wide-world</div>", "Hello Wide-World"},
+        {"capitalize after generated text ending in a space",
+         "<style>h3 { text-transform: capitalize } h3::before { content: '1 ' }</style><h3>what now</h3>", "What Now"},
+        {"capitalize after a hidden space",
+         "<p style='text-transform:capitalize'>a<i style='visibility:hidden'> </i>b</p>", "AB"},
     });
 }
 

@@ -48,7 +48,8 @@ void takeHeldBackSpace(CollectionState& state, bool hadPendingSpace)
     } else if (written) {
         state.builder.emitText(" ");
     }
-    if (written)
+    // Laid out, written or not, the space ends a word (capitalize).
+    if (letThrough)
         state.transform.afterLetter = false;
 }
 
