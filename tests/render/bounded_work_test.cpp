@@ -103,6 +103,19 @@ TEST(BoundedWork, LongGeneratedTextIsLaidOut)
     }
 }
 
+// A counter on every element is counted in one pass: every value is right.
+TEST(BoundedWork, CountersOnEveryElement)
+{
+    const int paragraphs = 20000;
+    TempFolder folder;
+    const auto page = render(folder, countersOnEveryElement(paragraphs));
+    ASSERT_TRUE(page.loaded) << page.error;
+    std::string expected;
+    for (int i = 1; i <= paragraphs; ++i)
+        expected += std::string(i > 1 ? "\n\n" : "") + (i % 2 == 1 ? "X" : "x");
+    EXPECT_EQ(page.text, expected);
+}
+
 // Many :has() rules over many elements: the subtrees without the names a
 // rule asks for are skipped, and those with them still match.
 TEST(BoundedWork, ManyHasRulesMatchAsWritten)

@@ -206,6 +206,12 @@ TEST(CssCounters, CounterStyles)
         {"counters() ends with the innermost value",
          "div { counter-reset: c 1 } p { counter-reset: c 2 } p::before { content: counters(c, '.', odd) }",
          "<div><p>a</p></div>", "a"},
+        {"counters() over many levels",
+         ".a { counter-reset: c 1 } .b { counter-reset: c 2 } p::before { content: counters(c, '.', odd) } "
+         "p.s::before { content: counters(c, ' ', odd) }",
+         "<div class=a><div class=b><div class=a><p>a</p><p class=s>b</p></div></div></div>"
+         "<div class=a><div class=a><div class=b><p>c</p><p class=s>d</p></div></div></div>",
+         "A\n\nB\n\nc\n\nd"},
         {"a rule inside @media",
          "@media screen { @counter-style m { system: cyclic; symbols: '*' } } p::before { content: counter(c, m) }",
          "<p>a</p>", "A"},

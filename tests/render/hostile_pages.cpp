@@ -60,6 +60,23 @@ HostilePage longContentString(int bytes, int paragraphs)
                                 repeat("<p> b</p>", paragraphs)}}};
 }
 
+HostilePage countersOnEveryElement(int paragraphs)
+{
+    return {"counters-" + std::to_string(paragraphs),
+            {{"index.html",
+              "<!DOCTYPE html><style>@counter-style odd{system:cyclic;symbols:\"*\" \"y\"}"
+              " p{counter-increment:c;text-transform:capitalize} p::before{content:counter(c,odd)}"
+              "</style>" +
+                  repeat("<p>x</p>", paragraphs)}}};
+}
+
+HostilePage nestedListCounters(int depth)
+{
+    return {"nested-list-counters-" + std::to_string(depth),
+            {{"index.html", "<!DOCTYPE html><style>li::before{content:counters(list-item,\".\")}</style>" +
+                                repeat("<ol><li>x", depth) + repeat("</li></ol>", depth)}}};
+}
+
 HostilePage hasRules(int rules, int divs)
 {
     std::string html = "<!DOCTYPE html><style>";
@@ -399,6 +416,8 @@ std::vector<HostilePage> allHostilePages(double scale)
         repeatedAttribute(scaled(1000000), 1000),
         customPropertyContent(scaled(1000000), scaled(1000)),
         longContentString(scaled(1000000), scaled(1000)),
+        countersOnEveryElement(scaled(100000)),
+        nestedListCounters(scaled(100000)),
     };
     for (HostilePage& page : selectorPages(scale))
         pages.push_back(std::move(page));

@@ -45,6 +45,15 @@ HostilePage customPropertyContent(int bytes, int paragraphs);
 // of `paragraphs` <p> b</p>.
 HostilePage longContentString(int bytes, int paragraphs);
 
+// Counters on every one of `paragraphs` "<p>x</p>": each increments one and
+// its ::before writes it in a style that makes odd values a bullet and even
+// ones a letter, under capitalize: the text is "X" and "x" in turns.
+HostilePage countersOnEveryElement(int paragraphs);
+
+// counters() in `depth` nested ordered lists, each item's ::before writing
+// the values of every list around it; each item holds "x".
+HostilePage nestedListCounters(int depth);
+
 // `rules` rules "div:has(.kN) span{display:none}" over `divs` divs; div i
 // holds <b class=k(i * kHasClassStep)>i</b> and <span>s</span>.
 inline constexpr int kHasClassStep = 7;

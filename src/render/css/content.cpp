@@ -7,6 +7,8 @@
 #include "render/css/element.h"
 #include "render/css/parser.h"
 
+#include <algorithm>
+
 namespace morvane::render::css {
 
 namespace {
@@ -143,10 +145,19 @@ void appendGeneratedText(const ContentValue& content, const Element* element, co
             if (!item.symbols && equalsIgnoringAsciiCase(item.styleName, "none"))
                 continue;  // the empty string, separators and all
             values.clear();
-            if (item.kind == ContentValue::Item::Kind::Counter)
+            if (item.kind == ContentValue::Item::Kind::Counter) {
                 values.push_back(counters.value(item.text));
-            else
-                counters.appendValues(item.text, values);
+            } else {
+                // OPTIMIZATION: counters() deep in nested counters writes
+                // only the outermost and innermost values when the
+                // separator holds more than white space: the text between
+                // is laid out but never written, and nothing of it shows
+                // past that character (the plain path writes every value).
+                const bool separatorShows = std::any_of(item.separator.begin(), item.separator.end(),
+                                                        [](char c) { return !isAsciiWhitespace(c); });
+                counters.appendValues(item.text,
+                                      separatorShows ? CounterScopes::Which::Ends : CounterScopes::Which::All, values);
+            }
             std::string& written = storage.emplace_back();
             for (std::size_t i = 0; i < values.size(); ++i) {
                 if (i > 0)

@@ -197,11 +197,16 @@ long long CounterScopes::value(std::string_view name) const
     return stack ? stack->back().value : 0;
 }
 
-void CounterScopes::appendValues(std::string_view name, std::vector<long long>& out) const
+void CounterScopes::appendValues(std::string_view name, Which which, std::vector<long long>& out) const
 {
     const Stack* stack = find(name);
     if (!stack) {
         out.push_back(0);
+        return;
+    }
+    if (which == Which::Ends && stack->size() > 2) {
+        out.push_back(stack->front().value);
+        out.push_back(stack->back().value);
         return;
     }
     for (const Counter& counter : *stack)

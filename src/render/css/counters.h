@@ -63,8 +63,10 @@ public:
 
     // The innermost counter named `name`, or 0 when none is in scope.
     long long value(std::string_view name) const;
-    // Every counter named `name`, outermost first; a single 0 when none is in scope.
-    void appendValues(std::string_view name, std::vector<long long>& out) const;
+    // Every counter named `name`, outermost first, or of more than two only
+    // the outermost and the innermost; a single 0 when none is in scope.
+    enum class Which : std::uint8_t { All, Ends };
+    void appendValues(std::string_view name, Which which, std::vector<long long>& out) const;
 
 private:
     struct Counter {
