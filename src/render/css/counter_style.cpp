@@ -340,9 +340,7 @@ std::optional<NamedCounterStyle> parseCounterStyleRule(const TokenList& tokens, 
 std::optional<CounterStyle> parseSymbolsFunction(const TokenList& tokens, TokenRange arguments)
 {
     auto v = valueTokens(tokens, arguments);
-    CounterStyle style;
-    style.fallback = "decimal";
-    style.system = CounterSystem::Symbolic;
+    CounterStyle style;  // symbolic unless a system is given
     if (!v.empty() && v[0]->type == TokenType::Ident) {
         if (!parseSystem({v[0]}, style) || style.extends)
             return std::nullopt;
@@ -366,93 +364,70 @@ void CounterStyles::add(NamedCounterStyle rule)
     authorStyles_.insert_or_assign(std::move(rule.name), std::move(rule.style));
 }
 
-const CounterStyle* CounterStyles::find(std::string_view name) const
-{
-    const std::string key(name);
-    if (auto done = resolved_.find(key); done != resolved_.end())
-        return done->second.get();
-    const CounterStyle* style = resolve(key);
-    resolved_.emplace(key, style ? std::make_unique<CounterStyle>(*style) : nullptr);
-    return resolved_[key].get();
-}
-
-// A style with the descriptors of the style it extends filled in; a cycle
-// of extends, or extending a style that does not exist, makes it decimal's.
-const CounterStyle* CounterStyles::resolve(const std::string& name) const
+const CounterStyle* CounterStyles::rule(std::string_view name) const
 {
     const std::string lower = asciiLowercase(name);
-    const CounterStyle* style = nullptr;
     if (!isReservedName(lower)) {
-        if (auto author = authorStyles_.find(name); author != authorStyles_.end())
-            style = &author->second;
+        if (const auto author = authorStyles_.find(std::string(name)); author != authorStyles_.end())
+            return &author->second;
     }
     const auto& predefined = predefinedStyles();
-    if (!style) {
-        const auto found = predefined.find(lower);
-        style = found == predefined.end() ? nullptr : &found->second;
+    const auto found = predefined.find(lower);
+    return found == predefined.end() ? nullptr : &found->second;
+}
+
+// https://www.w3.org/TR/css-counter-styles-3/#extends-system: the
+// descriptors a style gives win over those of the styles it extends, the
+// nearest first, and the system and symbols are those of the last. A cycle
+// of extends, or extending a style that does not exist, extends decimal.
+std::optional<CounterStyle> CounterStyles::resolve(std::string_view name) const
+{
+    const CounterStyle* style = rule(name);
+    if (!style)
+        return std::nullopt;
+    CounterStyle resolved = *style;
+    std::vector<const CounterStyle*> chain{style};
+    for (const CounterStyle* base = style; base->extends;) {
+        const CounterStyle* next = rule(*base->extends);
+        if (!next || std::find(chain.begin(), chain.end(), next) != chain.end())
+            next = rule("decimal");
+        chain.push_back(next);
+        if (!resolved.hasNegative && next->hasNegative) {
+            resolved.negativePrefix = next->negativePrefix;
+            resolved.negativeSuffix = next->negativeSuffix;
+            resolved.hasNegative = true;
+        }
+        if (!resolved.hasRange && next->hasRange) {
+            resolved.range = next->range;
+            resolved.hasRange = true;
+        }
+        if (!resolved.hasPad && next->hasPad) {
+            resolved.padLength = next->padLength;
+            resolved.padSymbol = next->padSymbol;
+            resolved.hasPad = true;
+        }
+        if (!resolved.hasFallback && next->hasFallback) {
+            resolved.fallback = next->fallback;
+            resolved.hasFallback = true;
+        }
+        if (!next->extends) {
+            resolved.system = next->system;
+            resolved.firstSymbolValue = next->firstSymbolValue;
+            resolved.symbols = next->symbols;
+            resolved.additiveSymbols = next->additiveSymbols;
+        }
+        base = next;
     }
-    if (!style || !style->extends)
-        return style;
-    // Follow the chain of extends: its length is bounded by the number of styles.
-    CounterStyle merged = *style;
-    std::vector<std::string> seen{name};
-    const CounterStyle* base = style;
-    while (base->extends) {
-        const std::string& next = *base->extends;
-        const std::string nextLower = asciiLowercase(next);
-        if (std::find(seen.begin(), seen.end(), next) != seen.end()) {
-            base = &predefined.at("decimal");
-            break;
-        }
-        seen.push_back(next);
-        const CounterStyle* found = nullptr;
-        if (auto author = authorStyles_.find(next); author != authorStyles_.end() && !isReservedName(nextLower))
-            found = &author->second;
-        else if (auto p = predefined.find(nextLower); p != predefined.end())
-            found = &p->second;
-        base = found ? found : &predefined.at("decimal");
-        if (!base->extends)
-            break;
-        // Descriptors the intermediate style gives win over its base's.
-        const CounterStyle& middle = *base;
-        if (middle.hasNegative && !merged.hasNegative) {
-            merged.negativePrefix = middle.negativePrefix;
-            merged.negativeSuffix = middle.negativeSuffix;
-            merged.hasNegative = true;
-        }
-        if (middle.hasRange && !merged.hasRange) {
-            merged.range = middle.range;
-            merged.hasRange = true;
-        }
-        if (middle.hasPad && !merged.hasPad) {
-            merged.padLength = middle.padLength;
-            merged.padSymbol = middle.padSymbol;
-            merged.hasPad = true;
-        }
-        if (middle.hasFallback && !merged.hasFallback) {
-            merged.fallback = middle.fallback;
-            merged.hasFallback = true;
-        }
-    }
-    merged.extends.reset();
-    merged.system = base->system;
-    merged.firstSymbolValue = base->firstSymbolValue;
-    merged.symbols = base->symbols;
-    merged.additiveSymbols = base->additiveSymbols;
-    if (!merged.hasNegative) {
-        merged.negativePrefix = base->negativePrefix;
-        merged.negativeSuffix = base->negativeSuffix;
-    }
-    if (!merged.hasRange)
-        merged.range = base->range;
-    if (!merged.hasPad) {
-        merged.padLength = base->padLength;
-        merged.padSymbol = base->padSymbol;
-    }
-    if (!merged.hasFallback)
-        merged.fallback = base->fallback;
-    resolved_.emplace(name + "\x01", std::make_unique<CounterStyle>(std::move(merged)));
-    return resolved_.at(name + "\x01").get();
+    resolved.extends.reset();
+    return resolved;
+}
+
+const CounterStyle* CounterStyles::find(std::string_view name) const
+{
+    auto it = resolved_.find(std::string(name));
+    if (it == resolved_.end())
+        it = resolved_.emplace(std::string(name), resolve(name)).first;
+    return it->second ? &*it->second : nullptr;
 }
 
 void CounterStyles::appendRepresentation(std::string_view name, long long value, std::string& out) const

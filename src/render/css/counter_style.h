@@ -8,7 +8,6 @@
 #include "render/css/token_stream.h"
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,12 +73,15 @@ public:
     void appendRepresentation(const CounterStyle& style, long long value, std::string& out) const;
 
 private:
-    // The style `name` with what it extends filled in, or null.
+    // The rule named `name`: a document's, else a predefined one; null when none.
+    const CounterStyle* rule(std::string_view name) const;
+    // The style `name` with what it extends filled in; nothing when there is no such style.
+    std::optional<CounterStyle> resolve(std::string_view name) const;
+    // resolve(), kept by name.
     const CounterStyle* find(std::string_view name) const;
-    const CounterStyle* resolve(const std::string& name) const;
 
     std::unordered_map<std::string, CounterStyle> authorStyles_;
-    mutable std::unordered_map<std::string, std::unique_ptr<CounterStyle>> resolved_;
+    mutable std::unordered_map<std::string, std::optional<CounterStyle>> resolved_;
 };
 
 }  // namespace morvane::render::css
