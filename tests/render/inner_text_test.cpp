@@ -234,6 +234,8 @@ TEST(InnerText, HiddenAndReplacedContent)
     expectCases({
         {"head, script, style", "<script>x</script><style>p{}</style>a", "a"},
         {"hidden attribute", "a<div hidden>b</div>", "a"},
+        {"a marquee ignores hidden and keeps its text on one line",
+         "<pre>a <marquee hidden>x\ny   z</marquee></pre><marquee hidden=until-found>w</marquee>", "a x y z"},
         {"a hidden row shows when an author's display or until-found shows it",
          "<table><tr hidden><td>a<tr hidden style='display:table-row'><td>b<tr hidden=until-found><td>c</table>",
          "b\nc"},

@@ -33,7 +33,8 @@ std::string defaultDisplayRules()
 // and the properties besides display. Scripting is disabled, so <noscript>
 // keeps its default (inline) display.
 constexpr std::string_view kOtherRules = R"css(
-[hidden]:not([hidden="until-found" i]):not(embed) { display: none; }
+/* Chromium: a marquee is shown whatever its hidden attribute but until-found. */
+[hidden]:not([hidden="until-found" i]):not(embed):not(marquee) { display: none; }
 [hidden="until-found" i]:not(embed) { content-visibility: hidden; }
 embed[hidden] { display: inline; }
 input[type="hidden" i] { display: none !important; }
@@ -53,7 +54,7 @@ tr[hidden] { display: table-row; }
    standard adds: one that an author's display shows, or that is hidden
    until found, shows its text. */
 
-option { white-space: nowrap; }
+option, marquee { white-space: nowrap; }
 input, textarea, select, button, optgroup, option { text-transform: none; }
 q::before { content: open-quote; }
 q::after { content: close-quote; }
