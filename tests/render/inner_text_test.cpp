@@ -55,6 +55,10 @@ TEST(InnerText, CollapsesWhiteSpaceAcrossElements)
          "a\xE2\x80\x8B"
          "b\nc\xE2\x80\x8B"
          "d"},
+        {"spaces after a removed segment break's text make a space",
+         "<div>a&#8203;\n<i> b</i></div><div>c<wbr>\n<i> d</i></div>",
+         "a\xE2\x80\x8B"
+         " b\nc d"},
         {"spaces collapse across <wbr>", "<div>a <wbr> b</div><div>c\n<wbr>d</div><div>e<wbr> f</div>",
          "a b\nc d\ne f"},
         {"<wbr> is text whatever its display", "<div>a<wbr style='display:block;float:left'>\nb</div>", "ab"},

@@ -74,7 +74,8 @@ TEST(WhiteSpaceProcessing, CollapsingTable)
 
 // Text collapses alike however it is cut into nodes or a generated box's
 // pieces (a segment break at a piece's end is removed next to a zero width
-// space in the next piece).
+// space in the next piece), but for a segment break after a zero width
+// space, which goes with the spaces of its own piece only.
 TEST(WhiteSpaceProcessing, TextInPiecesCollapsesAsWhole)
 {
     const char* const texts[] = {

@@ -105,6 +105,13 @@ void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceColla
         atLineStart_ = false;
         last_ = cp;
     }
+    // Chromium: a segment break right after a zero width space goes at once,
+    // with the spaces of its text around it; spaces that the next text
+    // starts with make a space of their own.
+    if (pendingSegmentBreak_ && removesSegmentBreak(last_, 0)) {
+        pendingSpace_ = false;
+        pendingSegmentBreak_ = false;
+    }
 }
 
 void WhiteSpaceCollapser::breakLine()
