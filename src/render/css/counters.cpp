@@ -156,6 +156,10 @@ CounterScopes::Counter& CounterScopes::inScope(std::string_view name, std::uint3
 
 void CounterScopes::enterBox(const CounterChanges* changes, const ImpliedListItem& implied)
 {
+    if (!changes && !implied.reset && !implied.increments) {
+        boxStarts_.push_back(log_.size());  // OPTIMIZATION: most boxes change no counter
+        return;
+    }
     const auto level = static_cast<std::uint32_t>(boxStarts_.size() + 1);
     scopedToBox_.clear();
     const CounterDirectives* resets = changes ? changes->reset.get() : nullptr;
