@@ -4,6 +4,7 @@
 
 #include "render/ascii.h"
 #include "render/css/parser.h"
+#include "render/css/values/keyword.h"
 
 #include <algorithm>
 #include <limits>
@@ -46,10 +47,10 @@ constexpr long long kMaxSymbols = 120;
 // Names that @counter-style may not take, or may not redefine.
 bool isReservedName(std::string_view lowerName)
 {
-    constexpr std::string_view kReserved[] = {
-        "none",    "decimal", "disc",  "square", "circle",       "disclosure-open", "disclosure-closed",
-        "inherit", "initial", "unset", "revert", "revert-layer", "default"};
-    return std::find(std::begin(kReserved), std::end(kReserved), lowerName) != std::end(kReserved);
+    constexpr std::string_view kPredefinedForGood[] = {
+        "none", "decimal", "disc", "square", "circle", "disclosure-open", "disclosure-closed"};
+    return isReservedIdent(lowerName) || std::find(std::begin(kPredefinedForGood), std::end(kPredefinedForGood),
+                                                   lowerName) != std::end(kPredefinedForGood);
 }
 
 // A <symbol>: a string or an identifier (images have no text).

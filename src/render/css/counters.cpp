@@ -6,6 +6,7 @@
 #include "render/css/computed_style.h"
 #include "render/css/element.h"
 #include "render/css/parser.h"
+#include "render/css/values/keyword.h"
 
 #include <algorithm>
 #include <limits>
@@ -31,12 +32,7 @@ long long clampToInt(double value)
 // A <custom-ident> that may name a counter.
 bool isCounterName(const Token& t)
 {
-    if (t.type != TokenType::Ident)
-        return false;
-    for (const std::string_view reserved : {"none", "initial", "inherit", "unset", "revert", "revert-layer", "default"})
-        if (equalsIgnoringAsciiCase(t.value, reserved))
-            return false;
-    return true;
+    return t.type == TokenType::Ident && !isReservedIdent(t.value) && !equalsIgnoringAsciiCase(t.value, "none");
 }
 
 bool names(const CounterDirectives* directives, std::string_view name)

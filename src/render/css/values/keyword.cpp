@@ -12,6 +12,14 @@ std::optional<std::uint8_t> lookupKeyword(std::span<const Keyword> table, std::s
     return std::nullopt;
 }
 
+bool isReservedIdent(std::string_view word)
+{
+    for (const std::string_view reserved : {"initial", "inherit", "unset", "revert", "revert-layer", "default"})
+        if (equalsIgnoringAsciiCase(word, reserved))
+            return true;
+    return false;
+}
+
 std::optional<std::vector<std::string_view>> identifiers(const TokenList& tokens, TokenRange value)
 {
     std::vector<std::string_view> words;

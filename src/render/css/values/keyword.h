@@ -27,6 +27,10 @@ struct Keyword {
 // The value of `word` in `table`, if it is one of its keywords.
 std::optional<std::uint8_t> lookupKeyword(std::span<const Keyword> table, std::string_view word);
 
+// https://www.w3.org/TR/css-values-4/#custom-idents: whether `word` is one
+// of the CSS-wide keywords or `default`, which no <custom-ident> may be.
+bool isReservedIdent(std::string_view word);
+
 // The identifiers that make up `value`, whitespace aside; nothing when it
 // holds anything else.
 std::optional<std::vector<std::string_view>> identifiers(const TokenList& tokens, TokenRange value);
