@@ -16,9 +16,9 @@ render::PageLoad writeFileText(const std::string& path, render::TextSink& sink);
 render::PageText fileText(const std::string& path);
 
 // The text of the page on standard input, read up to the engine's bound on a
-// page (render::loader::MaxPageBytes), handed
-// to `sink` as it is made. The copy the engine reads has no name from the
-// moment it is made, so nothing is left behind however the program ends.
+// page (render::loader::MaxPageBytes), handed to `sink` as it is made. The
+// copy the engine reads has no name from the moment it is made, so nothing
+// is left behind however the program ends.
 // Its file has no extension: the page's type comes from its first bytes, as
 // for a page without a name.
 render::PageLoad writeStandardInputText(render::TextSink& sink);
