@@ -35,20 +35,11 @@ std::string_view childTextContent(const Element* element, std::string& joined)
     return joined;
 }
 
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && isAsciiWhitespace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isAsciiWhitespace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 // The `type` of a <style> or <link>: absent, empty or text/css.
 bool isCssType(const Element* element)
 {
     const dom::Attribute* type = findAttribute(element, "type");
-    return !type || type->value.empty() || equalsIgnoringAsciiCase(trimmed(type->value), "text/css");
+    return !type || type->value.empty() || equalsIgnoringAsciiCase(trimAsciiWhitespace(type->value), "text/css");
 }
 
 bool mediaMatches(const Element* element)
