@@ -44,7 +44,8 @@ std::optional<html::Tag> typeSelectorTag(const Element* element);
 std::optional<html::Tag> typeSelectorTag(std::string_view lowerName);
 
 // The element after `element` in tree order within the subtree of `root`
-// (`root` itself excluded), or nullptr at the subtree's end.
+// (`root` itself excluded), or nullptr at the subtree's end; a null `root`
+// stands for the whole tree holding `element` (a document or shadow tree).
 const Element* nextElementWithin(const Element* element, const Element* root);
 // The element and its element siblings, in tree order.
 std::vector<const Element*> elementSiblings(const Element* element);

@@ -54,17 +54,8 @@ bool mediaMatches(const Element* element)
 template <typename Visit>
 void forEachElement(const dom::Node& root, Visit&& visit)
 {
-    for (const Element* e = root.firstElementChild(); e;) {
+    for (const Element* e = root.firstElementChild(); e; e = nextElementWithin(e, nullptr))
         visit(e);
-        if (const Element* child = e->firstElementChild()) {
-            e = child;
-            continue;
-        }
-        while (e && !e->nextElementSibling())
-            e = e->parentElement();
-        if (e)
-            e = e->nextElementSibling();
-    }
 }
 
 // A style sheet that an element brings in: a <style>'s text, or a <link
