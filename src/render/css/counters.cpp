@@ -110,10 +110,7 @@ ImpliedListItem impliedListItem(const dom::Element* element, Display display)
 
 CounterScopes::Stack& CounterScopes::stackOf(std::string_view name)
 {
-    auto it = counters_.find(std::string(name));
-    if (it == counters_.end())
-        it = counters_.emplace(std::string(name), Stack{}).first;
-    return it->second;
+    return counters_[std::string(name)];
 }
 
 const CounterScopes::Stack* CounterScopes::find(std::string_view name) const
