@@ -3,6 +3,7 @@
 #include "render/css/counter_style.h"
 
 #include "render/ascii.h"
+#include "render/css/counters.h"
 #include "render/css/parser.h"
 #include "render/css/values/keyword.h"
 
@@ -65,8 +66,7 @@ std::optional<long long> integerOf(const Token& t)
 {
     if (t.type != TokenType::Number || !t.isInteger)
         return std::nullopt;
-    constexpr double kMax = static_cast<double>(std::numeric_limits<int>::max());
-    return static_cast<long long>(std::clamp(t.number, -kMax - 1, kMax));
+    return clampToCounterRange(t.number);
 }
 
 // The non-whitespace tokens of a descriptor's value.

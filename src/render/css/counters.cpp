@@ -17,18 +17,6 @@ namespace {
 
 constexpr std::string_view kListItem = "list-item";
 
-// Chromium keeps counters in 32-bit integers, saturating.
-long long clampToInt(long long value)
-{
-    return std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-}
-
-long long clampToInt(double value)
-{
-    constexpr double kMax = std::numeric_limits<int>::max();
-    return static_cast<long long>(std::clamp(value, -kMax - 1, kMax));
-}
-
 // A <custom-ident> that may name a counter.
 bool isCounterName(const Token& t)
 {
@@ -42,6 +30,17 @@ bool names(const CounterDirectives* directives, std::string_view name)
 }
 
 }  // namespace
+
+long long clampToCounterRange(long long value)
+{
+    return std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+long long clampToCounterRange(double value)
+{
+    constexpr double kMax = std::numeric_limits<int>::max();
+    return static_cast<long long>(std::clamp(value, -kMax - 1, kMax));
+}
 
 std::optional<CounterDirectives> parseCounterDirectives(const TokenList& tokens, TokenRange value,
                                                         long long defaultValue, bool takesReversed)
@@ -69,7 +68,7 @@ std::optional<CounterDirectives> parseCounterDirectives(const TokenList& tokens,
         if (in.next().type == TokenType::Number) {
             if (!in.next().isInteger)
                 return std::nullopt;
-            directive.value = clampToInt(in.consume().number);
+            directive.value = clampToCounterRange(in.consume().number);
         } else if (directive.reversed) {
             // Chromium: a reversed counter without an integer starts from 1.
             directive.value = 1;
@@ -164,12 +163,12 @@ void CounterScopes::enterBox(const CounterChanges* changes, const ImpliedListIte
             instantiate(d.name, d.value, d.reversed, level);
     if (implied.increments && !names(increments, kListItem)) {
         Counter& counter = inScope(kListItem, level);
-        counter.value = clampToInt(counter.value + (counter.reversed ? -1 : 1));
+        counter.value = clampToCounterRange(counter.value + (counter.reversed ? -1 : 1));
     }
     if (increments) {
         for (const CounterDirective& d : *increments) {
             Counter& counter = inScope(d.name, level);
-            counter.value = clampToInt(counter.value + d.value);
+            counter.value = clampToCounterRange(counter.value + d.value);
         }
     }
     if (changes && changes->set)

@@ -18,6 +18,10 @@ namespace morvane::render::css {
 
 enum class Display : std::uint8_t;
 
+// Chromium keeps counters in 32-bit integers, saturating.
+long long clampToCounterRange(long long value);
+long long clampToCounterRange(double value);
+
 // One counter a property names, with its integer.
 struct CounterDirective {
     std::string name;
