@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace morvane::render::css {
 
@@ -79,6 +80,20 @@ std::vector<const Token*> valueTokens(const TokenList& tokens, TokenRange value)
     return out;
 }
 
+// `<integer [0,∞]> && <symbol>` (a pad, an additive symbol): the integer
+// and the symbol, in either order.
+std::optional<std::pair<long long, std::string>> integerAndSymbol(const std::vector<const Token*>& v)
+{
+    if (v.size() != 2)
+        return std::nullopt;
+    const bool integerFirst = v[0]->type == TokenType::Number;
+    const auto integer = integerOf(*v[integerFirst ? 0 : 1]);
+    auto symbol = symbolOf(*v[integerFirst ? 1 : 0]);
+    if (!integer || *integer < 0 || !symbol)
+        return std::nullopt;
+    return std::pair{*integer, std::move(*symbol)};
+}
+
 bool parseSystem(const std::vector<const Token*>& v, CounterStyle& style)
 {
     if (v.empty() || v[0]->type != TokenType::Ident)
@@ -131,15 +146,10 @@ bool parseDescriptor(std::string_view name, const TokenList& tokens, TokenRange 
     if (name == "additive-symbols") {
         std::vector<AdditiveSymbol> additive;
         for (const TokenRange part : splitAtCommas(tokens, value)) {
-            const auto pair = valueTokens(tokens, part);
-            if (pair.size() != 2)
+            auto pair = integerAndSymbol(valueTokens(tokens, part));
+            if (!pair || (!additive.empty() && pair->first >= additive.back().weight))
                 return false;
-            const bool weightFirst = pair[0]->type == TokenType::Number;
-            const auto weight = integerOf(*pair[weightFirst ? 0 : 1]);
-            auto symbol = symbolOf(*pair[weightFirst ? 1 : 0]);
-            if (!weight || *weight < 0 || !symbol || (!additive.empty() && *weight >= additive.back().weight))
-                return false;
-            additive.push_back({*weight, std::move(*symbol)});
+            additive.push_back({pair->first, std::move(pair->second)});
         }
         style.additiveSymbols = std::move(additive);
         return style.hasAdditiveSymbols = true;
@@ -176,15 +186,11 @@ bool parseDescriptor(std::string_view name, const TokenList& tokens, TokenRange 
         return style.hasRange = true;
     }
     if (name == "pad") {
-        if (v.size() != 2)
+        auto pad = integerAndSymbol(v);
+        if (!pad)
             return false;
-        const bool lengthFirst = v[0]->type == TokenType::Number;
-        const auto length = integerOf(*v[lengthFirst ? 0 : 1]);
-        auto symbol = symbolOf(*v[lengthFirst ? 1 : 0]);
-        if (!length || *length < 0 || !symbol)
-            return false;
-        style.padLength = static_cast<std::size_t>(std::min<long long>(*length, kMaxSymbols));
-        style.padSymbol = std::move(*symbol);
+        style.padLength = static_cast<std::size_t>(std::min<long long>(pad->first, kMaxSymbols));
+        style.padSymbol = std::move(pad->second);
         return style.hasPad = true;
     }
     if (name == "fallback") {
