@@ -52,14 +52,14 @@ enum ElementKind : std::uint32_t {
     Replaced = 1u << 13,           // its contents never render: a replaced box or a control drawing its value
     OwnLayout = 1u << 14,          // laid out by a box of its own kind, whatever its display
     UnboxedByContents = 1u << 15,  // display: contents computes to none (CSS Display 3, 2.5)
-    NativeAppearance = 1u << 20,   // a control drawn with the platform's look (appearance: auto)
-    SvgContainer = 1u << 18,       // an SVG element whose SVG children have boxes (g, defs, clipPath...)
-    SvgInlineText = 1u << 19,      // an SVG element whose text renders inside <text> (tspan, textPath, a)
+    NativeAppearance = 1u << 16,   // a control drawn with the platform's look (appearance: auto)
+    SvgContainer = 1u << 17,       // an SVG element whose SVG children have boxes (g, defs, clipPath...)
+    SvgInlineText = 1u << 18,      // an SVG element whose text renders inside <text> (tspan, textPath, a)
     // What forms make of it.
-    FormControl = 1u << 16,  // can be disabled (HTML standard 4.10.18.5)
-    Submittable = 1u << 17,  // a submittable element (HTML standard 4.10.2)
+    FormControl = 1u << 19,  // can be disabled (HTML standard 4.10.18.5)
+    Submittable = 1u << 20,  // a submittable element (HTML standard 4.10.2)
     // What the DOM allows of it.
-    ShadowHost = 1u << 18,  // a valid shadow host name (DOM standard, "attach a shadow root")
+    ShadowHost = 1u << 21,  // a valid shadow host name (DOM standard, "attach a shadow root")
 };
 
 // The tokenizer state an HTML element's start tag switches to.
