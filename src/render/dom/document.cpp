@@ -51,8 +51,16 @@ std::string_view Document::nameOf(html::Tag tag) const
 {
     if (html::isKnown(tag))
         return html::nameOf(tag);
+    const ElementRareData* shared = sharedNameData(tag);
+    return shared ? shared->localName : std::string_view();
+}
+
+ElementRareData* Document::sharedNameData(html::Tag tag) const
+{
+    if (html::isKnown(tag))
+        return nullptr;
     const std::size_t other = static_cast<std::uint32_t>(tag) - html::kKnownTagCount;
-    return other < otherNames_.size() ? otherNames_[other]->localName : std::string_view();
+    return other < otherNames_.size() ? otherNames_[other] : nullptr;
 }
 
 namespace {
@@ -69,8 +77,7 @@ AttributeList* newAttributeList(NodeArena& arena, std::size_t capacity)
 
 Element* Document::createElement(html::Namespace ns, html::Tag tag, std::size_t attributeCapacity)
 {
-    ElementRareData* name = html::isKnown(tag) ? nullptr : otherNames_[static_cast<std::uint32_t>(tag) - html::kKnownTagCount];
-    Element* element = arena_.make<Element>(ns, tag, elementCount_++, name);
+    Element* element = arena_.make<Element>(ns, tag, elementCount_++, sharedNameData(tag));
     if (attributeCapacity > 0)
         element->setAttributeList(newAttributeList(arena_, attributeCapacity));
     return element;
@@ -102,8 +109,7 @@ void Document::shareAttributes(Element* copy, Element* original)
 ElementRareData& Document::ownRareData(Element* element)
 {
     ElementRareData* shared = element->rareData();
-    const html::Tag tag = element->tag();
-    if (!shared || (!html::isKnown(tag) && shared == otherNames_[static_cast<std::uint32_t>(tag) - html::kKnownTagCount]))
+    if (!shared || shared == sharedNameData(element->tag()))
         element->setRareData(arena_.make<ElementRareData>(shared ? *shared : ElementRareData{}));
     return *element->rareData();
 }

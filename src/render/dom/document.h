@@ -75,6 +75,9 @@ public:
     const NodeArena& arena() const { return arena_; }
 
 private:
+    // The rare data the elements of a name beyond the known ones share (their
+    // local name); nullptr for a known name.
+    ElementRareData* sharedNameData(html::Tag tag) const;
     // The element's own rare data, made (with what it shared) when it has none.
     ElementRareData& ownRareData(Element* element);
 
