@@ -7,12 +7,11 @@
 #include "render/page_text.h"
 
 #include "temp_folder.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -143,16 +142,14 @@ TEST(BoundedWork, ManyHasRulesMatchAsWritten)
 // a budget of matching steps once gave up and lost the match.
 TEST(BoundedWork, SelectorPagesGiveChromiumsText)
 {
-    const std::filesystem::path stored = std::filesystem::path(__FILE__).parent_path() / "selector_pages";
+    const std::filesystem::path stored = morvane::render::test::testSourceFolder() / "selector_pages";
     TempFolder folder;
     for (const HostilePage& page : selectorPages(0.02)) {
-        std::ifstream expectedFile(stored / (page.name + ".expected.txt"), std::ios::binary);
-        ASSERT_TRUE(expectedFile) << "no stored text for " << page.name;
-        std::ostringstream expected;
-        expected << expectedFile.rdbuf();
+        const std::filesystem::path expected = stored / (page.name + ".expected.txt");
+        ASSERT_TRUE(std::filesystem::is_regular_file(expected)) << "no stored text for " << page.name;
         const auto text = render(folder, page);
         ASSERT_TRUE(text.loaded) << page.name << ": " << text.error;
-        EXPECT_EQ(text.text, expected.str()) << page.name;
+        EXPECT_EQ(text.text, morvane::render::test::readBytes(expected)) << page.name;
     }
 }
 
