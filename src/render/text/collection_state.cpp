@@ -35,7 +35,7 @@ void takeHeldBackSpace(CollectionState& state, bool hadPendingSpace)
 {
     if (!hadPendingSpace || state.scratch.empty())
         return;  // nothing written: the space, if any, is still pending
-    const bool letThrough = !state.scratch.empty() && state.scratch[0] == ' ';
+    const bool letThrough = state.scratch[0] == ' ';
     if (letThrough)
         state.scratch.erase(0, 1);
     const bool written = letThrough && state.pendingSpaceVisible;
