@@ -20,8 +20,6 @@ public:
     // `elementCount` bounds the elements' indexes.
     void build(const Node& document, std::uint32_t elementCount);
 
-    bool empty() const { return roots_.empty(); }
-
     // The shadow roots, in shadow-including tree order.
     std::span<const ShadowRoot* const> roots() const { return roots_; }
 
@@ -96,8 +94,6 @@ public:
             sibling_ = node->nextSibling();
         return node;
     }
-    // Whether the children are a slot's assigned nodes.
-    bool assigned() const { return assigned_; }
 
 private:
     const Node* sibling_ = nullptr;
