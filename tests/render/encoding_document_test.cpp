@@ -4,16 +4,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
 #include "render/encoding/decode_document.h"
 #include "render/encoding/decoders.h"
 #include "render/encoding/detect.h"
-#include "test_files.h"
 #include "render/encoding/meta_prescan.h"
+#include "test_files.h"
 
 namespace morvane::render::encoding {
 namespace {

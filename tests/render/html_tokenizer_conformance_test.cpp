@@ -6,20 +6,18 @@
 
 #include "html_token_notation.h"
 #include "json_reader.h"
-#include "test_files.h"
 #include "render/html/tokenizer.h"
 #include "render/utf8.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,7 +40,8 @@ fs::path suiteFolder()
 // "test3/12" -> reason
 std::map<std::string, std::string> departures()
 {
-    return morvane::render::test::readReasonList(morvane::render::test::testSourceFolder() / "html_tokenizer_departures.tsv");
+    return morvane::render::test::readReasonList(morvane::render::test::testSourceFolder() /
+                                                 "html_tokenizer_departures.tsv");
 }
 
 // The test's second round of unescaping for "doubleEscaped": each \uHHHH

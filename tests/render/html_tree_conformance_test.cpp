@@ -5,18 +5,16 @@
 // passes fails, so that the list only shrinks. One test per .dat file.
 
 #include "html_tree_dump.h"
-#include "test_files.h"
 #include "render/html/parser.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,7 +123,8 @@ std::string treeOf(const TreeTest& test)
 // "tests1.dat:356" -> reason
 std::map<std::string, std::string> departures()
 {
-    return morvane::render::test::readReasonList(morvane::render::test::testSourceFolder() / "html_tree_departures.tsv");
+    return morvane::render::test::readReasonList(morvane::render::test::testSourceFolder() /
+                                                 "html_tree_departures.tsv");
 }
 
 class TreeConstructionFile : public testing::Test {
