@@ -1,6 +1,7 @@
 // Markup nested far beyond any real page: the text is what the depth cap
 // gives, and end tags after a deep run close the elements they would close.
 
+#include "hostile_pages.h"
 #include "render/dom/document.h"
 #include "render/html/parser.h"
 #include "render/page_text.h"
@@ -15,14 +16,7 @@
 namespace {
 
 using namespace morvane::render;
-
-std::string repeat(const std::string& text, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += text;
-    return out;
-}
+using hostile::repeat;
 
 // How many elements lie between the body and the text node `text` (0: a
 // child of the body), or -1 when there is no such text node.
