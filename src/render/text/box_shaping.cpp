@@ -90,21 +90,27 @@ bool isListBox(const Element* select)
     return size && parseNonNegativeInteger(size->value).value_or(0) > 1;
 }
 
+// Chromium: a <br> or <wbr> is a break among the text whatever its style:
+// never a block or a table cell, nor moved by floats and positioning.
+bool isBreakInText(const Element* element)
+{
+    return element->is(Tag::Br) || element->is(Tag::Wbr);
+}
+
 bool isOutOfFlow(const Element* element, const ComputedStyle& style)
 {
-    if (element->is(Tag::Br) || element->is(Tag::Wbr))
-        return false;  // text, which floats and positioning do not move
+    if (isBreakInText(element))
+        return false;
     return style.floating != css::Float::None || style.position == css::Position::Absolute ||
            style.position == css::Position::Fixed;
 }
 
 // The display the element's box is laid out with (the computed one is
 // already blockified or inlinified): never a table part for an element with
-// a layout of its own. Chromium: a <br> or <wbr> is a break among the text
-// whatever its display, never a block or a table cell.
+// a layout of its own, and inline for a break among the text.
 Display usedDisplay(const Element* element, const ComputedStyle& style)
 {
-    if (element->is(Tag::Br) || element->is(Tag::Wbr))
+    if (isBreakInText(element))
         return Display::Inline;
     return element->hasKind(html::OwnLayout) ? withoutTableLayout(element, style.display) : style.display;
 }
