@@ -122,26 +122,25 @@ void leaveElement(const Frame& frame, CollectionState& state)
         state.firstLetter.reset();
     if (frame.outOfFlow) {
         breakLine(state);  // the box's last line
-        if (writesBox(frame) && frame.requiredBreaks > 0)
-            state.builder.requireLineBreaks(frame.requiredBreaks);
-        if (frame.opensTable && state.tables.size() > 1)
-            state.tables.pop_back();
-        state.spaces = frame.outerLine;
-        state.spaceHeld = frame.outerSpaceHeld;
-        state.firstLetter = frame.outerFirstLetter;
-        return;
-    }
-    switch (frame.outer) {
-    case OuterBox::None:
-    case OuterBox::Inline: break;
-    case OuterBox::AtomicInline: leaveAtomicInline(state); break;
-    case OuterBox::BlockLevel:
-    case OuterBox::TableInternal: startNewLine(state); break;
+    } else {
+        switch (frame.outer) {
+        case OuterBox::None:
+        case OuterBox::Inline: break;
+        case OuterBox::AtomicInline: leaveAtomicInline(state); break;
+        case OuterBox::BlockLevel:
+        case OuterBox::TableInternal: startNewLine(state); break;
+        }
     }
     if (writesBox(frame) && frame.requiredBreaks > 0)
         requireLineBreaks(state, frame.requiredBreaks);
     if (frame.opensTable && state.tables.size() > 1)
         state.tables.pop_back();
+    if (frame.outOfFlow) {
+        // The line around the box goes on.
+        state.spaces = frame.outerLine;
+        state.spaceHeld = frame.outerSpaceHeld;
+        state.firstLetter = frame.outerFirstLetter;
+    }
 }
 
 // Step 4: a Text node's text after CSS white-space processing and
