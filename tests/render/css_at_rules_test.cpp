@@ -150,6 +150,8 @@ const SheetCase kConditional[] = {
     {"supports var in unknown property", "@supports (foo: var(--x)) { p { display: none } }", "<p id=t>", "block"},
     {"supports selector", "@supports selector(:has(a)) { p { display: none } }", "<p id=t>", "none"},
     {"supports bad selector", "@supports selector(:bogus) { p { display: none } }", "<p id=t>", "block"},
+    {"supports bad selector in a forgiving list", "@supports selector(:is(:bogus, p)) { p { display: none } }",
+     "<p id=t>", "block"},
     {"supports important", "@supports (display: flex !important) { p { display: none } }", "<p id=t>", "none"},
     {"supports garbage", "@supports display: flex { p { display: none } }", "<p id=t>", "block"},
     {"container queries are not applied", "@container (min-width: 1px) { p { display: none } }", "<p id=t>", "block"},
@@ -186,6 +188,8 @@ const SheetCase kNesting[] = {
     {"deep nesting", ".a { .b { .c { .d { display: none } } } }",
      "<i class=a><i class=b><i class=c><p class=d id=t></p></i></i></i>", "none"},
     {"invalid parent drops nested", "p:bogus { .x { display: none } }", "<p id=t class=x>", "block"},
+    {"& inside :is() is no descendant of the parent", ".a { :is(&) p { display: none } }",
+     "<div class=a><p id=t></p></div>", "none"},
     {"top-level ampersand is root", "& p { display: none }", "<p id=t>", "none"},
 };
 INSTANTIATE_TEST_SUITE_P(Nesting, SheetTest, ::testing::ValuesIn(kNesting));

@@ -59,7 +59,7 @@ const SelectorCase kAttributes[] = {
     {"equals quoted", "[title='a b']", "<p id=t title='a b'>", true},
     {"equals is case-sensitive", "[title=A]", "<p id=t title=a>", false},
     {"type value is case-insensitive in HTML", "[type=text]", "<input id=t type=TEXT>", true},
-    {"s flag forces case", "[type=text s]", "<input id=t type=TEXT>", false},
+    {"s flag drops rule", "[title=a s], #t", "<p id=t title=a>", false},
     {"i flag", "[title=A i]", "<p id=t title=a>", true},
     {"includes", "[class~=b]", "<p id=t class='a b c'>", true},
     {"includes with space never", "[title~='a b']", "<p id=t title='a b'>", false},
@@ -140,6 +140,14 @@ const SelectorCase kStructural[] = {
     {"nth-child 2n-1 glued", "li:nth-child(2n-1)", "<ul><li id=t></li></ul>", true},
     {"nth-child unsigned b invalid", "li:nth-child(2n 1)", "<ul><li id=t></li></ul>", false},
     {"nth-child of S", "li:nth-child(2 of .x)", "<ul><li class=x></li><li></li><li class=x id=t></li></ul>", true},
+    {"nth-child of S takes pseudo-elements", "li:nth-child(1 of ::before, .x)", "<ul><li class=x id=t></li></ul>",
+     true},
+    // Chromium clamps An+B to int, and never matches beyond half its range.
+    {"nth-child coefficient beyond int", "li:nth-child(-99999999999n+3)", "<ul><li></li><li></li><li id=t></li></ul>",
+     false},
+    {"nth-child B beyond half of int", "li:nth-child(-n+1073741824)", "<ul><li id=t></li></ul>", false},
+    {"nth-child largest B", "li:nth-child(-n+1073741823)", "<ul><li id=t></li></ul>", true},
+    {"nth-child glued B beyond int drops rule", "li:nth-child(n-99999999999), #t", "<ul><li id=t></li></ul>", false},
     {"nth-last-child", "li:nth-last-child(1)", "<ul><li></li><li id=t></li></ul>", true},
     {"nth-of-type", "p:nth-of-type(2)", "<div><p></p><i></i><p id=t></p></div>", true},
     {"nth-last-of-type", "p:nth-last-of-type(2)", "<div><p id=t></p><i></i><p></p></div>", true},
@@ -179,6 +187,11 @@ const SelectorCase kStates[] = {
     {"lang mismatch", "p:lang(fr)", "<div lang=en><p id=t></p></div>", false},
     {"dir rtl", "p:dir(rtl)", "<div dir=rtl><p id=t></p></div>", true},
     {"dir ltr default", "p:dir(ltr)", "<p id=t>", true},
+    {"dir takes any identifier", "p:dir(auto), #t", "<p id=t>", true},
+    {"lang takes no string", "p:lang('en'), #t", "<p id=t lang=en>", false},
+    {"state takes one identifier", "p:state(a b), #t", "<p id=t>", false},
+    {"scrollbar state never matches an element", "p:horizontal", "<p id=t>", false},
+    {"media state drops rule", "p:paused, #t", "<p id=t>", false},
     {"defined", "p:defined", "<p id=t>", true},
     {"custom element not defined", "x-card:not(:defined)", "<x-card id=t></x-card>", true},
     {"open details", "details:open", "<details id=t open></details>", true},
@@ -188,9 +201,37 @@ const SelectorCase kStates[] = {
     {"unknown webkit pseudo-element is valid", "p::-webkit-foo, #t", "<p id=t>", true},
     {"moz pseudo-element drops rule", "p::-moz-selection, #t", "<p id=t>", false},
     {"class after pseudo-element invalid", "p::before.x, #t", "<p id=t>", false},
-    {"state after pseudo-element valid", "p::before:hover, #t", "<p id=t>", true},
 };
 INSTANTIATE_TEST_SUITE_P(States, SelectorTest, ::testing::ValuesIn(kStates));
+
+// What may follow a pseudo-element in its compound, and where pseudo-elements
+// may stand: each selector is listed with #t, so that the rule is dropped
+// when the selector is not valid.
+const SelectorCase kPseudoElementCompounds[] = {
+    {"user action after ::before drops rule", "p::before:hover, #t", "<p id=t>", false},
+    {"legacy ::after then user action drops rule", "p:after:focus, #t", "<p id=t>", false},
+    {"nested ::marker after ::before", "p::before::marker, #t", "<p id=t>", true},
+    {"::before after ::marker drops rule", "p::marker::before, #t", "<p id=t>", false},
+    {"scrollbar state after scrollbar", "div::-webkit-scrollbar:horizontal, #t", "<p id=t>", true},
+    {"focus after scrollbar drops rule", "div::-webkit-scrollbar:focus, #t", "<p id=t>", false},
+    {"user action after a form control's part", "input::-webkit-inner-spin-button:hover, #t", "<p id=t>", true},
+    {"window-inactive after selection", "p::selection:window-inactive, #t", "<p id=t>", true},
+    {"hover after selection drops rule", "p::selection:hover, #t", "<p id=t>", false},
+    {"tree-abiding pseudo-element after slotted", "::slotted(p)::after, #t", "<p id=t>", true},
+    {"first-line after slotted drops rule", "::slotted(p)::first-line, #t", "<p id=t>", false},
+    {"state after part", "x-a::part(b):checked, #t", "<p id=t>", true},
+    {"structural pseudo-class after part drops rule", "x-a::part(b):first-child, #t", "<p id=t>", false},
+    {"state after an element-backed pseudo-element", "details::details-content:focus, #t", "<p id=t>", true},
+    {"forgiving list after ::before drops what cannot follow", "p::before:is(:hover), #t", "<p id=t>", true},
+    {"strict list after ::before", "p::before:not(:hover), #t", "<p id=t>", false},
+    {"pseudo-element in :is() is dropped", ":is(::before, #t)", "<p id=t>", true},
+    {"pseudo-element in :not() drops rule", ":not(::before), #t", "<p id=t>", false},
+    {"pseudo-element in :has() drops rule", "div:has(::before), #t", "<p id=t>", false},
+    {"named transition pseudo-element", "::view-transition-group(*.a), #t", "<p id=t>", true},
+    {"highlight takes one name", "::highlight(a b), #t", "<p id=t>", false},
+    {"scroll-button takes a direction", "::scroll-button(sideways), #t", "<p id=t>", false},
+};
+INSTANTIATE_TEST_SUITE_P(PseudoElementCompounds, SelectorTest, ::testing::ValuesIn(kPseudoElementCompounds));
 
 TEST(SelectorQuirksMode, ClassAndIdIgnoreCase)
 {
@@ -280,6 +321,17 @@ const ShadowSelectorCase kShadow[] = {
      "x", false, false},
 };
 INSTANTIATE_TEST_SUITE_P(ShadowTrees, ShadowSelectorTest, ::testing::ValuesIn(kShadow));
+
+TEST(PartSelector, StatesAfterThePartAreThePartElements)
+{
+    const StyledDocument doc(
+        "<!DOCTYPE html><style>x-a::part(b):checked { display: none }</style>"
+        "<x-a id=host><template shadowrootmode=open><input id=checked type=checkbox part=b checked>"
+        "<input id=unchecked type=checkbox part=b></template></x-a>");
+    EXPECT_EQ(doc.byId("checked").display, Display::None);
+    EXPECT_NE(doc.byId("unchecked").display, Display::None);
+    EXPECT_NE(doc.byId("host").display, Display::None);
+}
 
 // Specificity decides between two rules in either order.
 struct SpecificityCase {

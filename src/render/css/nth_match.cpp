@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <vector>
 
 namespace morvane::render::css {
@@ -43,6 +44,12 @@ int countedPosition(const std::vector<const Element*>& siblings, std::size_t ind
 
 bool nthMatches(int a, int b, int position)
 {
+    // Chromium: coefficients beyond half the range of int never match (so
+    // that nothing below overflows).
+    constexpr int kLargest = std::numeric_limits<int>::max() / 2;
+    constexpr int kSmallest = std::numeric_limits<int>::min() / 2;
+    if (a > kLargest || a < kSmallest || b > kLargest || b < kSmallest)
+        return false;
     if (a == 0)
         return position == b;
     const int diff = position - b;

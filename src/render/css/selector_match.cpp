@@ -51,6 +51,13 @@ bool containsSubstring(std::string_view s, std::string_view part, bool ignoreCas
     return false;
 }
 
+// Whether the simple selectors after `s` in its compound are those of
+// another element than the compound's originating one: a ::part()'s.
+bool endsOriginatingPart(const SimpleSelector& s)
+{
+    return s.kind == SimpleSelector::Kind::PseudoElement && s.name == "part";
+}
+
 // OPTIMIZATION: a match whose walks take more steps than this uses the
 // memo; the plain walks stay the reference.
 constexpr std::uint32_t kStepsBeforeRemembering = 32;
@@ -176,8 +183,11 @@ bool Matcher::matchFeatureless(const Compound& compound, const Element* host, co
 {
     bool matched = false;
     for (const SimpleSelector& s : compound.simples) {
-        if (s.kind == SimpleSelector::Kind::PseudoElement && &compound == pseudoSubject_)
+        if (s.kind == SimpleSelector::Kind::PseudoElement && &compound == pseudoSubject_) {
+            if (endsOriginatingPart(s))
+                break;
             continue;
+        }
         if (s.kind != SimpleSelector::Kind::PseudoClass)
             return false;
         switch (s.pseudo) {
@@ -239,12 +249,25 @@ bool Matcher::matchCompound(const Compound& compound, const Element* e, const El
     if (isScopeHost(e))
         return matchFeatureless(compound, e, anchor);
     for (const SimpleSelector& s : compound.simples) {
-        if (s.kind == SimpleSelector::Kind::PseudoElement && &compound == pseudoSubject_)
+        if (s.kind == SimpleSelector::Kind::PseudoElement && &compound == pseudoSubject_) {
+            if (endsOriginatingPart(s))
+                break;
             continue;
+        }
         if (!matchSimple(s, e, anchor))
             return false;
     }
     return true;
+}
+
+bool Matcher::matchPartStates(const Compound& subject, const Element* part)
+{
+    const auto partSelector = std::find_if(subject.simples.begin(), subject.simples.end(),
+                                           [](const SimpleSelector& s) { return endsOriginatingPart(s); });
+    assert(partSelector != subject.simples.end());
+    return std::all_of(std::next(partSelector), subject.simples.end(), [&](const SimpleSelector& s) {
+        return s.kind == SimpleSelector::Kind::PseudoElement || matchSimple(s, part, nullptr);
+    });
 }
 
 bool Matcher::matchSimple(const SimpleSelector& s, const Element* e, const Element* anchor)
@@ -354,7 +377,7 @@ bool Matcher::matchPseudoClass(const SimpleSelector& s, const Element* e, const 
     case PseudoClass::InRange: return e->is(html::Tag::Input) && (hasAttribute(e, "min") || hasAttribute(e, "max"));
     case PseudoClass::OutOfRange: return false;
     case PseudoClass::Lang: return matchesLang(e, s.value);
-    case PseudoClass::Dir: return isRtl(e) == (s.value == "rtl");
+    case PseudoClass::Dir: return s.value == "rtl" ? isRtl(e) : s.value == "ltr" && !isRtl(e);
     case PseudoClass::Defined:
         return !(e->isHtml() && !html::isKnown(e->tag()) && html::isValidCustomElementName(e->localName()));
     case PseudoClass::Open: return (e->is(html::Tag::Details) || e->is(html::Tag::Dialog)) && hasAttribute(e, "open");
@@ -413,7 +436,10 @@ bool matchesPartSelector(const ComplexSelector& selector, const Element* element
             return false;
         names = space == std::string_view::npos ? std::string_view() : names.substr(space + 1);
     }
-    return matchesPseudoElementSelector(selector, host, context);
+    MatchContext partContext = context;
+    partContext.scope = nullptr;  // the part's states, seen from outside its tree
+    return Matcher(partContext).matchPartStates(selector.compounds.front(), element) &&
+           matchesPseudoElementSelector(selector, host, context);
 }
 
 }  // namespace morvane::render::css

@@ -15,8 +15,12 @@ namespace morvane::render::css {
 
 class Matcher {
 public:
-    // With `pseudoSubject`, the pseudo-element of that compound is taken as matched.
+    // With `pseudoSubject`, the pseudo-element of that compound is taken as
+    // matched; past a ::part(), its simple selectors are the part's own.
     explicit Matcher(const MatchContext& context, const Compound* pseudoSubject = nullptr);
+
+    // The simple selectors after the ::part() of `subject`, at the part element.
+    bool matchPartStates(const Compound& subject, const dom::Element* part);
 
     bool matchList(const SelectorList& list, const dom::Element* e, const dom::Element* anchor);
 

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <limits>
 #include <string_view>
+#include <utility>
 
 namespace morvane::render::css {
 
@@ -34,124 +37,272 @@ std::uint32_t maxSpecificity(const SelectorList& list)
     return best;
 }
 
-// Pseudo-classes that a static, script-less document never matches but that Chromium accepts.
-constexpr std::array<std::string_view, 30> kNeverMatching = {
-    "hover",
-    "active",
-    "focus",
-    "focus-within",
-    "focus-visible",
-    "target",
-    "current",
-    "past",
-    "future",
-    "playing",
-    "paused",
-    "seeking",
-    "buffering",
-    "stalled",
-    "muted",
-    "volume-locked",
-    "fullscreen",
-    "-webkit-full-screen",
-    "-webkit-full-screen-ancestor",
-    "modal",
-    "popover-open",
-    "picture-in-picture",
-    "autofill",
-    "-webkit-autofill",
-    "user-invalid",
-    "user-valid",
-    "xr-overlay",
-    "-webkit-drag",
-    "target-current",
-    "active-view-transition",
+// The pseudo-elements that a pseudo-class or pseudo-element may follow in
+// its compound (Chromium's rules; the standard leaves most of it open).
+enum class Follows : std::uint8_t {
+    Nothing,         // ::marker, ::first-line, ::placeholder, ...
+    Marker,          // ::before and ::after: a ::marker of their own
+    TreeAbiding,     // ::slotted(): a tree-abiding pseudo-element, nothing else
+    Part,            // ::part() and the like: other pseudo-elements, and the states of the part
+    Scrollbar,       // ::-webkit-scrollbar and its parts: the scrollbar's states
+    Selection,       // ::selection: :window-inactive
+    UserAction,      // other ::-webkit- names and ::file-selector-button: hover, focus, active
+    ViewTransition,  // the named view-transition pseudo-elements: :only-child
+    SearchText,      // ::search-text: :current
+    ScrollMarker,    // ::scroll-marker: :target-current
+    Column,          // ::column: a ::scroll-marker of its own
 };
 
-constexpr std::array<std::string_view, 26> kPseudoElements = {
-    "before",
-    "after",
-    "marker",
-    "first-line",
-    "first-letter",
-    "selection",
-    "placeholder",
-    "backdrop",
-    "file-selector-button",
-    "cue",
-    "cue-region",
-    "spelling-error",
-    "grammar-error",
-    "target-text",
-    "details-content",
-    "search-text",
-    "view-transition",
-    "scroll-marker",
-    "scroll-marker-group",
-    "column",
-    "picker-icon",
-    "checkmark",
-    "-webkit-scrollbar",
-    "-webkit-input-placeholder",
-    "-webkit-file-upload-button",
-    "-webkit-details-marker",
-};
-
-// Besides ::slotted() and ::part().
-constexpr std::array<std::string_view, 9> kFunctionalPseudoElements = {
-    "highlight",
-    "view-transition-group",
-    "view-transition-image-pair",
-    "view-transition-old",
-    "view-transition-new",
-    "scroll-button",
-    "picker",
-    "cue",
-    "cue-region",
-};
-
-struct NamedPseudo {
-    std::string_view name;
-    PseudoClass pseudo;
-};
-
-constexpr std::array<NamedPseudo, 30> kPseudoClasses = {{
-    {"root", PseudoClass::Root},
-    {"empty", PseudoClass::Empty},
-    {"scope", PseudoClass::Scope},
-    {"first-child", PseudoClass::FirstChild},
-    {"last-child", PseudoClass::LastChild},
-    {"only-child", PseudoClass::OnlyChild},
-    {"first-of-type", PseudoClass::FirstOfType},
-    {"last-of-type", PseudoClass::LastOfType},
-    {"only-of-type", PseudoClass::OnlyOfType},
-    {"any-link", PseudoClass::AnyLink},
-    {"-webkit-any-link", PseudoClass::AnyLink},
-    {"link", PseudoClass::Link},
-    {"visited", PseudoClass::Visited},
-    {"checked", PseudoClass::Checked},
-    {"disabled", PseudoClass::Disabled},
-    {"enabled", PseudoClass::Enabled},
-    {"required", PseudoClass::Required},
-    {"optional", PseudoClass::Optional},
-    {"read-only", PseudoClass::ReadOnly},
-    {"read-write", PseudoClass::ReadWrite},
-    {"placeholder-shown", PseudoClass::PlaceholderShown},
-    {"default", PseudoClass::Default},
-    {"indeterminate", PseudoClass::Indeterminate},
-    {"valid", PseudoClass::Valid},
-    {"invalid", PseudoClass::Invalid},
-    {"in-range", PseudoClass::InRange},
-    {"out-of-range", PseudoClass::OutOfRange},
-    {"defined", PseudoClass::Defined},
-    {"open", PseudoClass::Open},
-    {"host", PseudoClass::Host},
-}};
-
-template <std::size_t N>
-bool contains(const std::array<std::string_view, N>& names, std::string_view lower)
+// A set of Follows values: the pseudo-elements a pseudo-class may follow.
+using FollowSet = std::uint16_t;
+constexpr FollowSet after(Follows f)
 {
-    return std::find(names.begin(), names.end(), lower) != names.end();
+    return static_cast<FollowSet>(1u << static_cast<unsigned>(f));
+}
+constexpr FollowSet kUserActions = after(Follows::Part) | after(Follows::UserAction);
+constexpr FollowSet kScrollbarStates = after(Follows::Scrollbar);
+
+// How a pseudo-class is written, what its argument is and what it adds to the specificity.
+enum class PseudoForm : std::uint8_t {
+    Plain,          // :name, one class-like specificity
+    ForgivingList,  // :is(), :where(): bad selectors in the list are dropped
+    StrictList,     // :not(), :-webkit-any()
+    RelativeList,   // :has()
+    Nth,            // :nth-*(An+B), :nth-child() and :nth-last-child() also "of S"
+    Languages,      // :lang(): identifiers, comma-separated
+    Identifier,     // :dir(), :state(): one identifier
+    Identifiers,    // :active-view-transition-type(): identifiers, comma-separated
+    HostCompound,   // :host(), :host-context(): one compound selector
+};
+
+enum class ArgumentSpecificity : std::uint8_t {
+    Class,             // one class-like specificity
+    None,              // :where()
+    Argument,          // the most specific of its argument (:is(), :not(), :has())
+    ClassAndArgument,  // both (:nth-child(... of S), :host(), :host-context())
+};
+
+struct PseudoClassRow {
+    std::string_view name;
+    bool functional;
+    PseudoClass pseudo;  // Never: a state that a static, script-less document is never in
+    PseudoForm form;
+    ArgumentSpecificity specificity;
+    FollowSet follows;  // the pseudo-elements it may follow (the logical ones aside)
+};
+
+constexpr FollowSet kPart = after(Follows::Part);
+
+// The pseudo-classes Chromium accepts.
+constexpr PseudoClassRow kPseudoClasses[] = {
+    {"root", false, PseudoClass::Root, PseudoForm::Plain, ArgumentSpecificity::Class, 0},
+    {"empty", false, PseudoClass::Empty, PseudoForm::Plain, ArgumentSpecificity::Class, 0},
+    {"scope", false, PseudoClass::Scope, PseudoForm::Plain, ArgumentSpecificity::Class, 0},
+    {"first-child", false, PseudoClass::FirstChild, PseudoForm::Plain, ArgumentSpecificity::Class, 0},
+    {"last-child", false, PseudoClass::LastChild, PseudoForm::Plain, ArgumentSpecificity::Class, 0},
+    {"only-child", false, PseudoClass::OnlyChild, PseudoForm::Plain, ArgumentSpecificity::Class,
+     after(Follows::ViewTransition)},
+    {"first-of-type", false, PseudoClass::FirstOfType, PseudoForm::Plain, ArgumentSpecificity::Class, 0},
+    {"last-of-type", false, PseudoClass::LastOfType, PseudoForm::Plain, ArgumentSpecificity::Class, 0},
+    {"only-of-type", false, PseudoClass::OnlyOfType, PseudoForm::Plain, ArgumentSpecificity::Class, 0},
+    {"any-link", false, PseudoClass::AnyLink, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"-webkit-any-link", false, PseudoClass::AnyLink, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"link", false, PseudoClass::Link, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"visited", false, PseudoClass::Visited, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"checked", false, PseudoClass::Checked, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"disabled", false, PseudoClass::Disabled, PseudoForm::Plain, ArgumentSpecificity::Class, kPart | kScrollbarStates},
+    {"enabled", false, PseudoClass::Enabled, PseudoForm::Plain, ArgumentSpecificity::Class, kPart | kScrollbarStates},
+    {"required", false, PseudoClass::Required, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"optional", false, PseudoClass::Optional, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"read-only", false, PseudoClass::ReadOnly, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"read-write", false, PseudoClass::ReadWrite, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"placeholder-shown", false, PseudoClass::PlaceholderShown, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"default", false, PseudoClass::Default, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"indeterminate", false, PseudoClass::Indeterminate, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"valid", false, PseudoClass::Valid, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"invalid", false, PseudoClass::Invalid, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"in-range", false, PseudoClass::InRange, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"out-of-range", false, PseudoClass::OutOfRange, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"defined", false, PseudoClass::Defined, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"open", false, PseudoClass::Open, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"host", false, PseudoClass::Host, PseudoForm::Plain, ArgumentSpecificity::Class, 0},
+    {"hover", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class,
+     kUserActions | kScrollbarStates},
+    {"active", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class,
+     kUserActions | kScrollbarStates},
+    {"focus", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kUserActions},
+    {"focus-within", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kUserActions},
+    {"focus-visible", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kUserActions},
+    {"target", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"target-current", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class,
+     kPart | after(Follows::ScrollMarker)},
+    {"current", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, after(Follows::SearchText)},
+    {"past", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"future", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"fullscreen", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"-webkit-full-screen", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"-webkit-full-screen-ancestor", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"modal", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"popover-open", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"picture-in-picture", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"autofill", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"-webkit-autofill", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"user-invalid", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"user-valid", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"xr-overlay", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"-webkit-drag", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"active-view-transition", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kPart},
+    {"window-inactive", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class,
+     kPart | kScrollbarStates | after(Follows::Selection)},
+    // The states of a scrollbar's parts: valid anywhere, they match only those parts.
+    {"horizontal", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kScrollbarStates},
+    {"vertical", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kScrollbarStates},
+    {"decrement", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kScrollbarStates},
+    {"increment", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kScrollbarStates},
+    {"start", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kScrollbarStates},
+    {"end", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kScrollbarStates},
+    {"double-button", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kScrollbarStates},
+    {"single-button", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kScrollbarStates},
+    {"no-button", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kScrollbarStates},
+    {"corner-present", false, PseudoClass::Never, PseudoForm::Plain, ArgumentSpecificity::Class, kScrollbarStates},
+    {"is", true, PseudoClass::Is, PseudoForm::ForgivingList, ArgumentSpecificity::Argument, 0},
+    {"where", true, PseudoClass::Where, PseudoForm::ForgivingList, ArgumentSpecificity::None, 0},
+    {"-webkit-any", true, PseudoClass::Is, PseudoForm::StrictList, ArgumentSpecificity::Class, 0},
+    {"not", true, PseudoClass::Not, PseudoForm::StrictList, ArgumentSpecificity::Argument, 0},
+    {"has", true, PseudoClass::Has, PseudoForm::RelativeList, ArgumentSpecificity::Argument, 0},
+    {"nth-child", true, PseudoClass::NthChild, PseudoForm::Nth, ArgumentSpecificity::ClassAndArgument, 0},
+    {"nth-last-child", true, PseudoClass::NthLastChild, PseudoForm::Nth, ArgumentSpecificity::ClassAndArgument, 0},
+    {"nth-of-type", true, PseudoClass::NthOfType, PseudoForm::Nth, ArgumentSpecificity::Class, 0},
+    {"nth-last-of-type", true, PseudoClass::NthLastOfType, PseudoForm::Nth, ArgumentSpecificity::Class, 0},
+    {"lang", true, PseudoClass::Lang, PseudoForm::Languages, ArgumentSpecificity::Class, kPart},
+    {"dir", true, PseudoClass::Dir, PseudoForm::Identifier, ArgumentSpecificity::Class, kPart},
+    {"state", true, PseudoClass::Never, PseudoForm::Identifier, ArgumentSpecificity::Class, kPart},
+    {"active-view-transition-type", true, PseudoClass::Never, PseudoForm::Identifiers, ArgumentSpecificity::Class,
+     kPart},
+    {"host", true, PseudoClass::Host, PseudoForm::HostCompound, ArgumentSpecificity::ClassAndArgument, 0},
+    {"host-context", true, PseudoClass::HostContext, PseudoForm::HostCompound, ArgumentSpecificity::ClassAndArgument,
+     0},
+};
+
+// What a functional pseudo-element takes.
+enum class PseudoElementArgument : std::uint8_t {
+    None,            // not functional
+    Compound,        // ::slotted(), ::cue(): one compound selector
+    PartNames,       // ::part(): one or more names
+    Identifier,      // ::highlight(): one name
+    TransitionName,  // ::view-transition-group() and kin: a name or "*", with classes
+    ScrollButton,    // ::scroll-button(): "*" or a direction
+    Picker,          // ::picker(): "select"
+};
+
+struct PseudoElementRow {
+    std::string_view name;
+    PseudoElementArgument argument;
+    Follows follows;   // what may follow it in its compound
+    bool treeAbiding;  // may follow ::slotted()
+};
+
+// The pseudo-elements Chromium accepts, besides any other -webkit- name.
+constexpr PseudoElementRow kPseudoElements[] = {
+    {"before", PseudoElementArgument::None, Follows::Marker, true},
+    {"after", PseudoElementArgument::None, Follows::Marker, true},
+    {"marker", PseudoElementArgument::None, Follows::Nothing, true},
+    {"first-line", PseudoElementArgument::None, Follows::Nothing, false},
+    {"first-letter", PseudoElementArgument::None, Follows::Nothing, false},
+    {"selection", PseudoElementArgument::None, Follows::Selection, false},
+    {"placeholder", PseudoElementArgument::None, Follows::Nothing, true},
+    {"backdrop", PseudoElementArgument::None, Follows::Nothing, true},
+    {"file-selector-button", PseudoElementArgument::None, Follows::UserAction, true},
+    {"cue", PseudoElementArgument::None, Follows::Nothing, false},
+    {"spelling-error", PseudoElementArgument::None, Follows::Nothing, false},
+    {"grammar-error", PseudoElementArgument::None, Follows::Nothing, false},
+    {"target-text", PseudoElementArgument::None, Follows::Nothing, false},
+    // Chromium: the pseudo-elements backed by an element are followed as ::part() is.
+    {"details-content", PseudoElementArgument::None, Follows::Part, true},
+    {"search-text", PseudoElementArgument::None, Follows::SearchText, false},
+    {"view-transition", PseudoElementArgument::None, Follows::Nothing, true},
+    {"scroll-marker", PseudoElementArgument::None, Follows::ScrollMarker, false},
+    {"scroll-marker-group", PseudoElementArgument::None, Follows::Nothing, false},
+    {"column", PseudoElementArgument::None, Follows::Column, false},
+    {"picker-icon", PseudoElementArgument::None, Follows::Nothing, true},
+    {"checkmark", PseudoElementArgument::None, Follows::Nothing, true},
+    {"permission-icon", PseudoElementArgument::None, Follows::Part, true},
+    {"-webkit-scrollbar", PseudoElementArgument::None, Follows::Scrollbar, false},
+    {"-webkit-scrollbar-button", PseudoElementArgument::None, Follows::Scrollbar, false},
+    {"-webkit-scrollbar-corner", PseudoElementArgument::None, Follows::Scrollbar, false},
+    {"-webkit-scrollbar-thumb", PseudoElementArgument::None, Follows::Scrollbar, false},
+    {"-webkit-scrollbar-track", PseudoElementArgument::None, Follows::Scrollbar, false},
+    {"-webkit-scrollbar-track-piece", PseudoElementArgument::None, Follows::Scrollbar, false},
+    {"-webkit-resizer", PseudoElementArgument::None, Follows::Scrollbar, false},
+    {"slotted", PseudoElementArgument::Compound, Follows::TreeAbiding, false},
+    {"part", PseudoElementArgument::PartNames, Follows::Part, false},
+    {"cue", PseudoElementArgument::Compound, Follows::Nothing, false},
+    {"highlight", PseudoElementArgument::Identifier, Follows::Nothing, false},
+    {"view-transition-group", PseudoElementArgument::TransitionName, Follows::ViewTransition, true},
+    {"view-transition-group-children", PseudoElementArgument::TransitionName, Follows::ViewTransition, true},
+    {"view-transition-image-pair", PseudoElementArgument::TransitionName, Follows::ViewTransition, true},
+    {"view-transition-old", PseudoElementArgument::TransitionName, Follows::ViewTransition, true},
+    {"view-transition-new", PseudoElementArgument::TransitionName, Follows::ViewTransition, true},
+    {"scroll-button", PseudoElementArgument::ScrollButton, Follows::Nothing, false},
+    {"picker", PseudoElementArgument::Picker, Follows::Part, true},
+};
+
+// Any other ::-webkit- name is one of Chromium's form control parts.
+constexpr PseudoElementRow kWebkitPart = {"-webkit-", PseudoElementArgument::None, Follows::UserAction, false};
+
+// The pseudo-elements that may be written with one colon.
+constexpr std::string_view kLegacyPseudoElements[] = {"before", "after", "first-line", "first-letter"};
+
+const PseudoElementRow* findPseudoElement(std::string_view lower, bool functional)
+{
+    for (const PseudoElementRow& row : kPseudoElements)
+        if (row.name == lower && (row.argument != PseudoElementArgument::None) == functional)
+            return &row;
+    if (!functional && lower.starts_with("-webkit-"))
+        return &kWebkitPart;
+    return nullptr;
+}
+
+const PseudoClassRow* findPseudoClass(std::string_view lower, bool functional)
+{
+    for (const PseudoClassRow& row : kPseudoClasses)
+        if (row.name == lower && row.functional == functional)
+            return &row;
+    return nullptr;
+}
+
+bool isLogical(PseudoForm form)
+{
+    return form == PseudoForm::ForgivingList || form == PseudoForm::StrictList || form == PseudoForm::RelativeList;
+}
+
+// Whether a pseudo-element may follow `restriction`'s pseudo-element in its compound.
+bool pseudoElementMayFollow(const PseudoElementRow& next, Follows restriction)
+{
+    switch (restriction) {
+    case Follows::Marker: return next.name == "marker";
+    case Follows::TreeAbiding: return next.treeAbiding;
+    case Follows::Part: return next.name != "part" && next.name != "slotted";
+    case Follows::Column: return next.name == "scroll-marker";
+    case Follows::Nothing:
+    case Follows::Scrollbar:
+    case Follows::Selection:
+    case Follows::UserAction:
+    case Follows::ViewTransition:
+    case Follows::SearchText:
+    case Follows::ScrollMarker: return false;
+    }
+    return false;
+}
+
+// Whether a pseudo-class may follow `restriction`'s pseudo-element in its
+// compound. :is(), :where(), :not() and :has() may follow any but
+// ::slotted(); their arguments are restricted in turn.
+bool pseudoClassMayFollow(const PseudoClassRow& row, Follows restriction)
+{
+    if (isLogical(row.form))
+        return restriction != Follows::TreeAbiding;
+    return (row.follows & after(restriction)) != 0;
 }
 
 class SelectorParser {
@@ -167,7 +318,7 @@ public:
             auto complex = parseComplex(trimWhitespace(list_, part), mode);
             if (complex) {
                 result.push_back(std::move(*complex));
-            } else if (mode != ListMode::Forgiving) {
+            } else if (mode != ListMode::Forgiving || context_.unknownFails) {
                 return std::nullopt;
             }
         }
@@ -179,7 +330,6 @@ private:
         std::vector<Compound> leftToRight;
         std::vector<Combinator> combinators;  // combinators[i] joins leftToRight[i] and [i + 1]
         Specificity specificity;
-        bool usesNesting = false;
     };
 
     std::optional<ComplexSelector> parseComplex(TokenRange range, ListMode mode)
@@ -192,15 +342,20 @@ private:
         std::optional<Combinator> leading;
         if (relative)
             leading = parseCombinator(in);
-        bool afterPseudoElement = false;
+        const int nestingUsesBefore = nestingUses_;
         for (;;) {
             in.discardWhitespace();
             Compound compound;
-            if (afterPseudoElement || !parseCompound(in, compound, b, afterPseudoElement))
+            std::optional<Follows> restriction = restriction_;
+            if (!parseCompound(in, compound, b, restriction))
                 return std::nullopt;
             b.leftToRight.push_back(std::move(compound));
             if (in.atEnd())
                 break;
+            // Nothing follows a pseudo-element but in its own compound; a
+            // selector restricted by one outside is a single compound.
+            if (restriction)
+                return std::nullopt;
             const auto combinator = parseCombinator(in);
             if (!combinator)
                 return std::nullopt;
@@ -208,9 +363,10 @@ private:
                 return std::nullopt;  // a trailing combinator
             b.combinators.push_back(*combinator);
         }
+        const bool usesNesting = nestingUses_ != nestingUsesBefore;
         // A relative selector is anchored: to the :has() subject, or for nested
         // rules without "&" to the parent rule's selector.
-        if (mode == ListMode::Relative || (mode == ListMode::NestedRelative && (!b.usesNesting || leading))) {
+        if (mode == ListMode::Relative || (mode == ListMode::NestedRelative && (!usesNesting || leading))) {
             Compound anchor;
             SimpleSelector s;
             s.kind = SimpleSelector::Kind::PseudoClass;
@@ -298,12 +454,18 @@ private:
     }
 
     // https://www.w3.org/TR/selectors-4/#typedef-compound-selector
-    bool parseCompound(TokenStream& in, Compound& compound, ComplexBuilder& b, bool& afterPseudoElement)
+    // `restriction`: what the last pseudo-element before or in the compound
+    // lets follow it, updated past the compound's own.
+    bool parseCompound(TokenStream& in, Compound& compound, ComplexBuilder& b, std::optional<Follows>& restriction)
     {
         if (in.atEnd() || !startsCompound(in.next()))
             return false;
         // Type or universal selector, with an optional namespace prefix.
+        const std::size_t before = compound.simples.size();
         if (!parseTypeSelector(in, compound, b))
+            return false;
+        // Chromium: neither may follow a pseudo-element; a universal selector is dropped before it is seen.
+        if (restriction && compound.simples.size() != before)
             return false;
         while (!in.atEnd()) {
             const Token& t = in.next();
@@ -312,7 +474,7 @@ private:
                 break;
             SimpleSelector s;
             if (t.type == TokenType::Hash) {
-                if (!t.hashIsId || afterPseudoElement)
+                if (!t.hashIsId || restriction)
                     return false;
                 s.kind = SimpleSelector::Kind::Id;
                 s.name = t.value;
@@ -320,50 +482,44 @@ private:
                 in.consume();
             } else if (t.isDelim('.')) {
                 in.consume();
-                if (in.atEnd() || in.next().type != TokenType::Ident || afterPseudoElement)
+                if (in.atEnd() || in.next().type != TokenType::Ident || restriction)
                     return false;
                 s.kind = SimpleSelector::Kind::Class;
                 s.name = in.consume().value;
                 b.specificity.b++;
             } else if (t.isDelim('&')) {
                 in.consume();
-                if (afterPseudoElement)
+                if (restriction)
                     return false;
                 s.kind = SimpleSelector::Kind::PseudoClass;
                 s.pseudo = PseudoClass::Is;
                 s.argument = parentSelectors();
                 b.specificity.add(Specificity::unpack(maxSpecificity(*s.argument)));
-                b.usesNesting = true;
+                ++nestingUses_;
             } else if (t.type == TokenType::OpenSquare) {
-                if (afterPseudoElement || !parseAttribute(in, s))
+                if (restriction || !parseAttribute(in, s))
                     return false;
                 b.specificity.b++;
             } else if (t.type == TokenType::Colon) {
                 in.consume();
-                if (in.next().type == TokenType::Colon && !in.atEnd()) {
+                const bool doubleColon = in.next().type == TokenType::Colon && !in.atEnd();
+                if (doubleColon)
                     in.consume();
-                    if (!parsePseudoElement(in, s, b.specificity))
+                const bool legacyElement =
+                    !doubleColon && in.next().type == TokenType::Ident && !in.atEnd() &&
+                    std::find(std::begin(kLegacyPseudoElements), std::end(kLegacyPseudoElements),
+                              asciiLowercase(in.next().value)) != std::end(kLegacyPseudoElements);
+                if (doubleColon || legacyElement) {
+                    if (!pseudoElementsAllowed_ && !restriction)
                         return false;
-                    afterPseudoElement = true;
-                    b.specificity.c++;
+                    const PseudoElementRow* row = parsePseudoElement(in, s, b.specificity);
+                    if (!row || (restriction && !pseudoElementMayFollow(*row, *restriction)))
+                        return false;
+                    restriction = row->follows;
                 } else {
-                    const bool legacyElement = !in.atEnd() && in.next().type == TokenType::Ident &&
-                                               (in.next().isIdent("before") || in.next().isIdent("after") ||
-                                                in.next().isIdent("first-line") || in.next().isIdent("first-letter"));
-                    if (legacyElement) {
-                        s.name = asciiLowercase(in.consume().value);
-                        s.kind = SimpleSelector::Kind::PseudoElement;
-                        afterPseudoElement = true;
-                        b.specificity.c++;
-                    } else {
-                        if (!parsePseudoClass(in, s, b.specificity))
-                            return false;
-                        // Only user-action states may follow a pseudo-element; they never match either.
-                        if (afterPseudoElement && s.pseudo != PseudoClass::Never)
-                            return false;
-                        if (s.pseudo == PseudoClass::Is && s.argument == parentShared_)
-                            b.usesNesting = true;
-                    }
+                    const PseudoClassRow* row = parsePseudoClass(in, s, b.specificity, restriction);
+                    if (!row || (restriction && !pseudoClassMayFollow(*row, *restriction)))
+                        return false;
                 }
             } else {
                 return false;
@@ -465,13 +621,10 @@ private:
         s.value = value.value;
         inner.discardWhitespace();
         if (!inner.atEnd()) {
-            const Token& flag = inner.consume();
-            if (flag.isIdent("i"))
-                s.attributeCase = AttributeCase::Insensitive;
-            else if (flag.isIdent("s"))
-                s.attributeCase = AttributeCase::Sensitive;
-            else
+            // Chromium takes the "i" flag only, not "s".
+            if (!inner.consume().isIdent("i"))
                 return false;
+            s.attributeCase = AttributeCase::Insensitive;
             inner.discardWhitespace();
             if (!inner.atEnd())
                 return false;
@@ -479,48 +632,83 @@ private:
         return true;
     }
 
-    bool parsePseudoElement(TokenStream& in, SimpleSelector& s, Specificity& specificity)
+    // A pseudo-element after its colons; its row, or null when it is not valid.
+    const PseudoElementRow* parsePseudoElement(TokenStream& in, SimpleSelector& s, Specificity& specificity)
     {
         s.kind = SimpleSelector::Kind::PseudoElement;
         const Token& t = in.next();
-        if (in.atEnd())
-            return false;
-        const std::string lower = asciiLowercase(t.value);
-        if (t.type == TokenType::Ident) {
+        if (in.atEnd() || (t.type != TokenType::Ident && t.type != TokenType::Function))
+            return nullptr;
+        s.name = asciiLowercase(t.value);
+        const PseudoElementRow* row = findPseudoElement(s.name, t.type == TokenType::Function);
+        if (!row)
+            return nullptr;
+        specificity.c++;
+        if (row->argument == PseudoElementArgument::None) {
             in.consume();
-            s.name = lower;
-            // Chromium accepts any -webkit- prefixed pseudo-element name.
-            return contains(kPseudoElements, lower) || lower.rfind("-webkit-", 0) == 0;
+            return row;
         }
-        if (t.type != TokenType::Function)
-            return false;
         const TokenRange args = trimWhitespace(list_, in.contentsOf(in.position()));
         in.consumeComponentValue();
-        s.name = lower;
-        // https://drafts.csswg.org/css-scoping/#slotted-pseudo
-        if (lower == "slotted") {
+        const auto oneIdentifier = [&](auto&& accept) {
+            return args.end == args.begin + 1 && list_.tokens[args.begin].type == TokenType::Ident &&
+                   accept(asciiLowercase(list_.tokens[args.begin].value));
+        };
+        switch (row->argument) {
+        case PseudoElementArgument::None: break;
+        case PseudoElementArgument::Compound:
             if (!parseCompoundArgument(args, s))
-                return false;
-            specificity.add(Specificity::unpack(maxSpecificity(*s.argument)));
-            return true;
-        }
-        // https://drafts.csswg.org/css-shadow-parts/#part: one or more names.
-        if (lower == "part") {
+                return nullptr;
+            // https://drafts.csswg.org/css-scoping/#slotted-pseudo
+            if (s.name == "slotted")
+                specificity.add(Specificity::unpack(maxSpecificity(*s.argument)));
+            return row;
+        case PseudoElementArgument::PartNames: {
+            // https://drafts.csswg.org/css-shadow-parts/#part: one or more names.
             TokenStream names(list_, args);
             while (!names.atEnd()) {
                 if (names.next().type != TokenType::Ident)
-                    return false;
+                    return nullptr;
                 if (!s.value.empty())
                     s.value += ' ';
                 s.value += names.consume().value;
                 names.discardWhitespace();
             }
-            return !s.value.empty();
+            return s.value.empty() ? nullptr : row;
         }
-        return contains(kFunctionalPseudoElements, lower);
+        case PseudoElementArgument::Identifier:
+            return oneIdentifier([](const std::string&) { return true; }) ? row : nullptr;
+        case PseudoElementArgument::TransitionName: {
+            // A name or "*", then classes ".name", without whitespace.
+            TokenStream name(list_, args);
+            if (name.next().type == TokenType::Ident || name.next().isDelim('*'))
+                name.consume();
+            while (!name.atEnd() && name.next().isDelim('.')) {
+                name.consume();
+                if (name.atEnd() || name.next().type != TokenType::Ident)
+                    return nullptr;
+                name.consume();
+            }
+            return name.atEnd() && !args.empty() ? row : nullptr;
+        }
+        case PseudoElementArgument::ScrollButton: {
+            constexpr std::string_view kDirections[] = {"up",          "down",      "left",         "right",
+                                                        "block-start", "block-end", "inline-start", "inline-end"};
+            if (args.end == args.begin + 1 && list_.tokens[args.begin].isDelim('*'))
+                return row;
+            return oneIdentifier([&](const std::string& d) {
+                return std::find(std::begin(kDirections), std::end(kDirections), d) != std::end(kDirections);
+            })
+                       ? row
+                       : nullptr;
+        }
+        case PseudoElementArgument::Picker:
+            return oneIdentifier([](const std::string& v) { return v == "select"; }) ? row : nullptr;
+        }
+        return nullptr;
     }
 
-    // The argument of :host(), :host-context() and ::slotted(): one
+    // The argument of :host(), :host-context(), ::slotted() and ::cue(): one
     // compound selector, without pseudo-elements.
     bool parseCompoundArgument(TokenRange args, SimpleSelector& s)
     {
@@ -529,118 +717,100 @@ private:
         auto list = nestedParser().parseList(args, ListMode::Strict);
         if (!list || list->size() != 1 || list->front().compounds.size() != 1)
             return false;
-        for (const SimpleSelector& simple : list->front().compounds.front().simples)
-            if (simple.kind == SimpleSelector::Kind::PseudoElement)
-                return false;
         s.argument = std::make_shared<const SelectorList>(std::move(*list));
         return true;
     }
 
-    bool parsePseudoClass(TokenStream& in, SimpleSelector& s, Specificity& specificity)
+    // A pseudo-class after its colon; its row, or null when it is not valid.
+    // The selectors of its argument are restricted as the compound is.
+    const PseudoClassRow* parsePseudoClass(TokenStream& in, SimpleSelector& s, Specificity& specificity,
+                                           std::optional<Follows> restriction)
     {
         s.kind = SimpleSelector::Kind::PseudoClass;
         const Token& t = in.next();
-        if (in.atEnd())
-            return false;
-        const std::string lower = asciiLowercase(t.value);
-        if (t.type == TokenType::Ident) {
+        if (in.atEnd() || (t.type != TokenType::Ident && t.type != TokenType::Function))
+            return nullptr;
+        const bool functional = t.type == TokenType::Function;
+        const PseudoClassRow* row = findPseudoClass(asciiLowercase(t.value), functional);
+        if (!row)
+            return nullptr;
+        s.pseudo = row->pseudo;
+        TokenRange args{};
+        if (functional) {
+            args = trimWhitespace(list_, in.contentsOf(in.position()));
+            in.consumeComponentValue();
+        } else {
             in.consume();
-            specificity.b++;
-            if (contains(kNeverMatching, lower)) {
-                s.pseudo = PseudoClass::Never;
-                return true;
-            }
-            for (const auto& p : kPseudoClasses) {
-                if (p.name == lower) {
-                    s.pseudo = p.pseudo;
-                    return true;
-                }
-            }
-            return false;
         }
-        if (t.type != TokenType::Function)
-            return false;
-        const auto opener = in.position();
-        const TokenRange args = trimWhitespace(list_, in.contentsOf(opener));
-        in.consumeComponentValue();
-        if (depth_ >= kMaxDepth)
-            return false;
-        auto setArgument = [&](ListMode mode) {
+        if (!parsePseudoClassArgument(*row, args, s, restriction))
+            return nullptr;
+        const Specificity argument = s.argument ? Specificity::unpack(maxSpecificity(*s.argument)) : Specificity{};
+        switch (row->specificity) {
+        case ArgumentSpecificity::Class: specificity.b++; break;
+        case ArgumentSpecificity::None: break;
+        case ArgumentSpecificity::Argument: specificity.add(argument); break;
+        case ArgumentSpecificity::ClassAndArgument:
+            specificity.b++;
+            specificity.add(argument);
+            break;
+        }
+        return row;
+    }
+
+    bool parsePseudoClassArgument(const PseudoClassRow& row, TokenRange args, SimpleSelector& s,
+                                  std::optional<Follows> restriction)
+    {
+        const auto identifiers = [&](bool many, auto&& keep) {
+            const auto parts = splitAtCommas(list_, args);
+            if (!many && parts.size() != 1)
+                return false;
+            for (const auto part : parts) {
+                const TokenRange r = trimWhitespace(list_, part);
+                if (r.end != r.begin + 1 || list_.tokens[r.begin].type != TokenType::Ident)
+                    return false;
+                keep(list_.tokens[r.begin].value);
+            }
+            return true;
+        };
+        const auto selectors = [&](ListMode mode) {
+            if (depth_ >= kMaxDepth)
+                return false;
             SelectorParser inner = nestedParser();
+            inner.restriction_ = restriction;
             inner.insideHas_ = insideHas_ || mode == ListMode::Relative;
             auto list = inner.parseList(args, mode);
+            nestingUses_ += inner.nestingUses_;
             if (!list)
                 return false;
             s.argument = std::make_shared<const SelectorList>(std::move(*list));
             return true;
         };
-        if (lower == "is" || lower == "where" || lower == "-webkit-any") {
-            s.pseudo = lower == "where" ? PseudoClass::Where : PseudoClass::Is;
-            if (!setArgument(lower == "-webkit-any" ? ListMode::Strict : ListMode::Forgiving))
-                return false;
-            if (lower == "is")
-                specificity.add(Specificity::unpack(maxSpecificity(*s.argument)));
-            else if (lower == "-webkit-any")
-                specificity.b++;
-            return true;
-        }
-        if (lower == "not" || lower == "has") {
+        switch (row.form) {
+        case PseudoForm::Plain: return true;
+        case PseudoForm::ForgivingList: return selectors(ListMode::Forgiving);
+        case PseudoForm::StrictList: return selectors(ListMode::Strict) && !s.argument->empty();
+        case PseudoForm::RelativeList:
             // https://www.w3.org/TR/selectors-4/#relational: :has() does not nest, at any depth.
-            if (lower == "has" && insideHas_)
-                return false;
-            s.pseudo = lower == "not" ? PseudoClass::Not : PseudoClass::Has;
-            if (!setArgument(lower == "not" ? ListMode::Strict : ListMode::Relative) || s.argument->empty())
-                return false;
-            specificity.add(Specificity::unpack(maxSpecificity(*s.argument)));
-            return true;
-        }
-        if (lower == "nth-child" || lower == "nth-last-child" || lower == "nth-of-type" ||
-            lower == "nth-last-of-type") {
-            s.pseudo = lower == "nth-child"        ? PseudoClass::NthChild
-                       : lower == "nth-last-child" ? PseudoClass::NthLastChild
-                       : lower == "nth-of-type"    ? PseudoClass::NthOfType
-                                                   : PseudoClass::NthLastOfType;
-            specificity.b++;
-            return parseNth(args, s, specificity,
-                            s.pseudo == PseudoClass::NthChild || s.pseudo == PseudoClass::NthLastChild);
-        }
-        if (lower == "lang" || lower == "dir") {
-            s.pseudo = lower == "lang" ? PseudoClass::Lang : PseudoClass::Dir;
-            specificity.b++;
-            for (const auto part : splitAtCommas(list_, args)) {
-                const TokenRange r = trimWhitespace(list_, part);
-                if (r.end != r.begin + 1)
-                    return false;
-                const Token& v = list_.tokens[r.begin];
-                if (v.type != TokenType::Ident && !(lower == "lang" && v.type == TokenType::String))
-                    return false;
+            return !insideHas_ && selectors(ListMode::Relative) && !s.argument->empty();
+        case PseudoForm::Nth: return parseNth(args, s, row.specificity == ArgumentSpecificity::ClassAndArgument);
+        case PseudoForm::Languages:
+            return identifiers(true, [&](std::string_view range) {
                 if (!s.value.empty())
                     s.value += ',';
-                s.value += asciiLowercase(v.value);
-            }
-            if (s.pseudo == PseudoClass::Dir)
-                return s.value == "ltr" || s.value == "rtl";
-            return !args.empty();
-        }
-        // https://drafts.csswg.org/css-scoping/#host-selector
-        if (lower == "host" || lower == "host-context") {
-            s.pseudo = lower == "host" ? PseudoClass::Host : PseudoClass::HostContext;
-            if (!parseCompoundArgument(args, s))
-                return false;
-            specificity.b++;
-            specificity.add(Specificity::unpack(maxSpecificity(*s.argument)));
-            return true;
-        }
-        if (lower == "state" || lower == "active-view-transition-type") {
-            s.pseudo = PseudoClass::Never;
-            specificity.b++;
-            return true;
+                s.value += asciiLowercase(range);
+            });
+        case PseudoForm::Identifier:
+            return identifiers(false, [&](std::string_view name) { s.value = asciiLowercase(name); });
+        case PseudoForm::Identifiers: return identifiers(true, [](std::string_view) {});
+        case PseudoForm::HostCompound:
+            // https://drafts.csswg.org/css-scoping/#host-selector
+            return parseCompoundArgument(args, s);
         }
         return false;
     }
 
     // https://www.w3.org/TR/css-syntax-3/#anb-microsyntax, optionally followed by "of S".
-    bool parseNth(TokenRange args, SimpleSelector& s, Specificity& specificity, bool allowOf)
+    bool parseNth(TokenRange args, SimpleSelector& s, bool allowOf)
     {
         TokenStream in(list_, args);
         in.discardWhitespace();
@@ -653,54 +823,30 @@ private:
             return false;
         in.consume();
         in.discardWhitespace();
-        auto list = nestedParser().parseList({in.position(), args.end}, ListMode::Strict);
+        SelectorParser of = nestedParser();
+        of.pseudoElementsAllowed_ = true;  // Chromium: they match no element
+        auto list = of.parseList({in.position(), args.end}, ListMode::Strict);
         if (!list || list->empty())
             return false;
-        specificity.add(Specificity::unpack(maxSpecificity(*list)));
         s.argument = std::make_shared<const SelectorList>(std::move(*list));
         return true;
     }
 
-    static bool parseInteger(std::string_view digits, int& out)
+    // Chromium clamps the numbers of An+B to int; matching then ignores what is beyond half of its range.
+    static int clampedInteger(double value)
     {
-        if (digits.empty())
-            return false;
-        long v = 0;
-        for (const char c : digits) {
-            if (c < '0' || c > '9')
-                return false;
-            v = std::min(v * 10 + (c - '0'), 1L << 30);
-        }
-        out = static_cast<int>(v);
-        return true;
+        return static_cast<int>(
+            std::clamp(value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
     }
 
-    // Reads "B" after an "An" part: nothing, "+B" / "-B" as a signed number, or "+"/"-" then a digit number.
-    static bool parseB(TokenStream& in, int& b)
+    // "-123" or "123" as an int; nothing when it is not one or overflows (Chromium's strict reading).
+    static std::optional<int> strictInteger(std::string_view text)
     {
-        in.discardWhitespace();
-        if (in.atEnd() || in.next().isIdent("of")) {
-            b = 0;
-            return true;
-        }
-        const Token& t = in.next();
-        if (t.type == TokenType::Number && t.isInteger && t.hasSign) {
-            in.consume();
-            b = static_cast<int>(t.number);
-            return true;
-        }
-        if (t.isDelim('+') || t.isDelim('-')) {
-            const int sign = t.isDelim('-') ? -1 : 1;
-            in.consume();
-            in.discardWhitespace();
-            const Token& n = in.next();
-            if (n.type != TokenType::Number || !n.isInteger || n.hasSign)
-                return false;
-            in.consume();
-            b = sign * static_cast<int>(n.number);
-            return true;
-        }
-        return false;
+        int value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size())
+            return std::nullopt;
+        return value;
     }
 
     static bool parseAnPlusB(TokenStream& in, int& a, int& b)
@@ -708,71 +854,68 @@ private:
         const Token& t = in.next();
         if (in.atEnd())
             return false;
-        if (t.isIdent("odd")) {
-            in.consume();
-            a = 2;
-            b = 1;
-            return true;
-        }
-        if (t.isIdent("even")) {
-            in.consume();
-            a = 2;
-            b = 0;
-            return true;
-        }
         if (t.type == TokenType::Number && t.isInteger) {
             in.consume();
             a = 0;
-            b = static_cast<int>(t.number);
+            b = clampedInteger(t.number);
             return true;
         }
-        // The "n" part with its coefficient, and possibly "-B" glued to it ("2n-1", "-n-3").
-        int sign = 1;
+        if (t.isIdent("odd") || t.isIdent("even")) {
+            in.consume();
+            a = 2;
+            b = t.isIdent("odd") ? 1 : 0;
+            return true;
+        }
+        // The "n" with its coefficient, and possibly "-B" glued to it
+        // ("2n-1", "-n-3"): `unit` is "n", "n-" or "n-B".
         std::string unit;
-        if (t.type == TokenType::Dimension && t.isInteger) {
-            a = static_cast<int>(t.number);
-            unit = asciiLowercase(t.value);
-            in.consume();
-        } else if (t.type == TokenType::Ident) {
-            unit = asciiLowercase(t.value);
-            if (unit.rfind("-", 0) == 0) {
-                sign = -1;
-                unit.erase(0, 1);
-            }
-            a = sign;
-            in.consume();
-        } else if (t.isDelim('+')) {
+        if (t.isDelim('+')) {
             in.consume();
             const Token& n = in.next();  // no whitespace allowed after "+"
             if (in.atEnd() || n.type != TokenType::Ident)
                 return false;
-            unit = asciiLowercase(n.value);
-            if (unit.rfind("-", 0) == 0)
-                return false;
             a = 1;
-            in.consume();
+            unit = asciiLowercase(n.value);
+        } else if (t.type == TokenType::Dimension && t.isInteger) {
+            a = clampedInteger(t.number);
+            unit = asciiLowercase(t.value);
+        } else if (t.type == TokenType::Ident) {
+            unit = asciiLowercase(t.value);
+            a = 1;
+            if (unit.starts_with('-')) {
+                a = -1;
+                unit.erase(0, 1);
+            }
         } else {
             return false;
         }
-        if (unit == "n")
-            return parseB(in, b);
-        if (unit == "n-") {
+        in.consume();
+        if (unit.empty() || unit[0] != 'n' || (unit.size() > 1 && unit[1] != '-'))
+            return false;
+        if (unit.size() > 2) {
+            const auto value = strictInteger(std::string_view(unit).substr(1));
+            b = value.value_or(0);
+            return value.has_value();
+        }
+        // "n" takes "+ B", "- B" or a signed B; "n-" takes an unsigned B.
+        in.discardWhitespace();
+        int sign = unit.size() == 2 ? -1 : 0;
+        if (sign == 0 && (in.next().isDelim('+') || in.next().isDelim('-')) && !in.atEnd()) {
+            sign = in.consume().isDelim('-') ? -1 : 1;
             in.discardWhitespace();
-            const Token& n = in.next();
-            if (n.type != TokenType::Number || !n.isInteger || n.hasSign)
-                return false;
-            in.consume();
-            b = -static_cast<int>(n.number);
+        }
+        const Token& n = in.next();
+        if (sign == 0 && (in.atEnd() || n.type != TokenType::Number)) {
+            b = 0;
             return true;
         }
-        if (unit.rfind("n-", 0) == 0) {
-            int v = 0;
-            if (!parseInteger(std::string_view(unit).substr(2), v))
-                return false;
-            b = -v;
-            return true;
-        }
-        return false;
+        if (in.atEnd() || n.type != TokenType::Number || !n.isInteger || n.hasSign != (sign == 0))
+            return false;
+        in.consume();
+        b = clampedInteger(n.number);
+        if (sign < 0)
+            b = b == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -b;
+        return true;
     }
 
     // The parser of a selector list inside this one's pseudo-classes.
@@ -780,6 +923,7 @@ private:
     {
         SelectorParser inner(list_, context_);
         inner.depth_ = depth_ + 1;
+        inner.pseudoElementsAllowed_ = false;
         inner.parentShared_ = parentSelectors();
         inner.insideHas_ = insideHas_;
         return inner;
@@ -791,7 +935,13 @@ private:
     const SelectorContext& context_;
     std::shared_ptr<const SelectorList> parentShared_;
     int depth_ = 0;
+    // Chromium: the selectors of a pseudo-class take no pseudo-elements,
+    // but for those of :nth-child(... of S).
+    bool pseudoElementsAllowed_ = true;
     bool insideHas_ = false;  // within the argument of :has()
+    // Within the argument of a pseudo-class that follows a pseudo-element: what may follow that one.
+    std::optional<Follows> restriction_;
+    int nestingUses_ = 0;  // the "&" read so far, at any depth
 };
 
 }  // namespace

@@ -14,6 +14,9 @@ struct SelectorContext {
     const SelectorList* parent = nullptr;
     // Nested rules are relative: "> a" and "a" mean "& > a" and "& a".
     bool nested = false;
+    // @supports selector(): a selector that a forgiving list would drop
+    // makes the whole list invalid, as it is not supported.
+    bool unknownFails = false;
 };
 
 // A <complex-selector-list>; nothing when any of its selectors is invalid.

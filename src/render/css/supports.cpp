@@ -41,7 +41,7 @@ private:
             in.consumeComponentValue();
             if (isSelector) {
                 // Chromium: selector() takes one complex selector that must be fully supported.
-                return fromBool(parseSelectorList(list_, args, {}).has_value() &&
+                return fromBool(parseSelectorList(list_, args, {.unknownFails = true}).has_value() &&
                                 splitAtCommas(list_, args).size() == 1);
             }
             return Tri::False;  // <general-enclosed>, font-tech(), font-format()
