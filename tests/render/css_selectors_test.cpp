@@ -69,6 +69,13 @@ const SelectorCase kAttributes[] = {
     {"empty prefix never", "[href^='']", "<a id=t href=x>", false},
     {"suffix", "[href$='.pdf']", "<a id=t href=a.pdf>", true},
     {"substring", "[class*=ad-]", "<div id=t class=top-ad-box>", true},
+    // Parts longer than a few bytes are searched for otherwise.
+    {"long substring after a near match", "[title*=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab]",
+     "<p id=t title=xaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab>", true},
+    {"long substring absent", "[title*=abababababababababababababababababac]",
+     "<p id=t title=abababababababababababababababababababababab>", false},
+    {"long substring ignoring case", "[title*=ABABABABABABABABABABABABABABABABABAC i]",
+     "<p id=t title=ababababababababababababababababababacab>", true},
     {"bad operator drops rule", "[a=b c d]", "<p id=t a=b>", false},
 };
 INSTANTIATE_TEST_SUITE_P(Attributes, SelectorTest, ::testing::ValuesIn(kAttributes));

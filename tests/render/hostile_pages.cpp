@@ -279,6 +279,18 @@ HostilePage hasOverLongPage(int depth, int links)
                             repeat("</div>", depth) + "<footer><a href=#>Contact</a></footer>");
 }
 
+HostilePage longSubstrings(int bytes)
+{
+    const std::string value(static_cast<std::size_t>(bytes), 'a');
+    const std::string part(static_cast<std::size_t>(bytes / 2), 'a');
+    const std::string upper(static_cast<std::size_t>(bytes / 2), 'A');
+    return selectorPage(
+        numbered("long-substrings", bytes),
+        "[title*=\"" + part + "b\"]{text-transform:uppercase} [title*=\"" + upper + "C\" i]{display:none} [title*=\"" +
+            part + "d\"]{display:none}",
+        "<p title=" + value + ">one</p><p title=" + value + "b>two</p><p title=" + value + "c>three</p>");
+}
+
 HostilePage nestedShadowHosts(int depth)
 {
     const std::string open =
@@ -394,6 +406,7 @@ std::vector<HostilePage> selectorPages(double scale)
         nthChildOfHas(scaled(20000, 60)),
         hasInsideSiblings(scaled(10000, 40)),
         hasInNestedDivs(scaled(3000, 60)),
+        longSubstrings(scaled(1000000, 20000)),
         // At every scale: its size is what a search step budget gave up on.
         hasOverLongPage(80, 60000),
     };

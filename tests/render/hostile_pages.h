@@ -106,6 +106,11 @@ HostilePage manyLayers(int layers);
 // "body:has(footer a) .note {display:none}": a search through every link.
 HostilePage hasOverLongPage(int depth, int links);
 
+// Three paragraphs whose titles are `bytes` letters "a", the last two then
+// "b" and "c", and attribute selectors of half as many letters then one
+// other, case-sensitive or not: a search at each place takes their product.
+HostilePage longSubstrings(int bytes);
+
 // Shadow trees. `depth` hosts, each in the shadow tree of the one before,
 // all with one sheet that uppercases what their slots take and asks
 // :host-context(); each host's own text goes into its slot.

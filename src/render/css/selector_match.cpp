@@ -41,14 +41,50 @@ bool endsWith(std::string_view s, std::string_view suffix, bool ignoreCase)
                        : s.substr(s.size() - suffix.size()) == suffix);
 }
 
+// https://en.wikipedia.org/wiki/Knuth%E2%80%93Morris%E2%80%93Pratt_algorithm:
+// whether `part` occurs in `s`, in time linear in both lengths.
+template <typename Same>
+bool occursIn(std::string_view s, std::string_view part, Same same)
+{
+    // border[i]: the length of the longest proper prefix of part[0..i] that is also its suffix.
+    std::vector<std::size_t> border(part.size(), 0);
+    for (std::size_t i = 1, k = 0; i < part.size(); ++i) {
+        while (k > 0 && !same(part[i], part[k]))
+            k = border[k - 1];
+        if (same(part[i], part[k]))
+            ++k;
+        border[i] = k;
+    }
+    for (std::size_t i = 0, k = 0; i < s.size(); ++i) {
+        while (k > 0 && !same(s[i], part[k]))
+            k = border[k - 1];
+        if (same(s[i], part[k]) && ++k == part.size())
+            return true;
+    }
+    return false;
+}
+
+// OPTIMIZATION: a part this short is compared at each place of the value,
+// which takes at most this many steps per byte.
+constexpr std::size_t kShortPart = 32;
+
 bool containsSubstring(std::string_view s, std::string_view part, bool ignoreCase)
 {
+    if (part.size() > s.size())
+        return false;
+    if (part.size() <= kShortPart) {
+        if (!ignoreCase)
+            return s.find(part) != std::string_view::npos;
+        for (std::size_t i = 0; i + part.size() <= s.size(); ++i)
+            if (equalsIgnoringAsciiCase(s.substr(i, part.size()), part))
+                return true;
+        return false;
+    }
+    // Comparing a long part at each place of a long value takes the product
+    // of their lengths: hours for a hostile page.
     if (!ignoreCase)
-        return s.find(part) != std::string_view::npos;
-    for (std::size_t i = 0; i + part.size() <= s.size(); ++i)
-        if (equalsIgnoringAsciiCase(s.substr(i, part.size()), part))
-            return true;
-    return false;
+        return occursIn(s, part, [](char a, char b) { return a == b; });
+    return occursIn(s, part, [](char a, char b) { return toAsciiLower(a) == toAsciiLower(b); });
 }
 
 // Whether the simple selectors after `s` in its compound are those of
