@@ -189,6 +189,58 @@ TEST(EncodingHtmlDocument, UndeclaredLegacyBytesAreGuessed)
               std::string::npos);
 }
 
+// Where Chromium's detector answers otherwise than uchardet: the Central
+// European pair by its letters, and the Mac encodings it does not know. Each
+// text is Chromium's for the bytes as an undeclared page and as a text file.
+TEST(EncodingHtmlDocument, UndeclaredTextReadsAsChromiumGuesses)
+{
+    struct Case {
+        const char* name;
+        const char* bytes;
+        const char* chromiumText;
+    };
+    const Case cases[] = {
+        {"czech ISO-8859-2 reads as windows-1250",
+         "Dne\xB9n\xED po\xE8" "as\xED bude p\xF8" "ev\xE1\xBEn\xEC obla\xE8n\xE9, m\xEDsty se o\xE8" "ek\xE1vaj\xED p\xF8" "eh\xE1\xF2ky a teploty kolem dvaceti stup\xF2\xF9. Vl\xE1" "da v\xE8" "era schv\xE1lila nov\xFD z\xE1kon o \xB9kolstv\xED, kter\xFD m\xE1 zlep\xB9it podm\xEDnky u\xE8itel\xF9. P\xF8\xED\xB9t\xED t\xFD" "den za\xE8\xEDn\xE1 festival v Brn\xEC, kde vystoup\xED zn\xE1m\xED hudebn\xED" "ci z cel\xE9 Evropy. \xD8" "editel spole\xE8nosti \xF8" "ekl, \xBE" "e v\xFDsledky jsou lep\xB9\xED, ne\xBE se \xE8" "ekalo.",
+         "Dneąní počasí bude převáľně oblačné, místy se očekávají přeháňky a teploty kolem dvaceti stupňů. Vláda včera schválila nový zákon o ąkolství, který má zlepąit podmínky učitelů. Příątí týden začíná festival v Brně, kde vystoupí známí hudebníci z celé Evropy. Ředitel společnosti řekl, ľe výsledky jsou lepąí, neľ se čekalo."},
+        {"czech with only s-caron too",
+         "Dnes bylo v Praze hezky a lid\xE9 \xB9li na proch\xE1zku. Vl\xE1" "da schv\xE1lila nov\xFD z\xE1kon o \xB9kolstv\xED, kter\xFD m\xE1 pomoci u\xE8itel\xF9m. P\xF8\xED\xB9t\xED t\xFD" "den za\xE8\xEDn\xE1 festival, kde vystoup\xED zn\xE1m\xED hudebn\xED" "ci.",
+         "Dnes bylo v Praze hezky a lidé ąli na procházku. Vláda schválila nový zákon o ąkolství, který má pomoci učitelům. Příątí týden začíná festival, kde vystoupí známí hudebníci."},
+        {"slovene ISO-8859-2",
+         "Dana\xB9nje vreme bo prete\xBEno obla\xE8no, ponekod bodo plohe, temperature okoli dvajset stopinj. Vlada je v\xE8" "eraj sprejela nov zakon o \xB9olstvu, ki naj bi izbolj\xB9" "al pogoje u\xE8iteljev. Prihodnji teden se za\xE8ne festival v Ljubljani, kjer bodo nastopili znani glasbeniki. Direktor dru\xBE" "be je dejal, da so rezultati bolj\xB9i od pri\xE8" "akovanih.",
+         "Danaąnje vreme bo preteľno oblačno, ponekod bodo plohe, temperature okoli dvajset stopinj. Vlada je včeraj sprejela nov zakon o ąolstvu, ki naj bi izboljąal pogoje učiteljev. Prihodnji teden se začne festival v Ljubljani, kjer bodo nastopili znani glasbeniki. Direktor druľbe je dejal, da so rezultati boljąi od pričakovanih."},
+        {"slovak with many l-caron stays ISO-8859-2",
+         "Dne\xB9n\xE9 po\xE8" "asie bude preva\xBEne obla\xE8n\xE9. Vl\xE1" "da v\xE8" "era schv\xE1lila nov\xFD z\xE1kon o \xB9kolstve, ktor\xFD m\xE1 zlep\xB9i\xBB podmienky u\xE8ite\xB5ov. Riadite\xB5 spolo\xE8nosti povedal, \xBE" "e v\xFDsledky s\xFA lep\xB9ie.",
+         "Dnešné počasie bude prevažne oblačné. Vláda včera schválila nový zákon o školstve, ktorý má zlepšiť podmienky učiteľov. Riaditeľ spoločnosti povedal, že výsledky sú lepšie."},
+        {"slovak with fewer reads as windows-1250",
+         "Dne\xB9n\xE9 po\xE8" "asie bude preva\xBEne obla\xE8n\xE9 a teploty dosiahnu dvadsa\xBB stup\xF2ov. Vl\xE1" "da v\xE8" "era schv\xE1lila nov\xFD z\xE1kon o \xB9kolstve, ktor\xFD m\xE1 zlep\xB9i\xBB podmienky u\xE8ite\xB5ov. Bud\xFA" "ci t\xFD\xBE" "de\xF2 sa za\xE8\xEDna festival v Bratislave, kde vyst\xFApia zn\xE1mi hudobn\xED" "ci. Riadite\xB5 spolo\xE8nosti povedal, \xBE" "e v\xFDsledky s\xFA lep\xB9ie, ako sa \xE8" "akalo.",
+         "Dneąné počasie bude prevaľne oblačné a teploty dosiahnu dvadsa» stupňov. Vláda včera schválila nový zákon o ąkolstve, ktorý má zlepąi» podmienky učiteµov. Budúci týľdeň sa začína festival v Bratislave, kde vystúpia známi hudobníci. Riaditeµ spoločnosti povedal, ľe výsledky sú lepąie, ako sa čakalo."},
+        {"polish ISO-8859-2 stays",
+         "Dzisiejsza pogoda b\xEA" "dzie pochmurna, miejscami wyst\xB1pi\xB1 przelotne opady deszczu. Rz\xB1" "d wczoraj przyj\xB1\xB3 now\xB1 ustaw\xEA o szkolnictwie, kt\xF3ra ma poprawi\xE6 warunki pracy nauczycieli. W przysz\xB3ym tygodniu rozpoczyna si\xEA festiwal w Krakowie, gdzie wyst\xB1pi\xB1 znani muzycy z ca\xB3" "ej Europy. Dyrektor sp\xF3\xB3ki powiedzia\xB3, \xBF" "e wyniki s\xB1 lepsze ni\xBF oczekiwano.",
+         "Dzisiejsza pogoda będzie pochmurna, miejscami wystąpią przelotne opady deszczu. Rząd wczoraj przyjął nową ustawę o szkolnictwie, która ma poprawić warunki pracy nauczycieli. W przyszłym tygodniu rozpoczyna się festiwal w Krakowie, gdzie wystąpią znani muzycy z całej Europy. Dyrektor spółki powiedział, że wyniki są lepsze niż oczekiwano."},
+        {"polish windows-1250 without C1 bytes",
+         "Wczoraj rz\xB9" "d przyj\xB9\xB3 now\xB9 ustaw\xEA, kt\xF3ra zmieni warunki pracy nauczycieli w ca\xB3ym kraju. Dyrektor sp\xF3\xB3ki powiedzia\xB3, \xBF" "e wyniki s\xB9 lepsze ni\xBF oczekiwano i \xBF" "e firma b\xEA" "dzie rozwija\xE6 si\xEA dalej.",
+         "Wczoraj rząd przyjął nową ustawę, która zmieni warunki pracy nauczycieli w całym kraju. Dyrektor spółki powiedział, że wyniki są lepsze niż oczekiwano i że firma będzie rozwijać się dalej."},
+        {"hungarian quotes make windows-1250",
+         "A korm\xE1ny tegnap elfogadta az \xFAj oktat\xE1si t\xF6rv\xE9nyt, amely \x84jav\xEDtani fogja\x94 a tan\xE1rok munkak\xF6r\xFClm\xE9nyeit. J\xF6v\xF5 h\xE9ten kezd\xF5" "dik a fesztiv\xE1l Budapesten.",
+         "A kormány tegnap elfogadta az új oktatási törvényt, amely „javítani fogja” a tanárok munkakörülményeit. Jövő héten kezdődik a fesztivál Budapesten."},
+        {"romanian ISO-8859-16",
+         "Vremea de ast\xE3zi va fi \xEEn mare parte noroas\xE3, cu averse izolate \xBAi temperaturi de dou\xE3zeci de grade. Guvernul a adoptat ieri o nou\xE3 lege a educa\xFEiei, care ar trebui s\xE3 \xEEmbun\xE3t\xE3\xFE" "easc\xE3 condi\xFEiile profesorilor. S\xE3pt\xE3m\xE2na viitoare \xEEncepe festivalul de la Bucure\xBAti, unde vor c\xE2nta muzicieni cunoscu\xFEi.",
+         "Vremea de astăzi va fi în mare parte noroasă, cu averse izolate şi temperaturi de douăzeci de grade. Guvernul a adoptat ieri o nouă lege a educaţiei, care ar trebui să îmbunătăţească condiţiile profesorilor. Săptămâna viitoare începe festivalul de la Bucureşti, unde vor cânta muzicieni cunoscuţi."},
+        {"russian mac cyrillic reads as windows-1251",
+         "\x91\xE5\xE3\xEE\xE4\xED\xDF \xEF\xEE\xE3\xEE\xE4\xE0 \xE1\xF3\xE4\xE5\xF2 \xEF\xF0\xE5\xE8\xEC\xF3\xF9\xE5\xF1\xF2\xE2\xE5\xED\xED\xEE \xEE\xE1\xEB\xE0\xF7\xED\xEE\xE9, \xEC\xE5\xF1\xF2\xE0\xEC\xE8 \xEF\xF0\xEE\xE9\xE4\xF3\xF2 \xEA\xF0\xE0\xF2\xEA\xEE\xE2\xF0\xE5\xEC\xE5\xED\xED\xFB\xE5 \xE4\xEE\xE6\xE4\xE8, \xF2\xE5\xEC\xEF\xE5\xF0\xE0\xF2\xF3\xF0\xE0 \xEE\xEA\xEE\xEB\xEE \xE4\xE2\xE0\xE4\xF6\xE0\xF2\xE8 \xE3\xF0\xE0\xE4\xF3\xF1\xEE\xE2. \x8F\xF0\xE0\xE2\xE8\xF2\xE5\xEB\xFC\xF1\xF2\xE2\xEE \xE2\xF7\xE5\xF0\xE0 \xEF\xF0\xE8\xED\xDF\xEB\xEE \xED\xEE\xE2\xFB\xE9 \xE7\xE0\xEA\xEE\xED \xEE\xE1 \xEE\xE1\xF0\xE0\xE7\xEE\xE2\xE0\xED\xE8\xE8, \xEA\xEE\xF2\xEE\xF0\xFB\xE9 \xE4\xEE\xEB\xE6\xE5\xED \xF3\xEB\xF3\xF7\xF8\xE8\xF2\xFC \xF3\xF1\xEB\xEE\xE2\xE8\xDF \xF0\xE0\xE1\xEE\xF2\xFB \xF3\xF7\xE8\xF2\xE5\xEB\xE5\xE9. \x8D\xE0 \xF1\xEB\xE5\xE4\xF3\xFE\xF9\xE5\xE9 \xED\xE5\xE4\xE5\xEB\xE5 \xE2 \x8C\xEE\xF1\xEA\xE2\xE5 \xED\xE0\xF7\xE8\xED\xE0\xE5\xF2\xF1\xDF \xF4\xE5\xF1\xF2\xE8\xE2\xE0\xEB\xFC.",
+         "‘егоднЯ погода будет преимущественно облачной, местами пройдут кратковременные дожди, температура около двадцати градусов. Џравительство вчера принЯло новый закон об образовании, который должен улучшить условиЯ работы учителей. Ќа следующей неделе в Њоскве начинаетсЯ фестиваль."},
+        {"czech mac central european reads as mac roman",
+         "Dne\xE4n\x92 po\x8B" "as\x92 bude p\xDE" "ev\x87\xECn\x9E obla\x8Bn\x8E, m\x92sty se o\x8B" "ek\x87vaj\x92 p\xDE" "eh\x87\xCBky. Vl\x87" "da v\x8B" "era schv\x87lila nov\xF9 z\x87kon o \xE4kolstv\x92, kter\xF9 m\x87 zlep\xE4it podm\x92nky u\x8Bitel\xF3. \xDB" "editel spole\x8Bnosti \xDE" "ekl, \xEC" "e v\xF9sledky jsou lep\xE4\x92.",
+         "Dne‰ní poãasí bude pﬁeváÏnû oblaãné, místy se oãekávají pﬁeháÀky. Vláda vãera schválila nov˘ zákon o ‰kolství, kter˘ má zlep‰it podmínky uãitelÛ. €editel spoleãnosti ﬁekl, Ïe v˘sledky jsou lep‰í."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decodeHtmlDocument(std::string("<p>") + c.bytes).utf8, std::string("<p>") + c.chromiumText);
+        EXPECT_EQ(decodePlainTextDocument(c.bytes).utf8, c.chromiumText);
+    }
+}
+
 TEST(EncodingHtmlDocument, DetectorAnswersMapToBrowserEncodings)
 {
     struct Case {
@@ -203,7 +255,8 @@ TEST(EncodingHtmlDocument, DetectorAnswersMapToBrowserEncodings)
         {"SHIFT_JIS", Encoding::ShiftJis},
         {"EUC-KR", Encoding::EucKr},
         {"UHC", Encoding::EucKr},
-        {"MAC-CYRILLIC", Encoding::XMacCyrillic},
+        {"MAC-CYRILLIC", Encoding::Windows1251},
+        {"MAC-CENTRALEUROPE", Encoding::Macintosh},
         {"KOI8-R", Encoding::Koi8U},
         {"TIS-620", Encoding::Windows874},
         {"ISO-8859-9", Encoding::Windows1254},
