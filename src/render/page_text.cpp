@@ -4,12 +4,14 @@
 #include "render/dom/xhtml_markup.h"
 #include "render/encoding/decode_document.h"
 #include "render/html/parser.h"
+#include "render/loader/content_type.h"
 #include "render/loader/document_file.h"
 #include "render/text/inner_text.h"
 
 #include <algorithm>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string_view>
 
 namespace morvane::render {
@@ -38,31 +40,39 @@ void writePlainDocumentText(std::string_view utf8, TextSink& sink)
     }
 }
 
-PageLoad writeHtmlDocumentText(loader::DocumentFile file, const std::string& path, TextSink& sink)
+// `decoded` is the document's text; `location` is where its sheets are
+// looked for and `name` how messages call it.
+PageLoad writeMarkupDocumentText(encoding::DecodedText decoded, loader::DocumentType type,
+                                 const css::SheetLocation& location, const std::string& name, TextSink& sink)
 {
-    encoding::DecodedText decoded = encoding::decodeHtmlDocument(file.bytes);
-    std::string().swap(file.bytes);  // the raw bytes are not needed past decoding
-    if (file.type == loader::DocumentType::Xml) {
+    if (type == loader::DocumentType::Xml) {
         // Only an XHTML root gives an XML document a body (document.body is
         // null for RSS, SVG and other XML).
         if (dom::xmlRootElementName(decoded.utf8) != "html")
-            return {false, "The document has no body (it is XML, not XHTML): " + path};
+            return {false, "The document has no body (it is XML, not XHTML): " + name};
         // FIXME: Chromium reads XHTML with its XML parser; the HTML parser
         // gives the same tree once self-closing tags and CDATA are rewritten,
         // except for malformed files (where Chromium shows an error page).
         decoded.utf8 = dom::htmlFromXhtml(decoded.utf8);
     }
     // An XML document declares no shadow roots.
-    const dom::Document document = html::parseDocument(decoded.utf8, file.type == loader::DocumentType::Xml
-                                                                         ? html::DeclarativeShadowRoots::Ignored
-                                                                         : html::DeclarativeShadowRoots::Allowed);
+    const dom::Document document =
+        html::parseDocument(decoded.utf8, type == loader::DocumentType::Xml ? html::DeclarativeShadowRoots::Ignored
+                                                                            : html::DeclarativeShadowRoots::Allowed);
     std::string().swap(decoded.utf8);  // the tree holds copies of what it needs
     const dom::Element* body = document.body();
     if (!body)
-        return {false, "The document has no body: " + path};
-    const css::StyleResolver styles(document, path, decoded.encoding);
+        return {false, "The document has no body: " + name};
+    const css::StyleResolver styles(document, location, decoded.encoding);
     text::innerText(body, document.shadowTrees(), styles, sink);
     return {true, {}};
+}
+
+PageLoad writeHtmlDocumentText(loader::DocumentFile file, const std::string& path, TextSink& sink)
+{
+    encoding::DecodedText decoded = encoding::decodeHtmlDocument(file.bytes);
+    std::string().swap(file.bytes);  // the raw bytes are not needed past decoding
+    return writeMarkupDocumentText(std::move(decoded), file.type, {path, false}, path, sink);
 }
 
 }  // namespace
@@ -89,6 +99,60 @@ PageLoad writeBodyText(const std::string& path, TextSink& sink)
     } catch (const std::exception& e) {
         return {false, std::string("The document cannot be loaded (") + e.what() + "): " + path};
     }
+}
+
+ResponseLoad writeResponseBodyText(const Response& response, TextSink& sink)
+{
+    ResponseLoad load;
+    try {
+        const loader::ContentType contentType = loader::parseContentType(response.contentType);
+        const std::string& mime = contentType.mimeType;
+        const std::optional<loader::DocumentType> type = loader::documentTypeForResponse(mime, response.bytes);
+        if (!type || *type == loader::DocumentType::Image) {
+            load.outcome = ResponseLoad::Outcome::NoPage;
+            load.reason = "not a page: " + (mime.empty() ? std::string("binary data") : mime);
+            return load;
+        }
+        if (response.bytes.size() > loader::MaxPageBytes) {
+            load.outcome = ResponseLoad::Outcome::Failed;
+            load.reason = loader::pageTooLargeReason();
+            return load;
+        }
+        if (*type == loader::DocumentType::PlainText) {
+            const encoding::DecodedText decoded =
+                encoding::decodePlainTextResponse(response.bytes, contentType.charset, loader::defaultsToUtf8(mime));
+            load.charset = decoded.encoding;
+            writePlainDocumentText(decoded.utf8, sink);
+            return load;
+        }
+        encoding::DecodedText decoded = *type == loader::DocumentType::Xml
+                                            ? encoding::decodeXmlResponse(response.bytes, contentType.charset)
+                                            : encoding::decodeHtmlResponse(response.bytes, contentType.charset);
+        load.charset = decoded.encoding;
+        // Nothing a page from the network refers to is read: not its sheets
+        // (they would come from the network), and no local file.
+        const css::SheetLocation location{std::string(response.url), true, true};
+        PageLoad page = writeMarkupDocumentText(std::move(decoded), *type, location, std::string(response.url), sink);
+        if (!page.loaded) {
+            load.outcome = ResponseLoad::Outcome::NoPage;
+            load.reason = "no body: " + mime;
+        }
+        return load;
+    } catch (const std::bad_alloc&) {
+        return {ResponseLoad::Outcome::Failed, "The document is too large to load", std::move(load.charset)};
+    } catch (const std::exception& e) {
+        return {ResponseLoad::Outcome::Failed, std::string("The document cannot be loaded (") + e.what() + ")",
+                std::move(load.charset)};
+    }
+}
+
+ResponseText renderResponseBodyText(const Response& response)
+{
+    StringSink sink;
+    ResponseLoad load = writeResponseBodyText(response, sink);
+    if (load.outcome != ResponseLoad::Outcome::Text)
+        return {std::move(load), {}};
+    return {std::move(load), std::move(sink.text)};
 }
 
 PageText renderBodyText(const std::string& path)

@@ -5,6 +5,7 @@
 #include "render/text_sink.h"
 
 #include <string>
+#include <string_view>
 
 namespace morvane::render {
 
@@ -27,5 +28,36 @@ struct PageLoad {
 // kept whole. Nothing is written for a page that does not load; a page that
 // fails while its text is made (memory runs out) may leave part of it written.
 PageLoad writeBodyText(const std::string& path, TextSink& sink);
+
+// A page as a browser receives it from the network.
+struct Response {
+    std::string_view bytes;        // the body, as the server sent it once transfer and content codings are undone
+    std::string_view contentType;  // the Content-Type header's value ("" when there is none)
+    std::string_view url;          // where it came from: the base of its relative URLs
+};
+
+struct ResponseLoad {
+    enum class Outcome {
+        Text,    // the page's text was made
+        NoPage,  // a browser shows no page with a body for it (an image, a download, XML that is not XHTML)
+        Failed,  // the page could not be made (too large, out of memory)
+    };
+    Outcome outcome = Outcome::Text;
+    std::string reason;   // why, when the outcome is not Text
+    std::string charset;  // the encoding's WHATWG name the body was decoded with; "" when it was not decoded
+};
+
+// writeBodyText for a response: the MIME type of its Content-Type picks the
+// reader, a charset there beats the page's own <meta> (a BOM beats both),
+// and nothing the page refers to is read, neither from the network nor
+// from local files.
+ResponseLoad writeResponseBodyText(const Response& response, TextSink& sink);
+
+struct ResponseText {
+    ResponseLoad load;
+    std::string text;  // body innerText, UTF-8, when load.outcome is Text
+};
+
+ResponseText renderResponseBodyText(const Response& response);
 
 }  // namespace morvane::render

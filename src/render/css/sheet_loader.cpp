@@ -126,6 +126,8 @@ std::string directoryOf(const std::string& path)
 
 std::optional<std::string> resolveLocalUrl(const SheetLocation& base, std::string_view rawUrl)
 {
+    if (base.fromNetwork)
+        return std::nullopt;
     const std::string url = cleanUrl(rawUrl);
     if (url.empty())
         return std::nullopt;  // a sheet never loads the document itself
@@ -151,6 +153,8 @@ std::optional<std::string> resolveLocalUrl(const SheetLocation& base, std::strin
 
 SheetLocation resolveBase(const SheetLocation& document, std::string_view href)
 {
+    if (document.fromNetwork)
+        return document;
     const std::string url = cleanUrl(href);
     if (url.empty())
         return document;

@@ -14,6 +14,9 @@ namespace morvane::render::css {
 struct SheetLocation {
     std::string path;
     bool remote = false;
+    // A page received from the network may read no local file at all, not
+    // even through an absolute file: URL.
+    bool fromNetwork = false;
 };
 
 // The local file path `url` refers to, or nothing when it is not local.

@@ -212,6 +212,12 @@ void StyleResolver::Impl::compileShadowTreeSheets(const SheetLocation& base, con
 
 StyleResolver::StyleResolver(const dom::Document& document, const std::string& documentPath,
                              const std::string& documentEncoding)
+    : StyleResolver(document, SheetLocation{documentPath, false}, documentEncoding)
+{
+}
+
+StyleResolver::StyleResolver(const dom::Document& document, const SheetLocation& location,
+                             const std::string& documentEncoding)
     : impl_(std::make_unique<Impl>(document.quirksMode() == dom::QuirksMode::Quirks))
 {
     Impl& impl = *impl_;
@@ -223,7 +229,7 @@ StyleResolver::StyleResolver(const dom::Document& document, const std::string& d
     rules.setCaseInsensitiveKeys(quirks);
 
     SheetCompiler author(rules, Origin::Author, documentEncoding);
-    SheetLocation base{documentPath, false};
+    SheetLocation base = location;
     bool baseFound = false;
     // The preferred style sheet set: titled sheets apply only when their
     // title is the first one seen (https://html.spec.whatwg.org/multipage/semantics.html#the-link-element).
@@ -242,7 +248,7 @@ StyleResolver::StyleResolver(const dom::Document& document, const std::string& d
         styleAttributeUsesVar = styleAttributeUsesVar || usesVar(attributeValue(element, "style"));
         if (element->is(html::Tag::Base) && !baseFound && hasAttribute(element, "href")) {
             baseFound = true;
-            base = resolveBase({documentPath, false}, attributeValue(element, "href"));
+            base = resolveBase(location, attributeValue(element, "href"));
             return;
         }
         if (element->is(html::Tag::Meta) && !preferredTitle &&

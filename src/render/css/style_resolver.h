@@ -3,6 +3,7 @@
 // own sheets and its style attributes (the cascade), for a 1024x768 screen.
 
 #include "render/css/computed_style.h"
+#include "render/css/sheet_loader.h"
 
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ public:
     // (relative to `documentPath`, with their @imports; never the network).
     // `documentEncoding` decodes linked sheets that declare none.
     StyleResolver(const dom::Document& document, const std::string& documentPath, const std::string& documentEncoding);
+    // The same for a document at `location`: a page from the network reads
+    // no sheet at all.
+    StyleResolver(const dom::Document& document, const SheetLocation& location, const std::string& documentEncoding);
     ~StyleResolver();
     StyleResolver(const StyleResolver&) = delete;
     StyleResolver& operator=(const StyleResolver&) = delete;

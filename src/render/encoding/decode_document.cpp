@@ -21,6 +21,13 @@ DecodedText decodeUndeclared(std::string_view bytes)
     return decodeAs(bytes, detectUndeclaredEncoding(bytes));
 }
 
+// Detection for a page from the network: a UTF-8 answer is not taken.
+DecodedText decodeUndeclaredResponse(std::string_view bytes)
+{
+    const Encoding detected = detectUndeclaredEncoding(bytes);
+    return decodeAs(bytes, detected == Encoding::Utf8 ? Encoding::Windows1252 : detected);
+}
+
 // The encoding @charset names at the very start of a style sheet, spelled
 // exactly `@charset "label";` within the first 1024 bytes (CSS Syntax 3, 3.2).
 std::optional<Encoding> charsetRuleEncoding(std::string_view bytes)
@@ -58,6 +65,39 @@ DecodedText decodePlainTextDocument(std::string_view bytes)
     if (const auto bom = sniffBom(bytes))
         return decodeAs(bytes.substr(bom->length), bom->encoding);
     return decodeUndeclared(bytes);
+}
+
+DecodedText decodeHtmlResponse(std::string_view bytes, std::string_view transportCharset)
+{
+    if (const auto bom = sniffBom(bytes))
+        return decodeAs(bytes.substr(bom->length), bom->encoding);
+    if (const auto transport = encodingForLabel(transportCharset))
+        return decodeAs(bytes, *transport);
+    if (const auto declared = prescanForEncoding(bytes))
+        return decodeAs(bytes, *declared);
+    if (const auto declared = xmlDeclarationEncoding(bytes))
+        return decodeAs(bytes, *declared);
+    return decodeUndeclaredResponse(bytes);
+}
+
+DecodedText decodeXmlResponse(std::string_view bytes, std::string_view transportCharset)
+{
+    if (const auto bom = sniffBom(bytes))
+        return decodeAs(bytes.substr(bom->length), bom->encoding);
+    if (const auto transport = encodingForLabel(transportCharset))
+        return decodeAs(bytes, *transport);
+    return decodeAs(bytes, xmlDeclarationEncoding(bytes).value_or(Encoding::Utf8));
+}
+
+DecodedText decodePlainTextResponse(std::string_view bytes, std::string_view transportCharset, bool utf8Default)
+{
+    if (const auto bom = sniffBom(bytes))
+        return decodeAs(bytes.substr(bom->length), bom->encoding);
+    if (const auto transport = encodingForLabel(transportCharset))
+        return decodeAs(bytes, *transport);
+    if (utf8Default)
+        return decodeAs(bytes, Encoding::Utf8);
+    return decodeUndeclaredResponse(bytes);
 }
 
 // https://drafts.csswg.org/css-syntax/#input-byte-stream

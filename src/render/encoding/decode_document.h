@@ -21,6 +21,17 @@ DecodedText decodeHtmlDocument(std::string_view bytes);
 // then windows-1252.
 DecodedText decodePlainTextDocument(std::string_view bytes);
 
+// A document received over the network, whose Content-Type header declared
+// `transportCharset` ("" when it declared none): BOM, then that charset when
+// it is a known label, then what a document from disk would use, except
+// that detection never guesses UTF-8 (Chromium trusts that guess for local
+// files only, so a page on the web must declare it); a plain-text
+// `utf8Default` document (JSON) falls back to UTF-8 instead of guessing.
+DecodedText decodeHtmlResponse(std::string_view bytes, std::string_view transportCharset);
+// An XML document: BOM, the header's charset, the XML declaration, UTF-8.
+DecodedText decodeXmlResponse(std::string_view bytes, std::string_view transportCharset);
+DecodedText decodePlainTextResponse(std::string_view bytes, std::string_view transportCharset, bool utf8Default);
+
 // A style sheet (CSS Syntax, "decode bytes"): BOM, then @charset, then the
 // encoding of the document that refers to it.
 std::string decodeStyleSheet(std::string_view bytes, std::string_view documentEncoding);

@@ -1,0 +1,207 @@
+#include "render/loader/content_type.h"
+
+#include "render/ascii.h"
+
+#include <array>
+#include <vector>
+
+namespace morvane::render::loader {
+
+namespace {
+
+constexpr std::string_view kLinearWhiteSpace = " \t";
+
+bool isLinearWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+std::size_t firstNotWhiteSpace(std::string_view text, std::size_t from)
+{
+    const std::size_t at = text.find_first_not_of(kLinearWhiteSpace, from);
+    return at == std::string_view::npos ? text.size() : at;
+}
+
+std::string_view trimWhiteSpace(std::string_view text)
+{
+    const std::size_t start = firstNotWhiteSpace(text, 0);
+    std::size_t end = text.size();
+    while (end > start && isLinearWhiteSpace(text[end - 1]))
+        --end;
+    return text.substr(start, end - start);
+}
+
+// One media type with its first charset parameter; nothing when the value
+// names no type (no "/" before the parameters).
+struct MediaType {
+    std::string_view type;
+    std::optional<std::string> charset;
+};
+
+std::optional<MediaType> parseMediaType(std::string_view value)
+{
+    const std::size_t typeStart = firstNotWhiteSpace(value, 0);
+    std::size_t typeEnd = value.find_first_of(" \t;(", typeStart);
+    if (typeEnd == std::string_view::npos)
+        typeEnd = value.size();
+    const std::size_t slash = value.find('/');
+    if (slash == std::string_view::npos || slash > typeEnd)
+        return std::nullopt;
+    MediaType media{value.substr(typeStart, typeEnd - typeStart), std::nullopt};
+    // Parameters: name=value or name="quoted\"value", separated by ';'.
+    // Spaces after '=' are skipped; names keep trailing spaces (so "charset =x"
+    // is no charset), as in Chromium.
+    std::size_t at = value.find(';', typeEnd);
+    while (at < value.size()) {
+        const std::size_t nameStart = firstNotWhiteSpace(value, at + 1);
+        const std::size_t equals = value.find_first_of(";=", nameStart);
+        if (equals == std::string_view::npos)
+            break;
+        at = equals;
+        if (value[equals] == ';')
+            continue;
+        const std::string_view name = value.substr(nameStart, equals - nameStart);
+        const std::size_t valueStart = firstNotWhiteSpace(value, equals + 1);
+        std::string parameter;
+        if (valueStart == value.size() || value[valueStart] == ';') {
+            at = valueStart;
+            continue;  // an empty unquoted value is no parameter
+        }
+        if (value[valueStart] != '"') {
+            const std::size_t end = std::min(value.find(';', valueStart), value.size());
+            parameter = std::string(trimWhiteSpace(value.substr(valueStart, end - valueStart)));
+            at = end;
+        } else {
+            std::size_t i = valueStart + 1;
+            for (; i < value.size() && value[i] != '"'; ++i) {
+                if (value[i] == '\\' && i + 1 < value.size())
+                    ++i;
+                parameter += value[i];
+            }
+            at = std::min(value.find(';', i), value.size());
+        }
+        if (!media.charset && equalsIgnoringAsciiCase(name, "charset"))
+            media.charset = asciiLowercase(trimWhiteSpace(parameter));
+    }
+    return media;
+}
+
+// The header's values split at commas outside quoted strings.
+std::vector<std::string_view> splitValues(std::string_view header)
+{
+    std::vector<std::string_view> values;
+    std::size_t start = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i <= header.size(); ++i) {
+        if (i == header.size() || (header[i] == ',' && !quoted)) {
+            const std::string_view value = trimWhiteSpace(header.substr(start, i - start));
+            if (!value.empty())
+                values.push_back(value);
+            start = i + 1;
+        } else if (header[i] == '"') {
+            quoted = !quoted;
+        } else if (header[i] == '\\' && quoted && i + 1 < header.size()) {
+            ++i;
+        }
+    }
+    return values;
+}
+
+bool endsWith(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// text/ types that Chromium downloads rather than shows.
+constexpr std::array<std::string_view, 24> kDownloadedTextTypes = {"text/calendar",
+                                                                   "text/x-calendar",
+                                                                   "text/x-vcalendar",
+                                                                   "text/vcalendar",
+                                                                   "text/vcard",
+                                                                   "text/x-vcard",
+                                                                   "text/directory",
+                                                                   "text/ldif",
+                                                                   "text/qif",
+                                                                   "text/x-qif",
+                                                                   "text/x-csv",
+                                                                   "text/x-vcf",
+                                                                   "text/rtf",
+                                                                   "text/comma-separated-values",
+                                                                   "text/csv",
+                                                                   "text/tab-separated-values",
+                                                                   "text/tsv",
+                                                                   "text/ofx",
+                                                                   "text/vnd.sun.j2me.app-descriptor",
+                                                                   "text/x-ms-iqy",
+                                                                   "text/x-ms-odc",
+                                                                   "text/x-ms-rqy",
+                                                                   "text/x-ms-contact",
+                                                                   "text/event-stream"};
+
+// JavaScript's MIME types (MIME Sniffing standard) outside text/.
+constexpr std::array<std::string_view, 6> kScriptTypes = {"application/ecmascript",   "application/javascript",
+                                                          "application/x-ecmascript", "application/x-javascript",
+                                                          "application/json",         "application/x-json"};
+
+bool isXmlType(std::string_view mime)
+{
+    return mime == "text/xml" || mime == "application/xml" || endsWith(mime, "+xml");
+}
+
+// The types whose body is sniffed: none given, or one that says nothing.
+bool isUnknownType(std::string_view mime)
+{
+    return mime.empty() || mime == "unknown/unknown" || mime == "application/unknown";
+}
+
+}  // namespace
+
+ContentType parseContentType(std::string_view headerValue)
+{
+    ContentType result;
+    for (const std::string_view value : splitValues(headerValue)) {
+        if (value == "*/*")
+            continue;
+        const std::optional<MediaType> media = parseMediaType(value);
+        if (!media)
+            continue;
+        const bool sameType = !result.mimeType.empty() && equalsIgnoringAsciiCase(media->type, result.mimeType);
+        if (!sameType) {
+            result.mimeType = asciiLowercase(media->type);
+            result.charset.clear();
+        }
+        if (media->charset)
+            result.charset = *media->charset;
+    }
+    return result;
+}
+
+std::optional<DocumentType> documentTypeForResponse(std::string_view mime, std::string_view bytes)
+{
+    if (isUnknownType(mime))
+        return sniffDocumentType(bytes);
+    if (mime == "text/html")
+        return DocumentType::Html;
+    if (isXmlType(mime))
+        return DocumentType::Xml;
+    if (mime.starts_with("image/"))
+        return DocumentType::Image;
+    if (mime == "text/plain")
+        return looksBinary(bytes) ? std::nullopt : std::optional(DocumentType::PlainText);
+    for (const std::string_view downloaded : kDownloadedTextTypes)
+        if (mime == downloaded)
+            return std::nullopt;
+    if (mime.starts_with("text/") || defaultsToUtf8(mime))
+        return DocumentType::PlainText;
+    for (const std::string_view script : kScriptTypes)
+        if (mime == script)
+            return DocumentType::PlainText;
+    return std::nullopt;
+}
+
+bool defaultsToUtf8(std::string_view mime)
+{
+    return mime == "application/json" || mime == "text/json" || endsWith(mime, "+json");
+}
+
+}  // namespace morvane::render::loader
