@@ -4,16 +4,27 @@
 
 #include <QFile>
 
+#include <charconv>
+#include <iterator>
+
 namespace morvane::strip {
 
 QByteArray ResultNames::next(const QByteArray& inputFileName)
 {
-    const QByteArray extension(".txt");
-    QByteArray name = resultFileName(inputFileName);
-    const QByteArray stem = name.chopped(extension.size());
-    for (int copy = 2; !taken_.insert(name).second; ++copy)
-        name = stem + " (" + QByteArray::number(copy) + ')' + extension;
-    return name;
+    const QByteArray name = resultFileName(inputFileName);
+    if (m_taken.insert(name).second)
+        return name;
+    const QByteArrayView stem = QByteArrayView(name).chopped(qsizetype(sizeof(".txt") - 1));
+    qsizetype& copy = m_nextCopy.try_emplace(name, 2).first->second;
+    QByteArray copyName;
+    copyName.reserve(name.size() + 24);
+    do {
+        char digits[24];
+        const char* digitsEnd = std::to_chars(std::begin(digits), std::end(digits), copy++).ptr;
+        copyName.truncate(0);
+        copyName.append(stem).append(" (").append(digits, digitsEnd - digits).append(").txt");
+    } while (!m_taken.insert(copyName).second);
+    return copyName;
 }
 
 QString ResultNames::next(const QString& inputFileName)
@@ -23,7 +34,7 @@ QString ResultNames::next(const QString& inputFileName)
 
 void ResultNames::take(const QByteArray& name)
 {
-    taken_.insert(name);
+    m_taken.insert(name);
 }
 
 QList<QByteArray> resultFileNames(const QList<QByteArray>& inputFileNames)

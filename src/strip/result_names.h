@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <unordered_map>
 #include <unordered_set>
 
 namespace morvane::strip {
@@ -16,6 +17,8 @@ namespace morvane::strip {
 // " (2)", " (3)"... before ".txt", the way file managers name copies, so two
 // inputs never write one result; results of earlier runs are not looked at.
 // Names are file-system bytes: a name that is not valid UTF-8 keeps its bytes.
+// Each name's copies are numbered from where its last copy stopped, so a run
+// of n inputs of one name costs O(n), not O(n^2).
 class ResultNames {
 public:
     QByteArray next(const QByteArray& inputFileName);
@@ -25,7 +28,11 @@ public:
     void take(const QByteArray& name);
 
 private:
-    std::unordered_set<QByteArray> taken_;
+    std::unordered_set<QByteArray> m_taken;
+    // By name ("index.txt"): the first copy number (" (2)") not yet tried.
+    // Every number below it was taken when it was tried, and a taken name
+    // stays taken, so the search for a free one starts there.
+    std::unordered_map<QByteArray, qsizetype> m_nextCopy;
 };
 
 // The result file name of each input file name of one run, in list order.
