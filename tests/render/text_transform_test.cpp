@@ -34,6 +34,23 @@ TEST(TextTransform, CaseMappingTable)
         {"greek", "\xCE\xB1\xCE\xB2", TextTransform::Uppercase, CaseLanguage::Default, "\xCE\x91\xCE\x92"},
         {"turkish dotted capital", "i \xC4\xB1", TextTransform::Uppercase, CaseLanguage::Turkic, "\xC4\xB0 I"},
         {"turkish dotless small", "I\xC4\xB0", TextTransform::Lowercase, CaseLanguage::Turkic, "\xC4\xB1i"},
+        {"turkish I with a dot above", "I\xCC\x87 I\xCC\xB2\xCC\x87", TextTransform::Lowercase, CaseLanguage::Turkic,
+         "i i\xCC\xB2"},
+        {"turkish capitalize takes no language", "istanbul", TextTransform::Capitalize, CaseLanguage::Turkic,
+         "Istanbul"},
+        {"greek drops accents", "\xCE\x86\xCE\xBB\xCF\x86\xCE\xB1 \xE1\xBF\xA5", TextTransform::Uppercase,
+         CaseLanguage::Greek, "\xCE\x91\xCE\x9B\xCE\xA6\xCE\x91 \xCE\xA1"},
+        {"greek keeps dialytika, adds it after an accented vowel", "\xCE\x90 \xCE\xAC\xCE\xB9", TextTransform::Uppercase,
+         CaseLanguage::Greek, "\xCE\xAA \xCE\x91\xCE\xAA"},
+        {"greek iota subscript", "\xE1\xBE\xB4", TextTransform::Uppercase, CaseLanguage::Greek, "\xCE\x91\xCE\x99"},
+        {"greek disjunctive eta alone keeps its accent", "\xCE\xAE, \xCE\xAE\xCF\x84\xCE\xB1 \xCE\xB7\xCC\x81",
+         TextTransform::Uppercase, CaseLanguage::Greek, "\xCE\x89, \xCE\x97\xCE\xA4\xCE\x91 \xCE\x97\xCC\x81"},
+        {"greek accents stay without the language", "\xCE\xAC", TextTransform::Uppercase, CaseLanguage::Default,
+         "\xCE\x86"},
+        {"lithuanian accented capitals lower with a dot", "\xC3\x8C J\xCC\x81 J", TextTransform::Lowercase,
+         CaseLanguage::Lithuanian, "i\xCC\x87\xCC\x80 j\xCC\x87\xCC\x81 j"},
+        {"lithuanian dot goes in capitals", "i\xCC\x87\xCC\x80 i\xCC\xB2\xCC\x87", TextTransform::Uppercase,
+         CaseLanguage::Lithuanian, "I\xCC\x80 I\xCC\xB2"},
         {"dotted capital lower", "\xC4\xB0", TextTransform::Lowercase, CaseLanguage::Default, "i\xCC\x87"},
         {"final sigma", "\xCE\x9F\xCE\xA3 \xCE\xA3\xCE\x9F", TextTransform::Lowercase, CaseLanguage::Default,
          "\xCE\xBF\xCF\x82 \xCF\x83\xCE\xBF"},
@@ -80,6 +97,9 @@ TEST(TextTransform, LanguageTags)
     EXPECT_EQ(caseLanguageOf("tr"), CaseLanguage::Turkic);
     EXPECT_EQ(caseLanguageOf("AZ-latn"), CaseLanguage::Turkic);
     EXPECT_EQ(caseLanguageOf("en-US"), CaseLanguage::Default);
+    EXPECT_EQ(caseLanguageOf("el_GR"), CaseLanguage::Greek);
+    EXPECT_EQ(caseLanguageOf("LT"), CaseLanguage::Lithuanian);
+    EXPECT_EQ(caseLanguageOf("ell"), CaseLanguage::Default);
     EXPECT_EQ(caseLanguageOf(""), CaseLanguage::Default);
 }
 

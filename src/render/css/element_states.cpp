@@ -103,21 +103,26 @@ bool isInvalid(const Element* e)
     return false;
 }
 
+std::optional<std::string_view> declaredLanguage(const Element* e)
+{
+    std::optional<std::string_view> lang;
+    for (const dom::Attribute& attribute : e->attributes()) {
+        if (attribute.ns == dom::AttributeNamespace::Xml && attribute.localName == "lang")
+            return attribute.value;
+        if (attribute.ns == dom::AttributeNamespace::None && equalsIgnoringAsciiCase(attribute.localName, "lang"))
+            lang = attribute.value;
+    }
+    return lang;
+}
+
 bool matchesLang(const Element* e, std::string_view ranges)
 {
-    std::string_view lang;
-    bool found = false;
-    for (const Element* p = e; p && !found; p = p->parentElement()) {
-        if (const dom::Attribute* a = findAttribute(p, "xml:lang")) {
-            lang = a->value;
-            found = true;
-        } else if (const dom::Attribute* b = findAttribute(p, "lang")) {
-            lang = b->value;
-            found = true;
-        }
-    }
-    if (!found)
+    std::optional<std::string_view> declared;
+    for (const Element* p = e; p && !declared; p = p->parentElement())
+        declared = declaredLanguage(p);
+    if (!declared)
         return false;
+    const std::string_view lang = *declared;
     while (!ranges.empty()) {
         const auto comma = ranges.find(',');
         std::string_view range = ranges.substr(0, comma);

@@ -5,6 +5,7 @@
 
 #include "render/dom/node.h"
 
+#include <optional>
 #include <string_view>
 
 namespace morvane::render::css {
@@ -24,7 +25,12 @@ bool isChecked(const dom::Element* element);
 // A required control with nothing in it: the one validity failure a static document shows.
 bool isInvalid(const dom::Element* element);
 
-// :lang(): the language is the nearest lang attribute; a range (of the
+// The language an element itself declares, as :lang() reads it: its xml:lang
+// in the XML namespace, else its lang. (An HTML element's "xml:lang", which
+// the HTML parser leaves without a namespace, declares nothing.)
+std::optional<std::string_view> declaredLanguage(const dom::Element* element);
+
+// :lang(): the language is the nearest declared one; a range (of the
 // comma-separated `ranges`) matches it or a prefix of it ending at "-".
 bool matchesLang(const dom::Element* element, std::string_view ranges);
 // The directionality from the nearest dir attribute of "ltr" or "rtl".

@@ -1,6 +1,7 @@
 #include "render/text/box_shaping.h"
 
 #include "render/ascii.h"
+#include "render/css/element_states.h"
 
 #include <algorithm>
 #include <string_view>
@@ -400,8 +401,8 @@ Box makeBox(const Element* element, const ComputedStyle& style, const Box* paren
     box.node = element;
     box.style = style;
     box.language = parent ? parent->language : CaseLanguage::Default;
-    if (const dom::Attribute* lang = element->findAttribute("lang"))
-        box.language = caseLanguageOf(lang->value);
+    if (const std::optional<std::string_view> lang = css::declaredLanguage(element))
+        box.language = caseLanguageOf(*lang);
     box.style.display = usedDisplay(element, style);
     box.outOfFlow = isOutOfFlow(element, style) && box.style.display != Display::Contents;
 

@@ -37,6 +37,53 @@ def read_special_casing(folder, upper, lower, title):
             table[cp] = [int(x, 16) for x in field.split()]
 
 
+def read_decompositions(folder):
+    decompositions = {}
+    for line in (folder / "UnicodeData.txt").read_text().splitlines():
+        fields = line.split(";")
+        if fields[5] and not fields[5].startswith("<"):
+            decompositions[int(fields[0], 16)] = [int(x, 16) for x in fields[5].split()]
+    return decompositions
+
+
+def full_decomposition(cp, decompositions):
+    if cp not in decompositions:
+        return [cp]
+    out = []
+    for part in decompositions[cp]:
+        out += full_decomposition(part, decompositions)
+    return out
+
+
+GREEK_MARKS = {0x300: "kAccent", 0x301: "kAccent", 0x342: "kAccent", 0x308: "kDialytika", 0x345: "kYpogegrammeni"}
+
+
+def emit_greek(folder, upper, decompositions):
+    # Greek upper-casing drops accents and breathings, so it needs each Greek
+    # letter's capital base letter and what its decomposition carries.
+    categories = {}
+    for line in (folder / "UnicodeData.txt").read_text().splitlines():
+        fields = line.split(";")
+        categories[int(fields[0], 16)] = fields[2]
+    candidates = list(range(0x370, 0x400)) + list(range(0x1F00, 0x2000)) + [0x2126]
+    print("constexpr GreekLetter kGreekLetters[] = {")
+    for cp in candidates:
+        if not categories.get(cp, "").startswith("L"):
+            continue
+        base, *marks = full_decomposition(cp, decompositions)
+        if not 0x370 <= base < 0x400:
+            continue
+        capital = upper.get(base, [base])
+        if len(capital) != 1:
+            continue
+        flags = ["kVowel"] if capital[0] in (0x391, 0x395, 0x397, 0x399, 0x39F, 0x3A5, 0x3A9) else []
+        for mark in marks:
+            if mark in GREEK_MARKS and GREEK_MARKS[mark] not in flags:
+                flags.append(GREEK_MARKS[mark])
+        print("    {0x%X, 0x%X, %s}," % (cp, capital[0], " | ".join(flags) or "0"))
+    print("};")
+
+
 def emit(name, table):
     rows = sorted((cp, to) for cp, to in table.items() if to != [cp])
     print(f"constexpr CaseMapping {name}[] = {{")
@@ -49,6 +96,7 @@ def emit(name, table):
 def main():
     folder = Path(sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode")
     upper, lower, title = read_unicode_data(folder)
+    simple_upper = dict(upper)
     read_special_casing(folder, upper, lower, title)
     for cp, to in upper.items():
         title.setdefault(cp, to)
@@ -57,6 +105,7 @@ def main():
     emit("kUppercase", upper)
     emit("kLowercase", lower)
     emit("kTitlecase", title)
+    emit_greek(folder, simple_upper, read_decompositions(folder))
 
 
 main()

@@ -16,6 +16,22 @@ struct CaseMapping {
     std::array<char32_t, 3> to;
 };
 
+// What a Greek letter's canonical decomposition carries besides its base.
+enum GreekFlag : std::uint8_t {
+    kVowel = 1,
+    kAccent = 2,  // tonos, oxia, varia or perispomeni
+    kDialytika = 4,
+    kYpogegrammeni = 8,
+    kCombiningDialytika = 16,  // a separate U+0308 after the letter
+    kOtherMark = 32,           // breathings, macron, breve, koronis
+};
+
+struct GreekLetter {
+    char32_t letter;
+    char32_t capital;  // of the base letter, without its marks
+    std::uint8_t flags;
+};
+
 #include "render/text/case_tables.inc"
 
 template <std::size_t N>
@@ -24,6 +40,14 @@ const CaseMapping* findMapping(const CaseMapping (&table)[N], char32_t cp)
     const auto* end = table + N;
     const auto* it = std::lower_bound(table, end, cp, [](const CaseMapping& m, char32_t c) { return m.from < c; });
     return it != end && it->from == cp ? it : nullptr;
+}
+
+const GreekLetter* findGreekLetter(char32_t cp)
+{
+    const auto* end = std::end(kGreekLetters);
+    const auto* it = std::lower_bound(std::begin(kGreekLetters), end, cp,
+                                      [](const GreekLetter& g, char32_t c) { return g.letter < c; });
+    return it != end && it->letter == cp ? it : nullptr;
 }
 
 template <std::size_t N>
@@ -60,44 +84,268 @@ bool isCased(char32_t cp)
     return findMapping(kUppercase, cp) || findMapping(kLowercase, cp);
 }
 
-void appendUppercase(char32_t cp, CaseLanguage language, std::string& out)
+bool isCombiningMark(char32_t cp)
 {
-    if (language == CaseLanguage::Turkic && cp == 'i')
-        appendUtf8(out, 0x130);
-    else
-        appendMapped(kUppercase, cp, out);
+    return (cp >= 0x300 && cp <= 0x36F) || (cp >= 0x483 && cp <= 0x489) || (cp >= 0x1AB0 && cp <= 0x1AFF) ||
+           (cp >= 0x1DC0 && cp <= 0x1DFF) || (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE20 && cp <= 0xFE2F);
 }
 
-void appendTitlecase(char32_t cp, CaseLanguage language, std::string& out)
+// Unicode's Case_Ignorable, for the characters text meets in practice: marks,
+// and the apostrophes and points that sit inside words.
+bool isCaseIgnorable(char32_t cp)
 {
-    if (language == CaseLanguage::Turkic && cp == 'i')
-        appendUtf8(out, 0x130);
-    else
-        appendMapped(kTitlecase, cp, out);
+    switch (cp) {
+    case '\'':
+    case '.':
+    case ':':
+    case '^':
+    case '`':
+    case 0xA8:
+    case 0xAD:
+    case 0xAF:
+    case 0xB4:
+    case 0xB7:
+    case 0xB8:
+    case 0x2018:
+    case 0x2019:
+    case 0x2024:
+    case 0x2027: return true;
+    default: return isCombiningMark(cp);
+    }
 }
 
-void appendLowercase(std::string_view utf8, std::size_t next, char32_t cp, bool afterCased, CaseLanguage language,
-                     std::string& out)
+// Whether a cased letter follows `from`, past case-ignorable characters.
+bool followedByCased(std::string_view utf8, std::size_t from)
 {
-    if (language == CaseLanguage::Turkic && cp == 'I') {
-        appendUtf8(out, 0x131);
-        return;
+    while (from < utf8.size()) {
+        const char32_t cp = nextCodePoint(utf8, from);
+        if (!isCaseIgnorable(cp))
+            return isCased(cp);
     }
-    if (language == CaseLanguage::Turkic && cp == 0x130) {
-        appendUtf8(out, 'i');
-        return;
+    return false;
+}
+
+// Combining marks of class 230 (above the letter) in the Combining Diacritical
+// Marks block, where the marks Lithuanian and Turkish rules look for live.
+bool isMarkAbove(char32_t cp)
+{
+    return (cp >= 0x300 && cp <= 0x314) || (cp >= 0x33D && cp <= 0x344) || cp == 0x346 ||
+           (cp >= 0x34A && cp <= 0x34C) || (cp >= 0x350 && cp <= 0x352) || cp == 0x357 || cp == 0x35B ||
+           (cp >= 0x363 && cp <= 0x36F);
+}
+
+// SpecialCasing's More_Above: a mark above follows, with only marks of other
+// classes between.
+bool moreAbove(std::string_view utf8, std::size_t from)
+{
+    while (from < utf8.size()) {
+        const char32_t cp = nextCodePoint(utf8, from);
+        if (isMarkAbove(cp))
+            return true;
+        if (!isCombiningMark(cp) || cp == 0x34F)
+            return false;
     }
-    // Unicode's Final_Sigma: a capital sigma that ends a word becomes final sigma.
-    if (cp == 0x3A3 && afterCased) {
-        bool followedByCased = false;
-        if (next < utf8.size()) {
-            std::size_t i = next;
-            followedByCased = isCased(nextCodePoint(utf8, i));
+    return false;
+}
+
+// Unicode's Soft_Dotted letters: their dot goes when a mark is placed above.
+bool isSoftDotted(char32_t cp)
+{
+    switch (cp) {
+    case 'i':
+    case 'j':
+    case 0x12F:
+    case 0x249:
+    case 0x268:
+    case 0x29D:
+    case 0x2B2:
+    case 0x3F3:
+    case 0x456:
+    case 0x458:
+    case 0x1D62:
+    case 0x1D96:
+    case 0x1DA4:
+    case 0x1DA8:
+    case 0x1E2D:
+    case 0x1ECB:
+    case 0x2071:
+    case 0x2148:
+    case 0x2149:
+    case 0x2C7C: return true;
+    default: return false;
+    }
+}
+
+std::uint8_t greekMarkFlags(char32_t cp)
+{
+    switch (cp) {
+    case 0x300:
+    case 0x301:
+    case 0x342:
+    case 0x302:  // a circumflex or tilde written for the perispomeni
+    case 0x303:
+    case 0x311: return kAccent;
+    case 0x308: return kCombiningDialytika;
+    case 0x344: return kCombiningDialytika | kAccent;
+    case 0x345: return kYpogegrammeni;
+    case 0x304:
+    case 0x306:
+    case 0x313:
+    case 0x314:
+    case 0x343: return kOtherMark;
+    default: return 0;
+    }
+}
+
+// Greek upper-casing as browsers do it for "el" (ICU's Greek tailoring):
+// capitals carry no accents or breathings, a dialytika stays, and one appears
+// on an ι or υ after an accented vowel, since the accent kept the two apart
+// ("άι" becomes "ΑΪ"); an iota subscript becomes a capital iota; the
+// disjunctive ή keeps its accent when it is a word of its own.
+void appendGreekUppercase(std::string_view utf8, std::string& out)
+{
+    bool afterCased = false;
+    bool afterAccentedVowel = false;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const char32_t cp = nextCodePoint(utf8, i);
+        const GreekLetter* letter = findGreekLetter(cp);
+        if (!letter) {
+            appendMapped(kUppercase, cp, out);
+            if (!isCaseIgnorable(cp)) {
+                afterCased = isCased(cp);
+                afterAccentedVowel = false;
+            }
+            continue;
         }
-        appendUtf8(out, followedByCased ? 0x3C3 : 0x3C2);
+        std::uint8_t flags = letter->flags;
+        char32_t capital = letter->capital;
+        if ((flags & kVowel) && afterAccentedVowel && (capital == 0x399 || capital == 0x3A5))
+            flags |= kDialytika;
+        int iotas = (flags & kYpogegrammeni) ? 1 : 0;
+        while (i < utf8.size()) {
+            std::size_t next = i;
+            const std::uint8_t mark = greekMarkFlags(nextCodePoint(utf8, next));
+            if (mark == 0)
+                break;
+            flags |= mark;
+            iotas += (mark & kYpogegrammeni) ? 1 : 0;
+            i = next;
+        }
+        const bool accentedVowel = (flags & (kVowel | kAccent | kDialytika)) == (kVowel | kAccent);
+        bool addTonos = false;
+        if (capital == 0x397 && (flags & kAccent) && iotas == 0 && !afterCased && !followedByCased(utf8, i)) {
+            if (letter->flags & kAccent)  // a precomposed ή keeps its precomposed capital
+                capital = 0x389;
+            else
+                addTonos = true;
+        } else if ((flags & kDialytika) && (capital == 0x399 || capital == 0x3A5)) {
+            capital = capital == 0x399 ? 0x3AA : 0x3AB;
+            flags &= ~(kDialytika | kCombiningDialytika);
+        }
+        appendUtf8(out, capital);
+        if (flags & (kDialytika | kCombiningDialytika))
+            appendUtf8(out, 0x308);
+        if (addTonos)
+            appendUtf8(out, 0x301);
+        for (; iotas > 0; --iotas)
+            appendUtf8(out, 0x399);
+        afterCased = true;
+        afterAccentedVowel = accentedVowel;
+    }
+}
+
+// Upper-casing with the Turkic and Lithuanian rules of SpecialCasing: Turkic
+// i has a dotted capital; Lithuanian writes the dot of i and j as U+0307 when
+// an accent sits above, and a capital has no dot to keep.
+void appendUppercase(std::string_view utf8, CaseLanguage language, std::string& out)
+{
+    if (language == CaseLanguage::Greek) {
+        appendGreekUppercase(utf8, out);
         return;
     }
-    appendMapped(kLowercase, cp, out);
+    bool afterSoftDotted = false;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const char32_t cp = nextCodePoint(utf8, i);
+        if (language == CaseLanguage::Lithuanian) {
+            if (cp == 0x307 && afterSoftDotted) {
+                afterSoftDotted = false;
+                continue;
+            }
+            if (isSoftDotted(cp))
+                afterSoftDotted = true;
+            else if (!isCombiningMark(cp) || isMarkAbove(cp))
+                afterSoftDotted = false;
+        }
+        if (language == CaseLanguage::Turkic && cp == 'i')
+            appendUtf8(out, 0x130);
+        else
+            appendMapped(kUppercase, cp, out);
+    }
+}
+
+// Lower-casing with the Turkic and Lithuanian rules of SpecialCasing and
+// Unicode's Final_Sigma.
+void appendLowercase(std::string_view utf8, bool afterCased, CaseLanguage language, std::string& out)
+{
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const char32_t cp = nextCodePoint(utf8, i);
+        if (language == CaseLanguage::Turkic && cp == 'I') {
+            // I with a combining dot above (past marks of other classes) is i,
+            // and the dot goes; alone it is dotless ı.
+            std::size_t dot = i;
+            std::size_t afterDot = i;
+            while (dot < utf8.size()) {
+                afterDot = dot;
+                const char32_t mark = nextCodePoint(utf8, afterDot);
+                if (mark == 0x307 || !isCombiningMark(mark) || isMarkAbove(mark))
+                    break;
+                dot = afterDot;
+            }
+            std::size_t probe = dot;
+            if (dot < utf8.size() && nextCodePoint(utf8, probe) == 0x307) {
+                out += 'i';
+                out.append(utf8.substr(i, dot - i));
+                i = probe;
+            } else {
+                appendUtf8(out, 0x131);
+            }
+        } else if (language == CaseLanguage::Turkic && cp == 0x130) {
+            out += 'i';
+        } else if (language == CaseLanguage::Lithuanian && (cp == 0xCC || cp == 0xCD || cp == 0x128)) {
+            out += "i\xCC\x87";  // i and a combining dot above, then the accent
+            appendUtf8(out, cp == 0xCC ? 0x300 : cp == 0xCD ? 0x301 : 0x303);
+        } else if (language == CaseLanguage::Lithuanian && (cp == 'I' || cp == 'J' || cp == 0x12E) &&
+                   moreAbove(utf8, i)) {
+            appendMapped(kLowercase, cp, out);
+            out += "\xCC\x87";
+        } else if (cp == 0x3A3 && afterCased) {
+            // A capital sigma that ends a word becomes final sigma.
+            std::size_t next = i;
+            const bool followedByCasedLetter = i < utf8.size() && isCased(nextCodePoint(utf8, next));
+            appendUtf8(out, followedByCasedLetter ? 0x3C3 : 0x3C2);
+        } else {
+            appendMapped(kLowercase, cp, out);
+        }
+        afterCased = continuesWord(cp);
+    }
+}
+
+// Capitalize takes no language: Chromium capitalizes Turkish "istanbul" as
+// "Istanbul" and Dutch "ijs" as "Ijs".
+void appendCapitalized(std::string_view utf8, bool afterLetter, std::string& out)
+{
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const char32_t cp = nextCodePoint(utf8, i);
+        if (afterLetter)
+            appendUtf8(out, cp);
+        else
+            appendMapped(kTitlecase, cp, out);
+        afterLetter = continuesWord(cp);
+    }
 }
 
 // https://w3c.github.io/mathml-core/#italic-mappings
@@ -143,6 +391,8 @@ CaseLanguage caseLanguageOf(std::string_view tag)
         return CaseLanguage::Turkic;
     if (primary == "lt")
         return CaseLanguage::Lithuanian;
+    if (primary == "el")
+        return CaseLanguage::Greek;
     return CaseLanguage::Default;
 }
 
@@ -169,28 +419,17 @@ void passText(std::string_view utf8, TransformContext& context)
 void applyTextTransform(std::string_view utf8, css::TextTransform transform, CaseLanguage language,
                         TransformContext& context, std::string& out)
 {
-    if (transform == css::TextTransform::None) {
-        out.append(utf8);
-        passText(utf8, context);
-        return;
+    switch (transform) {
+    case css::TextTransform::Uppercase: appendUppercase(utf8, language, out); break;
+    case css::TextTransform::Lowercase: appendLowercase(utf8, context.afterLetter, language, out); break;
+    case css::TextTransform::Capitalize: appendCapitalized(utf8, context.afterLetter, out); break;
+    case css::TextTransform::MathAuto:
+        for (std::size_t i = 0; i < utf8.size();)
+            appendUtf8(out, mathItalic(nextCodePoint(utf8, i)));
+        break;
+    case css::TextTransform::None: out.append(utf8); break;
     }
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const char32_t cp = nextCodePoint(utf8, i);
-        switch (transform) {
-        case css::TextTransform::Uppercase: appendUppercase(cp, language, out); break;
-        case css::TextTransform::Lowercase: appendLowercase(utf8, i, cp, context.afterLetter, language, out); break;
-        case css::TextTransform::Capitalize:
-            if (context.afterLetter)
-                appendUtf8(out, cp);
-            else
-                appendTitlecase(cp, language, out);
-            break;
-        case css::TextTransform::MathAuto: appendUtf8(out, mathItalic(cp)); break;
-        case css::TextTransform::None: appendUtf8(out, cp); break;
-        }
-        context.afterLetter = continuesWord(cp);
-    }
+    passText(utf8, context);
 }
 
 namespace {

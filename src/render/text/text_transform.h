@@ -10,9 +10,9 @@
 
 namespace morvane::render::text {
 
-enum class CaseLanguage { Default, Turkic, Lithuanian };
+enum class CaseLanguage { Default, Turkic, Lithuanian, Greek };
 
-// The case rules of a BCP 47 language tag such as "tr" or "az-Latn".
+// The case rules of a language tag such as "tr", "az-Latn" or "el_GR".
 CaseLanguage caseLanguageOf(std::string_view languageTag);
 
 // Carries what a transform needs to know about the text before the current
