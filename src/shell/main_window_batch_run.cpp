@@ -162,10 +162,13 @@ void MainWindow::startStripping()
             s(154, [&] {
                 try {
                     strip::writeTextFile(*bodyText, resultPath);
-                } catch (const core::Failure&) {
-                    // A folder that can take no file at all is reported once
-                    // for the rest of the run, not once per file.
-                    const QString fault = strip::outputFolderFault(QFile::encodeName(outputFolder));
+                } catch (const strip::WriteFailure& failure) {
+                    // An output that can take no more files (full, read-only,
+                    // gone) is reported once for the rest of the run, not
+                    // once per file.
+                    const QString fault = strip::outputCanTakeNoMore(failure.error())
+                                              ? failure.reason()
+                                              : strip::outputFolderFault(QFile::encodeName(outputFolder));
                     if (fault.isEmpty())
                         throw;
                     outputFolderLost = true;

@@ -12,4 +12,9 @@ namespace morvane::strip {
 // ends with one report instead of one per remaining file.
 QString outputFolderFault(const QByteArray& folder);
 
+// Whether a result that failed with the system error `error` (errno) says
+// that the output can take no more files, whichever comes next, rather than
+// that this one file failed. A run that meets it ends with one report.
+bool outputCanTakeNoMore(int error);
+
 }  // namespace morvane::strip

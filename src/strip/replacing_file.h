@@ -13,15 +13,21 @@
 
 namespace morvane::strip {
 
-// A file that could not be written: the whole message for the user, and the
-// reason alone for a message that names the file its own way.
+// A file that could not be written: the whole message for the user, the
+// reason alone for a message that names the file its own way, and the
+// system's error number (errno), 0 when the system gave none.
 class WriteFailure : public core::Failure {
 public:
-    WriteFailure(const QString& message, QString reason) : core::Failure(message), reason_(std::move(reason)) {}
-    const QString& reason() const { return reason_; }
+    WriteFailure(const QString& message, QString reason, int error = 0)
+        : core::Failure(message), m_reason(std::move(reason)), m_error(error)
+    {
+    }
+    const QString& reason() const { return m_reason; }
+    int error() const { return m_error; }
 
 private:
-    QString reason_;
+    QString m_reason;
+    int m_error;
 };
 
 // The new contents of the file at `path` (file-system bytes, kept as they
@@ -47,18 +53,20 @@ private:
     void open();
     // Closes what is open and removes a named temporary file.
     void release();
-    [[noreturn]] void fail(const QString& reason) const;
-    // Gives the nameless file the name temporaryName_ in the folder.
+    [[noreturn]] void fail(const QString& reason, int error = 0) const;
+    // The system's message for `error`.
+    [[noreturn]] void fail(int error) const;
+    // Gives the nameless file the name m_temporaryName in the folder.
     void nameTheFile();
 
-    QByteArray path_;
-    QByteArray target_;         // `path`, or the file a link there points at
-    QByteArray base_;           // target_'s name within its folder
-    QByteArray temporaryName_;  // the name the new file has before commit(), once it has one
-    mode_t mode_ = 0666;        // of the new file, before the umask
-    bool replacing_ = false;    // a file is there already
-    int folderFd_ = -1;
-    int fd_ = -1;
+    QByteArray m_path;
+    QByteArray m_target;         // `path`, or the file a link there points at
+    QByteArray m_base;           // m_target's name within its folder
+    QByteArray m_temporaryName;  // the name the new file has before commit(), once it has one
+    mode_t m_mode = 0666;        // of the new file, before the umask
+    bool m_replacing = false;    // a file is there already
+    int m_folderFd = -1;
+    int m_fd = -1;
 };
 
 }  // namespace morvane::strip

@@ -44,7 +44,7 @@ void writeResultFile(const QByteArray& utf8, const QByteArray& path)
     } catch (const WriteFailure& failure) {
         throw WriteFailure(QCoreApplication::translate("ResultFile", "The result file \"%1\" cannot be written: %2")
                                .arg(QFile::decodeName(path), failure.reason()),
-                           failure.reason());
+                           failure.reason(), failure.error());
     }
 }
 

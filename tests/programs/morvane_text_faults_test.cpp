@@ -102,24 +102,34 @@ TEST_F(ToolFaults, OneFileFailingAloneIsReportedAndTheRunGoesOn)
                   {"first.txt", "one"}, {"kept.txt", "protected result"}, {"last.txt", "last"}}));
 }
 
-TEST_F(ToolFaults, AFullFileSystemLosesNoEarlierResult)
+TEST_F(ToolFaults, AFullOrReadOnlyFileSystemEndsTheRunWithOneMessageAndTheCount)
 {
     const SmallFileSystem small(results_);
     if (!small.mounted())
         GTEST_SKIP() << "a tmpfs cannot be mounted here (" << small.error() << "; it needs root)";
     std::ofstream(results_ / "big.txt") << "earlier result";
-    const std::vector<std::string> inputs = {folder_.write("small.html", "<p>fits"),
-                                             folder_.write("big.html", "<pre>" + std::string(256 * 1024, 'x')),
-                                             folder_.write("after.html", "<p>fits too")};
+    std::vector<std::string> inputs = {folder_.write("small.html", "<p>fits"),
+                                       folder_.write("big.html", "<pre>" + std::string(256 * 1024, 'x'))};
+    for (int i = 0; i < 20; ++i)
+        inputs.push_back(folder_.write("after" + std::to_string(i) + ".html", "<p>would fit"));
 
-    const ToolRun run = runTool(folder_, convert(inputs, "-j 1"));
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "morvane-text: " + inputs[1] + ": cannot write " + (results_ / "big.txt").string() +
-                           ": No space left on device\n"
-                           "morvane-text: 1 of 3 files not converted\n");
+    // The second page is larger than the room left: the run stops there.
+    const ToolRun full = runTool(folder_, convert(inputs, "-j 1"));
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.err, "morvane-text: " + results_.string() +
+                            ": the output folder cannot be written (No space left on device)\n"
+                            "morvane-text: 21 of 22 files not converted\n");
     EXPECT_EQ(folderContents(results_),
-              (std::map<std::string, std::string>{
-                  {"small.txt", "fits"}, {"big.txt", "earlier result"}, {"after.txt", "fits too"}}));
+              (std::map<std::string, std::string>{{"small.txt", "fits"}, {"big.txt", "earlier result"}}));
+
+    ASSERT_TRUE(small.makeReadOnly());
+    const ToolRun readOnly = runTool(folder_, convert(inputs, "-j 2"));
+    EXPECT_EQ(readOnly.exitCode, 1);
+    EXPECT_EQ(readOnly.err, "morvane-text: " + results_.string() +
+                                ": the output folder cannot be written (Read-only file system)\n"
+                                "morvane-text: 22 of 22 files not converted\n");
+    EXPECT_EQ(folderContents(results_),
+              (std::map<std::string, std::string>{{"small.txt", "fits"}, {"big.txt", "earlier result"}}));
 }
 
 TEST_F(ToolFaults, AnOutputFolderThatGoesAwayEndsTheRunWithOneReportAndTheCount)

@@ -29,6 +29,12 @@ public:
     SmallFileSystem& operator=(const SmallFileSystem&) = delete;
 
     bool mounted() const { return mounted_; }
+    // Remounts it read-only, as the system does with a file system after
+    // errors; false when it cannot (a file is open for writing on it).
+    bool makeReadOnly() const
+    {
+        return mounted_ && ::mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
     const std::string& error() const { return error_; }
 
 private:

@@ -71,25 +71,46 @@ TEST_F(BatchFaults, OutputFolderGoneEndsTheRunWithOneReport)
     EXPECT_EQ(filesIn(moved)["page1.txt"], "page 1");
 }
 
-TEST_F(BatchFaults, FullFileSystemCostsOneReportAndNoEarlierResult)
+TEST_F(BatchFaults, FullOrReadOnlyFileSystemEndsTheRunWithOneReport)
 {
     const SmallFileSystem small(out.path().toStdString());
     if (!small.mounted())
         GTEST_SKIP() << "a tmpfs cannot be mounted here (" << small.error() << "; it needs root)";
     putFile(out.filePath("big.txt"), "earlier result");
-    pick({input("small.htm", "<p>fits"), input("big.htm", "<pre>" + QByteArray(256 * 1024, 'x')),
-          input("after.htm", "<p>fits too")});
-    start();
+    const struct {
+        const char* name;
+        QString reason;
+        std::function<void()> atSecondFile;
+        QMap<QString, QByteArray> results;
+    } rows[] = {
+        // The second page is larger than the room left: the first result
+        // stays whole, the earlier big.txt is not touched.
+        {"full", "No space left on device", [] {}, {{"small.txt", "fits"}, {"big.txt", "earlier result"}}},
+        {"remounted read-only",
+         "Read-only file system",
+         [&] { ASSERT_TRUE(small.makeReadOnly()); },
+         {{"small.txt", "fits"}, {"big.txt", "earlier result"}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ui().clearList->click();
+        dialogs.messages.clear();
+        QFile::remove(out.filePath("small.txt"));
+        QStringList inputs{input("small.htm", "<p>fits"), input("big.htm", "<pre>" + QByteArray(256 * 1024, 'x'))};
+        for (int i = 0; i < 20; ++i)
+            inputs.append(input(QStringLiteral("after%1.htm").arg(i), "<p>would fit"));
+        pick(inputs);
+        const QMetaObject::Connection change = atPercent(2 * 100 / 22, row.atSecondFile);
+        start();
+        QObject::disconnect(change);
 
-    const QStringList reports = errorReports();
-    ASSERT_EQ(reports.size(), 1) << dialogs.messageTexts().join(" | ").toStdString();
-    EXPECT_TRUE(reports[0].startsWith("154: ")) << reports[0].toStdString();
-    EXPECT_TRUE(reports[0].contains("big.txt")) << reports[0].toStdString();
-    EXPECT_TRUE(reports[0].contains("No space left on device")) << reports[0].toStdString();
-    EXPECT_EQ(plainMessages(), QStringList{"Done."});
-    EXPECT_EQ(
-        filesIn(out.path()),
-        (QMap<QString, QByteArray>{{"small.txt", "fits"}, {"big.txt", "earlier result"}, {"after.txt", "fits too"}}));
+        const QStringList reports = errorReports();
+        ASSERT_EQ(reports.size(), 1) << dialogs.messageTexts().join(" | ").toStdString();
+        EXPECT_EQ(reports[0], "154: The output folder \"" + out.path() + "/\" cannot be written (" + row.reason +
+                                  "): 21 files were not converted.");
+        EXPECT_EQ(plainMessages(), QStringList{"Done."});
+        EXPECT_EQ(filesIn(out.path()), row.results);
+    }
 }
 
 TEST_F(BatchFaults, ReadOnlyResultIsKeptAndTheRunGoesOn)

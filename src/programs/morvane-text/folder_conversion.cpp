@@ -57,9 +57,16 @@ bool isUpToDate(const std::string& result, const std::string& input)
     return made.tv_sec != changed.tv_sec ? made.tv_sec > changed.tv_sec : made.tv_nsec >= changed.tv_nsec;
 }
 
-// Makes `subfolder` of `folder` and the folders above it as needed; the
-// reason it cannot, "" when it is there.
-std::string makeFolders(const std::string& folder, const std::string& subfolder)
+// Why a result was not written, and the system's error number (0 when it
+// gave none).
+struct WriteFault {
+    std::string reason;
+    int error = 0;
+};
+
+// Makes `subfolder` of `folder` and the folders above it as needed; why it
+// cannot, an empty reason when it is there.
+WriteFault makeFolders(const std::string& folder, const std::string& subfolder)
 {
     if (subfolder.empty())
         return {};
@@ -68,8 +75,10 @@ std::string makeFolders(const std::string& folder, const std::string& subfolder)
     if (::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST)
         return {};
     for (std::size_t end = path.find('/', folder.size() + 1);; end = path.find('/', end + 1)) {
-        if (::mkdir(path.substr(0, end).c_str(), 0777) != 0 && errno != EEXIST)
-            return "the folder " + path.substr(0, end) + " cannot be made (" + std::strerror(errno) + ")";
+        if (::mkdir(path.substr(0, end).c_str(), 0777) != 0 && errno != EEXIST) {
+            const int error = errno;
+            return {"the folder " + path.substr(0, end) + " cannot be made (" + std::strerror(error) + ")", error};
+        }
         if (end == std::string::npos)
             return {};
     }
@@ -90,20 +99,22 @@ FileEnd convertOne(const std::string& input, const ResultPath& result, const std
     const render::PageText page = fileText(input);
     if (!page.loaded)
         return {Outcome::Failed, page.error};
-    std::string fault = makeFolders(folder, result.subfolder);
-    if (fault.empty()) {
+    WriteFault fault = makeFolders(folder, result.subfolder);
+    if (fault.reason.empty()) {
         try {
             strip::writeResultFile(QByteArray::fromStdString(page.text), QByteArray::fromStdString(result.path));
             return {Outcome::Converted, {}};
         } catch (const strip::WriteFailure& failure) {
-            fault = "cannot write " + result.path + ": " + failure.reason().toStdString();
+            fault = {"cannot write " + result.path + ": " + failure.reason().toStdString(), failure.error()};
         }
     }
-    // A file that cannot be written fails alone and the run goes on; a
-    // folder that cannot take any file ends it.
+    // A file that cannot be written fails alone and the run goes on; an
+    // output that can take no more files (full, read-only, gone) ends it.
+    if (strip::outputCanTakeNoMore(fault.error))
+        return {Outcome::Failed, folderFaultReason(std::strerror(fault.error)), true};
     if (const std::string lost = folderFault(folder); !lost.empty())
         return {Outcome::Failed, folderFaultReason(lost), true};
-    return {Outcome::Failed, fault};
+    return {Outcome::Failed, fault.reason};
 }
 
 }  // namespace
