@@ -65,11 +65,15 @@ void appendMapped(const CaseMapping (&table)[N], char32_t cp, std::string& out)
 }
 
 // Letters, digits and combining marks continue a word for capitalize; so does
-// an apostrophe ("don't" is one word). Arrows, shapes, dingbats and emoji end one.
+// an apostrophe ("don't" is one word). Arrows, shapes, dingbats and emoji end
+// one, and so do numbers other than digits (① ² ½); letters drawn in a circle
+// or a square (ⓐ 🅐) are letters, as are the ordinal indicators ª and º.
 bool continuesWord(char32_t cp)
 {
     if (cp < 0x80)
         return std::isalnum(static_cast<int>(cp)) || cp == '\'' || cp == '_';
+    if (cp == 0xAA || cp == 0xB5 || cp == 0xBA || (cp >= 0x24B6 && cp <= 0x24E9) || (cp >= 0x1F130 && cp <= 0x1F189))
+        return true;
     if (cp == 0xA0 || cp == 0xAD || (cp >= 0x2000 && cp <= 0x2018) || (cp >= 0x201A && cp <= 0x206F))
         return false;
     if ((cp >= 0x2190 && cp <= 0x2BFF) || (cp >= 0x1F000 && cp <= 0x1FAFF))
@@ -334,16 +338,16 @@ void appendLowercase(std::string_view utf8, bool afterCased, CaseLanguage langua
 }
 
 // Capitalize takes no language: Chromium capitalizes Turkish "istanbul" as
-// "Istanbul" and Dutch "ijs" as "Ijs".
+// "Istanbul" and Dutch "ijs" as "Ijs". It title-cases a letter only to one
+// letter, so ligatures and letters whose title case is several (ﬁ ß ŉ ǰ ΐ)
+// stay as they are.
 void appendCapitalized(std::string_view utf8, bool afterLetter, std::string& out)
 {
     std::size_t i = 0;
     while (i < utf8.size()) {
         const char32_t cp = nextCodePoint(utf8, i);
-        if (afterLetter)
-            appendUtf8(out, cp);
-        else
-            appendMapped(kTitlecase, cp, out);
+        const CaseMapping* title = afterLetter ? nullptr : findMapping(kTitlecase, cp);
+        appendUtf8(out, title && title->to[1] == 0 ? title->to[0] : cp);
         afterLetter = continuesWord(cp);
     }
 }
