@@ -42,10 +42,10 @@ void writePlainDocumentText(std::string_view utf8, TextSink& sink)
 
 // `decoded` is the document's text; `location` is where its sheets are
 // looked for and `name` how messages call it.
-PageLoad writeMarkupDocumentText(encoding::DecodedText decoded, loader::DocumentType type,
+PageLoad writeMarkupDocumentText(encoding::DecodedText decoded, loader::DocumentReader reader,
                                  const css::SheetLocation& location, const std::string& name, TextSink& sink)
 {
-    if (type == loader::DocumentType::Xml) {
+    if (reader == loader::DocumentReader::Xml) {
         // Only an XHTML root gives an XML document a body (document.body is
         // null for RSS, SVG and other XML).
         if (dom::xmlRootElementName(decoded.utf8) != "html")
@@ -57,8 +57,8 @@ PageLoad writeMarkupDocumentText(encoding::DecodedText decoded, loader::Document
     }
     // An XML document declares no shadow roots.
     const dom::Document document =
-        html::parseDocument(decoded.utf8, type == loader::DocumentType::Xml ? html::DeclarativeShadowRoots::Ignored
-                                                                            : html::DeclarativeShadowRoots::Allowed);
+        html::parseDocument(decoded.utf8, reader == loader::DocumentReader::Xml ? html::DeclarativeShadowRoots::Ignored
+                                                                                : html::DeclarativeShadowRoots::Allowed);
     std::string().swap(decoded.utf8);  // the tree holds copies of what it needs
     const dom::Element* body = document.body();
     if (!body)
@@ -72,26 +72,31 @@ PageLoad writeHtmlDocumentText(loader::DocumentFile file, const std::string& pat
 {
     encoding::DecodedText decoded = encoding::decodeHtmlDocument(file.bytes);
     std::string().swap(file.bytes);  // the raw bytes are not needed past decoding
-    return writeMarkupDocumentText(std::move(decoded), file.type, {path, false}, path, sink);
+    return writeMarkupDocumentText(std::move(decoded), file.reader, {path, false}, path, sink);
 }
 
 }  // namespace
 
-PageLoad writeBodyText(const std::string& path, TextSink& sink)
+PageLoad writeBodyText(const std::string& path, TextSink& sink, std::optional<loader::DocumentReader> reader)
 {
     if (path == "about:blank")
         return {true, {}};
     try {
-        loader::DocumentFile file = loader::loadDocumentFile(path);
+        loader::DocumentFile file = loader::loadDocumentFile(path, reader);
         if (!file.loaded)
             return {false, file.error};
-        switch (file.type) {
-        case loader::DocumentType::Image: return {true, {}};
-        case loader::DocumentType::PlainText:
+        switch (file.reader) {
+        case loader::DocumentReader::NoText: return {true, {}};
+        // FIXME: a single-file page shows its main part; until it is read,
+        // its MIME text is shown as it stands.
+        case loader::DocumentReader::Mhtml:
+        case loader::DocumentReader::Download:  // sniffing has decided by now
+        case loader::DocumentReader::Sniffed:
+        case loader::DocumentReader::PlainText:
             writePlainDocumentText(encoding::decodePlainTextDocument(file.bytes).utf8, sink);
             return {true, {}};
-        case loader::DocumentType::Html:
-        case loader::DocumentType::Xml: return writeHtmlDocumentText(std::move(file), path, sink);
+        case loader::DocumentReader::Html:
+        case loader::DocumentReader::Xml: return writeHtmlDocumentText(std::move(file), path, sink);
         }
         return {false, "Unknown document type: " + path};
     } catch (const std::bad_alloc&) {
@@ -107,8 +112,8 @@ ResponseLoad writeResponseBodyText(const Response& response, TextSink& sink)
     try {
         const loader::ContentType contentType = loader::parseContentType(response.contentType);
         const std::string& mime = contentType.mimeType;
-        const std::optional<loader::DocumentType> type = loader::documentTypeForResponse(mime, response.bytes);
-        if (!type || *type == loader::DocumentType::Image) {
+        const std::optional<loader::DocumentReader> type = loader::documentTypeForResponse(mime, response.bytes);
+        if (!type || *type == loader::DocumentReader::NoText) {
             load.outcome = ResponseLoad::Outcome::NoPage;
             load.reason = "not a page: " + (mime.empty() ? std::string("binary data") : mime);
             return load;
@@ -118,14 +123,14 @@ ResponseLoad writeResponseBodyText(const Response& response, TextSink& sink)
             load.reason = loader::pageTooLargeReason();
             return load;
         }
-        if (*type == loader::DocumentType::PlainText) {
+        if (*type == loader::DocumentReader::PlainText) {
             const encoding::DecodedText decoded =
                 encoding::decodePlainTextResponse(response.bytes, contentType.charset, loader::defaultsToUtf8(mime));
             load.charset = decoded.encoding;
             writePlainDocumentText(decoded.utf8, sink);
             return load;
         }
-        encoding::DecodedText decoded = *type == loader::DocumentType::Xml
+        encoding::DecodedText decoded = *type == loader::DocumentReader::Xml
                                             ? encoding::decodeXmlResponse(response.bytes, contentType.charset)
                                             : encoding::decodeHtmlResponse(response.bytes, contentType.charset);
         load.charset = decoded.encoding;

@@ -2,8 +2,10 @@
 // The engine's one entry point: a local file in, the text that a browser's
 // document.body.innerText gives for it out.
 
+#include "render/loader/document_kinds.h"
 #include "render/text_sink.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +29,10 @@ struct PageLoad {
 // renderBodyText, with the text handed to `sink` as it is made instead of
 // kept whole. Nothing is written for a page that does not load; a page that
 // fails while its text is made (memory runs out) may leave part of it written.
-PageLoad writeBodyText(const std::string& path, TextSink& sink);
+// `reader`, when given, is used instead of the one the file's name gives (for
+// input without a name, such as a copy of standard input).
+PageLoad writeBodyText(const std::string& path, TextSink& sink,
+                       std::optional<loader::DocumentReader> reader = std::nullopt);
 
 // A page as a browser receives it from the network.
 struct Response {

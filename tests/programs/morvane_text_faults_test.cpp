@@ -48,7 +48,7 @@ TEST_F(ToolFaults, TwoInputsWithOneNameKeepBothResults)
         folder_.write("x.html", "<p>x html"),
         folder_.write("b/index.html", "<p>second index"),
         folder_.write("x.htm", "<p>x htm"),
-        folder_.write("a/x", "<p>x plain"),
+        folder_.write("a/x", "x plain"),
     };
     std::ofstream(results_ / "index.txt") << "from an earlier run";
     std::ofstream(results_ / "index (3).txt") << "from an earlier run";

@@ -32,7 +32,7 @@ TEST(BadInput, FilesThatCannotBeRead)
                                                                                 "ELF\x02\x01\x01\0\0\0",
                                                                                 10))),
                             "binary");
-    expectFailureMentioning(renderBodyText(folder.write("data.txt", std::string("text\0\x01\x02", 7))), "binary");
+    expectFailureMentioning(renderBodyText(folder.write("data", std::string("text\0\x01\x02", 7))), "binary");
 }
 
 // A page past the bound is refused before it is read, so a huge file gives a
@@ -123,24 +123,6 @@ TEST(BadInput, HostileStyleSheets)
                      "<style>@import url(http://192.0.2.1/x.css); div{{{ ]] display: ;</style><p>still here</p>"));
     ASSERT_TRUE(page.loaded) << page.error;
     EXPECT_EQ(page.text, "still here");
-}
-
-TEST(DocumentTypes, ByExtensionAndContent)
-{
-    using morvane::render::loader::DocumentType;
-    using morvane::render::loader::documentTypeFromExtension;
-    using morvane::render::loader::sniffDocumentType;
-    EXPECT_EQ(documentTypeFromExtension("/a/page.HTM"), DocumentType::Html);
-    EXPECT_EQ(documentTypeFromExtension("/a/page.xhtml"), DocumentType::Xml);
-    EXPECT_EQ(documentTypeFromExtension("notes.txt"), DocumentType::PlainText);
-    EXPECT_EQ(documentTypeFromExtension("photo.jpeg"), DocumentType::Image);
-    EXPECT_EQ(documentTypeFromExtension("/a.b/README"), std::nullopt);
-    EXPECT_EQ(sniffDocumentType("  <!-- x --><p>"), DocumentType::Html);
-    EXPECT_EQ(sniffDocumentType("<html>"), DocumentType::Html);
-    EXPECT_EQ(sniffDocumentType("<htmlx"), DocumentType::PlainText);
-    EXPECT_EQ(sniffDocumentType("GIF89a...."), DocumentType::Image);
-    EXPECT_EQ(sniffDocumentType(std::string("\x1F\x8B\x08", 3)), std::nullopt);
-    EXPECT_EQ(sniffDocumentType("\xFF\xFE<\0h\0"), DocumentType::PlainText);
 }
 
 }  // namespace

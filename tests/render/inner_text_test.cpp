@@ -496,7 +496,7 @@ TEST(InnerText, DocumentTypes)
     TempFolder folder;
     EXPECT_EQ(bodyTextOf(folder, "a\r\nb\rc<b>d</b>\n", "notes.txt"), "a\nb\nc<b>d</b>\n");
     EXPECT_EQ(bodyTextOf(folder, "y\r\r\nz\r", "notes.txt"), "y\n\nz\n");
-    EXPECT_EQ(bodyTextOf(folder, "<!DOCTYPE html><p>a</p>", "no-extension"), "a");
+    EXPECT_EQ(bodyTextOf(folder, "<!DOCTYPE html><p>a</p>", "no-extension"), "<!DOCTYPE html><p>a</p>");  // never sniffed
     EXPECT_EQ(bodyTextOf(folder, "plain words", "README"), "plain words");
     EXPECT_EQ(bodyTextOf(folder, std::string_view("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "picture.png"), "");
     // XHTML: self-closing elements end there, CDATA is text.

@@ -216,6 +216,11 @@ std::string helpText()
            "  -h, --help             print this help and exit\n"
            "      --version          print the version and exit\n"
            "\n"
+           "A file is read as a browser opening it reads it, by its extension: HTML,\n"
+           "XHTML and other XML, single-file pages (.mht), text, images (no text).\n"
+           "Kinds a browser downloads instead (.php, .asp, .pl, ...) and standard\n"
+           "input are read as HTML when they look like HTML, else as plain text\n"
+           "(the MIME Sniffing standard's rules for a resource of unknown type).\n"
            "A page larger than " +
            std::to_string(render::loader::MaxPageMebibytes) +
            " MiB, as a file or on standard input, is not converted.\n"

@@ -116,9 +116,10 @@ render::PageLoad writeStandardInputText(render::TextSink& sink)
     const std::string fault = copyStandardInput(copy);
     render::PageLoad load{false, fault};
     if (fault.empty()) {
-        // The engine reads the copy through the descriptor's own name.
+        // The engine reads the copy through the descriptor's own name; input
+        // without a name is sniffed as a resource of unknown type.
         const std::string path = "/proc/self/fd/" + std::to_string(copy);
-        load = render::writeBodyText(path, sink);
+        load = render::writeBodyText(path, sink, render::loader::DocumentReader::Sniffed);
         load.error = withoutPath(std::move(load.error), path);
     }
     ::close(copy);

@@ -112,48 +112,6 @@ bool endsWith(std::string_view text, std::string_view suffix)
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-// text/ types that Chromium downloads rather than shows.
-constexpr std::array<std::string_view, 24> kDownloadedTextTypes = {"text/calendar",
-                                                                   "text/x-calendar",
-                                                                   "text/x-vcalendar",
-                                                                   "text/vcalendar",
-                                                                   "text/vcard",
-                                                                   "text/x-vcard",
-                                                                   "text/directory",
-                                                                   "text/ldif",
-                                                                   "text/qif",
-                                                                   "text/x-qif",
-                                                                   "text/x-csv",
-                                                                   "text/x-vcf",
-                                                                   "text/rtf",
-                                                                   "text/comma-separated-values",
-                                                                   "text/csv",
-                                                                   "text/tab-separated-values",
-                                                                   "text/tsv",
-                                                                   "text/ofx",
-                                                                   "text/vnd.sun.j2me.app-descriptor",
-                                                                   "text/x-ms-iqy",
-                                                                   "text/x-ms-odc",
-                                                                   "text/x-ms-rqy",
-                                                                   "text/x-ms-contact",
-                                                                   "text/event-stream"};
-
-// JavaScript's MIME types (MIME Sniffing standard) outside text/.
-constexpr std::array<std::string_view, 6> kScriptTypes = {"application/ecmascript",   "application/javascript",
-                                                          "application/x-ecmascript", "application/x-javascript",
-                                                          "application/json",         "application/x-json"};
-
-bool isXmlType(std::string_view mime)
-{
-    return mime == "text/xml" || mime == "application/xml" || endsWith(mime, "+xml");
-}
-
-// The types whose body is sniffed: none given, or one that says nothing.
-bool isUnknownType(std::string_view mime)
-{
-    return mime.empty() || mime == "unknown/unknown" || mime == "application/unknown";
-}
-
 }  // namespace
 
 ContentType parseContentType(std::string_view headerValue)
@@ -176,27 +134,20 @@ ContentType parseContentType(std::string_view headerValue)
     return result;
 }
 
-std::optional<DocumentType> documentTypeForResponse(std::string_view mime, std::string_view bytes)
+std::optional<DocumentReader> documentTypeForResponse(std::string_view mime, std::string_view bytes)
 {
-    if (isUnknownType(mime))
-        return sniffDocumentType(bytes);
-    if (mime == "text/html")
-        return DocumentType::Html;
-    if (isXmlType(mime))
-        return DocumentType::Xml;
-    if (mime.starts_with("image/"))
-        return DocumentType::Image;
-    if (mime == "text/plain")
-        return looksBinary(bytes) ? std::nullopt : std::optional(DocumentType::PlainText);
-    for (const std::string_view downloaded : kDownloadedTextTypes)
-        if (mime == downloaded)
+    const DocumentReader reader = readerForMimeType(mime);
+    switch (reader) {
+    case DocumentReader::Sniffed: return sniffDocumentType(bytes);
+    // A single-file page is only read from disk, never from the network.
+    case DocumentReader::Mhtml:
+    case DocumentReader::Download: return std::nullopt;
+    case DocumentReader::PlainText:
+        if (mime == "text/plain" && looksBinary(bytes))
             return std::nullopt;
-    if (mime.starts_with("text/") || defaultsToUtf8(mime))
-        return DocumentType::PlainText;
-    for (const std::string_view script : kScriptTypes)
-        if (mime == script)
-            return DocumentType::PlainText;
-    return std::nullopt;
+        return reader;
+    default: return reader;
+    }
 }
 
 bool defaultsToUtf8(std::string_view mime)

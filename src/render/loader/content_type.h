@@ -26,7 +26,7 @@ ContentType parseContentType(std::string_view headerValue);
 // whose body starts with `bytes`: the reader it uses, or nothing when the
 // response is no page (a download, a plugin's content, or binary data
 // that a text type only claims).
-std::optional<DocumentType> documentTypeForResponse(std::string_view mimeType, std::string_view bytes);
+std::optional<DocumentReader> documentTypeForResponse(std::string_view mimeType, std::string_view bytes);
 
 // Whether a body of `mimeType` without a declared charset is read as UTF-8
 // rather than guessed (JSON).

@@ -16,16 +16,6 @@ namespace morvane::render::loader {
 
 namespace {
 
-std::string lowerExtension(std::string_view path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.find_last_of('.');
-    if (dot == std::string_view::npos)
-        return {};
-    return asciiLowercase(name.substr(dot + 1));
-}
-
 // The MIME Sniffing standard's "HTML" patterns: a tag name after leading
 // whitespace, followed by a space or ">".
 bool looksLikeHtml(std::string_view bytes)
@@ -119,25 +109,6 @@ DocumentFile readFile(const std::string& path)
 
 }  // namespace
 
-std::optional<DocumentType> documentTypeFromExtension(std::string_view path)
-{
-    const std::string extension = lowerExtension(path);
-    if (extension == "html" || extension == "htm" || extension == "shtml" || extension == "shtm")
-        return DocumentType::Html;
-    if (extension == "xhtml" || extension == "xht" || extension == "xml" || extension == "svg")
-        return DocumentType::Xml;
-    if (extension == "png" || extension == "jpg" || extension == "jpeg" || extension == "gif" || extension == "bmp" ||
-        extension == "webp" || extension == "ico" || extension == "avif")
-        return DocumentType::Image;
-    static constexpr std::array<std::string_view, 16> kText = {"txt", "text", "csv", "tsv",  "md", "log", "css", "js",
-                                                               "mjs", "json", "ini", "conf", "c",  "h",   "cpp", "py"};
-    for (std::string_view text : kText) {
-        if (extension == text)
-            return DocumentType::PlainText;
-    }
-    return std::nullopt;
-}
-
 bool looksBinary(std::string_view bytes)
 {
     // Byte-order marks of UTF-16 and UTF-8 announce text.
@@ -151,13 +122,13 @@ bool looksBinary(std::string_view bytes)
     return false;
 }
 
-std::optional<DocumentType> sniffDocumentType(std::string_view bytes)
+std::optional<DocumentReader> sniffDocumentType(std::string_view bytes)
 {
     if (looksLikeImage(bytes))
-        return DocumentType::Image;
+        return DocumentReader::NoText;
     if (looksBinary(bytes))
         return std::nullopt;
-    return looksLikeHtml(bytes.substr(0, 512)) ? DocumentType::Html : DocumentType::PlainText;
+    return looksLikeHtml(bytes.substr(0, 512)) ? DocumentReader::Html : DocumentReader::PlainText;
 }
 
 std::string pageTooLargeReason()
@@ -165,27 +136,30 @@ std::string pageTooLargeReason()
     return "The page is larger than " + std::to_string(MaxPageMebibytes) + " MiB, the most Morvane reads";
 }
 
-DocumentFile loadDocumentFile(const std::string& path)
+DocumentFile loadDocumentFile(const std::string& path, std::optional<DocumentReader> reader)
 {
     try {
         DocumentFile file = readFile(path);
         if (!file.loaded)
             return file;
-        const std::optional<DocumentType> byName = documentTypeFromExtension(path);
-        if (byName == DocumentType::Html || byName == DocumentType::Xml || byName == DocumentType::Image) {
-            file.type = *byName;
-            return file;
+        // A name that gives no type: text, unless binary data makes the
+        // browser download it.
+        if (!reader)
+            reader = readerForFileName(path);
+        if (!reader)
+            reader = looksBinary(file.bytes) ? DocumentReader::Download : DocumentReader::PlainText;
+        // What a browser would download is read as a resource of unknown
+        // type: a user who lists a mirrored site's .php pages wants their text.
+        if (*reader == DocumentReader::Download || *reader == DocumentReader::Sniffed) {
+            const std::optional<DocumentReader> sniffed = sniffDocumentType(file.bytes);
+            if (!sniffed) {
+                file = DocumentFile{};
+                file.error = "The file holds binary data, not a document: " + path;
+                return file;
+            }
+            reader = sniffed;
         }
-        // A text type is still sniffed: binary data in it is not shown.
-        const std::optional<DocumentType> sniffed = sniffDocumentType(file.bytes);
-        if (!sniffed) {
-            file = DocumentFile{};
-            file.error = "The file holds binary data, not a document: " + path;
-            return file;
-        }
-        file.type = byName.value_or(*sniffed);
-        if (byName && *sniffed == DocumentType::Image)
-            file.type = DocumentType::Image;
+        file.reader = *reader;
         return file;
     } catch (const std::exception& e) {
         DocumentFile file;

@@ -2,6 +2,8 @@
 // Reading a local file as a browser opening it from disk does: its bytes and
 // the kind of document it becomes.
 
+#include "render/loader/document_kinds.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,16 +11,9 @@
 
 namespace morvane::render::loader {
 
-enum class DocumentType {
-    Html,
-    Xml,        // parsed as HTML: close enough for the text of XHTML pages
-    PlainText,  // the text is shown as it stands
-    Image,      // an image document has no text
-};
-
 struct DocumentFile {
     bool loaded = false;
-    DocumentType type = DocumentType::Html;
+    DocumentReader reader = DocumentReader::Html;  // never Download or Sniffed: sniffing has decided
     std::string bytes;
     std::string error;  // a message for the user when `loaded` is false
 };
@@ -34,16 +29,14 @@ std::string pageTooLargeReason();
 
 // Never throws: every failure becomes a message in the result, a page larger
 // than MaxPageBytes among them (checked as it is read, so a file that grows
-// meanwhile is refused too).
-DocumentFile loadDocumentFile(const std::string& path);
+// meanwhile is refused too). The reader is `reader` when one is given (input
+// without a name), else the one the file's name gives.
+DocumentFile loadDocumentFile(const std::string& path, std::optional<DocumentReader> reader = std::nullopt);
 
-// The document type that the file name's extension gives, if it is one a
-// browser knows; case does not matter.
-std::optional<DocumentType> documentTypeFromExtension(std::string_view path);
-
-// The type of a file whose name says nothing, from its first bytes (MIME
-// Sniffing standard); nullopt for binary data a browser would not show.
-std::optional<DocumentType> sniffDocumentType(std::string_view bytes);
+// The reader for a resource of unknown type, from its first bytes (MIME
+// Sniffing standard): Html, PlainText or NoText (an image); nullopt for
+// binary data, which is no document.
+std::optional<DocumentReader> sniffDocumentType(std::string_view bytes);
 
 // Whether the first bytes hold a binary data byte (MIME Sniffing standard).
 bool looksBinary(std::string_view bytes);
