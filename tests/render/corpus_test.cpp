@@ -165,7 +165,28 @@ bool registerOwnPages()
     return true;
 }
 
+// documents/ beside this file: files of every kind a browser opens (text,
+// XHTML, single-file pages, ...), a folder a kind, each NAME.EXT beside
+// Chromium's NAME.expected.txt; the reader comes from the extension.
+bool registerOwnDocuments()
+{
+    const auto failures = knownFailures();
+    for (const fs::path& kind : sortedEntries(kSourceFolder / "documents")) {
+        for (const fs::path& path : sortedEntries(kind)) {
+            const std::string name = path.filename().string();
+            if (name.ends_with(".expected.txt"))
+                continue;
+            const fs::path expected = kind / (path.stem().string() + ".expected.txt");
+            if (fs::is_regular_file(expected))
+                registerItem("OwnDocuments", "documents", kind.filename().string() + "/" + name, path, expected,
+                             failures);
+        }
+    }
+    return true;
+}
+
 [[maybe_unused]] const bool registered = registerCorpusTests();
 [[maybe_unused]] const bool registeredOwn = registerOwnPages();
+[[maybe_unused]] const bool registeredDocuments = registerOwnDocuments();
 
 }  // namespace

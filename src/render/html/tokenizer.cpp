@@ -467,6 +467,13 @@ bool Tokenizer::Machine::tagOpenState()
     } else {
         // The "<" was text (at the end too, which the data state then meets).
         emitInput(pos_ - 1, pos_);
+        // A NULL met here has been through the input stream's preprocessing,
+        // which replaces it, before the data state could keep it: Chromium
+        // shows "<\0" as "<\uFFFD" where a lone NULL in text is dropped.
+        if (c == '\0') {
+            appendReplacementCharacter(text_, textStore_);
+            consume();
+        }
         state_ = Data;
     }
     return false;
