@@ -1,0 +1,65 @@
+// A crawl archive: the WARC record reader over plain and gzip input, and the
+// HTTP reader with its transfer and content codings, on every record. The
+// first byte picks plain or gzip; the engine itself has its own targets, so
+// pages are not rendered here. Every record must end, and the JSON line of
+// each must be well-formed UTF-8.
+
+#include "fuzz_support.h"
+#include "render/loader/document_file.h"
+#include "warc/http_response.h"
+#include "warc/record_conversion.h"
+#include "warc/result_formats.h"
+
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+std::string gzipped(std::string_view bytes)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, uLong(bytes.size())) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const bool compress = data[0] & 1;
+    const std::string path =
+        morvane::fuzz::writeScratchFile("archive.warc", compress ? gzipped(bytes) : std::string(bytes));
+    morvane::warc::ArchiveInput input(path);
+    morvane::warc::RecordReader reader(input);
+    std::size_t records = 0;
+    while (std::optional<morvane::warc::PendingRecord> record = morvane::warc::readRecord(reader)) {
+        if (++records > size + 1)
+            __builtin_trap();  // the reader must move on with every record
+        if (record->convert && record->httpBlock) {
+            morvane::warc::HttpHead head;
+            std::string problem;
+            if (morvane::warc::parseHttpHead(record->block, head, problem)) {
+                std::string body = record->block.substr(head.bodyStart);
+                // A small limit: decompression bombs are refused, not expanded.
+                morvane::warc::decodeHttpBody(head, body, 1 << 20, problem);
+                if (body.size() > std::max<std::size_t>(record->block.size(), 1 << 20))
+                    __builtin_trap();
+            }
+        }
+        morvane::fuzz::requireUtf8(morvane::warc::jsonLine(record->result), "a JSON line");
+    }
+    return 0;
+}

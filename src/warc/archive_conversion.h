@@ -1,0 +1,42 @@
+#pragma once
+// Converting a whole crawl archive: records read in order, converted on
+// several threads at once, their results handed on in archive order and
+// written into one result file, whole or not at all.
+
+#include "warc/record_conversion.h"
+#include "warc/result_formats.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace morvane::warc {
+
+struct ConversionCounts {
+    std::uint64_t ok = 0;
+    std::uint64_t skipped = 0;
+    std::uint64_t revisit = 0;
+    std::uint64_t failed = 0;
+
+    void count(RecordResult::Status status);
+};
+
+// Reads the archive at `path` and hands each record's result to `deliver`
+// on the calling thread, in archive order, converting up to `jobs` records
+// at once. Returns why the archive cannot be read at all ("" when it can;
+// damage inside it gives failed records instead).
+std::string forEachRecordResult(const std::string& path, unsigned jobs,
+                                const std::function<void(RecordResult&&)>& deliver);
+
+struct ArchiveConversion {
+    bool written = false;  // false: `error` says why nothing was written
+    std::string error;
+    ConversionCounts counts;
+};
+
+// Converts the archive at `archivePath` into the file `resultPath`, replaced
+// whole once every record is written (left as it was when that fails).
+ArchiveConversion convertArchive(const std::string& archivePath, const std::string& resultPath, ResultFormat format,
+                                 unsigned jobs);
+
+}  // namespace morvane::warc

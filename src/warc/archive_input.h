@@ -1,0 +1,80 @@
+#pragma once
+// The bytes of a crawl archive as they come: a plain file, or gzip, whether
+// one member holds the whole file or each record has its own. Read in
+// blocks, never held whole.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace morvane::warc {
+
+class ArchiveInput {
+public:
+    // Opens the file at `path`; error() says why when it cannot.
+    explicit ArchiveInput(const std::string& path);
+    ~ArchiveInput();
+    ArchiveInput(const ArchiveInput&) = delete;
+    ArchiveInput& operator=(const ArchiveInput&) = delete;
+
+    // Why reading stopped short: the file cannot be opened or read, or a
+    // gzip member is corrupt or ends early; "" while all is well.
+    const std::string& error() const { return error_; }
+    bool compressed() const { return compressed_; }
+
+    // Where the next byte lies in the uncompressed stream.
+    std::uint64_t position() const { return position_; }
+    // The byte offset in the file of the next record that starts here: the
+    // start of its gzip member when the record opens one (as a per-record
+    // gzip archive has it), else its place in the uncompressed stream.
+    std::uint64_t recordOffset() const;
+
+    // One line, its end ("\n", and a "\r" before it) removed; false at the
+    // end of the input, or when the line is longer than `maxLength` (then
+    // the input stops with an error).
+    bool readLine(std::string& line, std::size_t maxLength);
+    // Appends up to `count` bytes to `out`; returns how many it appended
+    // (fewer only at the end of the input or on an error).
+    std::uint64_t read(std::uint64_t count, std::string& out);
+    // Passes over up to `count` bytes without keeping them; returns how many.
+    std::uint64_t skip(std::uint64_t count);
+    // The next byte without taking it; -1 at the end.
+    int peek();
+
+    // Whether the next byte opens a gzip member.
+    bool atMemberStart() const { return compressed_ && position_ == memberPosition_; }
+
+    // One line of any length, of which only the first `keep` bytes are kept
+    // in `head`; false at the end of the input.
+    bool readLineHead(std::string& head, std::size_t keep);
+
+    // After damage (a corrupt gzip member, a record that cannot be read):
+    // goes on at the next gzip member after the current one's start. False
+    // when there is none: the rest of the input is lost.
+    bool resumeAtNextMember();
+
+private:
+    // Makes more bytes available in the buffer; false at the end or on error.
+    bool fill();
+    bool fillCompressed();
+    bool seekFile(std::uint64_t offset);
+    void fail(std::string reason);
+
+    struct Inflater;
+    int fd_ = -1;
+    bool compressed_ = false;
+    std::unique_ptr<Inflater> inflater_;
+    std::string error_;
+    std::string buffer_;     // uncompressed bytes not yet taken
+    std::size_t taken_ = 0;  // of buffer_
+    std::uint64_t position_ = 0;
+    std::uint64_t fileOffset_ = 0;        // bytes read from the file so far
+    std::uint64_t memberFileOffset_ = 0;  // where the current gzip member starts in the file
+    std::uint64_t memberPosition_ = 0;    // where its bytes start in the uncompressed stream
+    std::uint64_t fileSize_ = 0;
+    bool memberEnded_ = false;  // the next compressed byte opens a new member
+    bool ended_ = false;
+};
+
+}  // namespace morvane::warc

@@ -1,0 +1,47 @@
+#pragma once
+// What each record of a crawl archive gives: read in archive order by
+// readRecord (one thread), converted by convertRecord (any thread).
+
+#include "warc/warc_record.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace morvane::warc {
+
+struct RecordResult {
+    enum class Status { Ok, Skipped, Revisit, Failed };
+    Status status = Status::Ok;
+    std::string recordId;  // WARC-Record-ID as written
+    std::string url;       // WARC-Target-URI
+    std::string date;      // WARC-Date
+    std::string reason;    // why, for any status but Ok
+    int httpStatus = 0;    // 0 when there is no HTTP response
+    std::string contentType;
+    std::string charset;  // the encoding the page was decoded with
+    std::uint64_t offset = 0;
+    std::string text;  // for Ok
+};
+
+std::string_view statusName(RecordResult::Status status);
+
+// A record as read: either its result is already known (it was passed over,
+// or is damaged), or its block waits to be converted.
+struct PendingRecord {
+    RecordResult result;  // the fields from the WARC header
+    bool convert = false;
+    bool httpBlock = false;  // the block is an HTTP response (else a resource's payload)
+    std::string block;
+};
+
+// The next record that gives a line (response, resource, revisit, or a
+// damaged one), its block read only when it is to be converted; nothing at
+// the end of the archive. Records of other types are passed over; after
+// damage the reader goes on at the next record it can find.
+std::optional<PendingRecord> readRecord(RecordReader& reader);
+
+// Undoes the HTTP codings and makes the page's text.
+RecordResult convertRecord(PendingRecord record);
+
+}  // namespace morvane::warc

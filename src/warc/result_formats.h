@@ -1,0 +1,28 @@
+#pragma once
+// What a converted archive is written as: one JSON object a line, or WARC
+// conversion records (the WET form public crawls publish text in).
+
+#include "warc/record_conversion.h"
+
+#include <string>
+#include <string_view>
+
+namespace morvane::warc {
+
+enum class ResultFormat { JsonLines, Wet };
+
+// The result file's name for the archive `archiveName` (its folder left
+// out): NAME.jsonl.gz or NAME.warc.wet.gz, NAME being the archive's name
+// without .warc.gz, .warc or .gz.
+std::string resultFileName(std::string_view archiveName, ResultFormat format);
+
+// The JSON object of one record, without the line's end. Bytes of the
+// archive that are not UTF-8 become U+FFFD.
+std::string jsonLine(const RecordResult& result);
+
+// The WARC records of a WET file: a warcinfo record to open it, then one
+// conversion record per converted page (nothing for the others).
+std::string wetInfoRecord(std::string_view archiveName, std::string_view date);
+std::string wetConversionRecord(const RecordResult& result);
+
+}  // namespace morvane::warc

@@ -1,0 +1,367 @@
+// Crawl archives in, one result per response, resource and revisit record
+// out: a crawl that wget recorded from a local server (the pages' expected
+// texts are Chromium's for the same bodies and headers), and hand-made
+// archives for the damage real crawls hold.
+#include <gtest/gtest.h>
+
+#include <brotli/encode.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "temp_folder.h"
+#include "test_files.h"
+#include "warc/archive_conversion.h"
+
+namespace morvane::warc {
+namespace {
+
+using Status = RecordResult::Status;
+
+std::filesystem::path dataFolder()
+{
+    return std::filesystem::path(__FILE__).parent_path() / "data";
+}
+
+std::vector<RecordResult> resultsOf(const std::string& path, unsigned jobs = 1)
+{
+    std::vector<RecordResult> results;
+    const std::string error =
+        forEachRecordResult(path, jobs, [&](RecordResult&& r) { results.push_back(std::move(r)); });
+    EXPECT_EQ(error, "");
+    return results;
+}
+
+std::string gzipped(std::string_view bytes)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, uLong(bytes.size())) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string brotli(std::string_view bytes)
+{
+    std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
+    std::size_t size = out.size();
+    BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, bytes.size(),
+                          reinterpret_cast<const uint8_t*>(bytes.data()), &size,
+                          reinterpret_cast<uint8_t*>(out.data()));
+    out.resize(size);
+    return out;
+}
+
+std::string warcRecord(std::string_view type, std::string_view id, std::string_view contentType, std::string_view block,
+                       std::string_view moreFields = "")
+{
+    return "WARC/1.0\r\nWARC-Type: " + std::string(type) + "\r\nWARC-Record-ID: <urn:test:" + std::string(id) +
+           ">\r\nWARC-Target-URI: http://example.test/" + std::string(id) +
+           "\r\nWARC-Date: 2024-01-02T03:04:05Z\r\nContent-Type: " + std::string(contentType) + "\r\n" +
+           std::string(moreFields) + "Content-Length: " + std::to_string(block.size()) + "\r\n\r\n" +
+           std::string(block) + "\r\n\r\n";
+}
+
+std::string response(std::string_view id, std::string_view httpHead, std::string_view body)
+{
+    return warcRecord("response", id, "application/http; msgtype=response",
+                      std::string(httpHead) + "\r\n" + std::string(body));
+}
+
+// A good record to follow a bad one: the reader must reach it.
+std::string goodRecord()
+{
+    return response("after", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n", "<p>after the damage</p>");
+}
+
+void expectGoodRecordLast(const std::vector<RecordResult>& results)
+{
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results.back().status, Status::Ok) << results.back().reason;
+    EXPECT_EQ(results.back().text, "after the damage");
+}
+
+TEST(CrawlArchive, WgetCrawlGivesChromiumsTextPerPage)
+{
+    const std::vector<RecordResult> results = resultsOf((dataFolder() / "crawl.warc.gz").string());
+    std::map<std::string, const RecordResult*> byPage;
+    for (const RecordResult& r : results)
+        byPage[r.url.substr(r.url.find_last_of('/') + 1)] = &r;
+    for (const char* page : {"utf8.html", "header-charset.html", "gzip.html", "deflate.html", "chunked.html",
+                             "plain.txt", "not-found.html"}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(byPage.count(page));
+        EXPECT_EQ(byPage[page]->status, Status::Ok) << byPage[page]->reason;
+        EXPECT_EQ(byPage[page]->text,
+                  render::test::readBytes(dataFolder() / "expected" / (std::string(page) + ".txt")));
+    }
+    EXPECT_EQ(byPage["header-charset.html"]->charset, "windows-1251");
+    EXPECT_EQ(byPage["not-found.html"]->httpStatus, 404);
+    const std::map<std::string, std::string> skipped = {
+        {"image.png", "not a page: image/png"}, {"moved", "redirect (HTTP 301)"}, {"empty.html", "empty body"}};
+    for (const auto& [page, reason] : skipped) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(byPage.count(page));
+        EXPECT_EQ(byPage[page]->status, Status::Skipped);
+        EXPECT_EQ(byPage[page]->reason, reason);
+    }
+    // Each record's offset is where its gzip member starts.
+    const std::string archive = render::test::readBytes(dataFolder() / "crawl.warc.gz");
+    for (const RecordResult& r : results)
+        EXPECT_EQ(archive.substr(r.offset, 2), "\x1F\x8B") << r.url;
+}
+
+TEST(CrawlArchive, PlainWholeFileGzipAndParallelReadingGiveTheSameResults)
+{
+    TempFolder folder;
+    const std::string compressed = render::test::readBytes(dataFolder() / "crawl.warc.gz");
+    std::string plain;
+    {
+        // Uncompress through the reader's own input, member after member.
+        ArchiveInput input((dataFolder() / "crawl.warc.gz").string());
+        input.read(~0ULL >> 1, plain);
+        ASSERT_EQ(input.error(), "");
+    }
+    const std::string plainPath = folder.write("crawl.warc", plain);
+    const std::string wholePath = folder.write("whole.warc.gz", gzipped(plain));
+    const std::vector<RecordResult> expected = resultsOf((dataFolder() / "crawl.warc.gz").string());
+    for (const auto& [name, path, jobs] :
+         {std::tuple{"plain", plainPath, 1u}, std::tuple{"whole-file gzip", wholePath, 1u},
+          std::tuple{"per-record gzip, 2 jobs", (dataFolder() / "crawl.warc.gz").string(), 2u},
+          std::tuple{"whole-file gzip, 3 jobs", wholePath, 3u}}) {
+        SCOPED_TRACE(name);
+        const std::vector<RecordResult> results = resultsOf(path, jobs);
+        ASSERT_EQ(results.size(), expected.size());
+        for (std::size_t i = 0; i < results.size(); ++i) {
+            EXPECT_EQ(results[i].recordId, expected[i].recordId);
+            EXPECT_EQ(results[i].status, expected[i].status);
+            EXPECT_EQ(results[i].text, expected[i].text);
+            // A plain archive's offsets are where each record starts.
+            if (path == plainPath) {
+                EXPECT_EQ(plain.substr(results[i].offset, 5), "WARC/");
+            }
+        }
+    }
+}
+
+TEST(CrawlArchive, HttpResponsesAsCrawlersStoreThem)
+{
+    struct Case {
+        const char* name;
+        std::string record;
+        Status status;
+        const char* textOrReason;
+        const char* charset = "";
+    };
+    const std::string html = "<p>caf\xC3\xA9</p>";
+    const Case cases[] = {
+        {"bare LF header lines", response("lf", "HTTP/1.1 200 OK\nContent-Type: text/html; charset=utf-8\n", html),
+         Status::Ok, "caf\xC3\xA9", "UTF-8"},
+        {"two Content-Type headers: the later type, its charset",
+         response("two-types",
+                  "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=koi8-r\r\nContent-Type: text/html; "
+                  "charset=utf-8\r\n",
+                  html),
+         Status::Ok, "caf\xC3\xA9", "UTF-8"},
+        {"two Content-Type headers: the same type keeps the charset",
+         response("same-type",
+                  "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Type: text/html\r\n", html),
+         Status::Ok, "caf\xC3\xA9", "UTF-8"},
+        {"chunked",
+         response("chunked",
+                  "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nTransfer-Encoding: chunked\r\n",
+                  "4\r\n<p>c\r\n8;ext=1\r\naf\xC3\xA9</p>\r\n0\r\n\r\n"),
+         Status::Ok, "caf\xC3\xA9", "UTF-8"},
+        {"chunked header on a body stored decoded",
+         response("dechunked",
+                  "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nTransfer-Encoding: chunked\r\n", html),
+         Status::Ok, "caf\xC3\xA9", "UTF-8"},
+        {"gzip",
+         response("gzip", "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Encoding: gzip\r\n",
+                  gzipped(html)),
+         Status::Ok, "caf\xC3\xA9", "UTF-8"},
+        {"claims gzip but is not",
+         response("not-gzip", "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Encoding: gzip\r\n",
+                  html),
+         Status::Ok, "caf\xC3\xA9", "UTF-8"},
+        {"brotli",
+         response("br", "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Encoding: br\r\n",
+                  brotli(html)),
+         Status::Ok, "caf\xC3\xA9", "UTF-8"},
+        {"identity",
+         response("identity",
+                  "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Encoding: identity\r\n", html),
+         Status::Ok, "caf\xC3\xA9", "UTF-8"},
+        {"decoded by the crawler",
+         response("crawler",
+                  "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nX-Crawler-Content-Encoding: "
+                  "gzip\r\nX-Crawler-Transfer-Encoding: chunked\r\n",
+                  html),
+         Status::Ok, "caf\xC3\xA9", "UTF-8"},
+        {"chunked, then gzip",
+         response("chunked-gzip",
+                  "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nTransfer-Encoding: "
+                  "chunked\r\nContent-Encoding: gzip\r\n",
+                  [&] {
+                      const std::string z = gzipped(html);
+                      char size[16];
+                      std::snprintf(size, sizeof size, "%zx\r\n", z.size());
+                      return size + z + "\r\n0\r\n\r\n";
+                  }()),
+         Status::Ok, "caf\xC3\xA9", "UTF-8"},
+        {"a resource record", warcRecord("resource", "resource", "text/html; charset=utf-8", html), Status::Ok,
+         "caf\xC3\xA9", "UTF-8"},
+        {"revisit",
+         warcRecord("revisit", "revisit", "application/http; msgtype=response", "HTTP/1.1 200 OK\r\n\r\n",
+                    "WARC-Refers-To-Target-URI: http://example.test/first\r\nWARC-Profile: "
+                    "http://netpreserve.org/warc/1.0/revisit/identical-payload-digest\r\n"),
+         Status::Revisit,
+         "revisit of an earlier capture of http://example.test/first "
+         "(http://netpreserve.org/warc/1.0/revisit/identical-payload-digest)"},
+        {"redirect", response("redirect", "HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Type: text/html\r\n", html),
+         Status::Skipped, "redirect (HTTP 302)"},
+        {"empty body", response("empty", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n", ""), Status::Skipped,
+         "empty body"},
+        {"an image", response("image", "HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\n", "GIF89a..."), Status::Skipped,
+         "not a page: image/gif"},
+        {"a PDF", response("pdf", "HTTP/1.1 200 OK\r\nContent-Type: application/pdf\r\n", "%PDF-1.4"), Status::Skipped,
+         "not a page: application/pdf"},
+        {"bad status line", response("bad-status", "HTTP/1.1 OK\r\nContent-Type: text/html\r\n", html), Status::Failed,
+         "the record holds no HTTP response (bad status line: \"HTTP/1.1 OK\")"},
+        {"no HTTP headers", warcRecord("response", "no-head", "application/http; msgtype=response", html),
+         Status::Failed, "the record holds no HTTP response (bad status line: \"<p>caf\xC3\xA9</p>\")"},
+        {"HTTP head cut short",
+         warcRecord("response", "head-cut", "application/http; msgtype=response",
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"),
+         Status::Failed, "the HTTP response head is cut short"},
+        {"bad chunk size",
+         response("bad-chunk", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n",
+                  "4\r\n<p>x\r\nzz\r\nmore\r\n0\r\n\r\n"),
+         Status::Failed, "a chunk size in the body is not a number: zz"},
+        {"chunk past the body's end",
+         response("long-chunk", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n",
+                  "400\r\n<p>x</p>\r\n"),
+         Status::Failed, "the chunked body is cut short (a chunk of 1024 bytes)"},
+        {"corrupt gzip body",
+         response("bad-gzip", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: gzip\r\n",
+                  std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03garbage-garbage", 25)),
+         Status::Failed, "the body's compressed data is corrupt (invalid block type)"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Ignored records around it: request, metadata, warcinfo give no line.
+        const std::string archive =
+            warcRecord("warcinfo", "info", "application/warc-fields", "software: test\r\n") +
+            warcRecord("request", "request", "application/http; msgtype=request", "GET / HTTP/1.1\r\n\r\n") + c.record +
+            warcRecord("metadata", "metadata", "application/warc-fields", "a: b\r\n") + goodRecord();
+        const std::vector<RecordResult> results = resultsOf(folder.write("case.warc", archive));
+        ASSERT_EQ(results.size(), 2u);
+        EXPECT_EQ(results[0].status, c.status);
+        if (c.status == Status::Ok) {
+            EXPECT_EQ(results[0].text, c.textOrReason);
+            EXPECT_EQ(results[0].reason, "");
+        } else {
+            EXPECT_EQ(results[0].reason, c.textOrReason);
+            EXPECT_EQ(results[0].text, "");
+        }
+        EXPECT_EQ(results[0].charset, c.charset);
+        expectGoodRecordLast(results);
+    }
+}
+
+TEST(CrawlArchive, DamagedArchivesSayWhatWasCutShortAndGoOn)
+{
+    struct Case {
+        const char* name;
+        std::string archive;
+        std::vector<std::pair<Status, std::string>> expected;  // the results before the good record, if it is reached
+        bool goodRecordReached = true;
+    };
+    const std::string page = response("page", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n", "<p>page</p>");
+    std::string cutMember = gzipped(page);
+    cutMember.resize(cutMember.size() / 2);
+    const Case cases[] = {
+        {"cut short in its block (the last record)",
+         page + page.substr(0, page.size() - 20),
+         {{Status::Ok, ""}, {Status::Failed, "the archive is cut short in this record"}},
+         false},
+        {"cut short in its header",
+         page + page.substr(0, 30),
+         {{Status::Ok, ""}, {Status::Failed, "the archive is cut short in a record header"}},
+         false},
+        {"a gzip member that ends early, then more members",
+         gzipped(page) + cutMember + gzipped(goodRecord()),
+         {{Status::Ok, ""}, {Status::Failed, "a gzip member of the archive is corrupt (incorrect data check)"}}},
+        {"the last gzip member ends early",
+         gzipped(page) + cutMember,
+         {{Status::Ok, ""}, {Status::Failed, "the archive is cut short: its last gzip member ends early"}},
+         false},
+        {"Content-Length not a number",
+         "WARC/1.0\r\nWARC-Type: response\r\nContent-Length: 12x\r\n\r\nabc\r\n\r\n" + goodRecord(),
+         {{Status::Failed, "the record's Content-Length is not a number: 12x"}}},
+        {"no Content-Length",
+         "WARC/1.0\r\nWARC-Type: response\r\n\r\nabc\r\n\r\n" + goodRecord(),
+         {{Status::Failed, "the record has no Content-Length"}}},
+        {"bytes that are no record",
+         "junk\r\nmore junk\r\n" + goodRecord(),
+         {{Status::Failed, "no WARC record starts here"}}},
+        {"a gzip member that is no record",
+         gzipped("junk\r\n") + gzipped(goodRecord()),
+         {{Status::Failed, "no WARC record starts here"}}},
+        {"bytes after the last member that are not gzip",
+         gzipped(page) + "trailing junk",
+         {{Status::Ok, ""}, {Status::Failed, "the archive holds bytes after its last gzip member that are not gzip"}},
+         false},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<RecordResult> results = resultsOf(folder.write("case.warc", c.archive));
+        ASSERT_EQ(results.size(), c.expected.size() + (c.goodRecordReached ? 1 : 0));
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(results[i].status, c.expected[i].first);
+            EXPECT_EQ(results[i].reason, c.expected[i].second);
+        }
+        if (c.goodRecordReached)
+            expectGoodRecordLast(results);
+    }
+}
+
+TEST(CrawlArchive, RecordLargerThanAPageIsPassedOverUnread)
+{
+    // A sparse file: a record of 1 GiB that takes no disk space, then a good
+    // record. Reading it whole would take the gigabyte of memory.
+    TempFolder folder;
+    const std::uint64_t huge = 1ULL << 30;
+    const std::string head =
+        "WARC/1.0\r\nWARC-Type: response\r\nWARC-Record-ID: <urn:test:huge>\r\n"
+        "Content-Type: application/http; msgtype=response\r\nContent-Length: " +
+        std::to_string(huge) + "\r\n\r\n";
+    const std::string path = folder.write("huge.warc", head);
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    const std::string tail = "\r\n\r\n" + goodRecord();
+    ASSERT_EQ(::pwrite(fd, tail.data(), tail.size(), off_t(head.size() + huge)), ssize_t(tail.size()));
+    ::close(fd);
+
+    const std::vector<RecordResult> results = resultsOf(path);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].recordId, "<urn:test:huge>");
+    EXPECT_EQ(results[0].status, Status::Skipped);
+    EXPECT_EQ(results[0].reason, "The page is larger than 256 MiB, the most Morvane reads");
+    expectGoodRecordLast(results);
+}
+
+}  // namespace
+}  // namespace morvane::warc
