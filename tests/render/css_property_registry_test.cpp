@@ -68,7 +68,7 @@ struct InheritanceCase {
     bool inherited;
 };
 
-constexpr std::array<InheritanceCase, 8> kInheritance = {{
+constexpr std::array<InheritanceCase, 10> kInheritance = {{
     {"display", "inline-block", false},
     {"visibility", "hidden", true},
     {"white-space-collapse", "preserve", true},
@@ -77,6 +77,8 @@ constexpr std::array<InheritanceCase, 8> kInheritance = {{
     {"float", "left", false},
     {"position", "relative", false},
     {"content-visibility", "auto", false},
+    {"list-style-position", "inside", true},
+    {"list-style-type", "none", true},
 }};
 
 TEST(PropertyRegistry, InheritsAsChromiumDoes)

@@ -59,6 +59,12 @@ enum class TextWrapMode : std::uint8_t { Wrap, NoWrap };
 
 enum class TextTransform : std::uint8_t { None, Capitalize, Uppercase, Lowercase, MathAuto };
 
+enum class ListStylePosition : std::uint8_t { Outside, Inside };
+// What a list item's marker ends with, from list-style-type: a counter
+// style's marker ends with its suffix (". " or a space), a string marker with
+// its own last character; none and '' give no marker.
+enum class ListMarkerEnd : std::uint8_t { Space, None, Text };
+
 enum class Float : std::uint8_t { None, Left, Right };
 enum class Position : std::uint8_t { Static, Relative, Absolute, Fixed, Sticky };
 enum class ContentVisibility : std::uint8_t { Visible, Auto, Hidden };
@@ -108,6 +114,8 @@ struct ComputedStyle {
     Float floating{};
     Position position{};
     ContentVisibility contentVisibility{};
+    ListStylePosition listStylePosition{};
+    ListMarkerEnd listMarkerEnd{};
 
     // For the resolver's own use when it computes the children: whether
     // children are blockified (a flex or grid container, or display:

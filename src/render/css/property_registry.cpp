@@ -183,6 +183,50 @@ std::optional<SpecifiedValue> parseCounterProperty(const TokenList& tokens, Toke
     return SpecifiedValue{1, nullptr, std::make_shared<const CounterDirectives>(std::move(*directives))};
 }
 
+constexpr Keyword kListStylePosition[] = {
+    {"outside", ListStylePosition::Outside},
+    {"inside", ListStylePosition::Inside},
+};
+
+constexpr Keyword kListStyleType[] = {
+    {"disc", ListMarkerEnd::Space},
+    {"none", ListMarkerEnd::None},
+};
+
+// https://www.w3.org/TR/css-lists-3/#text-markers: <counter-style> | <string>
+// | none. Only how the marker ends is kept: whether a space after an inside
+// marker collapses into it.
+// FIXME: a @counter-style whose suffix ends in no space ("1)") keeps the
+// space after it; every counter style is taken to end in one.
+std::optional<ListMarkerEnd> listMarkerEnd(const Token& t)
+{
+    if (t.type == TokenType::String) {
+        if (t.value.empty())
+            return ListMarkerEnd::None;
+        const char last = t.value.back();
+        return last == ' ' || last == '\t' || last == '\n' ? ListMarkerEnd::Space : ListMarkerEnd::Text;
+    }
+    if (t.type == TokenType::Ident && !isReservedIdent(t.value))
+        return equalsIgnoringAsciiCase(t.value, "none") ? ListMarkerEnd::None : ListMarkerEnd::Space;
+    if (t.isFunction("symbols"))
+        return ListMarkerEnd::Space;
+    return std::nullopt;
+}
+
+std::optional<SpecifiedValue> parseListStyleType(const TokenList& tokens, TokenRange value)
+{
+    TokenStream in(tokens, value);
+    const Token& t = in.next();
+    in.consumeComponentValue();
+    in.discardWhitespace();
+    if (!in.atEnd())
+        return std::nullopt;
+    const auto end = listMarkerEnd(t);
+    if (!end)
+        return std::nullopt;
+    return SpecifiedValue{static_cast<std::uint8_t>(*end), nullptr, nullptr};
+}
+
 constexpr std::array<Longhand, kLonghandCount> kLonghands = {{
     {PropertyId::Display, "display", false, "inline", kDisplay, parseDisplay, &kField<&ComputedStyle::display>},
     {PropertyId::Visibility, "visibility", true, "visible", kVisibility, nullptr, &kField<&ComputedStyle::visibility>},
@@ -201,6 +245,10 @@ constexpr std::array<Longhand, kLonghandCount> kLonghands = {{
     {PropertyId::CounterIncrement, "counter-increment", false, "none", kCounterNone, parseCounterProperty<1, false>,
      nullptr},
     {PropertyId::CounterSet, "counter-set", false, "none", kCounterNone, parseCounterProperty<0, false>, nullptr},
+    {PropertyId::ListStylePosition, "list-style-position", true, "outside", kListStylePosition, nullptr,
+     &kField<&ComputedStyle::listStylePosition>},
+    {PropertyId::ListStyleType, "list-style-type", true, "disc", kListStyleType, parseListStyleType,
+     &kField<&ComputedStyle::listMarkerEnd>},
 }};
 
 constexpr bool rowsInIdOrder()
@@ -279,6 +327,47 @@ bool parseTextWrap(const TokenList& tokens, TokenRange value, std::span<Specifie
     return true;
 }
 
+// list-style: <'list-style-position'> || <'list-style-image'> ||
+// <'list-style-type'>, where a none sets the image first; the image is not
+// computed (a marker image that loads has no text either).
+bool parseListStyle(const TokenList& tokens, TokenRange value, std::span<SpecifiedValue> values)
+{
+    static constexpr std::array<std::string_view, 9> kImageFunctions = {
+        "url",          "linear-gradient",           "radial-gradient", "conic-gradient",    "repeating-linear-gradient",
+        "image-set",    "repeating-radial-gradient", "-webkit-image-set", "repeating-conic-gradient"};
+    std::optional<std::uint8_t> position, type;
+    bool image = false;
+    int nones = 0;
+    TokenStream in(tokens, value);
+    for (in.discardWhitespace(); !in.atEnd(); in.discardWhitespace()) {
+        const Token& t = in.next();
+        in.consumeComponentValue();
+        if (t.type == TokenType::Ident && equalsIgnoringAsciiCase(t.value, "none")) {
+            ++nones;
+        } else if (auto p = t.type == TokenType::Ident ? lookupKeyword(kListStylePosition, t.value) : std::nullopt;
+                   p && !position) {
+            position = p;
+        } else if (!image && (t.type == TokenType::Url ||
+                              (t.type == TokenType::Function &&
+                               std::any_of(kImageFunctions.begin(), kImageFunctions.end(),
+                                           [&](std::string_view f) { return equalsIgnoringAsciiCase(t.value, f); })))) {
+            image = true;
+        } else if (auto end = listMarkerEnd(t); end && !type && !p) {
+            type = static_cast<std::uint8_t>(*end);
+        } else {
+            return false;
+        }
+    }
+    // Each none fills what is left of image and type.
+    if (nones > (image ? 0 : 1) + (type ? 0 : 1))
+        return false;
+    if (nones > 0 && !type)
+        type = static_cast<std::uint8_t>(ListMarkerEnd::None);
+    values[0].keyword = position.value_or(static_cast<std::uint8_t>(ListStylePosition::Outside));
+    values[1].keyword = type.value_or(static_cast<std::uint8_t>(ListMarkerEnd::Space));
+    return true;
+}
+
 // all: nothing but the CSS-wide keywords.
 bool parseAll(const TokenList&, TokenRange, std::span<SpecifiedValue>)
 {
@@ -287,6 +376,7 @@ bool parseAll(const TokenList&, TokenRange, std::span<SpecifiedValue>)
 
 constexpr PropertyId kWhiteSpaceLonghands[] = {PropertyId::WhiteSpaceCollapse, PropertyId::TextWrapMode};
 constexpr PropertyId kTextWrapLonghands[] = {PropertyId::TextWrapMode};
+constexpr PropertyId kListStyleLonghands[] = {PropertyId::ListStylePosition, PropertyId::ListStyleType};
 constexpr std::array<PropertyId, kLonghandCount> kAllLonghands = [] {
     std::array<PropertyId, kLonghandCount> all{};
     for (std::size_t i = 0; i < all.size(); ++i)
@@ -297,6 +387,7 @@ constexpr std::array<PropertyId, kLonghandCount> kAllLonghands = [] {
 constexpr Shorthand kShorthands[] = {
     {"white-space", kWhiteSpaceLonghands, parseWhiteSpace},
     {"text-wrap", kTextWrapLonghands, parseTextWrap},
+    {"list-style", kListStyleLonghands, parseListStyle},
     {"all", kAllLonghands, parseAll},
 };
 

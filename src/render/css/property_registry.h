@@ -35,8 +35,10 @@ enum class PropertyId : std::uint8_t {
     CounterReset,
     CounterIncrement,
     CounterSet,
+    ListStylePosition,
+    ListStyleType,
 };
-inline constexpr std::size_t kLonghandCount = 12;
+inline constexpr std::size_t kLonghandCount = 14;
 
 // A longhand's value as declared, CSS-wide keywords and var() aside: the
 // computed value of a keyword, or for `content` and the counter properties

@@ -64,6 +64,15 @@ void enterAtomicInline(CollectionState& state)
     state.firstLetter.reset();  // the line starts with the box, not with a letter
 }
 
+void placeInsideMarker(CollectionState& state)
+{
+    state.scratch.clear();
+    const bool hadPendingSpace = state.spaces.hasPendingSpace();
+    state.spaces.appendAtomicInline(state.scratch);
+    takeHeldBackSpace(state, hadPendingSpace);
+    state.scratch.clear();
+}
+
 void leaveAtomicInline(CollectionState& state)
 {
     breakLine(state);

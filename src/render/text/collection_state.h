@@ -84,4 +84,8 @@ void enterAtomicInline(CollectionState& state);
 // The line around an atomic inline goes on after it.
 void leaveAtomicInline(CollectionState& state);
 
+// An inside list marker that ends in other than a space sits here: its text
+// is no part of innerText, but like text on the line it keeps a space after it.
+void placeInsideMarker(CollectionState& state);
+
 }  // namespace morvane::render::text

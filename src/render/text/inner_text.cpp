@@ -336,6 +336,9 @@ void openElement(Frame& frame, CollectionState& state)
 {
     enterCounters(frame.node, frame.style, state.counters);
     enterElement(frame, state);
+    if (frame.style.display == Display::ListItem && frame.style.listStylePosition == css::ListStylePosition::Inside &&
+        frame.style.listMarkerEnd == css::ListMarkerEnd::Text)
+        placeInsideMarker(state);
     if (frame.style.before && hasGeneratedBoxes(frame))
         collectGeneratedBox(frame, *frame.style.before, state);
     if (frame.content == ChildContent::OptionLabel)
