@@ -54,6 +54,7 @@ constexpr ValueOption ValueOptions[] = {
     {"", "--files-from", &Options::filesFrom, "--files-from needs a list file (- for standard input)"},
     {"", "--relative-to", &Options::relativeTo, "--relative-to needs a folder"},
     {"", "--manifest", &Options::manifest, "--manifest needs a file"},
+    {"", "--format", &Options::format, "--format needs jsonl or wet"},
 };
 
 struct Flag {
@@ -66,12 +67,25 @@ constexpr Flag Flags[] = {
     {"", "--keep-tree", &Options::keepTree},
     {"", "--skip-existing", &Options::skipExisting},
     {"-q", "--quiet", &Options::quiet},
+    {"", "--warc", &Options::warc},
 };
 
 std::string check(const Options& options)
 {
     if (options.action != Options::Action::Convert)
         return {};
+    if (options.format != "jsonl" && options.format != "wet")
+        return "--format needs jsonl or wet";
+    if (options.format != "jsonl" && !options.warc)
+        return "--format needs --warc";
+    if (options.warc) {
+        if (options.outputFolder.empty())
+            return "--warc needs -o FOLDER";
+        if (options.keepTree || !options.filesFrom.empty())
+            return "--warc takes the archives on the command line, without --keep-tree or --files-from";
+        if (options.files.empty())
+            return "no input archive";
+    }
     if (!options.relativeTo.empty() && !options.keepTree)
         return "--relative-to needs --keep-tree";
     if (options.outputFolder.empty()) {
@@ -194,6 +208,8 @@ std::string helpText()
 {
     return "Usage: morvane-text [-q] FILE\n"
            "       morvane-text -o FOLDER [OPTION]... [FILE]... [--files-from LIST [-0]]\n"
+           "       morvane-text --warc -o FOLDER [-j N] [--format jsonl|wet] [--skip-existing]\n"
+           "                    [--manifest FILE] ARCHIVE...\n"
            "Print the text a web browser gives for an HTML page's body, or convert\n"
            "many pages into a folder of .txt files.\n"
            "\n"
@@ -213,6 +229,15 @@ std::string helpText()
            "      --manifest FILE    when the run ends, write one line per input to FILE:\n"
            "                         input, result, ok/failed/skipped, reason, tab-separated\n"
            "  -q, --quiet            no message per file and no progress line\n"
+           "      --warc             the inputs are WARC crawl archives (NAME.warc.gz or\n"
+           "                         NAME.warc): each becomes FOLDER/NAME.jsonl.gz, one JSON\n"
+           "                         object per response, resource and revisit record in\n"
+           "                         archive order (record_id, url, date, status ok/skipped/\n"
+           "                         revisit/failed, reason, http_status, content_type,\n"
+           "                         charset, offset, and text when ok); -j N converts N\n"
+           "                         records of an archive at a time\n"
+           "      --format wet       with --warc: write FOLDER/NAME.warc.wet.gz instead, one\n"
+           "                         WARC conversion record per page, with WARC-Refers-To\n"
            "  -h, --help             print this help and exit\n"
            "      --version          print the version and exit\n"
            "\n"
@@ -230,7 +255,11 @@ std::string helpText()
            "Messages read 'morvane-text: FILE: reason'; when some file failed or was\n"
            "skipped, a last line counts them.\n"
            "\n"
-           "Exit status: 0 every file converted or skipped, 1 some file failed, 2 usage error.\n";
+           "With --warc, a record that is cut short or cannot be read gives a failed line\n"
+           "and the rest of the archive is converted; a result file is written whole.\n"
+           "\n"
+           "Exit status: 0 every file converted or skipped, 1 some file (or archive\n"
+           "record) failed, 2 usage error.\n";
 }
 
 }  // namespace morvane::text_tool

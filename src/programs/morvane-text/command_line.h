@@ -15,11 +15,13 @@ struct Options {
     std::vector<std::string> files;
     std::string filesFrom;  // "" without --files-from; "-" is standard input
     bool nullSeparated = false;
-    bool keepTree = false;      // results in the inputs' folders under outputFolder
-    std::string relativeTo;     // with keepTree; "": the inputs' longest common folder
-    bool skipExisting = false;  // leave inputs whose result is not older alone
-    std::string manifest;       // "" without --manifest
-    bool quiet = false;         // no per-file messages, no progress line
+    bool keepTree = false;         // results in the inputs' folders under outputFolder
+    std::string relativeTo;        // with keepTree; "": the inputs' longest common folder
+    bool skipExisting = false;     // leave inputs whose result is not older alone
+    std::string manifest;          // "" without --manifest
+    bool quiet = false;            // no per-file messages, no progress line
+    bool warc = false;             // the inputs are crawl archives
+    std::string format = "jsonl";  // with warc: "jsonl" or "wet"
 };
 
 // Reads `argv` into `options`; returns a message for a usage error, "" when

@@ -6,6 +6,7 @@
 #include "folder_conversion.h"
 #include "page_input.h"
 #include "reports.h"
+#include "warc_conversion.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -94,6 +95,11 @@ int main(int argc, char** argv)
     case Options::Action::Help: std::fputs(morvane::text_tool::helpText().c_str(), stdout); return AllConverted;
     case Options::Action::Version: std::puts("morvane-text " MORVANE_VERSION); return AllConverted;
     case Options::Action::Convert: break;
+    }
+    if (options.warc) {
+        if (options.jobs == 0)
+            options.jobs = std::max(1u, std::thread::hardware_concurrency());
+        return morvane::text_tool::convertArchives(options) ? AllConverted : SomeFailed;
     }
     if (options.outputFolder.empty())
         return printOne(options.files.front(), options.quiet);

@@ -1,0 +1,173 @@
+// morvane-text --warc: crawl archives in, one result file each out, written
+// whole; damaged records give failed lines and the rest is converted.
+
+#include "json_reader.h"
+#include "tool_run.h"
+#include "warc/archive_conversion.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kCrawl = fs::path(__FILE__).parent_path() / "../warc/data/crawl.warc.gz";
+
+std::string gunzip(const fs::path& path)
+{
+    std::string out;
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (!file)
+        return out;
+    char block[1 << 16];
+    int n;
+    while ((n = gzread(file, block, sizeof block)) > 0)
+        out.append(block, std::size_t(n));
+    gzclose(file);
+    return out;
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// The JSON lines the library gives for the archive, in order.
+std::vector<std::string> expectedLines(const fs::path& archive)
+{
+    std::vector<std::string> lines;
+    morvane::warc::forEachRecordResult(
+        archive.string(), 1, [&](morvane::warc::RecordResult&& r) { lines.push_back(morvane::warc::jsonLine(r)); });
+    return lines;
+}
+
+class ToolWarc : public testing::Test {
+protected:
+    TempFolder folder_;
+    const fs::path out_ = folder_.path() / "out";
+};
+
+TEST_F(ToolWarc, WritesOneJsonLinePerRecordInArchiveOrder)
+{
+    for (const char* jobs : {"1", "2"}) {
+        SCOPED_TRACE(std::string("-j ") + jobs);
+        const ToolRun run = runTool(folder_, "--warc -o " + quoted(out_) + " -j " + jobs + ' ' + quoted(kCrawl));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const std::vector<std::string> lines = linesOf(gunzip(out_ / "crawl.jsonl.gz"));
+        EXPECT_EQ(lines, expectedLines(kCrawl));
+        ASSERT_GE(lines.size(), 10u);
+        for (const std::string& line : lines)
+            EXPECT_TRUE(morvane::testing::parseJson(line)) << line;
+        EXPECT_NE(lines[1].find(R"("status":"ok","reason":null,"http_status":200,)"
+                                R"("content_type":"text/html; charset=windows-1251","charset":"windows-1251",)"),
+                  std::string::npos)
+            << lines[1];
+        EXPECT_NE(lines[1].find(R"("text":"Привет, мир"})"), std::string::npos) << lines[1];
+    }
+}
+
+TEST_F(ToolWarc, WetFormatWritesConversionRecordsThatReferToTheirSources)
+{
+    const ToolRun run = runTool(folder_, "--warc --format wet -o " + quoted(out_) + ' ' + quoted(kCrawl));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // The WET file is itself an archive our reader reads: a warcinfo record,
+    // then one conversion record per converted page, in order.
+    const fs::path wet = out_ / "crawl.warc.wet.gz";
+    morvane::warc::ArchiveInput input(wet.string());
+    morvane::warc::RecordReader reader(input);
+    std::vector<morvane::warc::RecordResult> pages;
+    morvane::warc::forEachRecordResult(kCrawl.string(), 1, [&](morvane::warc::RecordResult&& r) {
+        if (r.status == morvane::warc::RecordResult::Status::Ok)
+            pages.push_back(std::move(r));
+    });
+    morvane::warc::RecordHeader header;
+    ASSERT_EQ(reader.next(header), morvane::warc::RecordReader::Next::Record);
+    EXPECT_EQ(header.type(), "warcinfo");
+    ASSERT_TRUE(reader.skipBlock());
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.url);
+        ASSERT_EQ(reader.next(header), morvane::warc::RecordReader::Next::Record);
+        EXPECT_EQ(header.type(), "conversion");
+        EXPECT_EQ(header.field("WARC-Refers-To"), page.recordId);
+        EXPECT_EQ(header.field("WARC-Target-URI"), page.url);
+        std::string block;
+        ASSERT_TRUE(reader.readBlock(block));
+        EXPECT_EQ(block, page.text);
+    }
+    EXPECT_EQ(reader.next(header), morvane::warc::RecordReader::Next::End);
+}
+
+TEST_F(ToolWarc, DamagedRecordGivesAFailedLineAndTheRestIsConverted)
+{
+    const std::string good =
+        "WARC/1.0\r\nWARC-Type: resource\r\nWARC-Record-ID: <urn:test:good>\r\n"
+        "Content-Type: text/html\r\nContent-Length: 9\r\n\r\n<p>ok</p>\r\n\r\n";
+    const std::string bad = "WARC/1.0\r\nWARC-Type: response\r\nContent-Length: many\r\n\r\n";
+    const std::string archive = folder_.write("damaged.warc", good + bad + good);
+    const ToolRun run = runTool(folder_, "--warc -o " + quoted(out_) + ' ' + quoted(archive));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("damaged.warc: 1 records could not be read or converted"), std::string::npos) << run.err;
+    const std::vector<std::string> lines = linesOf(gunzip(out_ / "damaged.jsonl.gz"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find(R"("status":"ok")"), std::string::npos);
+    EXPECT_NE(lines[1].find(R"("status":"failed","reason":"the record's Content-Length is not a number: many")"),
+              std::string::npos)
+        << lines[1];
+    EXPECT_NE(lines[2].find(R"("text":"ok")"), std::string::npos) << lines[2];
+}
+
+TEST_F(ToolWarc, UnreadableArchiveLeavesTheEarlierResultAlone)
+{
+    fs::create_directories(out_);
+    std::ofstream(out_ / "missing.jsonl.gz") << "earlier result";
+    const ToolRun run = runTool(
+        folder_, "--warc -o " + quoted(out_) + ' ' + quoted(folder_.path() / "missing.warc.gz") + ' ' + quoted(kCrawl));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("missing.warc.gz: the archive does not exist"), std::string::npos) << run.err;
+    EXPECT_EQ(readAll(out_ / "missing.jsonl.gz"), "earlier result");
+    EXPECT_TRUE(fs::exists(out_ / "crawl.jsonl.gz"));  // the next archive is converted
+    std::vector<std::string> leftovers;
+    for (const auto& entry : fs::directory_iterator(out_))
+        leftovers.push_back(entry.path().filename().string());
+    EXPECT_EQ(leftovers.size(), 2u);
+}
+
+TEST_F(ToolWarc, SkipExistingAndManifest)
+{
+    const fs::path manifest = folder_.path() / "manifest.tsv";
+    ToolRun run =
+        runTool(folder_, "--warc -o " + quoted(out_) + " --manifest " + quoted(manifest) + ' ' + quoted(kCrawl));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(readAll(manifest).find("\tok\t8 ok, 4 skipped, 0 revisit, 0 failed\n"), std::string::npos)
+        << readAll(manifest);
+    std::ofstream(out_ / "crawl.jsonl.gz") << "kept";
+    run = runTool(folder_, "--warc --skip-existing -o " + quoted(out_) + " --manifest " + quoted(manifest) + ' ' +
+                               quoted(kCrawl));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(readAll(out_ / "crawl.jsonl.gz"), "kept");
+    EXPECT_NE(readAll(manifest).find("\tskipped\tthe result is up to date\n"), std::string::npos);
+}
+
+TEST_F(ToolWarc, UsageErrors)
+{
+    for (const char* arguments : {"--warc", "--warc -o out", "--format wet -o out page.html",
+                                  "--warc --format txt -o out a.warc", "--warc --keep-tree -o out a.warc"}) {
+        SCOPED_TRACE(arguments);
+        const ToolRun run = runTool(folder_, arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("Try 'morvane-text --help'"), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
