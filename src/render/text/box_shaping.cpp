@@ -205,8 +205,14 @@ void shapeMathBox(Box& box)
         box.outer = OuterBox::TableInternal;
     }
     box.requiredBreaks = requiredBreaksOf(box.outer);
-    // The token elements (text integration points) hold text; the layout elements do not.
-    box.content = box.node->hasKind(html::MathTextIntegrationPoint) ? ChildContent::Normal : ChildContent::MathLayout;
+    // The token elements (text integration points) hold text; the layout
+    // elements do not; <mspace> is blank space, whatever it holds.
+    if (tag == Tag::Mspace)
+        box.content = ChildContent::Nothing;
+    else if (box.node->hasKind(html::MathTextIntegrationPoint))
+        box.content = ChildContent::Normal;
+    else
+        box.content = ChildContent::MathLayout;
 }
 
 OuterBox outerBoxOf(Display display)
