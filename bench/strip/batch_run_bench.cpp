@@ -256,7 +256,7 @@ void runWindow(benchmark::State& state, const FileSet& files, const char* set, i
 
     measure(state, what, set, files, [&] {
         dialogs.messages.clear();
-        form.startStripping();
+        morvane::testing::pressStartAndWait(form);
         if (dialogs.messageTexts() != QStringList{QStringLiteral("Done.")})
             state.SkipWithError("the run reported failures");
         return ClosingPauseSeconds;

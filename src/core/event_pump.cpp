@@ -10,10 +10,4 @@ void processPendingEvents()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void waitForEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
 }  // namespace morvane::core

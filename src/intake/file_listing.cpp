@@ -6,6 +6,7 @@
 #include "intake/folder_walk.h"
 #include "intake/name_order.h"
 #include "intake/utf8_name.h"
+#include "strip/path_utilities.h"
 
 #include <QFile>
 
@@ -112,7 +113,7 @@ QStringList filesToAdd(const QString& folder, const QString& pattern)
     for (const FoundFile& file : listFoundFiles(folder, pattern)) {
         if (file.name.startsWith(u'~') || file.plainHidden)
             continue;
-        paths.append(pathIn(folder, file.name));
+        paths.append(strip::pathIn(folder, file.name));
     }
     return paths;
 }
@@ -122,11 +123,6 @@ QString folderPath(QString folder)
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
     return folder;
-}
-
-QString pathIn(const QString& folder, const QString& name)
-{
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
 }  // namespace morvane::intake

@@ -31,7 +31,4 @@ QStringList filesToAdd(const QString& folder, const QString& pattern);
 // folders are kept.
 QString folderPath(QString folder);
 
-// The path of `name` in `folder` (a folderPath).
-QString pathIn(const QString& folder, const QString& name);
-
 }  // namespace morvane::intake

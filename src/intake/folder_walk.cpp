@@ -7,6 +7,7 @@
 #include "intake/file_listing.h"
 #include "intake/file_system_error.h"
 #include "intake/name_order.h"
+#include "strip/path_utilities.h"
 
 #include <QElapsedTimer>
 
@@ -106,7 +107,7 @@ bool Walk::listSubFolders(const QString& folder, QStringList& subFolders)
     }
     sortInNameOrder(names);
     for (const QString& name : std::as_const(names))
-        subFolders.append(pathIn(folder, name));
+        subFolders.append(strip::pathIn(folder, name));
     return keep;
 }
 

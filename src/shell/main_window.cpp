@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "shell/batch_run.h"
 #include "shell/file_list_view.h"
 #include "shell/twips.h"
 
@@ -52,6 +53,8 @@ constexpr qreal ButtonPointSize = 11.25;
 
 }  // namespace
 
+MainWindow::~MainWindow() = default;
+
 MainWindow::MainWindow(MainWindowServices services, QWidget* parent) : QWidget(parent), m_services(std::move(services))
 {
     createControls();
@@ -60,8 +63,6 @@ MainWindow::MainWindow(MainWindowServices services, QWidget* parent) : QWidget(p
     // the window where the user will see it.
     move(screen()->availableGeometry().center() - rect().center());
 }
-
-MainWindow::~MainWindow() = default;
 
 void MainWindow::createControls()
 {
@@ -153,6 +154,7 @@ void MainWindow::connectSignals()
     onClick(m_chooseOutputFolderButton, &MainWindow::chooseOutputFolder);
     onClick(m_startButton, &MainWindow::startStripping);
 
+    connect(m_renderer, &strip::PageRenderer::finished, this, [this] { runGuarded([&] { writeRenderedFile(); }); });
     connect(m_outputFolderBox, &QLineEdit::textChanged, this, [this] { runGuarded([&] { saveOutputFolder(); }); });
     connect(m_fileList, &FileListView::pathsDropped, this,
             [this](const QStringList& paths) { runGuarded([&] { addDroppedPaths(paths); }); });
@@ -164,17 +166,6 @@ void MainWindow::connectSignals()
         control->installEventFilter(this);
     m_outputFolderFrame->installEventFilter(this);
     m_outputFolderBox->installEventFilter(this);
-}
-
-template <class Slot>
-void MainWindow::runGuarded(Slot&& slot)
-{
-    try {
-        std::forward<Slot>(slot)();
-    } catch (const std::exception& failure) {
-        // Slots without a report of their own: nothing to tell the user.
-        qWarning("Morvane: unhandled failure in an event handler: %s", failure.what());
-    }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -221,8 +212,9 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Every setting is saved when it changes: nothing to do but end, and end
-    // a run that goes on (it looks at this between its steps).
+    // a run that goes on (its next step finds the window closed).
     m_closed = true;
+    m_renderer->readAhead({});
     event->accept();
     QCoreApplication::quit();
 }

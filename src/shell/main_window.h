@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QGroupBox;
@@ -28,6 +30,7 @@ class PageRenderer;
 
 namespace morvane::shell {
 
+struct BatchRun;
 class FileListView;
 
 // What the window needs from the desktop; tests pass scripted ones.
@@ -63,6 +66,10 @@ public:
     Pointer pointer() const { return m_pointer; }
     void setPointer(Pointer pointer);
 
+    // Whether a batch run goes on (from the press of "Start Stripping Tags"
+    // until its "Done.", or until the window is closed).
+    bool isStripping() const;
+
 public slots:
     void addFiles();
     void addFolderTree();
@@ -92,6 +99,16 @@ private:
     template <class Slot>
     void runGuarded(Slot&& slot);
 
+    // The batch run's steps, each started by an event (main_window_batch_run.cpp).
+    void beginFile();
+    void renderFile();
+    void writeRenderedFile();
+    void endFiles();
+    void endStripping();
+    // False once there is no run; a run whose window was closed ends here.
+    bool runGoesOn();
+    void showMessage(const QString& text);
+
     MainWindowServices m_services;
     Pointer m_pointer = Pointer::Default;
     std::optional<QCursor> m_handPointer;  // from HAND-M.CUR, when it loaded
@@ -108,8 +125,8 @@ private:
     QProgressBar* m_progressBar = nullptr;
     strip::PageRenderer* m_renderer = nullptr;
 
-    // Set while the batch run goes on; a second press of its button is ignored.
-    bool m_runInProgress = false;
+    // The batch run under way; a second press of its button is ignored.
+    std::unique_ptr<BatchRun> m_run;
     // Set once the window is closed: a run still going on ends at once.
     bool m_closed = false;
 
@@ -120,5 +137,16 @@ private:
     // Set while saving the output folder fails, so the user is told once.
     bool m_outputFolderUnsaved = false;
 };
+
+template <class Slot>
+inline void MainWindow::runGuarded(Slot&& slot)
+{
+    try {
+        std::forward<Slot>(slot)();
+    } catch (const std::exception& failure) {
+        // Slots without a report of their own: nothing to tell the user.
+        qWarning("Morvane: unhandled failure in an event handler: %s", failure.what());
+    }
+}
 
 }  // namespace morvane::shell

@@ -1,11 +1,11 @@
 #include "shell/main_window.h"
 
+#include "shell/batch_run.h"
 #include "shell/file_list_view.h"
 
 #include "core/app_title.h"
 #include "core/dialogs.h"
 #include "core/error_locations.h"
-#include "core/event_pump.h"
 #include "core/statements.h"
 #include "filelist/list_paths.h"
 #include "strip/output_folder.h"
@@ -18,17 +18,18 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QScopedValueRollback>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 namespace morvane::shell {
 
 namespace {
 
-constexpr double ClosingPauseSeconds = 1;
+constexpr std::chrono::milliseconds ClosingPause{1000};
 
 // The bar's whole-number percentage with `done` entries of `count` begun,
 // exact in integers (in floating point 29 / 100 * 100 comes out below 29).
@@ -47,36 +48,6 @@ QString progressFormat(const QString& text)
     return format.replace(QLatin1Char('%'), QStringLiteral("%\u2060"));
 }
 
-// Painting the bar costs far more than converting a small page, so while a
-// run goes on the bar is painted at most once a frame; its value and text
-// are still set for every file. The bar is painted at once again when this
-// ends.
-class BarFrames {
-public:
-    explicit BarFrames(QProgressBar* bar) : bar_(bar) { bar_->setUpdatesEnabled(false); }
-    ~BarFrames() { bar_->setUpdatesEnabled(true); }
-    BarFrames(const BarFrames&) = delete;
-    BarFrames& operator=(const BarFrames&) = delete;
-
-    // Lets the window process its events; the bar is repainted when a frame
-    // is due.
-    void processEvents()
-    {
-        constexpr qint64 FrameMilliseconds = 40;
-        const bool frameDue = !sinceFrame_.isValid() || sinceFrame_.elapsed() >= FrameMilliseconds;
-        if (frameDue) {
-            bar_->setUpdatesEnabled(true);  // schedules the repaint
-            sinceFrame_.start();
-        }
-        core::processPendingEvents();
-        bar_->setUpdatesEnabled(false);
-    }
-
-private:
-    QProgressBar* bar_;
-    QElapsedTimer sinceFrame_;
-};
-
 // The paths of up to `length` entries from row `first` on, in order: the
 // files the run converts next unless the list changes meanwhile.
 QStringList nextPaths(const QAbstractItemModel& list, qsizetype first, qsizetype length)
@@ -88,8 +59,8 @@ QStringList nextPaths(const QAbstractItemModel& list, qsizetype first, qsizetype
     return paths;
 }
 
-// The one report of a run whose output folder can take no more files.
-QString outputFolderLostReport(const QString& folder, const QString& reason, qsizetype notConverted)
+// The one report of a run whose output can take no more files.
+QString outputLostReport(const QString& folder, const QString& reason, qsizetype notConverted)
 {
     const QString count = notConverted == 1 ? MainWindow::tr("1 file was not converted.")
                                             : MainWindow::tr("%1 files were not converted.").arg(notConverted);
@@ -98,21 +69,19 @@ QString outputFolderLostReport(const QString& folder, const QString& reason, qsi
 
 }  // namespace
 
+bool MainWindow::isStripping() const
+{
+    return m_run && !m_closed;
+}
+
 void MainWindow::startStripping()
 {
-    // A second press while a run goes on would start a second run inside the
-    // first one's event processing; it is ignored instead.
-    if (m_runInProgress)
+    // A second press while a run goes on would start a second run beside the
+    // first one; it is ignored instead.
+    if (m_run)
         return;
-    const QScopedValueRollback running(m_runInProgress, true);
-
     core::Dialogs& dialogs = *m_services.dialogs;
-    const auto showMessage = [&](const QString& text) {
-        dialogs.messageBox(text, core::appTitle(), core::MessageButtons::Ok, core::MessageIcon::None);
-    };
-    core::Statements s(dialogs, core::errorLocationText(core::ErrorLocation::StartStripping));
     const QAbstractItemModel& list = *m_fileList->model();
-
     if (filelist::pathCount(list) == 0) {
         showMessage(tr("No files added."));
         return;
@@ -121,75 +90,124 @@ void MainWindow::startStripping()
         showMessage(tr("Folder does not exist. Please select another folder."));
         return;
     }
+    m_run = std::make_unique<BatchRun>(dialogs, filelist::pathCount(list));
+    m_progressBar->setUpdatesEnabled(false);
+    beginFile();
+}
 
-    {
-        BarFrames barFrames(m_progressBar);
-        // Within the run a result name is never given twice; results of
-        // earlier runs are replaced.
-        strip::ResultNames resultNames;
-        const qsizetype fileCount = filelist::pathCount(list);
-        for (qsizetype row = 0; row < fileCount; ++row) {
-            // Entries removed by the user during the run are not converted.
-            if (row >= filelist::pathCount(list))
-                break;
-            const QString inputPath = filelist::pathAt(list, row);
-            m_progressBar->setValue(progressPercent(row + 1, filelist::pathCount(list)));
-            m_progressBar->setFormat(progressFormat(tr("Processing: ") + strip::fileNameOf(inputPath)));
-            barFrames.processEvents();
-            if (m_closed)
-                break;
-            setPointer(Pointer::Busy);
-            m_renderer->render(inputPath);
-            m_renderer->readAhead(nextPaths(list, row + 1, m_renderer->readAheadLength()));
-            // The window goes on while the page renders; the renderer's
-            // finished signal wakes the wait.
-            while (!m_renderer->isFinished() && !m_closed) {
-                core::waitForEvents();
-                setPointer(Pointer::Busy);
-            }
-            // Closed while the page rendered: nothing more is written.
-            if (m_closed)
-                break;
-            setPointer(Pointer::Busy);
-            // A page that could not be loaded is reported once and gets no
-            // result file: there is no text of its own to write.
-            const std::optional<QString> bodyText = s.value(132, [&] { return m_renderer->text(); });
-            if (!bodyText)
-                continue;
-            const QString outputFolder = m_outputFolderBox->text();
-            const QString resultPath = outputFolder + QLatin1Char('/') + resultNames.next(strip::fileNameOf(inputPath));
-            bool outputFolderLost = false;
-            s(154, [&] {
-                try {
-                    strip::writeTextFile(*bodyText, resultPath);
-                } catch (const strip::WriteFailure& failure) {
-                    // An output that can take no more files (full, read-only,
-                    // gone) is reported once for the rest of the run, not
-                    // once per file.
-                    const QString fault = strip::outputCanTakeNoMore(failure.error())
-                                              ? failure.reason()
-                                              : strip::outputFolderFault(QFile::encodeName(outputFolder));
-                    if (fault.isEmpty())
-                        throw;
-                    outputFolderLost = true;
-                    throw core::Failure(outputFolderLostReport(outputFolder, fault, filelist::pathCount(list) - row));
-                }
-            });
-            if (outputFolderLost)
-                break;
-        }
-        // Nothing rendered ahead is read any more.
+bool MainWindow::runGoesOn()
+{
+    if (m_run && m_closed) {
+        // Closed: nothing more is written, and nothing rendered ahead is
+        // read any more.
         m_renderer->readAhead({});
-    }  // from here the bar is painted at once again: the pause shows the last file
-    if (m_closed)
+        m_progressBar->setUpdatesEnabled(true);
+        m_run.reset();
+    }
+    return m_run != nullptr;
+}
+
+void MainWindow::beginFile()
+{
+    const QAbstractItemModel& list = *m_fileList->model();
+    // Entries removed by the user during the run are not converted.
+    if (m_run->row >= m_run->fileCount || m_run->row >= filelist::pathCount(list)) {
+        endFiles();
         return;
-    strip::pauseFor(ClosingPauseSeconds);
-    if (m_closed)
+    }
+    m_run->inputPath = filelist::pathAt(list, m_run->row);
+    m_progressBar->setValue(progressPercent(m_run->row + 1, filelist::pathCount(list)));
+    m_progressBar->setFormat(progressFormat(tr("Processing: ") + strip::fileNameOf(m_run->inputPath)));
+    constexpr qint64 FrameMilliseconds = 40;
+    if (!m_run->sinceFrame.isValid() || m_run->sinceFrame.elapsed() >= FrameMilliseconds) {
+        m_progressBar->setUpdatesEnabled(true);
+        m_progressBar->repaint();
+        m_progressBar->setUpdatesEnabled(false);
+        m_run->sinceFrame.start();
+    }
+    setPointer(Pointer::Busy);
+    // The events now pending go first: what the user did meanwhile counts
+    // before this file is rendered.
+    QTimer::singleShot(0, this, [this] { runGuarded([&] { renderFile(); }); });
+}
+
+void MainWindow::renderFile()
+{
+    if (!runGoesOn())
+        return;
+    setPointer(Pointer::Busy);
+    m_run->awaitingPage = true;
+    m_renderer->render(m_run->inputPath);
+    m_renderer->readAhead(nextPaths(*m_fileList->model(), m_run->row + 1, m_renderer->readAheadLength()));
+}
+
+void MainWindow::writeRenderedFile()
+{
+    if (!runGoesOn() || !m_run->awaitingPage)
+        return;
+    m_run->awaitingPage = false;
+    setPointer(Pointer::Busy);
+    core::Statements& s = m_run->steps;
+    // A page that could not be loaded is reported once and gets no result
+    // file: there is no text of its own to write.
+    const std::optional<QString> bodyText = s.value(132, [&] { return m_renderer->text(); });
+    if (!runGoesOn())
+        return;
+    bool outputLost = false;
+    if (bodyText) {
+        const QString outputFolder = m_outputFolderBox->text();
+        const QString resultPath =
+            strip::pathIn(outputFolder, m_run->resultNames.next(strip::fileNameOf(m_run->inputPath)));
+        s(154, [&] {
+            try {
+                strip::writeTextFile(*bodyText, resultPath);
+            } catch (const strip::WriteFailure& failure) {
+                // An output that can take no more files (full, read-only,
+                // gone) is reported once for the rest of the run, not once
+                // per file.
+                const QString fault = strip::outputCanTakeNoMore(failure.error())
+                                          ? failure.reason()
+                                          : strip::outputFolderFault(QFile::encodeName(outputFolder));
+                if (fault.isEmpty())
+                    throw;
+                outputLost = true;
+                throw core::Failure(
+                    outputLostReport(outputFolder, fault, filelist::pathCount(*m_fileList->model()) - m_run->row));
+            }
+        });
+        if (!runGoesOn())
+            return;
+    }
+    if (outputLost) {
+        endFiles();
+        return;
+    }
+    ++m_run->row;
+    beginFile();
+}
+
+void MainWindow::endFiles()
+{
+    m_renderer->readAhead({});
+    // The bar is painted at once again: the pause shows the last file.
+    m_progressBar->setUpdatesEnabled(true);
+    QTimer::singleShot(ClosingPause, Qt::PreciseTimer, this, [this] { runGuarded([&] { endStripping(); }); });
+}
+
+void MainWindow::endStripping()
+{
+    if (!runGoesOn())
         return;
     setPointer(Pointer::Default);
     m_progressBar->setValue(0);
     m_progressBar->setFormat(tr("Progress Bar"));
     showMessage(tr("Done."));
+    m_run.reset();
+}
+
+void MainWindow::showMessage(const QString& text)
+{
+    m_services.dialogs->messageBox(text, core::appTitle(), core::MessageButtons::Ok, core::MessageIcon::None);
 }
 
 }  // namespace morvane::shell

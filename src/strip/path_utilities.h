@@ -12,13 +12,12 @@ namespace morvane::strip {
 QString fileNameOf(const QString& path);
 std::string_view fileNameOf(std::string_view path);
 
+// `name` in `folder`, joined by one "/" (none is added after a folder that
+// ends with one).
+QString pathIn(const QString& folder, const QString& name);
+
 // True for an existing folder (with or without a trailing "/"); false for a
 // file, a missing or empty path, or anything that cannot be examined.
 bool isFolder(const QString& path);
-
-// Waits `seconds` (whole or fractional) while the application keeps
-// processing events. Measured on a monotonic clock, so midnight or a change
-// of the system clock does not lengthen or shorten it.
-void pauseFor(double seconds);
 
 }  // namespace morvane::strip

@@ -35,6 +35,4 @@ TEST(FolderPathTest, HasNoTrailingSeparatorExceptTheRoot)
     EXPECT_EQ(intake::folderPath("//"), "/");
     EXPECT_EQ(intake::folderPath("/a"), "/a");
     EXPECT_EQ(intake::folderPath("/a//"), "/a");
-    EXPECT_EQ(intake::pathIn("/a", "b.htm"), "/a/b.htm");
-    EXPECT_EQ(intake::pathIn("/", "b.htm"), "/b.htm");
 }

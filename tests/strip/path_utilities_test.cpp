@@ -1,13 +1,8 @@
 #include "strip/path_utilities.h"
 
-#include "test_application.h"
-
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -51,23 +46,11 @@ TEST(IsFolder, IsTrueForExistingFoldersOnly)
     EXPECT_FALSE(isFolder(QString("/tmp") + QChar(0) + "x"));
 }
 
-TEST(Pause, WaitsWhileEventsAreProcessed)
+TEST(PathIn, JoinsWithOneSeparator)
 {
-    testing::EnsureApplication();
-    bool timerRan = false;
-    QTimer::singleShot(50, [&] { timerRan = true; });
-    QElapsedTimer clock;
-    clock.start();
-    pauseFor(0.3);
-    const qint64 elapsed = clock.elapsed();
-    EXPECT_TRUE(timerRan);
-    EXPECT_GE(elapsed, 299);
-    EXPECT_LT(elapsed, 3000);
-
-    clock.restart();
-    pauseFor(0);
-    pauseFor(-1);
-    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_EQ(pathIn("/a", "b.htm"), "/a/b.htm");
+    EXPECT_EQ(pathIn("/out/", "b.txt"), "/out/b.txt");
+    EXPECT_EQ(pathIn("/", "b.htm"), "/b.htm");
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // The main window's controls, found by their object names as a user finds
 // them by their captions: tests and benchmarks drive the real window.
 
+#include "shell/main_window.h"
 #include "strip/page_renderer.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -68,5 +70,14 @@ private:
         return control;
     }
 };
+
+// Presses "Start Stripping Tags" in `window` and lets the window's events
+// run until the batch run has ended (at once when it did not begin).
+inline void pressStartAndWait(shell::MainWindow& window)
+{
+    WindowControls(window).start->click();
+    while (window.isStripping())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
 }  // namespace morvane::testing

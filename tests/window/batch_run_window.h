@@ -108,7 +108,8 @@ protected:
         ui().addFiles->click();
     }
 
-    void start() { ui().start->click(); }
+    // Presses "Start Stripping Tags" and lets the window run until the run ends.
+    void start() { pressStartAndWait(*form); }
 
     QStringList outputNames() const
     {

@@ -148,7 +148,7 @@ TEST_F(Samples, LoadThenStripGivesTheToolsTextForEverySample)
     ASSERT_EQ(entries().size(), sampleFiles().size());
     dialogs.messages.clear();
 
-    ui().start->click();
+    testing::pressStartAndWait(*form);
     EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
 
     for (const QString& sample : sampleFiles()) {
