@@ -823,6 +823,8 @@ private:
             return false;
         in.consume();
         in.discardWhitespace();
+        if (depth_ >= kMaxDepth)
+            return false;
         SelectorParser of = nestedParser();
         of.pseudoElementsAllowed_ = true;  // Chromium: they match no element
         auto list = of.parseList({in.position(), args.end}, ListMode::Strict);
