@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace morvane::render::css {
 
@@ -121,20 +123,24 @@ public:
             return parent;
         for (const auto& [name, m] : winners_)
             resolve(name);
-        CustomPropertyMap map = inherited_ ? *inherited_ : CustomPropertyMap{};
-        for (const auto& [name, value] : resolved_) {
-            auto it = std::lower_bound(map.begin(), map.end(), name,
-                                       [](const auto& e, const std::string& n) { return e.first < n; });
-            const bool present = it != map.end() && it->first == name;
-            if (!value) {
-                if (present)
-                    map.erase(it);
-            } else if (present) {
-                it->second = value;
-            } else {
-                map.insert(it, {name, value});
-            }
+        // The inherited map with the values declared here in place, merged
+        // in name order; a guaranteed-invalid value removes the name.
+        std::vector<std::pair<std::string, CustomValue>> declared(resolved_.begin(), resolved_.end());
+        std::sort(declared.begin(), declared.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const CustomPropertyMap none;
+        const CustomPropertyMap& inherited = inherited_ ? *inherited_ : none;
+        CustomPropertyMap map;
+        map.reserve(inherited.size() + declared.size());
+        auto from = inherited.begin();
+        for (auto& [name, value] : declared) {
+            for (; from != inherited.end() && from->first < name; ++from)
+                map.push_back(*from);
+            if (from != inherited.end() && from->first == name)
+                ++from;
+            if (value)
+                map.emplace_back(std::move(name), std::move(value));
         }
+        map.insert(map.end(), from, inherited.end());
         return std::make_shared<const CustomPropertyMap>(std::move(map));
     }
 
@@ -146,21 +152,51 @@ private:
 
     // The computed value of a custom property declared on this element;
     // null is the guaranteed-invalid value (also for reference cycles).
+    // Custom properties may refer to one another in chains of any length:
+    // one waiting for the value of another waits on `waiting_`, not on the
+    // call stack.
     CustomValue resolve(const std::string& name)
+    {
+        if (const auto known = valueWithoutSubstituting(name))
+            return *known;
+        const WaitingLookup lookup = [this](std::string_view n) { return valueWithoutSubstituting(std::string(n)); };
+        std::string waitingFor = name;
+        for (;;) {
+            if (!waitingFor.empty()) {
+                const CustomValue& declared = winners_.at(waitingFor)->declaration->value;
+                resolving_.insert(waitingFor);
+                waiting_.emplace_back(std::move(waitingFor), declared);
+                waitingFor.clear();
+            }
+            Waiting& top = waiting_.back();
+            const std::optional<CustomValue> value =
+                substitutions_.substituteCustomProperty(top.resolution, lookup, waitingFor);
+            if (!value)
+                continue;
+            resolving_.erase(top.name);
+            resolved_[top.name] = *value;
+            waiting_.pop_back();
+            if (waiting_.empty())
+                return *value;
+        }
+    }
+
+    // The computed value of `name` when it needs no substitution or is known
+    // already; nothing when its var()s must be substituted first.
+    std::optional<CustomValue> valueWithoutSubstituting(const std::string& name)
     {
         if (auto done = resolved_.find(name); done != resolved_.end())
             return done->second;
-        if (std::find(resolving_.begin(), resolving_.end(), name) != resolving_.end())
+        if (resolving_.contains(name))
             return nullptr;
         const auto w = winners_.find(name);
         if (w == winners_.end())
             return inheritedValue(name);
-        resolving_.push_back(name);
-        CustomValue value;
         const CustomValue& text = w->second->declaration->value;
         std::string_view keyword = *text;
         keyword.remove_prefix(std::min(keyword.size(), keyword.find_first_not_of(' ')));
         keyword.remove_suffix(keyword.size() - std::min(keyword.size(), keyword.find_last_not_of(' ') + 1));
+        CustomValue value;
         if (equalsIgnoringAsciiCase(keyword, "initial")) {
             value = nullptr;
         } else if (equalsIgnoringAsciiCase(keyword, "inherit") || equalsIgnoringAsciiCase(keyword, "unset") ||
@@ -170,19 +206,24 @@ private:
             // The declared text is the value: every element it applies to shares it.
             value = text->size() <= kMaxSubstitutedBytes ? text : nullptr;
         } else {
-            value = substitutions_.substituteCustomProperty(
-                text, [this](std::string_view n) { return resolve(std::string(n)); });
+            return std::nullopt;
         }
-        resolving_.pop_back();
         resolved_[name] = value;
         return value;
     }
+
+    struct Waiting {
+        Waiting(std::string n, CustomValue declared) : name(std::move(n)), resolution(std::move(declared)) {}
+        std::string name;
+        SubstitutionCache::CustomResolution resolution;
+    };
 
     const CustomPropertyMap* inherited_;
     SubstitutionCache& substitutions_;
     std::unordered_map<std::string, const MatchedCustom*> winners_;
     std::unordered_map<std::string, CustomValue> resolved_;
-    std::vector<std::string> resolving_;
+    std::unordered_set<std::string> resolving_;
+    std::deque<Waiting> waiting_;  // the custom properties being substituted, each waiting for the next
 };
 
 // The declaration's value after var() substitution with `style`'s custom

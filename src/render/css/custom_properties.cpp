@@ -9,60 +9,8 @@ namespace morvane::render::css {
 
 namespace {
 
-constexpr int kMaxDepth = 32;
-
-// The substituted text, and how many of its bytes are the spaces put around
-// each substitution (Chromium's length counts only the tokens' own text).
-struct Substitution {
-    std::string text;
-    std::size_t padding = 0;
-
-    bool tooLong() const { return text.size() - padding > kMaxSubstitutedBytes; }
-};
-
-bool substituteRange(const TokenList& tokens, TokenRange range, const CustomPropertyLookup& lookup, Substitution& out,
-                     int depth)
-{
-    if (depth > kMaxDepth)
-        return false;
-    for (auto i = range.begin; i < range.end; ++i) {
-        if (out.tooLong())
-            return false;
-        const Token& t = tokens.tokens[i];
-        if (!t.isFunction("var")) {
-            t.appendCss(out.text);
-            continue;
-        }
-        const auto close = std::min(tokens.closer[i], range.end);
-        TokenStream args(tokens, {i + 1, close});
-        i = close;  // continue after the ")"
-        args.discardWhitespace();
-        const Token& name = args.consume();
-        if (name.type != TokenType::Ident || name.value.rfind("--", 0) != 0)
-            return false;
-        args.discardWhitespace();
-        std::optional<TokenRange> fallback;
-        if (!args.atEnd()) {
-            if (args.next().type != TokenType::Comma)
-                return false;
-            args.consume();
-            fallback = TokenRange{args.position(), close};
-        }
-        // Spaces keep the substituted tokens from running into their neighbours.
-        out.text += ' ';
-        if (const CustomValue value = lookup(name.value)) {
-            out.text += *value;
-        } else if (fallback) {
-            if (!substituteRange(tokens, *fallback, lookup, out, depth + 1))
-                return false;
-        } else {
-            return false;
-        }
-        out.text += ' ';
-        out.padding += 2;
-    }
-    return !out.tooLong();
-}
+// How deep fallbacks may nest, each inside the one before.
+constexpr int kMaxFallbackDepth = 32;
 
 bool containsVarFunction(std::string_view text)
 {
@@ -79,17 +27,107 @@ bool mayHoldVar(std::string_view text)
     return text.find('\\') != std::string_view::npos || containsVarFunction(text);
 }
 
+VariableSubstitution::VariableSubstitution(std::string_view text)
+{
+    if (text.size() > kMaxSubstitutedBytes) {
+        failed_ = true;
+        return;
+    }
+    if (!mayHoldVar(text)) {
+        out_ = text;
+        return;
+    }
+    tokens_.emplace(text);
+    ranges_.push_back({0, tokens_->endIndex(), 0, 0});
+}
+
+bool VariableSubstitution::fail()
+{
+    failed_ = true;
+    ranges_.clear();
+    return true;
+}
+
+// https://www.w3.org/TR/css-variables-1/#substitute-a-var, one token at a
+// time; a var() whose custom property has no value takes its fallback, itself
+// substituted as a range of its own.
+bool VariableSubstitution::run(const WaitingLookup& lookup)
+{
+    const auto tooLong = [this] { return out_.size() - padding_ > kMaxSubstitutedBytes; };
+    while (!ranges_.empty()) {
+        Range& range = ranges_.back();
+        if (range.position >= range.end) {
+            if (tooLong())
+                return fail();
+            ranges_.pop_back();
+            if (ranges_.empty())
+                return true;
+            // The fallback is in: go on after its var().
+            out_ += ' ';
+            padding_ += 2;
+            ranges_.back().position = ranges_.back().afterFallback;
+            continue;
+        }
+        if (tooLong())
+            return fail();
+        const TokenList& tokens = *tokens_;
+        const Token& t = tokens.tokens[range.position];
+        if (!t.isFunction("var")) {
+            t.appendCss(out_);
+            ++range.position;
+            continue;
+        }
+        const auto close = std::min(tokens.closer[range.position], range.end);
+        TokenStream args(tokens, {range.position + 1, close});
+        args.discardWhitespace();
+        const Token& name = args.consume();
+        if (name.type != TokenType::Ident || name.value.rfind("--", 0) != 0)
+            return fail();
+        args.discardWhitespace();
+        std::optional<TokenRange> fallback;
+        if (!args.atEnd()) {
+            if (args.next().type != TokenType::Comma)
+                return fail();
+            args.consume();
+            fallback = TokenRange{args.position(), close};
+        }
+        const std::optional<CustomValue> value = lookup(name.value);
+        if (!value) {
+            waitingFor_ = name.value;
+            return false;
+        }
+        // Spaces keep the substituted tokens from running into their neighbours.
+        out_ += ' ';
+        if (*value) {
+            out_ += **value;
+            out_ += ' ';
+            padding_ += 2;
+            range.position = close + 1;
+        } else if (fallback) {
+            if (range.depth + 1 > kMaxFallbackDepth)
+                return fail();
+            range.afterFallback = close + 1;
+            const int depth = range.depth + 1;
+            ranges_.push_back({fallback->begin, fallback->end, depth, 0});
+        } else {
+            return fail();
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> VariableSubstitution::takeResult()
+{
+    if (failed_)
+        return std::nullopt;
+    return std::move(out_);
+}
+
 std::optional<std::string> substituteVariables(std::string_view text, const CustomPropertyLookup& lookup)
 {
-    if (text.size() > kMaxSubstitutedBytes)
-        return std::nullopt;
-    if (!mayHoldVar(text))
-        return std::string(text);
-    const TokenList tokens(text);
-    Substitution out;
-    if (!substituteRange(tokens, {0, tokens.endIndex()}, lookup, out, 0))
-        return std::nullopt;
-    return std::move(out.text);
+    VariableSubstitution substitution(text);
+    substitution.run([&lookup](std::string_view name) { return std::optional<CustomValue>(lookup(name)); });
+    return substitution.takeResult();
 }
 
 CustomValue findCustomProperty(const CustomPropertyMap& map, std::string_view name)

@@ -2,6 +2,8 @@
 
 #include "render/css/custom_properties.h"
 
+#include <algorithm>
+
 namespace morvane::render::css {
 
 namespace {
@@ -62,21 +64,55 @@ std::optional<Declaration> SubstitutionCache::substitute(const std::shared_ptr<c
     return declarationFor(entry.declarations, property);
 }
 
-CustomValue SubstitutionCache::substituteCustomProperty(const CustomValue& declared, const CustomPropertyLookup& lookup)
+std::optional<CustomValue> SubstitutionCache::substituteCustomProperty(CustomResolution& r, const WaitingLookup& lookup,
+                                                                    std::string& waitingFor)
 {
-    for (const CustomEntry& candidate : customs_) {
-        if (candidate.declared != declared)
-            continue;
-        // Reading resolves other custom properties, which may replace
-        // entries: the candidate is checked as it was.
-        const CustomEntry entry = candidate;
-        if (readsSame(entry.reads, lookup))
-            return entry.value;
+    for (; r.slot_ < kEntries; ++r.slot_) {
+        if (!r.candidate_) {
+            if (customs_[r.slot_].declared != r.declared_)
+                continue;
+            r.candidate_ = customs_[r.slot_];
+            r.read_ = 0;
+        }
+        // Reads again in the recorded order, stopping at the first difference.
+        const Reads& reads = r.candidate_->reads;
+        for (; r.read_ < reads.size(); ++r.read_) {
+            const std::optional<CustomValue> value = lookup(reads[r.read_].first);
+            if (!value) {
+                waitingFor = reads[r.read_].first;
+                return std::nullopt;
+            }
+            if (*value != reads[r.read_].second)
+                break;
+        }
+        if (r.read_ == reads.size())
+            return r.candidate_->value;
+        r.candidate_.reset();
     }
-    Reads reads;
-    auto text = substituteRecording(*declared, lookup, reads);
+    if (!r.substitution_) {
+        r.reads_.clear();
+        r.substitution_.emplace(*r.declared_);
+    }
+    const bool done = r.substitution_->run([&r, &lookup](std::string_view name) {
+        std::optional<CustomValue> value = lookup(name);
+        if (value)
+            r.reads_.emplace_back(std::string(name), *value);
+        return value;
+    });
+    if (!done) {
+        waitingFor = r.substitution_->waitingFor();
+        return std::nullopt;
+    }
+    // Trimmed as the declared value was: the spaces put around each
+    // substitution would otherwise pile up along a chain of custom
+    // properties, two more at each link.
+    auto text = r.substitution_->takeResult();
+    if (text) {
+        text->erase(0, std::min(text->size(), text->find_first_not_of(' ')));
+        text->erase(text->find_last_not_of(' ') + 1);
+    }
     CustomValue value = text ? std::make_shared<const std::string>(std::move(*text)) : nullptr;
-    customs_[nextCustom_] = {declared, std::move(reads), value};
+    customs_[nextCustom_] = {r.declared_, std::move(r.reads_), value};
     nextCustom_ = (nextCustom_ + 1) % kEntries;
     return value;
 }

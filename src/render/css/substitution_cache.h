@@ -18,32 +18,55 @@ namespace morvane::render::css {
 
 class SubstitutionCache {
 public:
-    // What `pending` declares for `property` once substituted with
-    // `customs` (null: none); nothing when it is invalid at computed-value
-    // time.
-    std::optional<Declaration> substitute(const std::shared_ptr<const PendingValue>& pending,
-                                          const CustomPropertyMap* customs, PropertyId property);
-
-    // The computed value of a custom property declared as `declared` (with
-    // var()), its var()s reading `lookup`; null when it is invalid.
-    CustomValue substituteCustomProperty(const CustomValue& declared, const CustomPropertyLookup& lookup);
-
-private:
     // The values a substitution read, in the order it read them. Another
     // substitution of the same text that reads the same values takes the
     // same path through its fallbacks and gives the same result; the entry
     // holds them so that no other value takes their place.
     using Reads = std::vector<std::pair<std::string, CustomValue>>;
 
-    struct PendingEntry {
-        std::shared_ptr<const PendingValue> pending;
-        Reads reads;
-        std::optional<std::vector<Declaration>> declarations;  // nothing: invalid
-    };
     struct CustomEntry {
         CustomValue declared;
         Reads reads;
         CustomValue value;
+    };
+
+    // Working out the computed value of a custom property declared as
+    // `declared` (with var()): it stops where a var() names a custom property
+    // whose value is not known yet, and goes on from there once it is.
+    class CustomResolution {
+    public:
+        explicit CustomResolution(CustomValue declared) : declared_(std::move(declared)) {}
+
+    private:
+        friend class SubstitutionCache;
+        CustomValue declared_;
+        std::size_t slot_ = 0;  // the cache entry checked next
+        // The entry being checked as it was when its check began (reading
+        // resolves other custom properties, which may replace entries), and
+        // the next of its reads to check.
+        std::optional<CustomEntry> candidate_;
+        std::size_t read_ = 0;
+        std::optional<VariableSubstitution> substitution_;
+        Reads reads_;
+    };
+
+    // What `pending` declares for `property` once substituted with
+    // `customs` (null: none); nothing when it is invalid at computed-value
+    // time.
+    std::optional<Declaration> substitute(const std::shared_ptr<const PendingValue>& pending,
+                                          const CustomPropertyMap* customs, PropertyId property);
+
+    // Goes on with `resolution`: the computed value (null when it is
+    // invalid), or nothing while `lookup` does not know a value it needs
+    // (`waitingFor` names it).
+    std::optional<CustomValue> substituteCustomProperty(CustomResolution& resolution, const WaitingLookup& lookup,
+                                                        std::string& waitingFor);
+
+private:
+    struct PendingEntry {
+        std::shared_ptr<const PendingValue> pending;
+        Reads reads;
+        std::optional<std::vector<Declaration>> declarations;  // nothing: invalid
     };
 
     static bool readsSame(const Reads& reads, const CustomPropertyLookup& lookup);
