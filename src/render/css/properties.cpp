@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <unordered_set>
 
 namespace morvane::render::css {
 
@@ -105,6 +106,19 @@ void addDeclaration(const TokenList& tokens, const SyntaxDeclaration& declaratio
     if (declaration.name.rfind("--", 0) != 0 && !findComputedProperty(asciiLowercase(declaration.name)))
         return;
     parseDeclaration(tokens, declaration.name, declaration.value, declaration.important, block);
+}
+
+bool setsTooManyProperties(const DeclarationBlock& block)
+{
+    if (block.customs.size() + block.declarations.size() <= kMaxPropertiesInBlock)
+        return false;
+    std::unordered_set<std::string_view> names;
+    for (const CustomDeclaration& custom : block.customs)
+        names.insert(custom.name);
+    std::unordered_set<PropertyId> longhands;
+    for (const Declaration& d : block.declarations)
+        longhands.insert(d.property);
+    return names.size() + longhands.size() > kMaxPropertiesInBlock;
 }
 
 bool parseSubstitutedValue(const ComputedProperty& property, std::string_view text, std::vector<Declaration>& out)

@@ -45,6 +45,16 @@ struct DeclarationBlock {
     bool empty() const { return declarations.empty() && customs.empty(); }
 };
 
+// Chromium: a declaration block that sets more properties than this is
+// dropped whole (each property counts once however often it is declared).
+inline constexpr std::size_t kMaxPropertiesInBlock = 65536;
+
+// Whether `block` sets more than kMaxPropertiesInBlock properties. Only the
+// properties it keeps are counted: the others, a few hundred at most, can
+// only make a difference to a block of custom properties just under the
+// bound.
+bool setsTooManyProperties(const DeclarationBlock& block);
+
 // Parses the declaration `name: value` (name as written) into `block`:
 // custom properties and the longhands we compute are added; any other
 // property the browser knows is checked and has no effect. False when the

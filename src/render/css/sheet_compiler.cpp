@@ -173,6 +173,8 @@ DeclarationBlock SheetCompiler::compileDeclarations(const Context& context,
     DeclarationBlock block;
     for (const auto& d : declarations)
         addDeclaration(context.tokens, d, block);
+    if (setsTooManyProperties(block))
+        return {};
     if (context.startingStyle) {
         // Chromium: of an element's starting style, only display: none shows
         // in a page as loaded: the element is not rendered.

@@ -417,6 +417,8 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
         const TokenList tokens(style->value);
         for (const auto& d : parseDeclarationList(tokens, {0, tokens.endIndex()}))
             addDeclaration(tokens, d, inlineBlock);
+        if (setsTooManyProperties(inlineBlock))
+            inlineBlock = {};
         CascadeSource source{Origin::Author, ownContext, true, 0, impl.document.compiled.layerRank(0), 0, 0};
         input.add(inlineBlock, source, impl.computeCustomProperties);
     }
