@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 namespace morvane::render::css {
@@ -393,12 +394,12 @@ std::optional<CounterStyle> CounterStyles::resolve(std::string_view name) const
     if (!style)
         return std::nullopt;
     CounterStyle resolved = *style;
-    std::vector<const CounterStyle*> chain{style};
+    std::unordered_set<const CounterStyle*> chain{style};
     for (const CounterStyle* base = style; base->extends;) {
         const CounterStyle* next = rule(*base->extends);
-        if (!next || std::find(chain.begin(), chain.end(), next) != chain.end())
+        if (!next || chain.contains(next))
             next = rule("decimal");
-        chain.push_back(next);
+        chain.insert(next);
         if (!resolved.hasNegative && next->hasNegative) {
             resolved.negativePrefix = next->negativePrefix;
             resolved.negativeSuffix = next->negativeSuffix;
@@ -449,7 +450,7 @@ void CounterStyles::appendRepresentation(const CounterStyle& first, long long va
 {
     // Each fallback is tried once: a cycle of fallbacks ends at decimal.
     const CounterStyle* style = &first;
-    std::vector<const CounterStyle*> tried;
+    std::unordered_set<const CounterStyle*> tried;
     for (;;) {
         const bool negative = value < 0 && usesNegativeSign(style->system);
         std::optional<std::string> initial;
@@ -469,9 +470,9 @@ void CounterStyles::appendRepresentation(const CounterStyle& first, long long va
                 out += style->negativeSuffix;
             return;
         }
-        tried.push_back(style);
+        tried.insert(style);
         const CounterStyle* fallback = find(style->fallback);
-        if (!fallback || std::find(tried.begin(), tried.end(), fallback) != tried.end())
+        if (!fallback || tried.contains(fallback))
             fallback = find("decimal");
         style = fallback;
     }
