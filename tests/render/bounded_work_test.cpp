@@ -72,6 +72,99 @@ TEST(BoundedWork, VarExpansionStopsAtTheLimit)
     EXPECT_EQ(page.text, "ABI");
 }
 
+// Custom properties each naming the next resolve through a chain of any
+// length (Chromium's own stack gives out between 5,000 and 10,000). At
+// 100,000 the block sets more properties than Chromium keeps in one block,
+// and it drops them all: <p> keeps its display, <i> takes the fallback.
+TEST(BoundedWork, CustomPropertyChainsResolveAtAnyLength)
+{
+    const struct {
+        int length;
+        std::string text;
+    } cases[] = {
+        {30, "ABC"},
+        {5000, "ABC"},
+        {65535, "ABC"},
+        {65536, "A\n\nP\n\nB\nI\nC"},
+        {100000, "A\n\nP\n\nB\nI\nC"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        const auto page = render(folder, customPropertyChain(c.length));
+        ASSERT_TRUE(page.loaded) << c.length << ": " << page.error;
+        EXPECT_EQ(page.text, c.text) << c.length;
+    }
+}
+
+std::string manyCustomProperties(int count)
+{
+    std::string properties;
+    for (int i = 0; i < count; ++i)
+        properties += "--v" + std::to_string(i) + ":none;";
+    return properties;
+}
+
+// Chromium drops a declaration block, in a rule or a style attribute, that
+// sets more than 65,536 properties; declaring one property again does not
+// count.
+TEST(BoundedWork, BlocksOfTooManyPropertiesAreDropped)
+{
+    const auto sheet = [](const std::string& properties) {
+        return "<!DOCTYPE html><style>body{" + properties +
+               "} p{display:var(--v0)} span{display:var(--w)}</style><div>A<p>P</p>B<span>S</span>C</div>";
+    };
+    const auto attribute = [](const std::string& properties) {
+        return "<!DOCTYPE html><div>A<p style=\"" + properties + "display:none\">P</p>B</div>";
+    };
+    const struct {
+        std::string name;
+        std::string html;
+        std::string text;
+    } cases[] = {
+        {"65,536 in a rule", sheet(manyCustomProperties(65535) + "--w:none"), "ABC"},
+        {"65,537 in a rule", sheet(manyCustomProperties(65536) + "--w:none"), "A\n\nP\n\nBSC"},
+        {"one declared again", sheet(manyCustomProperties(65535) + "--w:none;--v7:none;--w:none"), "ABC"},
+        {"65,536 in an attribute", attribute(manyCustomProperties(65535)), "AB"},
+        {"65,537 in an attribute", attribute(manyCustomProperties(65536)), "A\n\nP\n\nB"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        const auto page = morvane::render::renderBodyText(folder.write("many.html", c.html));
+        ASSERT_TRUE(page.loaded) << c.name;
+        EXPECT_EQ(page.text, c.text) << c.name;
+    }
+}
+
+// Style sheets nested in every way their grammar nests give Chromium's text
+// at a depth within the engine's bounds (whose texts these are). At 100,000
+// levels, where Chromium's own page gives out, they end without exhausting
+// the stack: the nesting past the bounds is dropped as invalid and what
+// follows it still applies. A custom property keeps blocks at any depth,
+// and the chain of custom properties is dropped with its block (above).
+TEST(BoundedWork, DeepStyleSheetsGiveChromiumsText)
+{
+    const std::filesystem::path stored = morvane::render::test::testSourceFolder() / "deep_style_pages";
+    TempFolder folder;
+    for (const HostilePage& page : deepStylePages(30)) {
+        const std::filesystem::path expected = stored / (page.name + ".expected.txt");
+        ASSERT_TRUE(std::filesystem::is_regular_file(expected)) << "no stored text for " << page.name;
+        const auto text = render(folder, page);
+        ASSERT_TRUE(text.loaded) << page.name << ": " << text.error;
+        EXPECT_EQ(text.text, morvane::render::test::readBytes(expected)) << page.name;
+    }
+    for (const HostilePage& page : deepStylePages(100000)) {
+        const bool uppercased = page.files.at("index.html").find("uppercase") != std::string::npos;
+        std::string expected = uppercased ? "a\n\nP\n\nb" : "a\n\np\n\nb";
+        if (page.name.starts_with("deep-custom-property-blocks"))
+            expected = "ab";
+        if (page.name.starts_with("custom-property-chain"))
+            expected = "A\n\nP\n\nB\nI\nC";
+        const auto text = render(folder, page);
+        ASSERT_TRUE(text.loaded) << page.name << ": " << text.error;
+        EXPECT_EQ(text.text, expected) << page.name;
+    }
+}
+
 // A large custom property set on every element is not worked through again
 // for each, and the others beside it still apply.
 TEST(BoundedWork, LargeCustomPropertiesOnEveryElement)

@@ -412,6 +412,69 @@ std::vector<HostilePage> selectorPages(double scale)
     };
 }
 
+HostilePage customPropertyChain(int length)
+{
+    std::string properties;
+    for (int i = 0; i < length; ++i)
+        properties += "--v" + std::to_string(i) + ":var(--v" + std::to_string(i + 1) + ");";
+    properties += "--v" + std::to_string(length) + ":none";
+    return selectorPage(numbered("custom-property-chain", length),
+                        "body{" + properties + "} p{display:var(--v0)} i{display:var(--v0,block)}",
+                        "<div>A<p>P</p>B<i>I</i>C</div>");
+}
+
+std::vector<HostilePage> deepStylePages(int n)
+{
+    const auto nestedIn = [n](const std::string& open, const std::string& inside, const std::string& close) {
+        return repeat(open, n) + inside + repeat(close, n);
+    };
+    const struct {
+        std::string name;
+        std::string css;
+    } shapes[] = {
+        {"is", nestedIn(":is(", "p", ")") + "{display:none}"},
+        {"not", nestedIn(":not(", "p", ")") + "{display:none}"},
+        {"where", nestedIn(":where(", "p", ")") + "{display:none}"},
+        {"has", "div" + nestedIn(":has(", "p", ")") + "{display:none}"},
+        {"nth-child-of", nestedIn(":nth-child(odd of ", "p", ")") + "{display:none}"},
+        {"nth-last-child-of", nestedIn(":nth-last-child(odd of ", "p", ")") + "{display:none}"},
+        {"host", nestedIn(":host(", "p", ")") + "{display:none}"},
+        {"slotted", nestedIn("::slotted(", "p", ")") + "{display:none}"},
+        {"selector-brackets", nestedIn("p[", "", "]") + "{display:none}"},
+        {"value-blocks", "p{display:" + nestedIn("(", "none", ")") + "}"},
+        {"custom-property-blocks", "p{--x:" + nestedIn("{", "", "}") + ";display:none}"},
+        {"var-fallbacks", "p{display:" + nestedIn("var(--a,", "none", ")") + "}"},
+        {"calc", "@media (min-width:" + nestedIn("calc(", "1px", ")") + "){p{display:none}}"},
+        {"media-parentheses", "@media " + nestedIn("(", "color", ")") + "{p{display:none}}"},
+        {"media-not", "@media " + nestedIn("(not ", "(color)", ")") + "{p{display:none}}"},
+        {"supports-not", "@supports " + nestedIn("(not ", "(display:none)", ")") + "{p{display:none}}"},
+        {"supports-selector", "@supports selector(" + nestedIn(":is(", "p", ")") + "){p{display:none}}"},
+        {"media-blocks", nestedIn("@media all{", "p{display:none}", "}") + "p{text-transform:uppercase}"},
+        {"supports-blocks", nestedIn("@supports (display:block){", "p{display:none}", "}") +
+                                "p{text-transform:uppercase}"},
+        {"layer-blocks", nestedIn("@layer a{", "p{display:none}", "}") + "p{text-transform:uppercase}"},
+        {"scope-blocks", nestedIn("@scope (div){", "p{display:none}", "}") + "p{text-transform:uppercase}"},
+        {"container-blocks", nestedIn("@container (min-width:1px){", "p{display:none}", "}") +
+                                 "p{text-transform:uppercase}"},
+        {"style-rules", nestedIn("div{", "p{display:none}", "}") + "p{text-transform:uppercase}"},
+        {"nesting-selector", nestedIn("& div{", "p{display:none}", "}") + "p{text-transform:uppercase}"},
+        {"ampersand", "p{" + nestedIn("&{", "display:none", "}") + "}p{text-transform:uppercase}"},
+    };
+    std::vector<HostilePage> pages;
+    for (const auto& shape : shapes)
+        pages.push_back(selectorPage(numbered("deep-" + shape.name, n), shape.css, "<div>a<p>p</p>b</div>"));
+    std::string counterStyles;
+    for (int i = 0; i < n; ++i)
+        counterStyles += "@counter-style c" + std::to_string(i) + "{system:extends c" + std::to_string(i + 1) +
+                         "} @counter-style f" + std::to_string(i) + "{system:cyclic;symbols:x;range:2 2;fallback:f" +
+                         std::to_string(i + 1) + "}";
+    pages.push_back(selectorPage(numbered("deep-counter-styles", n),
+                                 counterStyles + "p::before{content:counter(c,c0) counter(c,f0)}",
+                                 "<div>a<p>p</p>b</div>"));
+    pages.push_back(customPropertyChain(n));
+    return pages;
+}
+
 std::vector<HostilePage> allHostilePages(double scale)
 {
     const auto scaled = [scale](int n) { return std::max(1, static_cast<int>(n * scale)); };
@@ -435,6 +498,8 @@ std::vector<HostilePage> allHostilePages(double scale)
     for (HostilePage& page : selectorPages(scale))
         pages.push_back(std::move(page));
     for (HostilePage& page : shadowTreePages(scale))
+        pages.push_back(std::move(page));
+    for (HostilePage& page : deepStylePages(scaled(100000)))
         pages.push_back(std::move(page));
     return pages;
 }

@@ -137,6 +137,19 @@ std::vector<HostilePage> shadowTreePages(double scale);
 // their structure (chain lengths, nesting depth) keeps its size.
 std::vector<HostilePage> selectorPages(double scale);
 
+// A chain of `length` custom properties on the body, each var() of the next,
+// the last "none": <p> takes display from the first, <i> from the first with
+// a fallback of block, in "A<p>P</p>B<i>I</i>C".
+HostilePage customPropertyChain(int length);
+
+// Style sheets nested `n` levels deep in every way their grammar nests:
+// selectors (:is(), :not(), :nth-child(of), ...), values (blocks, var()
+// fallbacks, calc()), conditions (@media, @supports) and rules (nested style
+// rules, group rules, counter styles extending one another). Each would hide
+// the <p> of "a<p>p</p>b"; those of rules nested in rules end with a rule
+// that uppercases it.
+std::vector<HostilePage> deepStylePages(int n);
+
 // Every hostile page of the size (scale 1) or smaller.
 std::vector<HostilePage> allHostilePages(double scale);
 
