@@ -34,7 +34,7 @@ using morvane::render::test::readBytes;
 
 fs::path suiteFolder()
 {
-    return morvane::render::test::sharedFolder() / "html5lib-tests/tokenizer";
+    return morvane::render::test::html5libTestsFolder() / "tokenizer";
 }
 
 // "test3/12" -> reason
@@ -232,12 +232,12 @@ public:
             tests = file->find(U"xmlViolationTests");
         ASSERT_TRUE(tests) << path_ << " holds no list of tests";
 
-        const std::string stem = path_.stem().string();
+        const std::string fileName = path_.filename().string();
         std::set<std::string> seen;
         int departed = 0;
         for (std::size_t i = 0; i < tests->array.size(); ++i) {
             const JsonValue& test = tests->array[i];
-            const std::string id = stem + "/" + std::to_string(i);
+            const std::string id = fileName + "/" + std::to_string(i);
             seen.insert(id);
             const JsonValue* description = test.find(U"description");
             const std::string named =
@@ -253,7 +253,7 @@ public:
                 ADD_FAILURE() << named << " " << failure;
         }
         for (const auto& [id, reason] : departures_) {
-            const bool stale = id.starts_with(stem + "/") && !seen.contains(id);
+            const bool stale = id.starts_with(fileName + "/") && !seen.contains(id);
             EXPECT_FALSE(stale) << id << " is listed as a departure but is no test of " << path_;
         }
         if (departed > 0)
@@ -280,7 +280,7 @@ bool registerTokenizerTests()
                                         fs::path folder;
                                         void TestBody() override
                                         {
-                                            GTEST_SKIP() << "no html5lib-tests tokenizer tests at " << folder;
+                                            FAIL() << "no html5lib-tests tokenizer tests at " << folder;
                                         }
                                     };
                                     auto* test = new Absent;

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,11 @@ using morvane::render::test::readBytes;
 
 fs::path suiteFolder()
 {
-    return morvane::render::test::sharedFolder() / "html5lib-tests/tree-construction";
+    return morvane::render::test::html5libTestsFolder() / "tree-construction";
 }
 
 struct TreeTest {
-    std::string id;  // "tests1.dat:356": the file and the line of its #data
+    std::string id;  // "tests1.dat/12": the file and the test's 0-based place in it
     std::string data;
     std::string contextName;  // empty for a whole document
     bool scripted = false;
@@ -78,17 +79,13 @@ std::vector<TreeTest> readTests(const fs::path& file)
 {
     const std::string bytes = readBytes(file);
     std::vector<TreeTest> tests;
-    int line = 1;
     std::size_t start = 0;
     while (start < bytes.size()) {
         const std::size_t next = bytes.find("\n\n#data\n", start);
         const std::size_t end = next == std::string::npos ? bytes.size() : next + 1;
         TreeTest test = readTest(bytes.substr(start, end - start));
-        test.id = file.filename().string() + ":" + std::to_string(line);
+        test.id = file.filename().string() + "/" + std::to_string(tests.size());
         tests.push_back(std::move(test));
-        line += static_cast<int>(std::count(bytes.begin() + static_cast<std::ptrdiff_t>(start),
-                                            bytes.begin() + static_cast<std::ptrdiff_t>(end), '\n')) +
-                1;
         start = end + 1;
     }
     return tests;
@@ -120,7 +117,7 @@ std::string treeOf(const TreeTest& test)
     return tree;
 }
 
-// "tests1.dat:356" -> reason
+// "tests1.dat/12" -> reason
 std::map<std::string, std::string> departures()
 {
     return morvane::render::test::readReasonList(morvane::render::test::testSourceFolder() /
@@ -134,10 +131,13 @@ public:
     void TestBody() override
     {
         const auto listed = departures();
+        const std::string file = file_.filename().string();
+        std::set<std::string> seen;
         int run = 0, departed = 0;
         for (const TreeTest& test : readTests(file_)) {
             if (test.scripted)
                 continue;
+            seen.insert(test.id);
             ++run;
             const std::string tree = treeOf(test);
             const bool passes = tree == test.expected;
@@ -152,6 +152,10 @@ public:
                                 << test.data << "\n#expected\n"
                                 << test.expected << "\n#actual\n"
                                 << tree;
+        }
+        for (const auto& [id, reason] : listed) {
+            const bool stale = id.starts_with(file + "/") && !seen.contains(id);
+            EXPECT_FALSE(stale) << id << " is listed as a departure but is no test of " << file_ << " that runs";
         }
         RecordProperty("tests", run);
         RecordProperty("departures", departed);
@@ -176,7 +180,7 @@ bool registerTreeConstructionTests()
                               [folder]() -> testing::Test* {
                                   struct Absent : testing::Test {
                                       fs::path folder;
-                                      void TestBody() override { GTEST_SKIP() << "no html5lib-tests at " << folder; }
+                                      void TestBody() override { FAIL() << "no html5lib-tests at " << folder; }
                                   };
                                   auto* test = new Absent;
                                   test->folder = folder;

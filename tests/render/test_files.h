@@ -1,6 +1,6 @@
 #pragma once
-// What the render tests read from disk: files as bytes, the shared suites
-// beside the source tree, and the lists of items a suite is known to depart
+// What the render tests read from disk: files as bytes, the suites of other
+// projects (in the source tree and beside it), and the lists of items a suite is known to depart
 // from.
 
 #include <cstddef>
@@ -18,12 +18,17 @@ inline std::filesystem::path testSourceFolder()
     return std::filesystem::path(__FILE__).parent_path();
 }
 
-// The shared suites (corpus, html5lib-tests) beside the repository. Test
-// discovery runs without the test environment, so the place is found from
-// the source tree.
+// The shared corpus beside the repository. Test discovery runs without the
+// test environment, so the place is found from the source tree.
 inline std::filesystem::path sharedFolder()
 {
     return testSourceFolder() / "../../../shared";
+}
+
+// The repository's copy of html5lib-tests (MIT), read byte for byte.
+inline std::filesystem::path html5libTestsFolder()
+{
+    return testSourceFolder() / "html5lib-tests";
 }
 
 inline std::string readBytes(const std::filesystem::path& path)
