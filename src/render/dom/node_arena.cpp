@@ -23,7 +23,6 @@ char* NodeArena::newChunk(std::size_t atLeast)
     const std::size_t size = std::max(nextChunkSize_, atLeast);
     nextChunkSize_ = std::min(nextChunkSize_ * 2, kLargestChunk);
     chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-    reserved_ += size;
     next_ = chunks_.back().get();
     end_ = next_ + size;
     return next_;

@@ -33,15 +33,6 @@ public:
         return new (allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
     }
 
-    template <typename T>
-    T* makeArray(std::size_t count)
-    {
-        static_assert(std::is_trivially_destructible_v<T>);
-        T* array = static_cast<T*>(allocate(sizeof(T) * count, alignof(T)));
-        std::uninitialized_default_construct_n(array, count);
-        return array;
-    }
-
     std::string_view copy(std::string_view text);
 
     // Grows the block of `used` bytes at `block` (nullptr for none yet) so
@@ -49,9 +40,6 @@ public:
     // newest block, else by moving it to a block twice as large. Returns
     // the block. A block keeps its capacity just before it, below 4 GiB.
     char* grow(char* block, std::size_t used, std::size_t extra);
-
-    // Bytes held from the system.
-    std::size_t reservedBytes() const { return reserved_; }
 
 private:
     static constexpr std::size_t kFirstChunk = 16 * 1024;
@@ -63,7 +51,6 @@ private:
     char* next_ = nullptr;
     char* end_ = nullptr;
     std::size_t nextChunkSize_ = kFirstChunk;
-    std::size_t reserved_ = 0;
 };
 
 }  // namespace morvane::render::dom

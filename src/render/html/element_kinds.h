@@ -72,18 +72,6 @@ inline bool is(Namespace ns, Tag tag, ElementKind kind)
 {
     return (kindsOf(ns, tag) & kind) != 0;
 }
-inline bool isSpecial(Namespace ns, Tag tag)
-{
-    return is(ns, tag, Special);
-}
-inline bool isFormatting(Namespace ns, Tag tag)
-{
-    return is(ns, tag, Formatting);
-}
-inline bool isVoid(Namespace ns, Tag tag)
-{
-    return is(ns, tag, Void);
-}
 
 // Of an HTML element.
 TextKind textKindOf(Tag tag);

@@ -176,7 +176,6 @@ private:
     void resetInsertionMode();
     void adoptionAgency(const TreeToken& token);
     void closeCell();
-    void closeSelect();
     bool hasTemplateOnStack() const { return open_.topmost(Tag::Template) != nullptr; }
     bool isCurrent(Tag tag) const;
     bool isFragmentCase() const { return context_ != nullptr; }
@@ -188,7 +187,6 @@ private:
     void popUntilHtmlOrIntegrationPoint();
 
     void switchTokenizer(TokenizerState state) { tokenizerState_ = state; }
-    void setQuirksFromDoctype(const Token& doctype);
 
     dom::Document& document_;
     Mode mode_ = Mode::Initial;

@@ -35,16 +35,13 @@ public:
     // Whether a collapsed space waits for more text on the line.
     bool hasPendingSpace() const { return pendingSpace_; }
 
-    // The last character written on the current line (0 at a line start).
-    char32_t lastCharacter() const { return last_; }
-
 private:
     void flushPendingSpace(char32_t next, std::string& out);
 
     bool atLineStart_ = true;
     bool pendingSpace_ = false;         // a collapsed run of spaces not yet written
     bool pendingSegmentBreak_ = false;  // that run held a line feed
-    char32_t last_ = 0;
+    char32_t last_ = 0;                 // the last character on the current line (0 at a line start)
 };
 
 // Whether a collapsed segment break between `before` and `after` disappears
