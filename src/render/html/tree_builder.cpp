@@ -62,15 +62,8 @@ bool TreeBuilder::cdataAllowed() const
 
 void TreeBuilder::process(const Token& token)
 {
-    TreeToken treeToken;
-    treeToken.kind = token.kind;
-    treeToken.name = token.name;
-    treeToken.data = token.data;
-    treeToken.attributes = token.attributes;
-    treeToken.selfClosing = token.selfClosing;
-    treeToken.source = &token;
-    if (token.kind == TokenKind::StartTag || token.kind == TokenKind::EndTag)
-        treeToken.tag = document_.intern(token.name);
+    const bool tag = token.kind == TokenKind::StartTag || token.kind == TokenKind::EndTag;
+    TreeToken treeToken(token, tag ? document_.intern(token.name) : Tag{});
     // <pre>, <listing> and <textarea> drop a line feed right after their
     // start tag.
     if (std::exchange(ignoreLineFeed_, false) && token.kind == TokenKind::Characters &&

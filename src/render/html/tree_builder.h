@@ -83,14 +83,11 @@ public:
 
     // A token as tree construction reads it: its tag name interned, its
     // character data possibly a part of the tokenizer's run.
-    struct TreeToken {
-        TokenKind kind = TokenKind::EndOfFile;
+    struct TreeToken : Token {
+        TreeToken() = default;
+        TreeToken(const Token& token, Tag interned) : Token(token), tag(interned) {}
+
         Tag tag{};
-        std::string_view name;
-        std::string_view data;
-        std::span<const TokenAttribute> attributes;
-        bool selfClosing = false;
-        const Token* source = nullptr;
 
         bool isStart(Tag t) const { return kind == TokenKind::StartTag && tag == t; }
         bool isEnd(Tag t) const { return kind == TokenKind::EndTag && tag == t; }

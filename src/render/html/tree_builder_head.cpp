@@ -25,7 +25,7 @@ void TreeBuilder::initialMode(const TreeToken& token)
     }
     case TokenKind::Comment: insertComment(token.data, document_.node()); return;
     case TokenKind::Doctype: {
-        const Token& doctype = *token.source;
+        const Token& doctype = token;
         document_.node()->appendChild(document_.createDocumentType(
             doctype.name, doctype.hasPublicIdentifier ? doctype.publicIdentifier : std::string_view(),
             doctype.hasSystemIdentifier ? doctype.systemIdentifier : std::string_view()));
