@@ -21,7 +21,7 @@ TEST_F(BatchFaults, TwoInputsWithOneNameKeepBothResults)
 {
     ASSERT_TRUE(QDir(in.path()).mkpath("a") && QDir(in.path()).mkpath("b"));
     pick({input("a/index.html", "<p>first index"), input("x.html", "<p>x html"),
-          input("b/index.html", "<p>second index"), input("x.htm", "<p>x htm"), input("a/x", "<p>x plain")});
+          input("b/index.html", "<p>second index"), input("x.htm", "<p>x htm"), input("a/x", "x plain")});
     putFile(out.filePath("index.txt"), "from an earlier run");
     putFile(out.filePath("index (3).txt"), "from an earlier run");
     const QMap<QString, QByteArray> expected{
