@@ -30,6 +30,12 @@ printf '<p>installed <b>and</b> working</p>' >"$work/page.html"
 text=$("$prefix/bin/morvane-text" "$work/page.html")
 [ "$text" = "installed and working" ] || fail "morvane-text gave: $text"
 
+# The Python module, where Debian's python3 looks under the prefix.
+packages=$(echo "$prefix"/lib/python3*/dist-packages)
+[ -f "$packages/morvane/__init__.py" ] || fail "the Python module was not installed"
+text=$(PYTHONPATH=$packages /usr/bin/python3 -c 'import morvane; print(morvane.text(b"<p>from <i>Python</i></p>"))')
+[ "$text" = "from Python" ] || fail "the installed Python module gave: $text"
+
 # A first start records the sample pages it finds among its companion files.
 home=$work/home
 mkdir -p "$home"
