@@ -328,6 +328,21 @@ bool isAtomicInlineDisplay(Display display)
            display == Display::InlineGrid || display == Display::WebkitInlineBox;
 }
 
+bool holdsFirstLine(const Box& box)
+{
+    if (box.content != ChildContent::Normal)
+        return false;
+    switch (box.style.display) {
+    case Display::Block:
+    case Display::FlowRoot:
+    case Display::InlineBlock:
+    case Display::TableCell:
+    case Display::TableCaption: return true;
+    case Display::ListItem: return box.style.listStylePosition == css::ListStylePosition::Inside;
+    default: return false;
+    }
+}
+
 ChildBox childBoxIn(const Box& parent, const Element* child, bool& firstTaken)
 {
     if (isFormInTable(parent.node, child))
@@ -429,8 +444,10 @@ Box makeBox(const Element* element, const ComputedStyle& style, const Box* paren
         box.content = ChildContent::Nothing;
         box.contentsSkipped = true;
     }
-    if (element->isHtml())
+    if (element->isHtml()) {
         box.setsFirstLetter = setsFirstLetter(box);
+        box.setsFirstLine = box.style.firstLineTextTransform.has_value() && holdsFirstLine(box);
+    }
     box.childrenInInlineBox =
         box.outer == OuterBox::Inline || (box.outer == OuterBox::None && parent && parent->childrenInInlineBox);
     return box;

@@ -58,6 +58,7 @@ struct Box {
     // Chromium: nor does innerText write its breaks and separators.
     bool contentsSkipped = false;
     bool setsFirstLetter = false;      // a block container with a ::first-letter text-transform
+    bool setsFirstLine = false;        // a block container with a ::first-line text-transform
     bool childrenInInlineBox = false;  // its children sit in an inline box (its own or, through
                                        // display: contents, an ancestor's)
     CaseLanguage language = CaseLanguage::Default;
@@ -74,6 +75,11 @@ inline bool isBeingRendered(const css::ComputedStyle& style)
 }
 
 bool isAtomicInlineDisplay(css::Display display);
+
+// Whether the box lays out lines that ::first-line reaches: a block container
+// that is neither a table, a flex or grid container, nor a list item whose
+// marker sits outside (Chromium gives those no first line).
+bool holdsFirstLine(const Box& box);
 
 // Decides how `element` (with its computed style, not display:none) renders
 // inside `parent` (nullptr for the element innerText starts at).

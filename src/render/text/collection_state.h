@@ -50,6 +50,14 @@ struct CollectionState {
     // The ::first-letter text-transform of the block container around the
     // current line, until the line's first text takes it.
     std::optional<css::TextTransform> firstLetter;
+    // The ::first-line text-transform of the block container whose first
+    // line is being laid out, until that line ends; text whose own
+    // transform is the container's (`inherited`) takes it.
+    struct FirstLine {
+        css::TextTransform transform;
+        css::TextTransform inherited;
+    };
+    std::optional<FirstLine> firstLine;
     css::CounterScopes counters;
     const css::CounterStyles& counterStyles;
     // Scratch for a generated box's text: its pieces, and the counters' text they view.

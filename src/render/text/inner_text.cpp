@@ -63,6 +63,7 @@ struct Frame : Box {
     WhiteSpaceCollapser outerLine;                       // outOfFlow: the line around it, resumed on leaving
     bool outerSpaceHeld = false;                         // outOfFlow: that line's pending space is held
     std::optional<css::TextTransform> outerFirstLetter;  // outOfFlow: the line's first letter, still to come
+    std::optional<CollectionState::FirstLine> outerFirstLine;  // outOfFlow: the first line, still going on
 };
 
 // Whether the element's own breaks and separators are written.
@@ -96,6 +97,19 @@ void enterElement(Frame& frame, CollectionState& state)
         state.spaces = WhiteSpaceCollapser{};
         frame.outerFirstLetter = state.firstLetter;
         state.firstLetter.reset();
+        // Chromium: text after a float has no ::first-line style; the line
+        // goes on past an absolutely positioned box.
+        if (frame.style.floating == css::Float::None)
+            frame.outerFirstLine = state.firstLine;
+        state.firstLine.reset();
+    } else if (state.firstLine) {
+        // The first line ends at an atomic inline (Chromium styles no text
+        // after it), at a block boundary after text, and at a box that holds
+        // no first line; a first block starting it takes it.
+        const bool lineHasText = !state.spaces.atLineStart();
+        if (frame.outer == OuterBox::AtomicInline || frame.outer == OuterBox::TableInternal ||
+            (frame.outer == OuterBox::BlockLevel && (lineHasText || !holdsFirstLine(frame))))
+            state.firstLine.reset();
     }
     switch (frame.outer) {
     case OuterBox::None:
@@ -108,6 +122,8 @@ void enterElement(Frame& frame, CollectionState& state)
         requireLineBreaks(state, frame.requiredBreaks);
     if (frame.setsFirstLetter)
         state.firstLetter = frame.style.firstLetterTextTransform;
+    if (frame.setsFirstLine)
+        state.firstLine = CollectionState::FirstLine{*frame.style.firstLineTextTransform, frame.style.textTransform};
 
     if (frame.style.display == Display::TableRow)
         startRow(state, visible);
@@ -120,6 +136,8 @@ void leaveElement(const Frame& frame, CollectionState& state)
 {
     if (frame.setsFirstLetter)
         state.firstLetter.reset();
+    if (frame.setsFirstLine || frame.outer == OuterBox::BlockLevel)
+        state.firstLine.reset();  // the first line ends with the block, even an empty one
     if (frame.outOfFlow) {
         breakLine(state);  // the box's last line
     } else {
@@ -140,6 +158,7 @@ void leaveElement(const Frame& frame, CollectionState& state)
         state.spaces = frame.outerLine;
         state.spaceHeld = frame.outerSpaceHeld;
         state.firstLetter = frame.outerFirstLetter;
+        state.firstLine = frame.outerFirstLine;
     }
 }
 
@@ -183,10 +202,33 @@ void collectText(const Frame& parent, std::span<const css::GeneratedText> pieces
         std::string_view rest = state.scratch;
         if (state.firstLetter) {
             const std::size_t letter = firstLetterLength(rest);
-            applyTextTransform(rest.substr(0, letter), *state.firstLetter, parent.language, state.transform,
-                               transformed);
+            // Chromium: on a first line with a ::first-line style, innerText
+            // leaves the ::first-letter text out.
+            // FIXME: so it does for a ::first-letter rule that sets no
+            // property we compute (only color, say), which the style lacks.
+            if (state.firstLine)
+                passText(rest.substr(0, letter), state.transform);
+            else
+                applyTextTransform(rest.substr(0, letter), *state.firstLetter, parent.language, state.transform,
+                                   transformed);
             rest.remove_prefix(letter);
             state.firstLetter.reset();
+        }
+        if (state.firstLine) {
+            // The first line runs to a preserved line break, a <br> or the
+            // block's end.
+            // FIXME: a first line that wraps ends at the last word that fits,
+            // which needs line layout with the page's fonts (corpus case 0069:
+            // width: 0 ends it at the first space).
+            const std::size_t lineEnd = rest.find('\n');
+            const std::string_view onFirstLine = rest.substr(0, lineEnd);
+            if (parent.style.textTransform == state.firstLine->inherited) {
+                applyTextTransform(onFirstLine, state.firstLine->transform, parent.language, state.transform,
+                                   transformed);
+                rest.remove_prefix(onFirstLine.size());
+            }
+            if (lineEnd != std::string_view::npos)
+                state.firstLine.reset();
         }
         applyTextTransform(rest, transformForText(parent.style.textTransform, pieces[i].text), parent.language,
                            state.transform, transformed);
@@ -218,6 +260,7 @@ void collectBreak(const Frame& frame, CollectionState& state)
         state.builder.emitNewline();
     startNewLine(state);
     state.firstLetter.reset();  // the first line ended without a letter
+    state.firstLine.reset();
 }
 
 // Before a child with a box of its own: the anonymous table objects it

@@ -35,6 +35,9 @@ public:
     // Whether a collapsed space waits for more text on the line.
     bool hasPendingSpace() const { return pendingSpace_; }
 
+    // Whether nothing has been laid out on the current line yet.
+    bool atLineStart() const { return atLineStart_; }
+
 private:
     void flushPendingSpace(char32_t next, std::string& out);
 
