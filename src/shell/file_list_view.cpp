@@ -51,7 +51,8 @@ FileListView::FileListView(QString programFolder, QWidget* parent)
     header()->setStretchLastSection(false);
     // Dragging an entry moves it, and scrolls, by the rules below: the
     // view's own drag selection and edge scrolling would move the selection
-    // and the view under a drag that is still going on.
+    // and the view under a drag that is still going on. This also stops the
+    // view's scrolling to the current row, which currentChanged does instead.
     setAutoScroll(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);  // a step of the scroll bar is one row
     setDragDropMode(QAbstractItemView::NoDragDrop);
@@ -215,6 +216,16 @@ void FileListView::paintEvent(QPaintEvent* event)
     frame.rect = viewport()->rect();
     frame.backgroundColor = palette().color(QPalette::Base);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+}
+
+void FileListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTreeWidget::currentChanged(current, previous);
+    // The row the keyboard (or the program) makes current is shown, so that
+    // Delete never removes a row out of sight. Under a held button the
+    // dragged entry is current and the scroll zones alone move the view.
+    if (current.isValid() && !m_buttonDown)
+        scrollTo(current);
 }
 
 void FileListView::focusInEvent(QFocusEvent* event)

@@ -143,6 +143,45 @@ TEST_F(FileList, RemovingAndClearingWaitWhileBusy)
     EXPECT_TRUE(dialogs.messages.isEmpty());
 }
 
+TEST_F(FileList, TheKeyboardKeepsTheCurrentRowInSight)
+{
+    QStringList paths;
+    for (int i = 0; i < 20000; ++i)
+        paths.append(QStringLiteral("/site/%1/index.html").arg(i));
+    fill(paths);
+    QTreeWidget& list = *ui().fileList;
+    list.setFocus();
+    list.setCurrentItem(entry(0));
+    const auto currentIsShown = [&] {
+        return list.viewport()->rect().contains(list.visualItemRect(list.currentItem()));
+    };
+    const struct {
+        Qt::Key key;
+        int row;  // current after the key; -1: wherever a page takes it
+    } steps[] = {{Qt::Key_End, 19999},   {Qt::Key_Up, 19998},    {Qt::Key_PageUp, -1}, {Qt::Key_Home, 0},
+                 {Qt::Key_PageDown, -1}, {Qt::Key_PageDown, -1}, {Qt::Key_Down, -1},   {Qt::Key_End, 19999}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QTest::toString(step.key));
+        const int before = list.indexOfTopLevelItem(list.currentItem());
+        QTest::keyClick(&list, step.key);
+        const int row = list.indexOfTopLevelItem(list.currentItem());
+        if (step.row >= 0)
+            EXPECT_EQ(row, step.row);
+        else
+            EXPECT_NE(row, before);
+        EXPECT_TRUE(currentIsShown()) << "row " << row << " is out of sight";
+        EXPECT_EQ(list.selectedItems(), QList<QTreeWidgetItem*>{list.currentItem()});
+    }
+
+    // Delete removes the row the user sees selected.
+    QTest::keyClick(&list, Qt::Key_Up);
+    ASSERT_TRUE(currentIsShown());
+    QTest::keyClick(&list, Qt::Key_Delete);
+    EXPECT_EQ(entries().size(), 19999);
+    EXPECT_FALSE(entries().contains("/site/19998/index.html"));
+    EXPECT_EQ(entries().last(), "/site/19999/index.html");
+}
+
 TEST_F(FileList, DraggingMovesTheEntryRowByRow)
 {
     fill({"/a", "/b", "/c", "/a"});
