@@ -82,11 +82,7 @@ TEST(BoundedWork, CustomPropertyChainsResolveAtAnyLength)
         int length;
         std::string text;
     } cases[] = {
-        {30, "ABC"},
-        {5000, "ABC"},
-        {65535, "ABC"},
-        {65536, "A\n\nP\n\nB\nI\nC"},
-        {100000, "A\n\nP\n\nB\nI\nC"},
+        {30, "ABC"}, {5000, "ABC"}, {65535, "ABC"}, {65536, "A\n\nP\n\nB\nI\nC"}, {100000, "A\n\nP\n\nB\nI\nC"},
     };
     TempFolder folder;
     for (const auto& c : cases) {

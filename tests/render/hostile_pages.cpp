@@ -450,12 +450,12 @@ std::vector<HostilePage> deepStylePages(int n)
         {"supports-not", "@supports " + nestedIn("(not ", "(display:none)", ")") + "{p{display:none}}"},
         {"supports-selector", "@supports selector(" + nestedIn(":is(", "p", ")") + "){p{display:none}}"},
         {"media-blocks", nestedIn("@media all{", "p{display:none}", "}") + "p{text-transform:uppercase}"},
-        {"supports-blocks", nestedIn("@supports (display:block){", "p{display:none}", "}") +
-                                "p{text-transform:uppercase}"},
+        {"supports-blocks",
+         nestedIn("@supports (display:block){", "p{display:none}", "}") + "p{text-transform:uppercase}"},
         {"layer-blocks", nestedIn("@layer a{", "p{display:none}", "}") + "p{text-transform:uppercase}"},
         {"scope-blocks", nestedIn("@scope (div){", "p{display:none}", "}") + "p{text-transform:uppercase}"},
-        {"container-blocks", nestedIn("@container (min-width:1px){", "p{display:none}", "}") +
-                                 "p{text-transform:uppercase}"},
+        {"container-blocks",
+         nestedIn("@container (min-width:1px){", "p{display:none}", "}") + "p{text-transform:uppercase}"},
         {"style-rules", nestedIn("div{", "p{display:none}", "}") + "p{text-transform:uppercase}"},
         {"nesting-selector", nestedIn("& div{", "p{display:none}", "}") + "p{text-transform:uppercase}"},
         {"ampersand", "p{" + nestedIn("&{", "display:none", "}") + "}p{text-transform:uppercase}"},

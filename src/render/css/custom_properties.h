@@ -46,7 +46,7 @@ private:
     struct Range {
         std::uint32_t position = 0;
         std::uint32_t end = 0;
-        int depth = 0;                  // how many fallbacks it is inside
+        int depth = 0;                    // how many fallbacks it is inside
         std::uint32_t afterFallback = 0;  // where to go on once the fallback started here ends
     };
 

@@ -65,7 +65,7 @@ std::optional<Declaration> SubstitutionCache::substitute(const std::shared_ptr<c
 }
 
 std::optional<CustomValue> SubstitutionCache::substituteCustomProperty(CustomResolution& r, const WaitingLookup& lookup,
-                                                                    std::string& waitingFor)
+                                                                       std::string& waitingFor)
 {
     for (; r.slot_ < kEntries; ++r.slot_) {
         if (!r.candidate_) {
