@@ -37,8 +37,9 @@ enum class PropertyId : std::uint8_t {
     CounterSet,
     ListStylePosition,
     ListStyleType,
+    Count,  // not a property: how many there are
 };
-inline constexpr std::size_t kLonghandCount = 14;
+inline constexpr std::size_t kLonghandCount = static_cast<std::size_t>(PropertyId::Count);
 
 // A longhand's value as declared, CSS-wide keywords and var() aside: the
 // computed value of a keyword, or for `content` and the counter properties
