@@ -5,6 +5,7 @@
 // innerText alike. Names are interned as integers: the known ones here, any
 // other by the document.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -60,7 +61,38 @@ enum ElementKind : std::uint32_t {
     Submittable = 1u << 20,  // a submittable element (HTML standard 4.10.2)
     // What the DOM allows of it.
     ShadowHost = 1u << 21,  // a valid shadow host name (DOM standard, "attach a shadow root")
+    // The tag sets the HTML parser's steps name.
+    Heading = 1u << 22,       // h1 to h6
+    HeadContent = 1u << 23,   // a start tag "in body" (and after head, in template) processes as "in head"
+    ModeDecider = 1u << 24,   // resetting the insertion mode appropriately (13.2.4.1) stops at it
+    ListItemStop = 1u << 25,  // a special element but address, div and p: a <li>, <dd> or <dt> looks no further
 };
+
+namespace detail {
+inline constexpr std::uint32_t kHtmlKinds[] = {
+#define TAG(identifier, name, htmlKinds, ...) htmlKinds,
+#include "render/html/element_kinds.inc"
+#undef TAG
+};
+}  // namespace detail
+
+// The HTML tags of `kind`, in name order: the table's rows, for the steps
+// that go through a tag set one tag at a time.
+template <std::uint32_t kind>
+inline constexpr auto kHtmlTagsOf = [] {
+    constexpr std::size_t count = [] {
+        std::size_t n = 0;
+        for (const std::uint32_t kinds : detail::kHtmlKinds)
+            n += (kinds & kind) != 0;
+        return n;
+    }();
+    std::array<Tag, count> tags{};
+    std::size_t next = 0;
+    for (std::uint32_t tag = 0; tag < kKnownTagCount; ++tag)
+        if (detail::kHtmlKinds[tag] & kind)
+            tags[next++] = static_cast<Tag>(tag);
+    return tags;
+}();
 
 // The tokenizer state an HTML element's start tag switches to.
 enum class TextKind : std::uint8_t { Data, Rcdata, Rawtext, ScriptData, Plaintext };

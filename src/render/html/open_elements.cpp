@@ -22,30 +22,6 @@ bool isBoundary(std::uint32_t kinds, Scope scope)
     return false;
 }
 
-// https://html.spec.whatwg.org/multipage/parsing.html#reset-the-insertion-mode-appropriately
-bool decidesInsertionMode(const dom::Element& element)
-{
-    if (!element.isHtml())
-        return false;
-    switch (element.tag()) {
-    case Tag::Td:
-    case Tag::Th:
-    case Tag::Tr:
-    case Tag::Tbody:
-    case Tag::Thead:
-    case Tag::Tfoot:
-    case Tag::Caption:
-    case Tag::Colgroup:
-    case Tag::Table:
-    case Tag::Template:
-    case Tag::Head:
-    case Tag::Body:
-    case Tag::Frameset:
-    case Tag::Html: return true;
-    default: return false;
-    }
-}
-
 constexpr Scope kScopes[] = {Scope::Default, Scope::ListItem, Scope::Button, Scope::Table};
 
 bool isLower(const OpenElements::Entry* a, const OpenElements::Entry* b)
@@ -82,7 +58,7 @@ const OpenElements::Entry* OpenElements::lastOf(const std::vector<Entry*>& byNam
     return id < byName.size() ? byName[id] : nullptr;
 }
 
-const OpenElements::Entry* OpenElements::topmostOf(std::initializer_list<Tag> tags) const
+const OpenElements::Entry* OpenElements::topmostOf(std::span<const Tag> tags) const
 {
     const Entry* topmost = nullptr;
     for (const Tag tag : tags)
@@ -111,12 +87,11 @@ void OpenElements::forEachCategory(const Entry* entry, Visit visit)
 {
     const dom::Element& element = *entry->element;
     const std::uint32_t kinds = element.kinds();
-    if (kinds & Special) {
+    if (kinds & Special)
         visit(special_);
-        if (!element.is(Tag::Address) && !element.is(Tag::Div) && !element.is(Tag::P))
-            visit(listItemStops_);
-    }
-    if (decidesInsertionMode(element))
+    if (kinds & ListItemStop)
+        visit(listItemStops_);
+    if (kinds & ModeDecider)
         visit(modeDeciders_);
     for (const Scope scope : kScopes)
         if (isBoundary(kinds, scope))

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace morvane::render::html {
@@ -70,12 +71,15 @@ public:
 
     // The topmost HTML element of `tag`.
     const Entry* topmost(Tag tag) const { return lastOf(htmlByName_, tag); }
-    const Entry* topmostOf(std::initializer_list<Tag> tags) const;
+    const Entry* topmostOf(std::span<const Tag> tags) const;
+    const Entry* topmostOf(std::initializer_list<Tag> tags) const
+    {
+        return topmostOf(std::span(tags.begin(), tags.size()));
+    }
     // The topmost foreign element whose lowercased name is `lowerName`.
     const Entry* topmostForeign(Tag lowerName) const { return lastOf(foreignByName_, lowerName); }
     const Entry* topmostSpecial() const { return lastOf(special_); }
-    // The topmost special element other than <address>, <div> and <p> (where
-    // the walks for <li>, <dd> and <dt> stop).
+    // The topmost list item stop (where the walks for <li>, <dd> and <dt> stop).
     const Entry* topmostListItemStop() const { return lastOf(listItemStops_); }
     // The topmost element that decides the insertion mode when it is reset.
     const Entry* topmostModeDecider() const { return lastOf(modeDeciders_); }
@@ -85,6 +89,7 @@ public:
     // "Has an element in scope": whether the topmost HTML element of `tag`,
     // or `entry`, is in `scope`.
     bool hasInScope(Tag tag, Scope scope) const { return inScope(topmost(tag), scope); }
+    bool hasAnyInScope(std::span<const Tag> tags, Scope scope) const { return inScope(topmostOf(tags), scope); }
     bool hasAnyInScope(std::initializer_list<Tag> tags, Scope scope) const { return inScope(topmostOf(tags), scope); }
     bool inScope(const Entry* entry, Scope scope) const;
 

@@ -366,7 +366,7 @@ void TreeBuilder::popUntil(Tag tag)
     open_.popThrough(open_.topmost(tag));
 }
 
-void TreeBuilder::popUntilAny(std::initializer_list<Tag> tags)
+void TreeBuilder::popUntilAny(std::span<const Tag> tags)
 {
     open_.popThrough(open_.topmostOf(tags));
 }

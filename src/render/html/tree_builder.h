@@ -165,7 +165,8 @@ private:
     void generateImpliedEndTagsExcept(Tag tag);
     void generateImpliedEndTagsThoroughly();
     void popUntil(Tag tag);
-    void popUntilAny(std::initializer_list<Tag> tags);
+    void popUntilAny(std::span<const Tag> tags);
+    void popUntilAny(std::initializer_list<Tag> tags) { popUntilAny(std::span(tags.begin(), tags.size())); }
     void closePElement();
     void closePInButtonScope();
     void clearStackBackTo(std::initializer_list<Tag> tags);

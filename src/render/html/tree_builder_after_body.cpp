@@ -55,17 +55,11 @@ void TreeBuilder::inTemplateMode(const TreeToken& token)
     case TokenKind::Comment:
     case TokenKind::Doctype: inBodyMode(token); return;
     case TokenKind::StartTag:
+        if (is(Namespace::Html, token.tag, HeadContent)) {
+            inHeadMode(token);
+            return;
+        }
         switch (token.tag) {
-        case Tag::Base:
-        case Tag::Basefont:
-        case Tag::Bgsound:
-        case Tag::Link:
-        case Tag::Meta:
-        case Tag::Noframes:
-        case Tag::Script:
-        case Tag::Style:
-        case Tag::Template:
-        case Tag::Title: inHeadMode(token); return;
         case Tag::Caption:
         case Tag::Colgroup:
         case Tag::Tbody:

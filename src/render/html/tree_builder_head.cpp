@@ -291,6 +291,14 @@ void TreeBuilder::afterHeadMode(const TreeToken& token)
     case TokenKind::Comment: insertComment(token.data); return;
     case TokenKind::Doctype: return;
     case TokenKind::StartTag:
+        if (is(Namespace::Html, token.tag, HeadContent)) {
+            // Parse error: the element goes into the head after all.
+            push(head_);
+            inHeadMode(token);
+            if (const OpenElements::Entry* head = open_.find(head_))
+                open_.remove(head);
+            return;
+        }
         switch (token.tag) {
         case Tag::Html: inBodyMode(token); return;
         case Tag::Body:
@@ -302,23 +310,6 @@ void TreeBuilder::afterHeadMode(const TreeToken& token)
             insertHtmlElement(token);
             mode_ = Mode::InFrameset;
             return;
-        case Tag::Base:
-        case Tag::Basefont:
-        case Tag::Bgsound:
-        case Tag::Link:
-        case Tag::Meta:
-        case Tag::Noframes:
-        case Tag::Script:
-        case Tag::Style:
-        case Tag::Template:
-        case Tag::Title: {
-            // Parse error: the element goes into the head after all.
-            push(head_);
-            inHeadMode(token);
-            if (const OpenElements::Entry* head = open_.find(head_))
-                open_.remove(head);
-            return;
-        }
         case Tag::Head: return;  // parse error
         default: break;
         }

@@ -7,14 +7,6 @@
 
 namespace morvane::render::html {
 
-namespace {
-
-bool isHeading(Tag tag)
-{
-    return tag == Tag::H1 || tag == Tag::H2 || tag == Tag::H3 || tag == Tag::H4 || tag == Tag::H5 || tag == Tag::H6;
-}
-}  // namespace
-
 // https://html.spec.whatwg.org/multipage/parsing.html#parsing-main-inbody
 void TreeBuilder::inBodyMode(const TreeToken& token)
 {
@@ -41,22 +33,16 @@ void TreeBuilder::inBodyMode(const TreeToken& token)
 
 void TreeBuilder::inBodyStartTag(const TreeToken& token)
 {
+    if (is(Namespace::Html, token.tag, HeadContent)) {
+        inHeadMode(token);
+        return;
+    }
     switch (token.tag) {
     case Tag::Html:
         // Parse error: its attributes go to the root element.
         if (!hasTemplateOnStack())
             addMissingAttributes(open_.bottom()->element, token);
         return;
-    case Tag::Base:
-    case Tag::Basefont:
-    case Tag::Bgsound:
-    case Tag::Link:
-    case Tag::Meta:
-    case Tag::Noframes:
-    case Tag::Script:
-    case Tag::Style:
-    case Tag::Template:
-    case Tag::Title: inHeadMode(token); return;
     case Tag::Body:
         // Parse error: its attributes go to the <body>.
         if (open_.size() < 2 || !open_.second()->is(Tag::Body) || hasTemplateOnStack())
@@ -108,7 +94,7 @@ void TreeBuilder::inBodyStartTag(const TreeToken& token)
     case Tag::H5:
     case Tag::H6:
         closePInButtonScope();
-        if (open_.current()->isHtml() && isHeading(open_.current()->tag()))
+        if (open_.current()->isHtml() && is(Namespace::Html, open_.current()->tag(), Heading))
             open_.pop();  // parse error
         insertHtmlElement(token);
         return;
@@ -423,10 +409,10 @@ void TreeBuilder::inBodyEndTag(const TreeToken& token)
     case Tag::H4:
     case Tag::H5:
     case Tag::H6:
-        if (!open_.hasAnyInScope({Tag::H1, Tag::H2, Tag::H3, Tag::H4, Tag::H5, Tag::H6}, Scope::Default))
+        if (!open_.hasAnyInScope(kHtmlTagsOf<Heading>, Scope::Default))
             return;
         generateImpliedEndTags();
-        popUntilAny({Tag::H1, Tag::H2, Tag::H3, Tag::H4, Tag::H5, Tag::H6});
+        popUntilAny(kHtmlTagsOf<Heading>);
         return;
     case Tag::A:
     case Tag::B:
