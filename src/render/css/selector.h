@@ -21,7 +21,10 @@ using SelectorList = std::vector<ComplexSelector>;
 enum class Combinator : std::uint8_t { Descendant, Child, NextSibling, SubsequentSibling };
 
 enum class AttributeMatch : std::uint8_t { Exists, Equals, Includes, DashMatch, Prefix, Suffix, Substring };
-enum class AttributeCase : std::uint8_t { Default, Insensitive, Sensitive };
+// How an attribute selector compares values: as written, ASCII
+// case-insensitively (the "i" flag), or so on HTML elements only (an
+// attribute HTML names so, without a flag).
+enum class AttributeCase : std::uint8_t { Default, Insensitive, InsensitiveOnHtml };
 
 enum class PseudoClass : std::uint8_t {
     Root,

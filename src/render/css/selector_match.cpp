@@ -7,7 +7,6 @@
 #include "render/css/selector_matcher.h"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <string_view>
 #include <utility>
@@ -16,17 +15,6 @@
 namespace morvane::render::css {
 
 namespace {
-
-// HTML: attribute values that selectors compare ASCII case-insensitively on HTML elements
-// (https://html.spec.whatwg.org/multipage/semantics-other.html#case-sensitivity-of-selectors).
-constexpr std::array<std::string_view, 46> kCaseInsensitiveAttributes = {
-    "accept",   "accept-charset", "align",    "alink",      "axis",   "bgcolor",  "charset",   "checked",  "clear",
-    "codetype", "color",          "compact",  "declare",    "defer",  "dir",      "direction", "disabled", "enctype",
-    "face",     "frame",          "hreflang", "http-equiv", "lang",   "language", "link",      "media",    "method",
-    "multiple", "nohref",         "noresize", "noshade",    "nowrap", "readonly", "rel",       "rev",      "rules",
-    "scope",    "scrolling",      "selected", "shape",      "target", "text",     "type",      "valign",   "valuetype",
-    "vlink",
-};
 
 bool startsWith(std::string_view s, std::string_view prefix, bool ignoreCase)
 {
@@ -337,10 +325,8 @@ bool Matcher::matchAttribute(const SimpleSelector& s, const Element* e) const
     if (!a)
         return false;
     const std::string_view value = a->value;
-    bool ignoreCase = s.attributeCase == AttributeCase::Insensitive;
-    if (s.attributeCase == AttributeCase::Default && e->isHtml())
-        ignoreCase = std::find(kCaseInsensitiveAttributes.begin(), kCaseInsensitiveAttributes.end(), s.name) !=
-                     kCaseInsensitiveAttributes.end();
+    const bool ignoreCase = s.attributeCase == AttributeCase::Insensitive ||
+                            (s.attributeCase == AttributeCase::InsensitiveOnHtml && e->isHtml());
     const std::string_view want = s.value;
     switch (s.attributeMatch) {
     case AttributeMatch::Exists: return true;

@@ -5,6 +5,7 @@
 
 #include "render/css/element.h"
 #include "render/css/parser.h"
+#include "render/html/attribute_kinds.h"
 
 #include <algorithm>
 #include <array>
@@ -619,6 +620,8 @@ private:
         if (value.type != TokenType::Ident && value.type != TokenType::String)
             return false;
         s.value = value.value;
+        if (html::isAttribute(s.name, html::CaseInsensitiveValue))
+            s.attributeCase = AttributeCase::InsensitiveOnHtml;
         inner.discardWhitespace();
         if (!inner.atEnd()) {
             // Chromium takes the "i" flag only, not "s".
