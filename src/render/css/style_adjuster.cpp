@@ -109,8 +109,13 @@ void adjustComputedStyle(ComputedStyle& style, const Element* element, const Com
     const bool mathContainer = element->ns() == html::Namespace::MathMl && style.display != Display::Contents;
     style.blockifiesChildren = isFlexOrGridContainer(style.display) || mathContainer ||
                                (style.display == Display::Contents && parentBlockifies);
-    style.inlinifiesChildren = style.display == Display::Ruby || style.display == Display::BlockRuby ||
-                               (style.display == Display::Contents && parentInlinifies);
+    // Chromium: inside a ruby container the inline boxes (ruby bases, ruby
+    // text, spans at any depth) inlinify their children in turn, so no block
+    // breaks the ruby's line; an atomic inline lays out its own.
+    style.inlinifiesChildren =
+        style.display == Display::Ruby || style.display == Display::BlockRuby ||
+        (parentInlinifies && (style.display == Display::Contents || style.display == Display::Inline ||
+                              style.display == Display::RubyText));
 }
 
 }  // namespace morvane::render::css
