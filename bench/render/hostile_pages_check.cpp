@@ -38,9 +38,13 @@ std::filesystem::path writePage(const morvane::render::hostile::HostilePage& pag
 {
     const std::filesystem::path folder = root / page.name;
     std::filesystem::create_directories(folder);
-    for (const auto& [name, bytes] : page.files)
+    std::filesystem::path index;
+    for (const auto& [name, bytes] : page.files) {
         std::ofstream(folder / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return folder / "index.html";
+        if (name.starts_with("index."))
+            index = folder / name;
+    }
+    return index;
 }
 
 bool wanted(const std::string& name, const std::vector<std::string>& parts)
@@ -143,7 +147,10 @@ int main(int argc, char** argv)
     const std::filesystem::path root = pattern;
     bool allPassed = true;
     std::printf("%-40s %8s %8s %10s %22s  %s\n", "render", "CPU s", "wall s", "peak MB", "made", "result");
-    for (const HostilePage& page : allHostilePages(scale))
+    std::vector<HostilePage> rendered = allHostilePages(scale);
+    for (HostilePage& page : archivePages(scale))
+        rendered.push_back(std::move(page));
+    for (const HostilePage& page : rendered)
         if (wanted(page.name, parts))
             allPassed = check(page, root, renderPage, kMaxRenderSeconds) && allPassed;
     std::printf("\n%-40s %8s %8s %10s %22s  %s\n", "parse", "CPU s", "wall s", "peak MB", "made", "result");

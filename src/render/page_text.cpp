@@ -6,6 +6,7 @@
 #include "render/html/parser.h"
 #include "render/loader/content_type.h"
 #include "render/loader/document_file.h"
+#include "render/mhtml/archive.h"
 #include "render/text/inner_text.h"
 
 #include <algorithm>
@@ -75,6 +76,26 @@ PageLoad writeHtmlDocumentText(loader::DocumentFile file, const std::string& pat
     return writeMarkupDocumentText(std::move(decoded), file.reader, {path, false}, path, sink);
 }
 
+// A single-file page shows its main part, decoded as a file of its type is
+// (the part's charset is not used for it), with the style sheets the other
+// parts hold. An archive a browser cannot read shows an empty page.
+PageLoad writeArchiveText(loader::DocumentFile file, const std::string& path, TextSink& sink)
+{
+    const std::optional<mhtml::Archive> archive = mhtml::Archive::parse(std::move(file.bytes));
+    const mhtml::Part* main = archive ? archive->mainPart() : nullptr;
+    std::optional<std::string> body = main ? archive->body(*main) : std::nullopt;
+    if (!body)
+        return {true, {}};
+    const loader::DocumentReader reader = loader::readerForMimeType(main->type);
+    if (reader == loader::DocumentReader::PlainText) {
+        writePlainDocumentText(encoding::decodePlainTextDocument(*body).utf8, sink);
+        return {true, {}};
+    }
+    encoding::DecodedText decoded = encoding::decodeHtmlDocument(*body);
+    std::string().swap(*body);
+    return writeMarkupDocumentText(std::move(decoded), reader, {main->location, false, false, &*archive}, path, sink);
+}
+
 }  // namespace
 
 PageLoad writeBodyText(const std::string& path, TextSink& sink, std::optional<loader::DocumentReader> reader)
@@ -87,9 +108,7 @@ PageLoad writeBodyText(const std::string& path, TextSink& sink, std::optional<lo
             return {false, file.error};
         switch (file.reader) {
         case loader::DocumentReader::NoText: return {true, {}};
-        // FIXME: a single-file page shows its main part; until it is read,
-        // its MIME text is shown as it stands.
-        case loader::DocumentReader::Mhtml:
+        case loader::DocumentReader::Mhtml: return writeArchiveText(std::move(file), path, sink);
         case loader::DocumentReader::Download:  // sniffing has decided by now
         case loader::DocumentReader::Sniffed:
         case loader::DocumentReader::PlainText:

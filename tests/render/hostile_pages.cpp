@@ -504,6 +504,64 @@ std::vector<HostilePage> allHostilePages(double scale)
     return pages;
 }
 
+namespace {
+
+std::string archive(const std::string& parts)
+{
+    return "From: <x>\r\nMIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"B\"\r\n\r\n" + parts;
+}
+
+std::string archivePart(const std::string& headers, const std::string& body)
+{
+    return "--B\r\n" + headers + "\r\n" + body + "\r\n";
+}
+
+}  // namespace
+
+HostilePage archiveWithManyParts(int parts)
+{
+    std::string links;
+    std::string sheets;
+    for (int i = 0; i < parts; ++i) {
+        links += "<link rel=stylesheet href=s" + std::to_string(i) + ".css>";
+        sheets += archivePart("Content-Type: text/css\r\nContent-Location: http://e.com/s" + std::to_string(i) +
+                                  ".css\r\n",
+                              ".h" + std::to_string(i) + "{display:none}");
+    }
+    const std::string page = links + "<p class=h0>hidden</p><p>page</p>";
+    return {"archive-parts-" + std::to_string(parts),
+            {{"index.mhtml",
+              archive(archivePart("Content-Type: text/html\r\nContent-Location: http://e.com/\r\n", page) + sheets +
+                      "--B--\r\n")}}};
+}
+
+HostilePage archiveCutShort(int bytes)
+{
+    return {"archive-cut-short-" + std::to_string(bytes),
+            {{"index.mhtml", archive(archivePart("Content-Type: text/html\r\n", "<p>page</p>") +
+                                     "--B\r\nContent-Type: text/plain\r\n\r\n" +
+                                     repeat(std::string(78, 'x') + "\r\n", bytes / 80))}}};
+}
+
+HostilePage archiveWithLargeBase64Part(int bytes)
+{
+    return {"archive-base64-" + std::to_string(bytes),
+            {{"index.mhtml",
+              archive(archivePart("Content-Type: text/html\r\nContent-Location: http://e.com/\r\n",
+                                  "<img src=big.png alt=picture><p>page</p>") +
+                      archivePart("Content-Type: image/png\r\nContent-Location: http://e.com/big.png\r\n"
+                                  "Content-Transfer-Encoding: base64\r\n",
+                                  repeat(std::string(76, 'A') + "\r\n", bytes / 78)) +
+                      "--B--\r\n")}}};
+}
+
+std::vector<HostilePage> archivePages(double scale)
+{
+    const auto scaled = [scale](int n) { return std::max(1, static_cast<int>(n * scale)); };
+    return {archiveWithManyParts(scaled(100000)), archiveCutShort(scaled(200 << 20)),
+            archiveWithLargeBase64Part(scaled(200 << 20))};
+}
+
 std::vector<HostilePage> deepNestingPages(double scale)
 {
     const int depth = std::max(1, static_cast<int>(100000 * scale));

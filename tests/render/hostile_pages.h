@@ -153,6 +153,16 @@ std::vector<HostilePage> deepStylePages(int n);
 // Every hostile page of the size (scale 1) or smaller.
 std::vector<HostilePage> allHostilePages(double scale);
 
+// Single-file pages (their page is "index.mhtml"): `parts` parts, each a
+// style sheet the page links; a last part whose boundary never comes after
+// about `bytes` bytes; a base64 picture part of about `bytes` bytes.
+// The page shows "page" in each, and the first nothing at all.
+HostilePage archiveWithManyParts(int parts);
+HostilePage archiveCutShort(int bytes);
+HostilePage archiveWithLargeBase64Part(int bytes);
+// The three at the size (scale 1) or smaller.
+std::vector<HostilePage> archivePages(double scale);
+
 // Every shape of 100,000-level nesting (scale 1) the HTML parser must build
 // in linear time: templates, tables, lists, formatting elements, foreign
 // content, selects, and blocks and paragraphs left open.

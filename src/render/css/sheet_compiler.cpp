@@ -73,24 +73,24 @@ void SheetCompiler::addStyleSheet(std::string_view css, const SheetLocation& loc
     rules_.closeSlot();
 }
 
-void SheetCompiler::addLinkedStyleSheet(const std::string& path)
+void SheetCompiler::addLinkedStyleSheet(const std::string& path, const SheetArchive* archive)
 {
-    includeFile(path, 0);
+    includeFile(path, 0, archive);
 }
 
-bool SheetCompiler::includeFile(const std::string& path, LayerId layer)
+bool SheetCompiler::includeFile(const std::string& path, LayerId layer, const SheetArchive* archive)
 {
     if (const auto done = compiled_.find({path, layer}); done != compiled_.end()) {
         rules_.placeSlot(done->second);
         return true;
     }
-    const auto css = loadStyleSheetFile(path, documentEncoding_);
+    const auto css = loadStyleSheet(archive, path, documentEncoding_);
     if (!css || !withinBounds(css->size()))
         return false;
     const bool outerPartial = std::exchange(partial_, false);
     const SlotId slot = rules_.openSlot();
     importStack_.push_back(path);
-    addSheetRules(*css, {path, false}, layer);
+    addSheetRules(*css, {path, false, false, archive}, layer);
     importStack_.pop_back();
     rules_.closeSlot();
     // A sheet whose imports were cut short here (a cycle through the sheets
@@ -399,7 +399,7 @@ bool SheetCompiler::addImport(const Context& context, const SyntaxRule& rule)
         return false;
     }
     ++importCount_;
-    return includeFile(*path, layer.value_or(context.layer));
+    return includeFile(*path, layer.value_or(context.layer), context.location.archive);
 }
 
 }  // namespace morvane::render::css

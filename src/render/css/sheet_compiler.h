@@ -25,7 +25,7 @@ public:
 
     // Adds the rules of the sheet in the local file `path` (a <link>); a
     // file already read for this document is not read or compiled again.
-    void addLinkedStyleSheet(const std::string& path);
+    void addLinkedStyleSheet(const std::string& path, const SheetArchive* archive = nullptr);
 
     // Whether any declaration of ours uses var(), so that custom properties must be computed.
     bool usesVariables() const { return usesVariables_; }
@@ -46,7 +46,7 @@ private:
     // Keeps the block of a rule that applies, noting whether it uses var().
     const DeclarationBlock& keepBlock(DeclarationBlock block);
     bool addImport(const Context& context, const SyntaxRule& rule);
-    bool includeFile(const std::string& path, LayerId layer);
+    bool includeFile(const std::string& path, LayerId layer, const SheetArchive* archive);
     bool withinBounds(std::size_t bytes);
 
     RuleSet& rules_;

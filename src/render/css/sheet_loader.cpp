@@ -17,10 +17,6 @@ namespace morvane::render::css {
 
 namespace {
 
-// Real sheets are far smaller; a larger file is taken as not a style sheet
-// rather than risk the memory its tokens would take.
-constexpr std::size_t kMaxSheetBytes = 8u << 20;
-
 bool isUrlWhitespace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || (static_cast<unsigned char>(c) < 0x20);
@@ -126,6 +122,10 @@ std::string directoryOf(const std::string& path)
 
 std::optional<std::string> resolveLocalUrl(const SheetLocation& base, std::string_view rawUrl)
 {
+    if (base.archive) {
+        std::string absolute = base.archive->resolve(base.path, rawUrl);
+        return absolute.empty() ? std::nullopt : std::optional(std::move(absolute));
+    }
     if (base.fromNetwork)
         return std::nullopt;
     const std::string url = cleanUrl(rawUrl);
@@ -153,6 +153,11 @@ std::optional<std::string> resolveLocalUrl(const SheetLocation& base, std::strin
 
 SheetLocation resolveBase(const SheetLocation& document, std::string_view href)
 {
+    if (document.archive) {
+        SheetLocation base = document;
+        base.path = document.archive->resolve(document.path, href);
+        return base.path.empty() ? document : base;
+    }
     if (document.fromNetwork)
         return document;
     const std::string url = cleanUrl(href);
@@ -170,11 +175,14 @@ SheetLocation resolveBase(const SheetLocation& document, std::string_view href)
     return {url, true};
 }
 
-std::optional<std::string> loadStyleSheetFile(const std::string& path, std::string_view documentEncoding)
+std::optional<std::string> loadStyleSheet(const SheetArchive* archive, const std::string& path,
+                                          std::string_view documentEncoding)
 {
+    if (archive)
+        return archive->sheet(path, documentEncoding);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::size_t>(info.st_size) > kMaxSheetBytes)
+        static_cast<std::size_t>(info.st_size) > MaxSheetFileBytes)
         return std::nullopt;
     std::ifstream file(path, std::ios::binary);
     if (!file)

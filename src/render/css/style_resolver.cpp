@@ -98,7 +98,7 @@ void addSheet(SheetCompiler& compiler, const SheetSource& sheet, const SheetLoca
     if (sheet.kind == SheetSource::Kind::Text)
         compiler.addStyleSheet(sheet.content, base);
     else
-        compiler.addLinkedStyleSheet(std::string(sheet.content));
+        compiler.addLinkedStyleSheet(std::string(sheet.content), base.archive);
 }
 
 bool usesVar(std::string_view declarations)

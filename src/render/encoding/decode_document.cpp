@@ -101,10 +101,12 @@ DecodedText decodePlainTextResponse(std::string_view bytes, std::string_view tra
 }
 
 // https://drafts.csswg.org/css-syntax/#input-byte-stream
-std::string decodeStyleSheet(std::string_view bytes, std::string_view documentEncoding)
+std::string decodeStyleSheet(std::string_view bytes, std::string_view documentEncoding, std::string_view protocolCharset)
 {
     Encoding fallback = Encoding::Utf8;
-    if (const auto declared = charsetRuleEncoding(bytes))
+    if (const auto protocol = encodingForLabel(protocolCharset))
+        fallback = *protocol;
+    else if (const auto declared = charsetRuleEncoding(bytes))
         fallback = *declared;
     else if (const auto environment = encodingForLabel(documentEncoding))
         fallback = *environment;

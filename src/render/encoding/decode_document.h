@@ -32,8 +32,10 @@ DecodedText decodeHtmlResponse(std::string_view bytes, std::string_view transpor
 DecodedText decodeXmlResponse(std::string_view bytes, std::string_view transportCharset);
 DecodedText decodePlainTextResponse(std::string_view bytes, std::string_view transportCharset, bool utf8Default);
 
-// A style sheet (CSS Syntax, "decode bytes"): BOM, then @charset, then the
+// A style sheet (CSS Syntax, "decode bytes"): BOM, then the charset its
+// transport declares (a label; "" for none), then @charset, then the
 // encoding of the document that refers to it.
-std::string decodeStyleSheet(std::string_view bytes, std::string_view documentEncoding);
+std::string decodeStyleSheet(std::string_view bytes, std::string_view documentEncoding,
+                             std::string_view protocolCharset = {});
 
 }  // namespace morvane::render::encoding

@@ -108,6 +108,13 @@ DocumentReader readerForMimeType(std::string_view contentType)
     return DocumentReader::Download;
 }
 
+bool isStyleSheetOrScriptType(std::string_view contentType)
+{
+    const std::string type = mimeTypeEssence(contentType);
+    return type == "text/css" || type == "text/javascript" || type == "text/ecmascript" ||
+           (isOneOf(type, kScriptTypes) && !type.ends_with("json"));
+}
+
 std::optional<DocumentReader> readerForFileName(std::string_view path)
 {
     const std::string_view extension = lastExtension(path);

@@ -28,6 +28,10 @@ std::string_view mimeTypeForExtension(std::string_view extension);
 // show gives Download.
 DocumentReader readerForMimeType(std::string_view contentType);
 
+// Whether the MIME type (as for readerForMimeType) is a style sheet's or a
+// script's: shown as text on its own, but never a single-file page's page.
+bool isStyleSheetOrScriptType(std::string_view contentType);
+
 // The reader a local file's name gives; nullopt when its extension names no
 // type (no extension, or an unknown one): such a file is plain text unless
 // it holds binary data.

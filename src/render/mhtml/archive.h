@@ -1,0 +1,52 @@
+#pragma once
+// A single-file page (MHTML: RFC 2557 over RFC 2046 multipart), read as
+// Chromium reads one: its parts, the one it shows, and the style sheets the
+// others give it. Nothing outside the archive is ever read for it.
+
+#include "render/css/sheet_loader.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace morvane::render::mhtml {
+
+struct Part {
+    std::string type;               // the MIME type, lower case; "" when the part has none
+    std::string charset;            // the charset parameter, as written; "" when none
+    std::string transferEncoding;   // lower case; "" when none
+    std::string location;           // the absolute URL it was saved from; "" when none
+    std::size_t bodyBegin = 0;      // the encoded body within the archive's bytes
+    std::size_t bodyEnd = 0;
+};
+
+class Archive final : public css::SheetArchive {
+public:
+    // Nothing when the bytes are no archive a browser reads (not multipart,
+    // lines that do not end in CR LF, a part cut short, a line that starts
+    // like a boundary but is none): such a file shows an empty page.
+    static std::optional<Archive> parse(std::string bytes);
+
+    // The part shown: the first that a browser can show as a page (not an
+    // image, a style sheet or a script); nullptr when there is none.
+    const Part* mainPart() const;
+
+    // A part's body with its transfer encoding undone; nothing when that
+    // encoding is broken.
+    std::optional<std::string> body(const Part& part) const;
+
+    std::string resolve(std::string_view base, std::string_view url) const override;
+    std::optional<std::string> sheet(std::string_view url, std::string_view documentEncoding) const override;
+
+private:
+    explicit Archive(std::string bytes) : bytes_(std::move(bytes)) {}
+
+    std::string bytes_;
+    std::vector<Part> parts_;
+    std::unordered_map<std::string, std::size_t> partsByUrl_;  // Content-Location and cid: URLs
+};
+
+}  // namespace morvane::render::mhtml

@@ -1,0 +1,137 @@
+#include "render/mhtml/url.h"
+
+#include "render/ascii.h"
+
+#include <vector>
+
+namespace morvane::render::mhtml {
+
+namespace {
+
+// Leading and trailing C0 controls and spaces removed, tabs and newlines
+// dropped, as the URL parser does before it starts.
+std::string cleanUrl(std::string_view url)
+{
+    while (!url.empty() && static_cast<unsigned char>(url.front()) <= 0x20)
+        url.remove_prefix(1);
+    while (!url.empty() && static_cast<unsigned char>(url.back()) <= 0x20)
+        url.remove_suffix(1);
+    std::string clean;
+    clean.reserve(url.size());
+    for (const char c : url)
+        if (c != '\t' && c != '\n' && c != '\r')
+            clean += c;
+    return clean;
+}
+
+// The length of the scheme before ':', or 0 when the URL is relative.
+std::size_t schemeLength(std::string_view url)
+{
+    if (url.empty() || !isAsciiAlpha(url[0]))
+        return 0;
+    for (std::size_t i = 1; i < url.size(); ++i) {
+        const char c = url[i];
+        if (c == ':')
+            return i;
+        if (!isAsciiAlphanumeric(c) && c != '+' && c != '-' && c != '.')
+            return 0;
+    }
+    return 0;
+}
+
+bool isSpecialScheme(std::string_view scheme)
+{
+    return scheme == "http" || scheme == "https" || scheme == "file" || scheme == "ftp" || scheme == "ws" ||
+           scheme == "wss";
+}
+
+// A path with its "." and ".." segments applied; it starts with "/".
+std::string removeDotSegments(std::string_view path)
+{
+    std::vector<std::string_view> segments;
+    std::size_t at = 1;  // past the leading "/"
+    for (;;) {
+        const std::size_t slash = path.find('/', at);
+        const std::string_view segment = path.substr(at, slash == std::string_view::npos ? path.npos : slash - at);
+        const bool last = slash == std::string_view::npos;
+        if (segment == "..") {
+            if (!segments.empty())
+                segments.pop_back();
+            if (last)
+                segments.push_back({});
+        } else if (segment == ".") {
+            if (last)
+                segments.push_back({});
+        } else {
+            segments.push_back(segment);
+        }
+        if (last)
+            break;
+        at = slash + 1;
+    }
+    std::string out;
+    for (const std::string_view segment : segments) {
+        out += '/';
+        out += segment;
+    }
+    return out.empty() ? "/" : out;
+}
+
+// An absolute URL in the one form parts are found by.
+std::string normalize(std::string_view url)
+{
+    url = url.substr(0, url.find('#'));
+    const std::size_t colon = schemeLength(url);
+    const std::string scheme = asciiLowercase(url.substr(0, colon));
+    std::string rest(url.substr(colon + 1));
+    if (isSpecialScheme(scheme))
+        for (char& c : rest)
+            if (c == '\\')
+                c = '/';
+    if (!rest.starts_with("//"))
+        return scheme + ":" + rest;  // an opaque URL, such as cid:
+    const std::size_t pathStart = std::min(rest.find_first_of("/?", 2), rest.size());
+    const std::string authority = asciiLowercase(std::string_view(rest).substr(2, pathStart - 2));
+    const std::size_t queryStart = std::min(rest.find('?', pathStart), rest.size());
+    std::string path = rest.substr(pathStart, queryStart - pathStart);
+    if (path.empty() || path.front() != '/')
+        path.insert(0, "/");
+    return scheme + "://" + authority + removeDotSegments(path) + rest.substr(queryStart);
+}
+
+}  // namespace
+
+std::string resolveUrl(std::string_view base, std::string_view reference)
+{
+    const std::string url = cleanUrl(reference);
+    if (schemeLength(url) > 0)
+        return normalize(url);
+    if (base.empty())
+        return {};
+    const std::string absoluteBase = normalize(base);
+    const std::size_t colon = absoluteBase.find(':');
+    const std::string_view scheme = std::string_view(absoluteBase).substr(0, colon);
+    const std::string_view rest = std::string_view(absoluteBase).substr(colon + 1);
+    if (!rest.starts_with("//"))
+        return {};  // nothing is relative to an opaque URL
+    std::string relative = url;
+    if (isSpecialScheme(scheme))
+        for (char& c : relative)
+            if (c == '\\')
+                c = '/';
+    const std::size_t pathStart = std::min(rest.find('/', 2), rest.size());
+    const std::string_view origin = std::string_view(absoluteBase).substr(0, colon + 1 + pathStart);
+    const std::size_t queryStart = std::min(absoluteBase.find('?'), absoluteBase.size());
+    if (relative.starts_with("//"))
+        return normalize(std::string(scheme) + ":" + relative);
+    if (relative.starts_with("/"))
+        return normalize(std::string(origin) + relative);
+    if (relative.empty() || relative.starts_with("#"))
+        return absoluteBase;
+    if (relative.starts_with("?"))
+        return normalize(absoluteBase.substr(0, queryStart) + relative);
+    const std::string_view basePath = std::string_view(absoluteBase).substr(0, queryStart);
+    return normalize(std::string(basePath.substr(0, basePath.rfind('/') + 1)) + relative);
+}
+
+}  // namespace morvane::render::mhtml

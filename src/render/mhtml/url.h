@@ -1,0 +1,16 @@
+#pragma once
+// Absolute URLs as a single-file page's parts are found by: resolving a
+// reference against a base and writing both in one form (URL Standard,
+// reduced to what finding a part needs).
+
+#include <string>
+#include <string_view>
+
+namespace morvane::render::mhtml {
+
+// `url` made absolute against `base` (an absolute URL, or "" for none),
+// without its fragment, its scheme and host in lower case and its path's
+// "." and ".." segments gone; "" when it cannot be made absolute.
+std::string resolveUrl(std::string_view base, std::string_view url);
+
+}  // namespace morvane::render::mhtml
