@@ -25,13 +25,14 @@ constexpr std::size_t kAheadPerJob = 4;
 struct Slot {
     PendingRecord record;
     RecordResult result;
+    std::string encoded;
     bool done = false;
 };
 
 // Converts slots on `jobs` threads; the reading thread waits for each in turn.
 class ConversionLine {
 public:
-    explicit ConversionLine(unsigned jobs)
+    ConversionLine(unsigned jobs, const ResultEncoder& encode) : encode_(encode)
     {
         for (unsigned i = 0; i < jobs; ++i)
             threads_.emplace_back([this] { work(); });
@@ -77,15 +78,18 @@ private:
                 waiting_.pop_front();
             }
             RecordResult result = convertRecord(std::move(slot->record));
+            std::string encoded = encode_ ? encode_(result) : std::string();
             {
                 std::lock_guard lock(mutex_);
                 slot->result = std::move(result);
+                slot->encoded = std::move(encoded);
                 slot->done = true;
             }
             finished_.notify_all();
         }
     }
 
+    const ResultEncoder& encode_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable finished_;
@@ -94,45 +98,26 @@ private:
     std::vector<std::thread> threads_;
 };
 
-// gzip output: one member for the whole file, or one per record as WARC
-// files have it.
-class GzipWriter {
-public:
-    explicit GzipWriter(strip::ReplacingFile& file) : file_(file)
-    {
-        if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            throw std::runtime_error("the gzip encoder cannot start");
-    }
-    ~GzipWriter() { deflateEnd(&stream_); }
-    GzipWriter(const GzipWriter&) = delete;
-    GzipWriter& operator=(const GzipWriter&) = delete;
-
-    void write(std::string_view bytes) { run(bytes, Z_NO_FLUSH); }
-    // Ends the current member; what is written next opens another.
-    void endMember()
-    {
-        run({}, Z_FINISH);
-        deflateReset(&stream_);
-    }
-
-private:
-    void run(std::string_view bytes, int flush)
-    {
-        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-        stream_.avail_in = uInt(bytes.size());
-        char block[1 << 16];
-        int status;
-        do {
-            stream_.next_out = reinterpret_cast<Bytef*>(block);
-            stream_.avail_out = sizeof block;
-            status = deflate(&stream_, flush);
-            file_.write(std::string_view(block, sizeof block - stream_.avail_out));
-        } while (stream_.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
-    }
-
-    strip::ReplacingFile& file_;
-    z_stream stream_{};
-};
+// One gzip member: concatenated, members make one gzip file that every
+// reader takes whole (RFC 1952, 2.2). The fastest level: text still shrinks
+// to about a third, at a small part of the conversion's time.
+std::string gzipMember(std::string_view bytes)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::bad_alloc();
+    std::string out(deflateBound(&stream, uLong(bytes.size())) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        throw std::bad_alloc();
+    return out;
+}
 
 std::string currentDate()
 {
@@ -165,16 +150,27 @@ void ConversionCounts::count(RecordResult::Status status)
 std::string forEachRecordResult(const std::string& path, unsigned jobs,
                                 const std::function<void(RecordResult&&)>& deliver)
 {
+    return forEachEncodedResult(path, jobs, nullptr,
+                                [&deliver](RecordResult&& result, std::string&&) { deliver(std::move(result)); });
+}
+
+std::string forEachEncodedResult(const std::string& path, unsigned jobs, const ResultEncoder& encode,
+                                 const std::function<void(RecordResult&&, std::string&&)>& deliver)
+{
+    const auto encoded = [&encode](const RecordResult& result) { return encode ? encode(result) : std::string(); };
     ArchiveInput input(path);
     if (!input.error().empty() && input.position() == 0 && input.peek() < 0)
         return input.error();
     RecordReader reader(input);
     if (jobs <= 1) {
-        while (std::optional<PendingRecord> record = readRecord(reader))
-            deliver(convertRecord(std::move(*record)));
+        while (std::optional<PendingRecord> record = readRecord(reader)) {
+            RecordResult result = convertRecord(std::move(*record));
+            std::string bytes = encoded(result);
+            deliver(std::move(result), std::move(bytes));
+        }
         return {};
     }
-    ConversionLine line(jobs);
+    ConversionLine line(jobs, encode);
     std::deque<std::unique_ptr<Slot>> ahead;
     bool more = true;
     while (more || !ahead.empty()) {
@@ -190,6 +186,7 @@ std::string forEachRecordResult(const std::string& path, unsigned jobs,
                 line.add(slot.get());
             } else {
                 slot->result = std::move(record->result);
+                slot->encoded = encoded(slot->result);
                 slot->done = true;
             }
             ahead.push_back(std::move(slot));
@@ -197,7 +194,7 @@ std::string forEachRecordResult(const std::string& path, unsigned jobs,
         if (ahead.empty())
             break;
         line.waitFor(ahead.front().get());
-        deliver(std::move(ahead.front()->result));
+        deliver(std::move(ahead.front()->result), std::move(ahead.front()->encoded));
         ahead.pop_front();
     }
     return {};
@@ -209,25 +206,20 @@ ArchiveConversion convertArchive(const std::string& archivePath, const std::stri
     ArchiveConversion conversion;
     try {
         strip::ReplacingFile file(QByteArray::fromStdString(resultPath));
-        GzipWriter gzip(file);
-        if (format == ResultFormat::Wet) {
-            gzip.write(wetInfoRecord(baseName(archivePath), currentDate()));
-            gzip.endMember();
-        }
-        conversion.error = forEachRecordResult(archivePath, jobs, [&](RecordResult&& result) {
-            conversion.counts.count(result.status);
-            if (format == ResultFormat::JsonLines) {
-                gzip.write(jsonLine(result));
-                gzip.write("\n");
-            } else if (result.status == RecordResult::Status::Ok) {
-                gzip.write(wetConversionRecord(result));
-                gzip.endMember();
-            }
-        });
+        if (format == ResultFormat::Wet)
+            file.write(gzipMember(wetInfoRecord(baseName(archivePath), currentDate())));
+        const ResultEncoder encode = [format](const RecordResult& result) {
+            if (format == ResultFormat::JsonLines)
+                return gzipMember(jsonLine(result) + "\n");
+            return result.status == RecordResult::Status::Ok ? gzipMember(wetConversionRecord(result)) : std::string();
+        };
+        conversion.error =
+            forEachEncodedResult(archivePath, jobs, encode, [&](RecordResult&& result, std::string&& bytes) {
+                conversion.counts.count(result.status);
+                file.write(bytes);
+            });
         if (!conversion.error.empty())
             return conversion;
-        if (format == ResultFormat::JsonLines)
-            gzip.endMember();
         file.commit();
         conversion.written = true;
     } catch (const std::exception& e) {

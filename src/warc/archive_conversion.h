@@ -28,6 +28,13 @@ struct ConversionCounts {
 std::string forEachRecordResult(const std::string& path, unsigned jobs,
                                 const std::function<void(RecordResult&&)>& deliver);
 
+// The same, with each result also turned into bytes by `encode` on the
+// thread that converted it, so that writing the results costs the reading
+// thread nothing more.
+using ResultEncoder = std::function<std::string(const RecordResult&)>;
+std::string forEachEncodedResult(const std::string& path, unsigned jobs, const ResultEncoder& encode,
+                                 const std::function<void(RecordResult&&, std::string&&)>& deliver);
+
 struct ArchiveConversion {
     bool written = false;  // false: `error` says why nothing was written
     std::string error;
@@ -35,7 +42,9 @@ struct ArchiveConversion {
 };
 
 // Converts the archive at `archivePath` into the file `resultPath`, replaced
-// whole once every record is written (left as it was when that fails).
+// whole once every record is written (left as it was when that fails). Each
+// record's result is a gzip member of its own, compressed where it was
+// converted.
 ArchiveConversion convertArchive(const std::string& archivePath, const std::string& resultPath, ResultFormat format,
                                  unsigned jobs);
 
