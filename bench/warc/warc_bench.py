@@ -1,0 +1,152 @@
+#!/usr/bin/python3
+"""Whole runs over crawl archives, in CPU time (user + system of the
+processes that do the work), over the corpus pages wrapped in WARC response
+records:
+  - a gzip WARC (a member per record) against the same pages as files;
+  - morvane-text --warc -j 2 against -j 1 on one archive (wall time);
+  - the Python module's convert_warc against morvane-text --warc -j 1;
+  - morvane.dask.convert on 2 worker processes against 1 (wall time).
+Usage: PYTHONPATH=build/python /usr/bin/python3 bench/warc/warc_bench.py BUILD [COPIES]
+(the corpus from $MORVANE_CORPUS, else ../shared/corpus; COPIES of each page,
+6 by default). Runs each measurement 3 times and keeps the best."""
+
+import gzip
+import os
+import resource
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def corpus_pages():
+    corpus = os.environ.get("MORVANE_CORPUS", os.path.join(HERE, "..", "..", "..", "shared", "corpus"))
+    folder = os.path.join(corpus, "pages")
+    return [os.path.join(folder, name, "source.html") for name in sorted(os.listdir(folder))
+            if os.path.isfile(os.path.join(folder, name, "source.html"))]
+
+
+def response_record(number, url, body):
+    head = b"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + str(len(body)).encode() + b"\r\n\r\n"
+    block = head + body
+    return (b"WARC/1.0\r\nWARC-Type: response\r\nWARC-Record-ID: <urn:bench:%d>\r\n" % number +
+            b"WARC-Target-URI: " + url.encode() + b"\r\nWARC-Date: 2024-01-01T00:00:00Z\r\n"
+            b"Content-Type: application/http; msgtype=response\r\nContent-Length: " + str(len(block)).encode() +
+            b"\r\n\r\n" + block + b"\r\n\r\n")
+
+
+def children_cpu():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
+def self_cpu():
+    usage = resource.getrusage(resource.RUSAGE_SELF)
+    return usage.ru_utime + usage.ru_stime
+
+
+def best_of(runs, measure):
+    return min(measure() for _ in range(runs))
+
+
+def run_tool(arguments):
+    """(CPU seconds, wall seconds) of one morvane-text run."""
+    cpu, wall = children_cpu(), time.monotonic()
+    subprocess.run(arguments, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return children_cpu() - cpu, time.monotonic() - wall
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    copies = int(sys.argv[2]) if len(sys.argv) > 2 else 6
+    tool = os.path.join(build, "bin", "morvane-text")
+    work = tempfile.mkdtemp(prefix="warc-bench-")
+    try:
+        pages = [open(p, "rb").read() for p in corpus_pages()]
+        files = os.path.join(work, "files")
+        os.makedirs(files)
+        archive = os.path.join(work, "pages.warc.gz")
+        number = 0
+        with open(archive, "wb") as out:
+            for copy in range(copies):
+                for i, body in enumerate(pages):
+                    number += 1
+                    name = "page-%d-%d.html" % (copy, i)
+                    with open(os.path.join(files, name), "wb") as f:
+                        f.write(body)
+                    out.write(gzip.compress(response_record(number, "http://bench.test/" + name, body), mtime=0))
+        names = sorted(os.path.join(files, n) for n in os.listdir(files))
+        megabytes = sum(len(p) for p in pages) * copies / 1e6
+        print("%d pages, %.1f MB of HTML; archive %.1f MB gzip" % (number, megabytes, os.path.getsize(archive) / 1e6))
+
+        out = os.path.join(work, "out")
+        os.makedirs(out)
+        as_files = best_of(3, lambda: run_tool([tool, "-q", "-j", "1", "-o", out] + names)[0])
+        warc_1 = best_of(3, lambda: run_tool([tool, "--warc", "-j", "1", "-o", out, archive])[0])
+        print("CPU: files %.2f s, gzip WARC %.2f s: WARC/files = %.3f (target <= 1.15)" % (as_files, warc_1, warc_1 / as_files))
+
+        wall_1 = best_of(3, lambda: run_tool([tool, "--warc", "-j", "1", "-o", out, archive])[1])
+        wall_2 = best_of(3, lambda: run_tool([tool, "--warc", "-j", "2", "-o", out, archive])[1])
+        print("wall: -j 1 %.2f s, -j 2 %.2f s: speed-up %.2f (target >= 1.8; %d processors, shared)" %
+              (wall_1, wall_2, wall_1 / wall_2, os.cpu_count()))
+
+        import morvane
+
+        def python_run():
+            cpu = self_cpu()
+            morvane.convert_warc(archive, os.path.join(out, "python.jsonl.gz"))
+            return self_cpu() - cpu
+
+        python_cpu = best_of(3, python_run)
+        print("CPU: morvane-text --warc %.2f s, Python convert_warc %.2f s: Python/tool = %.3f (target <= 1.10)" %
+              (warc_1, python_cpu, python_cpu / warc_1))
+
+        import threading
+        page = pages[0]
+        one_thread_pages = 200
+
+        def thread_run(threads):
+            def work():
+                for _ in range(one_thread_pages):
+                    morvane.text(page)
+            started = time.monotonic()
+            running = [threading.Thread(target=work) for _ in range(threads)]
+            for t in running:
+                t.start()
+            for t in running:
+                t.join()
+            return time.monotonic() - started
+
+        t1 = best_of(3, lambda: thread_run(1))
+        t2 = best_of(3, lambda: thread_run(2))
+        print("wall: morvane.text on 1 thread %.2f s, the same work on each of 2 threads %.2f s: throughput %.2fx" %
+              (t1, t2, 2 * t1 / t2))
+
+        import distributed
+        import morvane.dask
+        parts = []
+        for k in range(4):
+            part = os.path.join(work, "part-%d.warc.gz" % k)
+            shutil.copy(archive, part)
+            parts.append(part)
+
+        def dask_run(workers):
+            with distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                                          host="127.0.0.1", dashboard_address=None) as cluster:
+                with distributed.Client(cluster) as client:
+                    started = time.monotonic()
+                    morvane.dask.convert(parts, os.path.join(work, "dask-out"), client=client)
+                    return time.monotonic() - started
+
+        d1 = best_of(2, lambda: dask_run(1))
+        d2 = best_of(2, lambda: dask_run(2))
+        print("wall: Dask 1 worker %.2f s, 2 workers %.2f s: speed-up %.2f (target >= 1.7)" % (d1, d2, d1 / d2))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
