@@ -11,9 +11,9 @@ namespace {
 std::string elementName(const dom::Element& element)
 {
     switch (element.ns()) {
-    case html::Namespace::Html: return std::string(element.localName());
-    case html::Namespace::Svg: return "svg " + std::string(element.localName());
-    case html::Namespace::MathMl: return "math " + std::string(element.localName());
+    case names::Namespace::Html: return std::string(element.localName());
+    case names::Namespace::Svg: return "svg " + std::string(element.localName());
+    case names::Namespace::MathMl: return "math " + std::string(element.localName());
     }
     return {};
 }

@@ -4,6 +4,7 @@
 
 #include "render/ascii.h"
 #include "render/dom/node.h"
+#include "render/html/element_kinds.h"
 
 #include <optional>
 #include <string_view>

@@ -17,49 +17,49 @@ const Element* Document::documentElement() const
 const Element* Document::body() const
 {
     const Element* root = documentElement();
-    if (!root || !root->is(html::Tag::Html))
+    if (!root || !root->is(names::Tag::Html))
         return nullptr;
     for (const Element* child = root->firstElementChild(); child; child = child->nextElementSibling())
-        if (child->is(html::Tag::Body) || child->is(html::Tag::Frameset))
+        if (child->is(names::Tag::Body) || child->is(names::Tag::Frameset))
             return child;
     return nullptr;
 }
 
-html::Tag Document::intern(std::string_view name)
+names::Tag Document::intern(std::string_view name)
 {
-    if (const std::optional<html::Tag> known = html::findKnownTag(name))
+    if (const std::optional<names::Tag> known = names::findKnownTag(name))
         return *known;
     if (const auto found = otherTags_.find(name); found != otherTags_.end())
         return found->second;
     const std::string_view kept = arena_.copy(name);
-    const auto tag = static_cast<html::Tag>(html::kKnownTagCount + otherNames_.size());
+    const auto tag = static_cast<names::Tag>(names::kKnownTagCount + otherNames_.size());
     otherNames_.push_back(arena_.make<ElementRareData>(ElementRareData{kept}));
     otherTags_.emplace(kept, tag);
     return tag;
 }
 
-std::optional<html::Tag> Document::findTag(std::string_view name) const
+std::optional<names::Tag> Document::findTag(std::string_view name) const
 {
-    if (const std::optional<html::Tag> known = html::findKnownTag(name))
+    if (const std::optional<names::Tag> known = names::findKnownTag(name))
         return known;
     if (const auto found = otherTags_.find(name); found != otherTags_.end())
         return found->second;
     return std::nullopt;
 }
 
-std::string_view Document::nameOf(html::Tag tag) const
+std::string_view Document::nameOf(names::Tag tag) const
 {
-    if (html::isKnown(tag))
-        return html::nameOf(tag);
+    if (names::isKnown(tag))
+        return names::nameOf(tag);
     const ElementRareData* shared = sharedNameData(tag);
     return shared ? shared->localName : std::string_view();
 }
 
-ElementRareData* Document::sharedNameData(html::Tag tag) const
+ElementRareData* Document::sharedNameData(names::Tag tag) const
 {
-    if (html::isKnown(tag))
+    if (names::isKnown(tag))
         return nullptr;
-    const std::size_t other = static_cast<std::uint32_t>(tag) - html::kKnownTagCount;
+    const std::size_t other = static_cast<std::uint32_t>(tag) - names::kKnownTagCount;
     return other < otherNames_.size() ? otherNames_[other] : nullptr;
 }
 
@@ -75,7 +75,7 @@ AttributeList* newAttributeList(NodeArena& arena, std::size_t capacity)
 
 }  // namespace
 
-Element* Document::createElement(html::Namespace ns, html::Tag tag, std::size_t attributeCapacity)
+Element* Document::createElement(names::Namespace ns, names::Tag tag, std::size_t attributeCapacity)
 {
     Element* element = arena_.make<Element>(ns, tag, elementCount_++, sharedNameData(tag));
     if (attributeCapacity > 0)

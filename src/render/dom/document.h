@@ -6,7 +6,7 @@
 #include "render/dom/node.h"
 #include "render/dom/node_arena.h"
 #include "render/dom/shadow_trees.h"
-#include "render/html/element_kinds.h"
+#include "render/names/element_kinds.h"
 
 #include <cstdint>
 #include <optional>
@@ -43,13 +43,13 @@ public:
 
     // The tag of local name `name`, giving a name the document has not met
     // yet an id of its own.
-    html::Tag intern(std::string_view name);
+    names::Tag intern(std::string_view name);
     // The tag of `name` if it is known or the document met it.
-    std::optional<html::Tag> findTag(std::string_view name) const;
-    std::string_view nameOf(html::Tag tag) const;
+    std::optional<names::Tag> findTag(std::string_view name) const;
+    std::string_view nameOf(names::Tag tag) const;
 
     // New nodes, not yet in the tree. Strings are copied into the arena.
-    Element* createElement(html::Namespace ns, html::Tag tag, std::size_t attributeCapacity = 0);
+    Element* createElement(names::Namespace ns, names::Tag tag, std::size_t attributeCapacity = 0);
     // Adds an attribute to an element made by this document.
     void addAttribute(Element* element, const Attribute& attribute);
     // Gives `copy` the attributes of `original`, in one list that then has
@@ -77,7 +77,7 @@ public:
 private:
     // The rare data the elements of a name beyond the known ones share (their
     // local name); nullptr for a known name.
-    ElementRareData* sharedNameData(html::Tag tag) const;
+    ElementRareData* sharedNameData(names::Tag tag) const;
     // The element's own rare data, made (with what it shared) when it has none.
     ElementRareData& ownRareData(Element* element);
 
@@ -85,7 +85,7 @@ private:
     ContainerNode* node_;
     // The names of tags kKnownTagCount on, as the elements of each share them.
     std::vector<ElementRareData*> otherNames_;
-    std::unordered_map<std::string_view, html::Tag> otherTags_;
+    std::unordered_map<std::string_view, names::Tag> otherTags_;
     std::uint32_t elementCount_ = 0;
     bool hasShadowRoots_ = false;
     ShadowTrees shadowTrees_;

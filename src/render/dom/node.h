@@ -7,7 +7,7 @@
 // it builds it, uses the mutating members.
 
 #include "render/dom/attributes.h"
-#include "render/html/element_kinds.h"
+#include "render/names/element_kinds.h"
 
 #include <cstdint>
 #include <span>
@@ -78,9 +78,9 @@ protected:
     // Kept here to fill what would be padding: an element's name, a text's
     // length.
     NodeType type_;
-    html::Namespace namespace_ = html::Namespace::Html;
+    names::Namespace namespace_ = names::Namespace::Html;
     union {
-        html::Tag tag_ = html::Tag{};
+        names::Tag tag_ = names::Tag{};
         std::uint32_t textSize_;
     };
 
@@ -130,23 +130,23 @@ struct ElementRareData {
 class Element final : public Node {
 public:
     // An element of an unknown name shares `rareData`, which holds the name.
-    Element(html::Namespace ns, html::Tag tag, std::uint32_t index, ElementRareData* rareData)
+    Element(names::Namespace ns, names::Tag tag, std::uint32_t index, ElementRareData* rareData)
         : Node(NodeType::Element), rareData_(rareData), index_(index)
     {
         namespace_ = ns;
         tag_ = tag;
     }
 
-    html::Tag tag() const { return tag_; }
-    html::Namespace ns() const { return namespace_; }
-    std::string_view localName() const { return html::isKnown(tag_) ? html::nameOf(tag_) : rareData_->localName; }
-    bool isHtml() const { return namespace_ == html::Namespace::Html; }
+    names::Tag tag() const { return tag_; }
+    names::Namespace ns() const { return namespace_; }
+    std::string_view localName() const { return names::isKnown(tag_) ? names::nameOf(tag_) : rareData_->localName; }
+    bool isHtml() const { return namespace_ == names::Namespace::Html; }
     // An HTML element of this tag (the test most readers make).
-    bool is(html::Tag tag) const { return tag_ == tag && namespace_ == html::Namespace::Html; }
-    bool is(html::Namespace ns, html::Tag tag) const { return tag_ == tag && namespace_ == ns; }
+    bool is(names::Tag tag) const { return tag_ == tag && namespace_ == names::Namespace::Html; }
+    bool is(names::Namespace ns, names::Tag tag) const { return tag_ == tag && namespace_ == ns; }
     // Its bits in the element-kind table.
-    std::uint32_t kinds() const { return html::kindsOf(namespace_, tag_); }
-    bool hasKind(html::ElementKind kind) const { return (kinds() & kind) != 0; }
+    std::uint32_t kinds() const { return names::kindsOf(namespace_, tag_); }
+    bool hasKind(names::ElementKind kind) const { return (kinds() & kind) != 0; }
 
     // The order in which the document made its elements, from 0: a dense
     // index for per-element tables.
@@ -179,7 +179,7 @@ public:
     // name or a valid custom element name.
     bool canHostShadowRoot() const
     {
-        return isHtml() && (hasKind(html::ShadowHost) || html::isValidCustomElementName(localName()));
+        return isHtml() && (hasKind(names::ShadowHost) || names::isValidCustomElementName(localName()));
     }
     // The shadow root this element hosts, or nullptr.
     const ShadowRoot* shadowRoot() const { return rareData_ ? rareData_->shadowRoot : nullptr; }

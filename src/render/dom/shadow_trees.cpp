@@ -29,7 +29,7 @@ void ShadowTrees::build(const Node& document, std::uint32_t elementCount)
         } else if (const Element* element = entry.node->asElement()) {
             if (entry.tree != 0) {
                 treeOf_[element->index()] = roots_[entry.tree - 1];
-                if (element->is(html::Tag::Slot))
+                if (element->is(names::Tag::Slot))
                     slots[entry.tree - 1].push_back(element);
             }
         }
@@ -118,7 +118,7 @@ FlatChildren::FlatChildren(const Node& node, const ShadowTrees& trees)
         sibling_ = element->shadowRoot()->firstChild();
         return;
     }
-    if (element && element->is(html::Tag::Slot)) {
+    if (element && element->is(names::Tag::Slot)) {
         nodes_ = trees.assignedNodes(element);
         assigned_ = !nodes_.empty();
     }

@@ -1,9 +1,9 @@
-#include "render/html/element_kinds.h"
+#include "render/names/element_kinds.h"
 
 #include <algorithm>
 #include <array>
 
-namespace morvane::render::html {
+namespace morvane::render::names {
 
 namespace {
 
@@ -22,7 +22,7 @@ using enum Namespace;
 constexpr std::array<Row, kKnownTagCount> kRows = {{
 #define TAG(identifier, name, htmlKinds, text, display, foreignNamespace, foreignKinds) \
     {name, htmlKinds, text, display, foreignNamespace, foreignKinds},
-#include "render/html/element_kinds.inc"
+#include "render/names/element_kinds.inc"
 #undef TAG
 }};
 
@@ -158,4 +158,4 @@ std::optional<Tag> adjustedSvgTag(std::string_view lowerName)
     return std::nullopt;
 }
 
-}  // namespace morvane::render::html
+}  // namespace morvane::render::names
