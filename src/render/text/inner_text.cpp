@@ -64,6 +64,10 @@ struct Frame : Box {
     bool outerSpaceHeld = false;                         // outOfFlow: that line's pending space is held
     std::optional<css::TextTransform> outerFirstLetter;  // outOfFlow: the line's first letter, still to come
     std::optional<CollectionState::FirstLine> outerFirstLine;  // outOfFlow: the first line, still going on
+    // The frame whose box lays out this one's children among the table
+    // parts around them: its own, or for display: contents the parent's.
+    std::size_t layoutIndex = 0;
+    bool layoutInParent = false;
 };
 
 // Whether the element's own breaks and separators are written.
@@ -398,7 +402,8 @@ void closeElement(Frame& frame, CollectionState& state)
 {
     if (frame.style.after && hasGeneratedBoxes(frame))
         collectGeneratedBox(frame, *frame.style.after, state);
-    endTableRuns(frame, state);
+    if (!frame.layoutInParent)
+        endTableRuns(frame, state);
     if (frame.reordersChildren)
         state.builder.reorderingEnds();
     state.counters.leaveBox();
@@ -456,6 +461,8 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
         reorderingHosts.push_back(element);
     while (!stack.empty()) {
         Frame& top = stack.back();
+        // The box whose children the node lays out among (see Frame::layoutIndex).
+        Frame& layout = stack[top.layoutIndex];
         const dom::Node* node = top.children.next();
         if (!node) {
             if (top.reordersChildren)
@@ -471,13 +478,13 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
             if (rendersTextChildren(top)) {
                 const std::string_view text = textNode->data();
                 const TextSource source = written ? TextSource::Node : TextSource::ShadowTree;
-                if (isWhitespaceOnly(text) && top.anonymous.table) {
-                    top.deferredWhitespace = textNode;
-                    top.deferredSource = source;
+                if (isWhitespaceOnly(text) && layout.anonymous.table) {
+                    layout.deferredWhitespace = textNode;
+                    layout.deferredSource = source;
                     continue;
                 }
                 if (!isWhitespaceOnly(text))
-                    placeChild(top, TablePart::None, state);
+                    placeChild(layout, TablePart::None, state);
                 collectText(top, text, top.style.whiteSpaceCollapse, source, state);
             }
             continue;
@@ -489,6 +496,8 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
         case ChildBox::None: continue;
         case ChildBox::ContentsOnly:
             stack.emplace_back(contentsOnlyBox(top, child), trees, written);
+            stack.back().layoutIndex = stack[stack.size() - 2].layoutIndex;
+            stack.back().layoutInParent = true;
             state.counters.enterBox(nullptr);
             continue;
         case ChildBox::Own: break;
@@ -499,7 +508,12 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
         if (!isBeingRendered(childStyle))
             continue;
         Frame frame(makeBox(child, childStyle, &top), trees, written);
-        placeChild(top, tablePartOf(frame.style.display), state);
+        // CSS Display 3: the children of a display: contents element are its
+        // parent's, in the table structure around them too; it has no box to place.
+        frame.layoutInParent = frame.style.display == Display::Contents;
+        frame.layoutIndex = frame.layoutInParent ? top.layoutIndex : stack.size();
+        if (!frame.layoutInParent)
+            placeChild(layout, tablePartOf(frame.style.display), state);
         if (child->is(Tag::Br)) {
             collectBreak(frame, state);
             continue;
