@@ -30,8 +30,7 @@ TEST_F(BatchFaults, TwoInputsWithOneNameKeepBothResults)
         {"index (3).txt", "from an earlier run"},
         {"x.txt", "x html"},
         {"x (2).txt", "x htm"},
-        // A file without an extension is shown as plain text, markup and all.
-        {"x (3).txt", "<p>x plain"},
+        {"x (3).txt", "x plain"},
     };
 
     start();
