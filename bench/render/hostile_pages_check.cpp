@@ -86,10 +86,9 @@ std::string parsePage(const std::string& path)
 
 // Runs `work` on the page in a child process and prints the line of its
 // costs; true when it finished within the bounds.
-bool check(const morvane::render::hostile::HostilePage& page, const std::filesystem::path& root,
-           std::string (*work)(const std::string&), double maxSeconds)
+bool check(const std::string& name, const std::string& path, std::string (*work)(const std::string&),
+           double maxSeconds)
 {
-    const std::string path = writePage(page, root).string();
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return false;
@@ -115,7 +114,7 @@ bool check(const morvane::render::hostile::HostilePage& page, const std::filesys
     const double cpu = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
     const bool finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     const bool passed = finished && cpu <= maxSeconds && usage.ru_maxrss <= kMaxKilobytes;
-    std::printf("%-40s %8.2f %8.2f %10.1f %22s  %s\n", page.name.c_str(), cpu, wall, usage.ru_maxrss / 1024.0,
+    std::printf("%-40s %8.2f %8.2f %10.1f %22s  %s\n", name.c_str(), cpu, wall, usage.ru_maxrss / 1024.0,
                 finished ? report.c_str() : "-",
                 passed     ? "ok"
                 : finished ? "TOO COSTLY"
@@ -133,8 +132,11 @@ int main(int argc, char** argv)
     const int first = writeOnly ? 3 : 1;
     const double scale = argc > first ? std::atof(argv[first]) : 1.0;
     const std::vector<std::string> parts(argv + std::min(argc, first + 1), argv + argc);
+    std::vector<HostilePage> rendered = allHostilePages(scale);
+    for (HostilePage& page : archivePages(scale))
+        rendered.push_back(std::move(page));
     if (writeOnly) {
-        for (const HostilePage& page : allHostilePages(scale))
+        for (const HostilePage& page : rendered)
             if (wanted(page.name, parts))
                 std::printf("%s\n", writePage(page, argv[2]).c_str());
         return 0;
@@ -147,19 +149,22 @@ int main(int argc, char** argv)
     const std::filesystem::path root = pattern;
     bool allPassed = true;
     std::printf("%-40s %8s %8s %10s %22s  %s\n", "render", "CPU s", "wall s", "peak MB", "made", "result");
-    std::vector<HostilePage> rendered = allHostilePages(scale);
-    for (HostilePage& page : archivePages(scale))
-        rendered.push_back(std::move(page));
+    // The pages are written first and let go, so that a child does not
+    // start out holding them all.
+    std::vector<std::pair<std::string, std::string>> written;
     for (const HostilePage& page : rendered)
         if (wanted(page.name, parts))
-            allPassed = check(page, root, renderPage, kMaxRenderSeconds) && allPassed;
+            written.emplace_back(page.name, writePage(page, root).string());
+    std::vector<HostilePage>().swap(rendered);
+    for (const auto& [name, path] : written)
+        allPassed = check(name, path, renderPage, kMaxRenderSeconds) && allPassed;
     std::printf("\n%-40s %8s %8s %10s %22s  %s\n", "parse", "CPU s", "wall s", "peak MB", "made", "result");
     std::vector<HostilePage> parsed = allHostilePages(scale);
     for (HostilePage& page : deepNestingPages(scale))
         parsed.push_back(std::move(page));
     for (const HostilePage& page : parsed)
         if (wanted(page.name, parts))
-            allPassed = check(page, root, parsePage, kMaxParseSeconds) && allPassed;
+            allPassed = check(page.name, writePage(page, root).string(), parsePage, kMaxParseSeconds) && allPassed;
     std::filesystem::remove_all(root);
     return allPassed ? 0 : 1;
 }

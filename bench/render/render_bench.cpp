@@ -7,7 +7,9 @@
 // bare parse is measured too, as the baseline of the speed figures.
 // Ratios measures them page by page in turns, in the thread's CPU time, so
 // that their ratios hold even while other programs load the machine; its
-// counters are the ratios.
+// counters are the ratios. ArchiveRatio does the same for each page saved as
+// a single-file page (quoted-printable, as a browser saves one) against the
+// page as a file.
 //
 //   render_bench [CORPUS_FOLDER] [benchmark flags]   corpus from $MORVANE_CORPUS, else ../shared/corpus
 //   render_bench --peak-memory FILE                  peak resident memory of one page's run, past
@@ -204,6 +206,67 @@ void Ratios(benchmark::State& state, const Pages* pages)
 #endif
 }
 
+// `bytes` as the one part of a single-file page, quoted-printable with lines
+// of at most 76 bytes and CR LF line ends, as a browser saves it.
+std::string singleFilePage(std::string_view bytes)
+{
+    std::string archive = "From: <Saved by Blink>\r\nMIME-Version: 1.0\r\nContent-Type: multipart/related;\r\n"
+                          "\ttype=\"text/html\";\r\n\tboundary=\"----Boundary----\"\r\n\r\n\r\n------Boundary----\r\n"
+                          "Content-Type: text/html\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n";
+    std::size_t column = 0;
+    for (const char c : bytes) {
+        if (c == '\n') {
+            archive += "\r\n";
+            column = 0;
+            continue;
+        }
+        char encoded[4] = {c, 0, 0, 0};
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '=' || byte == '\r' || byte >= 0x7F || (byte < 0x20 && byte != '\t'))
+            std::snprintf(encoded, sizeof encoded, "=%02X", byte);
+        const std::size_t length = std::strlen(encoded);
+        if (column + length > 75) {
+            archive += "=\r\n";
+            column = 0;
+        }
+        archive += encoded;
+        column += length;
+    }
+    archive += "\r\n------Boundary------\r\n";
+    return archive;
+}
+
+// Each page and its single-file page, written to `folder`.
+std::vector<std::pair<std::string, std::string>> writeArchives(const Pages& pages, const fs::path& folder)
+{
+    std::vector<std::pair<std::string, std::string>> pairs;
+    fs::create_directories(folder);
+    for (const Page& page : pages) {
+        const fs::path archive = folder / (std::to_string(pairs.size()) + ".mhtml");
+        const std::string bytes = singleFilePage(page.bytes);
+        std::ofstream(archive, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        pairs.emplace_back(page.path, archive.string());
+    }
+    return pairs;
+}
+
+void ArchiveRatio(benchmark::State& state, const std::vector<std::pair<std::string, std::string>>* pairs)
+{
+    double file = 0, archive = 0;
+    const auto timed = [](const std::string& path, double& total) {
+        const double start = threadSeconds();
+        benchmark::DoNotOptimize(morvane::render::renderBodyText(path).text.data());
+        total += threadSeconds() - start;
+    };
+    for (auto _ : state) {
+        for (const auto& [page, saved] : *pairs) {
+            timed(page, file);
+            timed(saved, archive);
+        }
+    }
+    state.counters["archive/file"] = archive / file;
+}
+
 long peakResidentKilobytes()
 {
     rusage usage{};
@@ -267,7 +330,12 @@ int main(int argc, char** argv)
         {"corpus", loadCorpusPages(corpus)},
         {"documentation", writeDocumentationPages(documentation)},
     };
-    for (const auto& [name, pages] : sets) {
+    const std::vector<std::pair<std::string, std::string>> archives[] = {
+        writeArchives(sets[0].second, documentation / "corpus-archives"),
+        writeArchives(sets[1].second, documentation / "documentation-archives"),
+    };
+    for (std::size_t set = 0; set < std::size(sets); ++set) {
+        const auto& [name, pages] = sets[set];
         if (pages.empty()) {
             std::fprintf(stderr, "render_bench: no %s pages (give the corpus folder or set MORVANE_CORPUS)\n",
                          name.c_str());
@@ -284,6 +352,9 @@ int main(int argc, char** argv)
         add("ParserOnly", EveryPage<parsePage>);
         add("WholePipeline", EveryPage<renderPage>);
         add("Ratios", Ratios)->MinTime(5.0);
+        benchmark::RegisterBenchmark(("ArchiveRatio/" + name).c_str(), ArchiveRatio, &archives[set])
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(5.0);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

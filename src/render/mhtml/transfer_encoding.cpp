@@ -1,5 +1,6 @@
 #include "render/mhtml/transfer_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -33,20 +34,22 @@ std::string decodeQuotedPrintable(std::string_view body)
 {
     std::string out;
     out.reserve(body.size());
-    for (std::size_t i = 0; i < body.size(); ++i) {
-        const char c = body[i];
-        if (c != '=') {
-            out += c;
-            continue;
-        }
-        if (body.substr(i + 1, 2) == "\r\n") {
+    std::size_t i = 0;
+    while (i < body.size()) {
+        // OPTIMIZATION: the run up to the next "=" is copied whole.
+        const std::size_t equals = std::min(body.find('=', i), body.size());
+        out.append(body.substr(i, equals - i));
+        if (equals == body.size())
+            break;
+        i = equals + 1;
+        if (body.substr(i, 2) == "\r\n") {
             i += 2;
             continue;
         }
-        const int high = i + 2 < body.size() ? hexValue(body[i + 1]) : -1;
-        const int low = high >= 0 ? hexValue(body[i + 2]) : -1;
+        const int high = i + 1 < body.size() ? hexValue(body[i]) : -1;
+        const int low = high >= 0 ? hexValue(body[i + 1]) : -1;
         if (low < 0) {
-            out += c;
+            out += '=';
             continue;
         }
         out += static_cast<char>(high * 16 + low);
