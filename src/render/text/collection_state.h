@@ -56,6 +56,7 @@ struct CollectionState {
     struct FirstLine {
         css::TextTransform transform;
         css::TextTransform inherited;
+        bool hasInlines = false;  // an inline box (even an empty one) or text is on it
     };
     std::optional<FirstLine> firstLine;
     css::CounterScopes counters;

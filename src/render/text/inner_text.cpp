@@ -110,10 +110,12 @@ void enterElement(Frame& frame, CollectionState& state)
         // The first line ends at an atomic inline (Chromium styles no text
         // after it), at a block boundary after text, and at a box that holds
         // no first line; a first block starting it takes it.
-        const bool lineHasText = !state.spaces.atLineStart();
+        const bool lineStarted = state.firstLine->hasInlines || !state.spaces.atLineStart();
         if (frame.outer == OuterBox::AtomicInline || frame.outer == OuterBox::TableInternal ||
-            (frame.outer == OuterBox::BlockLevel && (lineHasText || !holdsFirstLine(frame))))
+            (frame.outer == OuterBox::BlockLevel && (lineStarted || !holdsFirstLine(frame))))
             state.firstLine.reset();
+        else if (frame.outer == OuterBox::Inline)
+            state.firstLine->hasInlines = true;
     }
     switch (frame.outer) {
     case OuterBox::None:
