@@ -27,7 +27,7 @@ def write_archive(path, records):
     """A gzip member per record, as crawlers write them."""
     with open(path, "wb") as out:
         for r in records:
-            out.write(gzip.compress(r, mtime=0))
+            out.write(gzip.compress(r, compresslevel=1, mtime=0))
     return path
 
 

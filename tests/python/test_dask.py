@@ -102,7 +102,6 @@ class DaskConversion(unittest.TestCase):
                     break
                 time.sleep(0.02)
             self.assertIsNotNone(killed, (processing, pids))
-            time.sleep(0.2)
             self.assertFalse(futures[0].done())  # still converting: killed mid-archive
             for worker in workers:
                 if worker.pid == killed:
