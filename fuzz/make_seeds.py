@@ -9,7 +9,8 @@ pages' <style> elements, OUT-FOLDER/decoders_fuzzer the pages' first bytes
 with a first byte choosing an encoding, OUT-FOLDER/html_tokenizer_fuzzer each
 page with a first byte choosing the data state (see html_tokenizer_fuzzer.cpp),
 OUT-FOLDER/html_parser_fuzzer each page as a whole document (see
-html_parser_fuzzer.cpp).
+html_parser_fuzzer.cpp), OUT-FOLDER/mhtml_fuzzer the single-file pages of
+the repository's own tests.
 """
 import hashlib
 import pathlib
@@ -42,6 +43,9 @@ def main():
                 save(out / "style_sheet_fuzzer", sheet[:PAGE_PREFIX])
     if not pages:
         sys.exit(f"make_seeds.py: no pages under {corpus}")
+    archives = pathlib.Path(__file__).resolve().parent.parent / "tests" / "render" / "documents" / "mhtml"
+    for archive in sorted(archives.glob("*.mhtml")):
+        save(out / "mhtml_fuzzer", archive.read_bytes()[:PAGE_PREFIX])
 
 
 if __name__ == "__main__":
