@@ -1,6 +1,6 @@
 #include "core/file_tests.h"
 
-#include <QFile>
+#include "core/file_names.h"
 
 #include <sys/stat.h>
 
@@ -12,7 +12,7 @@ bool hasModificationTime(const QString& path) noexcept
         if (path.isEmpty() || path.contains(QChar(u'\0')))
             return false;
         struct stat status {};
-        return ::stat(QFile::encodeName(path).constData(), &status) == 0;
+        return ::stat(fileNameBytes(path).constData(), &status) == 0;
     } catch (...) {
         return false;
     }

@@ -42,8 +42,8 @@ public:
 };
 
 // The real file system. A symbolic link to a folder is a sub-folder like any
-// other; a name that is not valid UTF-8 is given as "?", which the walk
-// refuses.
+// other; names are given as core::fileNameText gives them, so a name that is
+// not valid UTF-8 keeps its bytes.
 class SystemDirectory final : public Directory {
 public:
     bool isFolder(const QString& path) override;

@@ -1,11 +1,11 @@
 #include "intake/file_listing.h"
 
+#include "core/file_names.h"
 #include "intake/directory_reader.h"
 #include "intake/file_name_pattern.h"
 #include "intake/file_system_error.h"
 #include "intake/folder_walk.h"
 #include "intake/name_order.h"
-#include "intake/utf8_name.h"
 #include "strip/path_utilities.h"
 
 #include <QFile>
@@ -32,7 +32,7 @@ bool mayBeFile(unsigned char type)
 
 std::vector<FoundFile> listFoundFiles(const QString& folder, const QString& pattern)
 {
-    QByteArray path = QFile::encodeName(folder);
+    QByteArray path = core::fileNameBytes(folder);
     if (!path.endsWith('/'))
         path += '/';
 
@@ -41,9 +41,9 @@ std::vector<FoundFile> listFoundFiles(const QString& folder, const QString& patt
     const FileNamePattern matcher(pattern);
     DirectoryReader::Entry entry;
     while (reader.next(entry)) {
-        if (!mayBeFile(entry.type) || !isValidUtf8(entry.name))
+        if (!mayBeFile(entry.type))
             continue;
-        QString name = QString::fromUtf8(entry.name);
+        QString name = core::fileNameText(entry.name);
         if (!matcher.matches(name))
             continue;
 
@@ -77,7 +77,7 @@ std::vector<FoundFile> listFoundFiles(const QString& folder, const QString& patt
         return found;
     if (error != 0)
         intake::throwFileSystemError(error, QT_TRANSLATE_NOOP("FileSystemError", "Cannot list the files of \"%1\": %2"),
-                                     QFile::decodeName(path));
+                                     core::fileNameText(path));
     std::sort(found.begin(), found.end(),
               [](const FoundFile& a, const FoundFile& b) { return precedesInNameOrder(a.name, b.name); });
     return found;
@@ -93,7 +93,7 @@ QStringList matchingFileNames(const QString& folder, const QString& pattern)
 
 bool isReadableFile(const QString& path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = core::fileNameBytes(path);
     if (encoded.isEmpty())
         return false;
     // Look before opening: opening a device or a pipe can have effects of its own.

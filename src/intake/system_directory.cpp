@@ -1,11 +1,10 @@
 #include "intake/directory.h"
 
+#include "core/file_names.h"
 #include "intake/directory_reader.h"
 #include "intake/file_system_error.h"
-#include "intake/utf8_name.h"
 #include "strip/path_utilities.h"
 
-#include <QFile>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,7 +20,7 @@ bool SystemDirectory::isFolder(const QString& path)
 
 FolderFacts SystemDirectory::folder(const QString& path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const QByteArray encoded = core::fileNameBytes(path);
     struct stat target {};
     if (encoded.isEmpty() || ::stat(encoded.constData(), &target) != 0)
         intake::throwFileSystemError(encoded.isEmpty() ? ENOENT : errno,
@@ -35,7 +34,7 @@ FolderFacts SystemDirectory::folder(const QString& path)
 
 void SystemDirectory::forEachSubFolder(const QString& folder, const std::function<void(const QString&)>& visit)
 {
-    const QByteArray encoded = QFile::encodeName(folder);
+    const QByteArray encoded = core::fileNameBytes(folder);
     DirectoryReader reader(encoded.constData());
     DirectoryReader::Entry entry;
     while (reader.next(entry)) {
@@ -45,7 +44,7 @@ void SystemDirectory::forEachSubFolder(const QString& folder, const std::functio
             isSubFolder = ::fstatat(reader.fd(), entry.name, &target, 0) == 0 && S_ISDIR(target.st_mode);
         }
         if (isSubFolder)
-            visit(isValidUtf8(entry.name) ? QString::fromUtf8(entry.name) : QStringLiteral("?"));
+            visit(core::fileNameText(entry.name));
     }
     if (reader.error() != 0)
         intake::throwFileSystemError(reader.error(),

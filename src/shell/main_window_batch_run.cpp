@@ -6,6 +6,7 @@
 #include "core/app_title.h"
 #include "core/dialogs.h"
 #include "core/error_locations.h"
+#include "core/file_names.h"
 #include "core/statements.h"
 #include "filelist/list_paths.h"
 #include "strip/output_folder.h"
@@ -167,7 +168,7 @@ void MainWindow::writeRenderedFile()
                 // per file.
                 const QString fault = strip::outputCanTakeNoMore(failure.error())
                                           ? failure.reason()
-                                          : strip::outputFolderFault(QFile::encodeName(outputFolder));
+                                          : strip::outputFolderFault(core::fileNameBytes(outputFolder));
                 if (fault.isEmpty())
                     throw;
                 outputLost = true;

@@ -1,11 +1,11 @@
 #include "strip/page_renderer.h"
 
+#include "core/file_names.h"
 #include "render/page_text.h"
 #include "strip/file_stamp.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -13,6 +13,8 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace morvane::strip {
 
@@ -62,8 +64,9 @@ namespace {
 bool rendersInAnInstant(const QString& path)
 {
     constexpr qint64 InstantBytes = 256 * 1024;
-    const QFileInfo file(path);
-    return file.isFile() && file.size() <= InstantBytes;
+    struct stat status {};
+    return ::stat(core::fileNameBytes(path).constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_size <= InstantBytes;
 }
 
 }  // namespace
@@ -117,7 +120,7 @@ void PageRenderer::render(const QString& path)
     if (m_current && m_current->ticket && m_pool)
         m_pool->drop(*m_current->ticket);
 
-    std::string encoded = QFile::encodeName(path).toStdString();
+    std::string encoded = core::fileNameBytes(path).toStdString();
     std::shared_ptr<Page> page = m_ahead.take(path);
     // What was rendered ahead is the file's text only while the file is
     // still the one that was read (a page not begun reads it from now on).
@@ -191,7 +194,7 @@ void PageRenderer::readAhead(const QStringList& nextPaths)
     for (const QString& path : wanted) {
         if (m_ahead.contains(path))
             continue;
-        auto page = std::make_shared<Page>(QFile::encodeName(path).toStdString());
+        auto page = std::make_shared<Page>(core::fileNameBytes(path).toStdString());
         if (!queue(page, WorkerPool::Place::Last))
             return;  // no worker to render ahead on
         m_ahead.insert(path, std::move(page));

@@ -1,6 +1,8 @@
 #include "strip/path_utilities.h"
 
-#include <QFileInfo>
+#include "core/file_names.h"
+
+#include <sys/stat.h>
 
 namespace morvane::strip {
 
@@ -22,7 +24,10 @@ QString pathIn(const QString& folder, const QString& name)
 
 bool isFolder(const QString& path)
 {
-    return !path.isEmpty() && QFileInfo(path).isDir();
+    const QByteArray bytes = core::fileNameBytes(path);
+    struct stat status {};
+    return !bytes.isEmpty() && !bytes.contains('\0') && ::stat(bytes.constData(), &status) == 0 &&
+           S_ISDIR(status.st_mode);
 }
 
 }  // namespace morvane::strip

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
+#include "core/file_names.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -173,7 +174,7 @@ void ReplacingFile::nameTheFile()
 void ReplacingFile::fail(const QString& reason, int error) const
 {
     throw WriteFailure(QCoreApplication::translate("ResultFile", "The file \"%1\" cannot be written: %2")
-                           .arg(QFile::decodeName(m_path), reason),
+                           .arg(core::fileNameText(m_path), reason),
                        reason, error);
 }
 

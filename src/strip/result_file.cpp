@@ -1,5 +1,6 @@
 #include "strip/result_file.h"
 
+#include "core/file_names.h"
 #include "strip/replacing_file.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,7 @@ QByteArray resultFileName(const QByteArray& inputFileName)
 
 void writeResultFile(const QByteArray& utf8, const QString& path)
 {
-    writeResultFile(utf8, QFile::encodeName(path));
+    writeResultFile(utf8, core::fileNameBytes(path));
 }
 
 void writeResultFile(const QByteArray& utf8, const QByteArray& path)
@@ -43,7 +44,7 @@ void writeResultFile(const QByteArray& utf8, const QByteArray& path)
         file.commit();
     } catch (const WriteFailure& failure) {
         throw WriteFailure(QCoreApplication::translate("ResultFile", "The result file \"%1\" cannot be written: %2")
-                               .arg(QFile::decodeName(path), failure.reason()),
+                               .arg(core::fileNameText(path), failure.reason()),
                            failure.reason(), failure.error());
     }
 }

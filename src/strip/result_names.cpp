@@ -1,5 +1,6 @@
 #include "strip/result_names.h"
 
+#include "core/file_names.h"
 #include "strip/result_file.h"
 
 #include <QFile>
@@ -29,7 +30,7 @@ QByteArray ResultNames::next(const QByteArray& inputFileName)
 
 QString ResultNames::next(const QString& inputFileName)
 {
-    return QFile::decodeName(next(QFile::encodeName(inputFileName)));
+    return core::fileNameText(next(core::fileNameBytes(inputFileName)));
 }
 
 void ResultNames::take(const QByteArray& name)

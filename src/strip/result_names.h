@@ -22,7 +22,7 @@ namespace morvane::strip {
 class ResultNames {
 public:
     QByteArray next(const QByteArray& inputFileName);
-    // The same for a name held as text (QFile::encodeName and decodeName).
+    // The same for a name held as text (core::fileNameBytes and fileNameText).
     QString next(const QString& inputFileName);
     // Marks `name` as given without giving it: a folder of that name, say.
     void take(const QByteArray& name);

@@ -2,6 +2,7 @@
 // and the file test.
 
 #include "intake/file_listing.h"
+#include "core/file_names.h"
 #include "intake/file_name_pattern.h"
 #include "intake/folder_walk.h"
 #include "temp_tree.h"
@@ -112,7 +113,7 @@ TEST(MatchingFileNamesTest, LeavesOutFilesThatCannotBeOpened)
     EXPECT_FALSE(intake::isReadableFile(locked));
 }
 
-TEST(MatchingFileNamesTest, LeavesOutNamesThatAreNotUtf8)
+TEST(MatchingFileNamesTest, KeepsNamesThatAreNotUtf8ByteForByte)
 {
     TempTree tree;
     const QByteArray latin1Name = QFile::encodeName(tree.path()) + "/caf\xe9.htm";
@@ -121,7 +122,11 @@ TEST(MatchingFileNamesTest, LeavesOutNamesThatAreNotUtf8)
     std::fclose(out);
     tree.file("cafe.htm");
 
-    EXPECT_EQ(intake::matchingFileNames(tree.path(), "*.*"), QStringList({"cafe.htm"}));
+    const QStringList names = intake::matchingFileNames(tree.path(), "*.*");
+    ASSERT_EQ(names.size(), 2);
+    EXPECT_EQ(names[0], "cafe.htm");
+    EXPECT_EQ(core::fileNameBytes(names[1]), "caf\xe9.htm");
+    EXPECT_EQ(intake::filesToAdd(tree.path(), "*.htm").size(), 2);
     ::unlink(latin1Name.constData());  // QTemporaryDir cannot remove what it cannot name
 }
 

@@ -4,6 +4,7 @@
 // otherwise.
 
 #include "intake/folder_walk.h"
+#include "core/file_names.h"
 #include "intake/directory.h"
 #include "intake/file_system_error.h"
 #include "scripted_dialogs.h"
@@ -167,13 +168,17 @@ TEST(FolderWalkTest, SkipsSubFoldersWithUnsafeNamesAndEverythingBelow)
     tree.folder(QString("A/del") + QChar(127) + "/below");
     tree.folder(QString("A/c1") + QChar(0x85) + "/below");
     tree.folder(QString::fromUtf8("A/caf\u00e9"));
+    // A name that is not UTF-8 is no unsafe name: it is walked, byte for byte.
     const QByteArray notUtf8 = QFile::encodeName(tree.path("A")) + "/caf\xe9";
     ASSERT_EQ(::mkdir(notUtf8.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir(notUtf8 + "/below", 0755), 0);
     const QString a = tree.path("A");
+    const QString kept = core::fileNameText(notUtf8);
 
     EXPECT_EQ(sorted(walk({a}, true)),
-              QStringList({a, a + QString::fromUtf8("/caf\u00e9"), a + "/fine", a + "/fine/below"}));
-    ::rmdir(notUtf8.constData());  // QTemporaryDir cannot remove what it cannot name
+              sorted({a, a + QString::fromUtf8("/caf\u00e9"), kept, kept + "/below", a + "/fine", a + "/fine/below"}));
+    ::rmdir(notUtf8 + "/below");  // QTemporaryDir cannot remove what it cannot name
+    ::rmdir(notUtf8.constData());
 }
 
 TEST(FolderWalkTest, DropsSubFoldersThatCannotBeReadWithoutAMessage)

@@ -4,12 +4,19 @@
 #include "intake_window.h"
 
 #include "core/app_title.h"
+#include "core/file_names.h"
 #include "core/settings_store.h"
 
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <optional>
 
 namespace morvane {
@@ -70,6 +77,43 @@ TEST_F(AddAll, AddsTheMatchingFilesFolderByFolderAndRemembersTheChoice)
     EXPECT_EQ(dialogs.folders[1].startFolder, a);
     EXPECT_EQ(entries().size(), 8);
     EXPECT_EQ(entries().mid(4), entries().mid(0, 4));
+}
+
+TEST_F(AddAll, NamesThatAreNotUtf8AreListedConvertedAndNamedByteForByte)
+{
+    namespace fs = std::filesystem;
+    // Latin-1 names, as an older system or another locale wrote them.
+    const fs::path a = core::fileNameBytes(tree.folder("A")).toStdString();
+    const auto write = [](const fs::path& path, const char* html) { std::ofstream(path) << html; };
+    fs::create_directory(a / "d\xFF");
+    write(a / "caf\xE9.htm", "<p>e acute");
+    write(a / "caf\xE8.htm", "<p>e grave");
+    write(a / "d\xFF" / "x.htm", "<p>below");
+    QTemporaryDir out;
+    const fs::path outPath = out.path().toStdString();
+
+    press("htm", core::fileNameText(a.native()));
+    QList<QByteArray> listed;
+    for (const QString& entry : entries())
+        listed.append(core::fileNameBytes(entry));
+    std::sort(listed.begin(), listed.end());
+    const QByteArray prefix = QByteArray::fromStdString(a.native());
+    EXPECT_EQ(listed, (QList<QByteArray>{prefix + "/caf\xE8.htm", prefix + "/caf\xE9.htm", prefix + "/d\xFF/x.htm"}));
+
+    ui().outputFolder->setText(out.path());
+    testing::pressStartAndWait(*form);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Done."});
+    std::map<std::string, std::string> results;
+    for (const fs::directory_entry& file : fs::directory_iterator(outPath)) {
+        std::ifstream in(file.path());
+        results[file.path().filename().native()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(results, (std::map<std::string, std::string>{
+                           {"caf\xE9.txt", "e acute"}, {"caf\xE8.txt", "e grave"}, {"x.txt", "below"}}));
+    // QTemporaryDir cannot remove what it cannot name.
+    fs::remove_all(a);
+    for (const auto& [name, text] : results)
+        fs::remove(outPath / name);
 }
 
 TEST_F(AddAll, UsesTheAnswerAsTyped)

@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "core/file_names.h"
 #include "platform/desktop_services.h"
 #include "platform/qt_dialogs.h"
 #include "shell/main_window.h"
@@ -15,7 +16,7 @@ int main(int argc, char* argv[])
     // answered without one.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(morvane::core::fileNameText(argv[i]));
     using Action = morvane::program::CommandLine::Action;
     const morvane::program::CommandLine commandLine = morvane::program::readCommandLine(arguments, QDir::currentPath());
     switch (commandLine.action) {
