@@ -384,8 +384,9 @@ void TreeBuilder::closePInButtonScope()
         closePElement();
 }
 
-// "Clear the stack back to a table context" and its kin: pops until the
-// current node is one of `tags` (an <html> element ends it in any case).
+// https://html.spec.whatwg.org/multipage/parsing.html#clear-the-stack-back-to-a-table-context
+// and its kin for a table body and a table row: pops until the current node
+// is one of `tags` (an <html> element ends it in any case).
 void TreeBuilder::clearStackBackTo(std::initializer_list<Tag> tags)
 {
     for (dom::Element* current = open_.current(); current; current = open_.current()) {

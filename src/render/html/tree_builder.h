@@ -170,6 +170,9 @@ private:
     void closePElement();
     void closePInButtonScope();
     void clearStackBackTo(std::initializer_list<Tag> tags);
+    void clearStackBackToTableContext() { clearStackBackTo({Tag::Table, Tag::Template}); }
+    void clearStackBackToTableBodyContext() { clearStackBackTo({Tag::Tbody, Tag::Tfoot, Tag::Thead, Tag::Template}); }
+    void clearStackBackToTableRowContext() { clearStackBackTo({Tag::Tr, Tag::Template}); }
     void reconstructActiveFormattingElements();
     void resetInsertionMode();
     void adoptionAgency(const TreeToken& token);

@@ -38,18 +38,18 @@ void TreeBuilder::inTableMode(const TreeToken& token)
     case TokenKind::StartTag:
         switch (token.tag) {
         case Tag::Caption:
-            clearStackBackTo({Tag::Table, Tag::Template});
+            clearStackBackToTableContext();
             formatting_.pushMarker();
             insertHtmlElement(token);
             mode_ = Mode::InCaption;
             return;
         case Tag::Colgroup:
-            clearStackBackTo({Tag::Table, Tag::Template});
+            clearStackBackToTableContext();
             insertHtmlElement(token);
             mode_ = Mode::InColumnGroup;
             return;
         case Tag::Col:
-            clearStackBackTo({Tag::Table, Tag::Template});
+            clearStackBackToTableContext();
             insertHtmlElementNamed(Tag::Colgroup);
             mode_ = Mode::InColumnGroup;
             processUsing(mode_, token);
@@ -57,14 +57,14 @@ void TreeBuilder::inTableMode(const TreeToken& token)
         case Tag::Tbody:
         case Tag::Tfoot:
         case Tag::Thead:
-            clearStackBackTo({Tag::Table, Tag::Template});
+            clearStackBackToTableContext();
             insertHtmlElement(token);
             mode_ = Mode::InTableBody;
             return;
         case Tag::Td:
         case Tag::Th:
         case Tag::Tr:
-            clearStackBackTo({Tag::Table, Tag::Template});
+            clearStackBackToTableContext();
             insertHtmlElementNamed(Tag::Tbody);
             mode_ = Mode::InTableBody;
             processUsing(mode_, token);
@@ -235,14 +235,14 @@ void TreeBuilder::inTableBodyMode(const TreeToken& token)
     if (token.kind == TokenKind::StartTag) {
         switch (token.tag) {
         case Tag::Tr:
-            clearStackBackTo({Tag::Tbody, Tag::Tfoot, Tag::Thead, Tag::Template});
+            clearStackBackToTableBodyContext();
             insertHtmlElement(token);
             mode_ = Mode::InRow;
             return;
         case Tag::Th:
         case Tag::Td:
             // Parse error: a row is made up for the cell.
-            clearStackBackTo({Tag::Tbody, Tag::Tfoot, Tag::Thead, Tag::Template});
+            clearStackBackToTableBodyContext();
             insertHtmlElementNamed(Tag::Tr);
             mode_ = Mode::InRow;
             processUsing(mode_, token);
@@ -262,7 +262,7 @@ void TreeBuilder::inTableBodyMode(const TreeToken& token)
         case Tag::Thead:
             if (!open_.hasInScope(token.tag, Scope::Table))
                 return;  // parse error
-            clearStackBackTo({Tag::Tbody, Tag::Tfoot, Tag::Thead, Tag::Template});
+            clearStackBackToTableBodyContext();
             open_.pop();
             mode_ = Mode::InTable;
             return;
@@ -285,7 +285,7 @@ void TreeBuilder::inTableBodyMode(const TreeToken& token)
     // section ends first.
     if (!open_.hasAnyInScope({Tag::Tbody, Tag::Thead, Tag::Tfoot}, Scope::Table))
         return;  // parse error
-    clearStackBackTo({Tag::Tbody, Tag::Tfoot, Tag::Thead, Tag::Template});
+    clearStackBackToTableBodyContext();
     open_.pop();
     mode_ = Mode::InTable;
     processUsing(mode_, token);
@@ -295,7 +295,7 @@ void TreeBuilder::inTableBodyMode(const TreeToken& token)
 void TreeBuilder::inRowMode(const TreeToken& token)
 {
     const auto endRow = [this] {
-        clearStackBackTo({Tag::Tr, Tag::Template});
+        clearStackBackToTableRowContext();
         open_.pop();
         mode_ = Mode::InTableBody;
     };
@@ -303,7 +303,7 @@ void TreeBuilder::inRowMode(const TreeToken& token)
         switch (token.tag) {
         case Tag::Th:
         case Tag::Td:
-            clearStackBackTo({Tag::Tr, Tag::Template});
+            clearStackBackToTableRowContext();
             insertHtmlElement(token);
             mode_ = Mode::InCell;
             formatting_.pushMarker();
