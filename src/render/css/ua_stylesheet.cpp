@@ -58,7 +58,8 @@ option, marquee { white-space: nowrap; }
 input, textarea, select, button, optgroup, option { text-transform: none; }
 q::before { content: open-quote; }
 q::after { content: close-quote; }
-details > summary:first-of-type { display: list-item; }
+details > summary:first-of-type { display: list-item; list-style: inside disclosure-closed; }
+details[open] > summary:first-of-type { list-style-type: disclosure-open; }
 
 listing, plaintext, pre, xmp { white-space: pre; }
 pre[wrap] { white-space: pre-wrap; }
