@@ -4,6 +4,7 @@
 #include "shell/file_list_view.h"
 
 #include "core/app_title.h"
+#include "core/count_text.h"
 #include "core/dialogs.h"
 #include "core/error_locations.h"
 #include "core/file_names.h"
@@ -63,8 +64,9 @@ QStringList nextPaths(const QAbstractItemModel& list, qsizetype first, qsizetype
 // The one report of a run whose output can take no more files.
 QString outputLostReport(const QString& folder, const QString& reason, qsizetype notConverted)
 {
-    const QString count = notConverted == 1 ? MainWindow::tr("1 file was not converted.")
-                                            : MainWindow::tr("%1 files were not converted.").arg(notConverted);
+    const QString count = notConverted == 1
+                              ? MainWindow::tr("1 file was not converted.")
+                              : MainWindow::tr("%1 files were not converted.").arg(core::countText(notConverted));
     return MainWindow::tr("The output folder \"%1\" cannot be written (%2): %3").arg(folder, reason, count);
 }
 

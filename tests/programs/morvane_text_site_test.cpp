@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <signal.h>
 #include <chrono>
 #include <set>
@@ -282,14 +284,29 @@ TEST_F(Site, TheManifestAndTheMessagesSayWhatBecameOfEachInput)
                      "SITE/a/done.html\tOUT/a/done.txt\tskipped\tthe result is not older than the input\n"));
     EXPECT_EQ(readAll(out_ / "caf\xE9.txt"), "bytes");
 
-    // Quiet: the count alone, its thousands apart.
+    // Quiet: the count alone, written as the locale writes numbers (as the
+    // window writes its count).
     std::string names;
     for (int i = 0; i < 1000; ++i)
         names += sitePath("missing" + std::to_string(i) + ".html") + '\n';
-    const ToolRun many = runTool(folder_, "-q -o " + quoted(out_) + ' ' + quoted(sitePath("a/done.html")) +
-                                              " --files-from " + quoted(folder_.write("names", names)));
-    EXPECT_EQ(many.exitCode, 1);
-    EXPECT_EQ(many.err, "morvane-text: 1,000 of 1,001 files not converted\n");
+    const std::string manyNames = folder_.write("names", names);
+    const struct {
+        const char* locale;
+        const char* counts;
+    } locales[] = {{"en_US.UTF-8", "1,000 of 1,001"}, {"de_DE.UTF-8", "1.000 of 1.001"}, {"C.UTF-8", "1000 of 1001"}};
+    const char* const given = std::getenv("LC_ALL");
+    const std::string allBefore = given ? given : "";
+    for (const auto& row : locales) {
+        ::setenv("LC_ALL", row.locale, 1);
+        const ToolRun many = runTool(folder_, "-q -o " + quoted(out_) + ' ' + quoted(sitePath("a/done.html")) +
+                                                  " --files-from " + quoted(manyNames));
+        EXPECT_EQ(many.exitCode, 1) << row.locale;
+        EXPECT_EQ(many.err, "morvane-text: " + std::string(row.counts) + " files not converted\n") << row.locale;
+    }
+    if (given)
+        ::setenv("LC_ALL", allBefore.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "name_escaping.h"
 
+#include "core/count_text.h"
+
 #include <chrono>
 #include <cstdio>
 #include <string_view>
@@ -105,7 +107,8 @@ void ProgressLine::draw()
             latest = &worker;
     }
     const std::string escaped = escapedName(latest ? latest->name : lastName_);
-    const std::string counts = std::to_string(done_) + '/' + std::to_string(total_) + ' ';
+    const std::string counts =
+        core::countText(qint64(done_)).toStdString() + '/' + core::countText(qint64(total_)).toStdString() + ' ';
     // A line longer than the terminal wraps, and the next redraw could not
     // clear it: the name keeps its end, cut at a character boundary.
     std::string_view name = escaped;

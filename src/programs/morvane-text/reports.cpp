@@ -1,5 +1,6 @@
 #include "reports.h"
 
+#include "core/count_text.h"
 #include "name_escaping.h"
 
 namespace morvane::text_tool {
@@ -8,13 +9,10 @@ namespace {
 
 constexpr std::string_view ProgramPrefix = "morvane-text: ";
 
-// `count` with "," between groups of three digits, as 5,000.
+// `count` as the user's locale writes it, as the window does.
 std::string withThousands(std::size_t count)
 {
-    std::string digits = std::to_string(count);
-    for (std::size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, 1, ',');
-    return digits;
+    return core::countText(qint64(count)).toStdString();
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ struct RunCounts {
 };
 
 // The run's last message when some file failed or was skipped ("morvane-text:
-// 3 of 5,000 files not converted"), "" when every file was converted.
+// 3 of 5,000 files not converted", the counts as the locale writes them), ""
+// when every file was converted.
 std::string summaryLine(const RunCounts& counts);
 
 }  // namespace morvane::text_tool
