@@ -21,7 +21,7 @@ for file in bin/morvane bin/morvane-text \
     share/icons/hicolor/scalable/apps/org.morvane.Morvane.svg \
     share/icons/hicolor/16x16/apps/org.morvane.Morvane.png \
     share/icons/hicolor/256x256/apps/org.morvane.Morvane.png \
-    share/man/man1/morvane.1 share/man/man1/morvane-text.1; do
+    share/man/man1/morvane.1.gz share/man/man1/morvane-text.1.gz share/doc/morvane/copyright; do
   [ -f "$prefix/$file" ] || fail "$file was not installed"
 done
 [ -x "$prefix/bin/morvane" ] && [ -x "$prefix/bin/morvane-text" ] || fail "the programs are not executable"
@@ -54,7 +54,7 @@ desktop-file-validate "$prefix/share/applications/org.morvane.Morvane.desktop"
 appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.morvane.Morvane.metainfo.xml" >"$work/appstream.log" ||
   fail "metainfo: $(cat "$work/appstream.log")"
 for page in morvane morvane-text; do
-  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1" 2>&1 >/dev/null)
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$page.1: $warnings"
 done
 echo "installed_test: all installed files work"
