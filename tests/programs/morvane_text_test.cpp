@@ -43,6 +43,7 @@ TEST_F(Tool, AnswersEachCommandLineAsAFilterShould)
     } rows[] = {
         {"help", "--help", 0, Contains, "Usage: morvane-text", ""},
         {"help among other arguments", "PAGE --help", 0, Contains, "--files-from LIST", ""},
+        {"help tells how to read the manifest back", "--help", 0, Contains, "quoting=csv.QUOTE_NONE", ""},
         {"version", "--version", 0, Exactly, "morvane-text " MORVANE_VERSION "\n", ""},
         {"one file", "PAGE", 0, Exactly, text, ""},
         {"standard input", "- < PAGE", 0, Exactly, text, ""},
