@@ -53,7 +53,7 @@ TEST(BadInput, UnreadableFile)
     std::filesystem::permissions(path, std::filesystem::perms::none);
     if (::access(path.c_str(), R_OK) == 0)
         GTEST_SKIP() << "running with privileges that read any file (root): chmod 000 does not stop reading";
-    expectFailureMentioning(renderBodyText(path), "permission denied");
+    expectFailureMentioning(renderBodyText(path), "The file cannot be read (Permission denied)");
 }
 
 TEST(BadInput, EmptyAndMalformedText)

@@ -59,7 +59,7 @@ DocumentFile readFile(const std::string& path)
     if (::stat(path.c_str(), &info) != 0) {
         file.error = errno == ENOENT || errno == ENOTDIR
                          ? "The file does not exist: " + path
-                         : "The file cannot be opened (" + describeErrno(errno) + "): " + path;
+                         : "The file cannot be read (" + describeErrno(errno) + "): " + path;
         return file;
     }
     if (S_ISDIR(info.st_mode)) {
@@ -72,8 +72,7 @@ DocumentFile readFile(const std::string& path)
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        file.error = errno == EACCES ? "The file cannot be read (permission denied): " + path
-                                     : "The file cannot be read (" + describeErrno(errno) + "): " + path;
+        file.error = "The file cannot be read (" + describeErrno(errno) + "): " + path;
         return file;
     }
     if (std::uint64_t(info.st_size) > MaxPageBytes) {
