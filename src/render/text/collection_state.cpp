@@ -48,9 +48,6 @@ void takeHeldBackSpace(CollectionState& state, bool hadPendingSpace)
     } else if (written) {
         state.builder.emitText(" ");
     }
-    // Laid out, written or not, the space ends a word (capitalize).
-    if (letThrough)
-        state.transform.afterLetter = false;
 }
 
 void enterAtomicInline(CollectionState& state)

@@ -117,6 +117,7 @@ void enterElement(Frame& frame, CollectionState& state)
         else if (frame.outer == OuterBox::Inline)
             state.firstLine->hasInlines = true;
     }
+    const bool afterLetter = state.transform.afterLetter;
     switch (frame.outer) {
     case OuterBox::None:
     case OuterBox::Inline: break;
@@ -124,6 +125,10 @@ void enterElement(Frame& frame, CollectionState& state)
     case OuterBox::BlockLevel:
     case OuterBox::TableInternal: startNewLine(state); break;
     }
+    // Chromium: an absolutely positioned box's text goes on with the word
+    // before it (capitalize), as the text after it goes on with the box's.
+    if (frame.outOfFlow && frame.style.floating == css::Float::None)
+        state.transform.afterLetter = afterLetter;
     if (visible && frame.requiredBreaks > 0)
         requireLineBreaks(state, frame.requiredBreaks);
     if (frame.setsFirstLetter)
@@ -183,7 +188,14 @@ void collectText(const Frame& parent, std::span<const css::GeneratedText> pieces
     const bool hadPendingSpace = state.spaces.hasPendingSpace();
     const bool visible = source == TextSource::Node && isVisible(parent.style);
     bool wroteSomething = false;
+    // Chromium: capitalize starts a word after white space in the text, even
+    // a space that collapses away (at a line start, or held back at its end).
+    const auto breaksWord = [](std::string_view text, bool atEnd) {
+        return !text.empty() && isAsciiWhitespace(atEnd ? text.back() : text.front());
+    };
     for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (breaksWord(pieces[i].text, false) || (i > 0 && breaksWord(pieces[i - 1].text, true)))
+            state.transform.afterLetter = false;
         state.scratch.clear();
         state.spaces.appendText(pieces[i].text, whiteSpace, state.scratch);
         if (state.scratch.empty())
@@ -242,6 +254,8 @@ void collectText(const Frame& parent, std::span<const css::GeneratedText> pieces
             state.builder.emitText(transformed);
     }
     state.scratch.clear();
+    if (!pieces.empty() && breaksWord(pieces.back().text, true))
+        state.transform.afterLetter = false;
     // A space still held back is this text's own unless the whole text was
     // spaces collapsing into an earlier one.
     if (state.spaces.hasPendingSpace() && (!hadPendingSpace || wroteSomething))
