@@ -6,33 +6,13 @@
 
 #include "fuzz_support.h"
 #include "render/loader/document_file.h"
+#include "warc/gzip_member.h"
 #include "warc/http_response.h"
 #include "warc/record_conversion.h"
 #include "warc/result_formats.h"
 
-#include <zlib.h>
-
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-std::string gzipped(std::string_view bytes)
-{
-    z_stream z{};
-    deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, uLong(bytes.size())) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = uInt(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -41,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     const bool compress = data[0] & 1;
     const std::string path =
-        morvane::fuzz::writeScratchFile("archive.warc", compress ? gzipped(bytes) : std::string(bytes));
+        morvane::fuzz::writeScratchFile("archive.warc", compress ? morvane::warc::gzipMember(bytes) : std::string(bytes));
     morvane::warc::ArchiveInput input(path);
     morvane::warc::RecordReader reader(input);
     std::size_t records = 0;

@@ -1,6 +1,7 @@
 #include "warc/http_response.h"
 
 #include "render/ascii.h"
+#include "warc/header_fields.h"
 
 #include <brotli/decode.h>
 #include <zlib.h>
@@ -12,15 +13,6 @@ namespace morvane::warc {
 namespace {
 
 constexpr std::size_t kMaxHeadFields = 1024;
-
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
 
 // The line at `at` without its end, and where the next one starts.
 std::string_view lineAt(std::string_view text, std::size_t at, std::size_t& next)
@@ -48,7 +40,7 @@ Chunks dechunk(std::string& body, std::string& problem)
     for (;;) {
         std::size_t next;
         const std::string_view line = lineAt(body, at, next);
-        std::string_view size = trim(line.substr(0, line.find(';')));
+        std::string_view size = trimOptionalWhitespace(line.substr(0, line.find(';')));
         std::uint64_t length = 0;
         const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), length, 16);
         if (next == std::string_view::npos || size.empty() || error != std::errc() ||
@@ -197,7 +189,7 @@ bool parseHttpHead(std::string_view block, HttpHead& head, std::string& problem)
         if (line.empty())
             break;
         if ((line.front() == ' ' || line.front() == '\t') && !head.fields.empty()) {
-            head.fields.back().second += " " + std::string(trim(line));
+            head.fields.back().second += " " + std::string(trimOptionalWhitespace(line));
             continue;
         }
         const std::size_t colon = line.find(':');
@@ -207,7 +199,7 @@ bool parseHttpHead(std::string_view block, HttpHead& head, std::string& problem)
             problem = "the HTTP response has more than " + std::to_string(kMaxHeadFields) + " header fields";
             return false;
         }
-        head.fields.emplace_back(std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
+        head.fields.emplace_back(std::string(trimOptionalWhitespace(line.substr(0, colon))), std::string(trimOptionalWhitespace(line.substr(colon + 1))));
     }
     head.bodyStart = next == std::string_view::npos ? block.size() : next;
     return true;
@@ -223,7 +215,7 @@ bool decodeHttpBody(const HttpHead& head, std::string& body, std::uint64_t limit
     const std::string contentEncoding = render::asciiLowercase(head.joined("Content-Encoding"));
     for (std::size_t at = 0; at <= contentEncoding.size();) {
         const std::size_t comma = std::min(contentEncoding.find(',', at), contentEncoding.size());
-        const std::string_view coding = trim(std::string_view(contentEncoding).substr(at, comma - at));
+        const std::string_view coding = trimOptionalWhitespace(std::string_view(contentEncoding).substr(at, comma - at));
         if (!coding.empty() && coding != "identity")
             codings.emplace_back(coding);
         at = comma + 1;

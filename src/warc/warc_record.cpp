@@ -1,6 +1,7 @@
 #include "warc/warc_record.h"
 
 #include "render/ascii.h"
+#include "warc/header_fields.h"
 
 #include <charconv>
 
@@ -12,18 +13,9 @@ namespace {
 constexpr std::size_t kMaxHeaderLine = 64 * 1024;
 constexpr std::size_t kMaxHeaderFields = 1024;
 
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::optional<std::uint64_t> parseLength(std::string_view text)
 {
-    text = trim(text);
+    text = trimOptionalWhitespace(text);
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
@@ -80,7 +72,7 @@ RecordReader::Next RecordReader::next(RecordHeader& header)
         if (line_.empty())
             break;
         if ((line_.front() == ' ' || line_.front() == '\t') && !header.fields.empty()) {
-            header.fields.back().second += " " + std::string(trim(line_));  // a folded line
+            header.fields.back().second += " " + std::string(trimOptionalWhitespace(line_));  // a folded line
             continue;
         }
         const std::size_t colon = line_.find(':');
@@ -88,8 +80,8 @@ RecordReader::Next RecordReader::next(RecordHeader& header)
             problem_ = "a record header line is not a field: " + line_.substr(0, 80);
             return Next::Damaged;
         }
-        header.fields.emplace_back(std::string(trim(std::string_view(line_).substr(0, colon))),
-                                   std::string(trim(std::string_view(line_).substr(colon + 1))));
+        header.fields.emplace_back(std::string(trimOptionalWhitespace(std::string_view(line_).substr(0, colon))),
+                                   std::string(trimOptionalWhitespace(std::string_view(line_).substr(colon + 1))));
         if (!lengthSeen && render::equalsIgnoringAsciiCase(header.fields.back().first, "Content-Length")) {
             const auto length = parseLength(header.fields.back().second);
             if (!length) {

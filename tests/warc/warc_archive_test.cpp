@@ -7,7 +7,6 @@
 #include <brotli/encode.h>
 #include <fcntl.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <map>
 #include <string>
@@ -16,6 +15,7 @@
 #include "temp_folder.h"
 #include "test_files.h"
 #include "warc/archive_conversion.h"
+#include "warc/gzip_member.h"
 
 namespace morvane::warc {
 namespace {
@@ -34,21 +34,6 @@ std::vector<RecordResult> resultsOf(const std::string& path, unsigned jobs = 1)
         forEachRecordResult(path, jobs, [&](RecordResult&& r) { results.push_back(std::move(r)); });
     EXPECT_EQ(error, "");
     return results;
-}
-
-std::string gzipped(std::string_view bytes)
-{
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, uLong(bytes.size())) + 32, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    z.avail_in = uInt(bytes.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
 }
 
 std::string brotli(std::string_view bytes)
@@ -133,7 +118,7 @@ TEST(CrawlArchive, PlainWholeFileGzipAndParallelReadingGiveTheSameResults)
         ASSERT_EQ(input.error(), "");
     }
     const std::string plainPath = folder.write("crawl.warc", plain);
-    const std::string wholePath = folder.write("whole.warc.gz", gzipped(plain));
+    const std::string wholePath = folder.write("whole.warc.gz", gzipMember(plain));
     const std::vector<RecordResult> expected = resultsOf((dataFolder() / "crawl.warc.gz").string());
     for (const auto& [name, path, jobs] :
          {std::tuple{"plain", plainPath, 1u}, std::tuple{"whole-file gzip", wholePath, 1u},
@@ -188,7 +173,7 @@ TEST(CrawlArchive, HttpResponsesAsCrawlersStoreThem)
          Status::Ok, "caf\xC3\xA9", "UTF-8"},
         {"gzip",
          response("gzip", "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Encoding: gzip\r\n",
-                  gzipped(html)),
+                  gzipMember(html)),
          Status::Ok, "caf\xC3\xA9", "UTF-8"},
         {"claims gzip but is not",
          response("not-gzip", "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Encoding: gzip\r\n",
@@ -213,7 +198,7 @@ TEST(CrawlArchive, HttpResponsesAsCrawlersStoreThem)
                   "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nTransfer-Encoding: "
                   "chunked\r\nContent-Encoding: gzip\r\n",
                   [&] {
-                      const std::string z = gzipped(html);
+                      const std::string z = gzipMember(html);
                       char size[16];
                       std::snprintf(size, sizeof size, "%zx\r\n", z.size());
                       return size + z + "\r\n0\r\n\r\n";
@@ -289,7 +274,7 @@ TEST(CrawlArchive, DamagedArchivesSayWhatWasCutShortAndGoOn)
         bool goodRecordReached = true;
     };
     const std::string page = response("page", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n", "<p>page</p>");
-    std::string cutMember = gzipped(page);
+    std::string cutMember = gzipMember(page);
     cutMember.resize(cutMember.size() / 2);
     const Case cases[] = {
         {"cut short in its block (the last record)",
@@ -301,10 +286,10 @@ TEST(CrawlArchive, DamagedArchivesSayWhatWasCutShortAndGoOn)
          {{Status::Ok, ""}, {Status::Failed, "the archive is cut short in a record header"}},
          false},
         {"a gzip member that ends early, then more members",
-         gzipped(page) + cutMember + gzipped(goodRecord()),
+         gzipMember(page) + cutMember + gzipMember(goodRecord()),
          {{Status::Ok, ""}, {Status::Failed, "a gzip member of the archive is corrupt (incorrect data check)"}}},
         {"the last gzip member ends early",
-         gzipped(page) + cutMember,
+         gzipMember(page) + cutMember,
          {{Status::Ok, ""}, {Status::Failed, "the archive is cut short: its last gzip member ends early"}},
          false},
         {"Content-Length not a number",
@@ -317,10 +302,10 @@ TEST(CrawlArchive, DamagedArchivesSayWhatWasCutShortAndGoOn)
          "junk\r\nmore junk\r\n" + goodRecord(),
          {{Status::Failed, "no WARC record starts here"}}},
         {"a gzip member that is no record",
-         gzipped("junk\r\n") + gzipped(goodRecord()),
+         gzipMember("junk\r\n") + gzipMember(goodRecord()),
          {{Status::Failed, "no WARC record starts here"}}},
         {"bytes after the last member that are not gzip",
-         gzipped(page) + "trailing junk",
+         gzipMember(page) + "trailing junk",
          {{Status::Ok, ""}, {Status::Failed, "the archive holds bytes after its last gzip member that are not gzip"}},
          false},
     };
