@@ -287,7 +287,7 @@ TEST(CrawlArchive, DamagedArchivesSayWhatWasCutShortAndGoOn)
          false},
         {"a gzip member that ends early, then more members",
          gzipMember(page) + cutMember + gzipMember(goodRecord()),
-         {{Status::Ok, ""}, {Status::Failed, "a gzip member of the archive is corrupt (incorrect data check)"}}},
+         {{Status::Ok, ""}, {Status::Failed, "a gzip member of the archive is corrupt (invalid distance too far back)"}}},
         {"the last gzip member ends early",
          gzipMember(page) + cutMember,
          {{Status::Ok, ""}, {Status::Failed, "the archive is cut short: its last gzip member ends early"}},
