@@ -147,6 +147,17 @@ private:
     void startRubyText(const TreeToken& token);
     void startForeignRoot(const TreeToken& token);
     void inBodyEndTag(const TreeToken& token);
+    // The "in body" end tag steps, one a group of tags.
+    void endBody();
+    void endHtml(const TreeToken& token);
+    void endBlockContainer(const TreeToken& token);
+    void endForm();
+    void endParagraph();
+    void endListItem();
+    void endDefinitionItem(const TreeToken& token);
+    void endHeading();
+    void endScopeMarkerElement(const TreeToken& token);
+    void endBr(const TreeToken& token);
     void inBodyAnyOtherEndTag(const TreeToken& token);
     void textMode(const TreeToken& token);
     void inTableMode(const TreeToken& token);

@@ -470,129 +470,190 @@ void TreeBuilder::startOrdinaryElement(const TreeToken& token)
     insertHtmlElement(token);
 }
 
+namespace {
+
+// The groups of end tags the "in body" mode treats alike.
+enum class EndGroup : std::uint8_t {
+    Other,
+    Template,
+    Body,
+    Html,
+    BlockContainer,
+    Form,
+    P,
+    Li,
+    DefinitionItem,
+    Heading,
+    Formatting,
+    ScopeMarker,
+    Br,
+};
+
+struct TagInEndGroup {
+    Tag tag;
+    EndGroup group;
+};
+
+// clang-format off
+constexpr TagInEndGroup kEndTagGroups[] = {
+    {Tag::Template, EndGroup::Template}, {Tag::Body, EndGroup::Body}, {Tag::Html, EndGroup::Html},
+    {Tag::Address, EndGroup::BlockContainer}, {Tag::Article, EndGroup::BlockContainer},
+    {Tag::Aside, EndGroup::BlockContainer}, {Tag::Blockquote, EndGroup::BlockContainer},
+    {Tag::Button, EndGroup::BlockContainer}, {Tag::Center, EndGroup::BlockContainer},
+    {Tag::Details, EndGroup::BlockContainer}, {Tag::Dialog, EndGroup::BlockContainer},
+    {Tag::Dir, EndGroup::BlockContainer}, {Tag::Div, EndGroup::BlockContainer},
+    {Tag::Dl, EndGroup::BlockContainer}, {Tag::Fieldset, EndGroup::BlockContainer},
+    {Tag::Figcaption, EndGroup::BlockContainer}, {Tag::Figure, EndGroup::BlockContainer},
+    {Tag::Footer, EndGroup::BlockContainer}, {Tag::Header, EndGroup::BlockContainer},
+    {Tag::Hgroup, EndGroup::BlockContainer}, {Tag::Listing, EndGroup::BlockContainer},
+    {Tag::Main, EndGroup::BlockContainer}, {Tag::Menu, EndGroup::BlockContainer},
+    {Tag::Nav, EndGroup::BlockContainer}, {Tag::Ol, EndGroup::BlockContainer},
+    {Tag::Pre, EndGroup::BlockContainer}, {Tag::Search, EndGroup::BlockContainer},
+    {Tag::Section, EndGroup::BlockContainer}, {Tag::Select, EndGroup::BlockContainer},
+    {Tag::Summary, EndGroup::BlockContainer}, {Tag::Ul, EndGroup::BlockContainer},
+    {Tag::Form, EndGroup::Form}, {Tag::P, EndGroup::P}, {Tag::Li, EndGroup::Li},
+    {Tag::Dd, EndGroup::DefinitionItem}, {Tag::Dt, EndGroup::DefinitionItem},
+    {Tag::H1, EndGroup::Heading}, {Tag::H2, EndGroup::Heading}, {Tag::H3, EndGroup::Heading},
+    {Tag::H4, EndGroup::Heading}, {Tag::H5, EndGroup::Heading}, {Tag::H6, EndGroup::Heading},
+    {Tag::A, EndGroup::Formatting}, {Tag::B, EndGroup::Formatting}, {Tag::Big, EndGroup::Formatting},
+    {Tag::Code, EndGroup::Formatting}, {Tag::Em, EndGroup::Formatting}, {Tag::Font, EndGroup::Formatting},
+    {Tag::I, EndGroup::Formatting}, {Tag::Nobr, EndGroup::Formatting}, {Tag::S, EndGroup::Formatting},
+    {Tag::Small, EndGroup::Formatting}, {Tag::Strike, EndGroup::Formatting}, {Tag::Strong, EndGroup::Formatting},
+    {Tag::Tt, EndGroup::Formatting}, {Tag::U, EndGroup::Formatting},
+    {Tag::Applet, EndGroup::ScopeMarker}, {Tag::Marquee, EndGroup::ScopeMarker}, {Tag::Object, EndGroup::ScopeMarker},
+    {Tag::Br, EndGroup::Br},
+};
+// clang-format on
+
+constexpr auto kEndGroupOf = [] {
+    std::array<EndGroup, kKnownTagCount> groups{};
+    for (const TagInEndGroup& entry : kEndTagGroups)
+        groups[static_cast<std::uint32_t>(entry.tag)] = entry.group;
+    return groups;
+}();
+
+EndGroup endGroupOf(Tag tag)
+{
+    return isKnown(tag) ? kEndGroupOf[static_cast<std::uint32_t>(tag)] : EndGroup::Other;
+}
+
+}  // namespace
+
 void TreeBuilder::inBodyEndTag(const TreeToken& token)
 {
-    switch (token.tag) {
-    case Tag::Template: inHeadMode(token); return;
-    case Tag::Body:
-        if (open_.hasInScope(Tag::Body, Scope::Default))
-            mode_ = Mode::AfterBody;
-        return;
-    case Tag::Html:
-        if (!open_.hasInScope(Tag::Body, Scope::Default))
-            return;
+    switch (endGroupOf(token.tag)) {
+    case EndGroup::Other: inBodyAnyOtherEndTag(token); return;
+    case EndGroup::Template: inHeadMode(token); return;
+    case EndGroup::Body: endBody(); return;
+    case EndGroup::Html: endHtml(token); return;
+    case EndGroup::BlockContainer: endBlockContainer(token); return;
+    case EndGroup::Form: endForm(); return;
+    case EndGroup::P: endParagraph(); return;
+    case EndGroup::Li: endListItem(); return;
+    case EndGroup::DefinitionItem: endDefinitionItem(token); return;
+    case EndGroup::Heading: endHeading(); return;
+    case EndGroup::Formatting: adoptionAgency(token); return;
+    case EndGroup::ScopeMarker: endScopeMarkerElement(token); return;
+    case EndGroup::Br: endBr(token); return;
+    }
+}
+
+// An end tag "body": the body stays open, only the mode changes.
+void TreeBuilder::endBody()
+{
+    if (open_.hasInScope(Tag::Body, Scope::Default))
         mode_ = Mode::AfterBody;
-        processUsing(mode_, token);
+}
+
+// An end tag "html": as "body", then reprocessed after body.
+void TreeBuilder::endHtml(const TreeToken& token)
+{
+    if (!open_.hasInScope(Tag::Body, Scope::Default))
         return;
-    case Tag::Address:
-    case Tag::Article:
-    case Tag::Aside:
-    case Tag::Blockquote:
-    case Tag::Button:
-    case Tag::Center:
-    case Tag::Details:
-    case Tag::Dialog:
-    case Tag::Dir:
-    case Tag::Div:
-    case Tag::Dl:
-    case Tag::Fieldset:
-    case Tag::Figcaption:
-    case Tag::Figure:
-    case Tag::Footer:
-    case Tag::Header:
-    case Tag::Hgroup:
-    case Tag::Listing:
-    case Tag::Main:
-    case Tag::Menu:
-    case Tag::Nav:
-    case Tag::Ol:
-    case Tag::Pre:
-    case Tag::Search:
-    case Tag::Section:
-    case Tag::Select:
-    case Tag::Summary:
-    case Tag::Ul:
-        if (!open_.hasInScope(token.tag, Scope::Default))
+    mode_ = Mode::AfterBody;
+    processUsing(mode_, token);
+}
+
+// An end tag "address", "article", ... "ul": pops through the element.
+void TreeBuilder::endBlockContainer(const TreeToken& token)
+{
+    if (!open_.hasInScope(token.tag, Scope::Default))
+        return;  // parse error
+    generateImpliedEndTags();
+    popUntil(token.tag);
+}
+
+// An end tag "form": outside templates the form element pointer names the
+// element to remove, wherever it is on the stack.
+void TreeBuilder::endForm()
+{
+    if (!hasTemplateOnStack()) {
+        dom::Element* form = std::exchange(form_, nullptr);
+        if (!form || !open_.inScope(open_.find(form), Scope::Default))
             return;  // parse error
         generateImpliedEndTags();
-        popUntil(token.tag);
-        return;
-    case Tag::Form:
-        if (!hasTemplateOnStack()) {
-            dom::Element* form = std::exchange(form_, nullptr);
-            if (!form || !open_.inScope(open_.find(form), Scope::Default))
-                return;  // parse error
-            generateImpliedEndTags();
-            open_.remove(open_.find(form));
-            return;
-        }
-        if (!open_.hasInScope(Tag::Form, Scope::Default))
-            return;
-        generateImpliedEndTags();
-        popUntil(Tag::Form);
-        return;
-    case Tag::P:
-        if (!open_.hasInScope(Tag::P, Scope::Button))
-            insertHtmlElementNamed(Tag::P);  // parse error: an empty paragraph
-        closePElement();
-        return;
-    case Tag::Li:
-        if (!open_.hasInScope(Tag::Li, Scope::ListItem))
-            return;
-        generateImpliedEndTagsExcept(Tag::Li);
-        popUntil(Tag::Li);
-        return;
-    case Tag::Dd:
-    case Tag::Dt:
-        if (!open_.hasInScope(token.tag, Scope::Default))
-            return;
-        generateImpliedEndTagsExcept(token.tag);
-        popUntil(token.tag);
-        return;
-    case Tag::H1:
-    case Tag::H2:
-    case Tag::H3:
-    case Tag::H4:
-    case Tag::H5:
-    case Tag::H6:
-        if (!open_.hasAnyInScope(kHtmlTagsOf<Heading>, Scope::Default))
-            return;
-        generateImpliedEndTags();
-        popUntilAny(kHtmlTagsOf<Heading>);
-        return;
-    case Tag::A:
-    case Tag::B:
-    case Tag::Big:
-    case Tag::Code:
-    case Tag::Em:
-    case Tag::Font:
-    case Tag::I:
-    case Tag::Nobr:
-    case Tag::S:
-    case Tag::Small:
-    case Tag::Strike:
-    case Tag::Strong:
-    case Tag::Tt:
-    case Tag::U: adoptionAgency(token); return;
-    case Tag::Applet:
-    case Tag::Marquee:
-    case Tag::Object:
-        if (!open_.hasInScope(token.tag, Scope::Default))
-            return;
-        generateImpliedEndTags();
-        popUntil(token.tag);
-        formatting_.clearToLastMarker();
-        return;
-    case Tag::Br: {
-        // Parse error: read as <br>, without attributes.
-        TreeToken br = token;
-        br.kind = TokenKind::StartTag;
-        br.attributes = {};
-        inBodyStartTag(br);
+        open_.remove(open_.find(form));
         return;
     }
-    default: inBodyAnyOtherEndTag(token); return;
-    }
+    if (!open_.hasInScope(Tag::Form, Scope::Default))
+        return;
+    generateImpliedEndTags();
+    popUntil(Tag::Form);
+}
+
+// An end tag "p".
+void TreeBuilder::endParagraph()
+{
+    if (!open_.hasInScope(Tag::P, Scope::Button))
+        insertHtmlElementNamed(Tag::P);  // parse error: an empty paragraph
+    closePElement();
+}
+
+// An end tag "li".
+void TreeBuilder::endListItem()
+{
+    if (!open_.hasInScope(Tag::Li, Scope::ListItem))
+        return;
+    generateImpliedEndTagsExcept(Tag::Li);
+    popUntil(Tag::Li);
+}
+
+// An end tag "dd" or "dt".
+void TreeBuilder::endDefinitionItem(const TreeToken& token)
+{
+    if (!open_.hasInScope(token.tag, Scope::Default))
+        return;
+    generateImpliedEndTagsExcept(token.tag);
+    popUntil(token.tag);
+}
+
+// An end tag "h1" to "h6": closes whichever heading is open.
+void TreeBuilder::endHeading()
+{
+    if (!open_.hasAnyInScope(kHtmlTagsOf<Heading>, Scope::Default))
+        return;
+    generateImpliedEndTags();
+    popUntilAny(kHtmlTagsOf<Heading>);
+}
+
+// An end tag "applet", "marquee" or "object": clears the formatting
+// elements back to its marker.
+void TreeBuilder::endScopeMarkerElement(const TreeToken& token)
+{
+    if (!open_.hasInScope(token.tag, Scope::Default))
+        return;
+    generateImpliedEndTags();
+    popUntil(token.tag);
+    formatting_.clearToLastMarker();
+}
+
+// An end tag "br": parse error, read as <br> without attributes.
+void TreeBuilder::endBr(const TreeToken& token)
+{
+    TreeToken br = token;
+    br.kind = TokenKind::StartTag;
+    br.attributes = {};
+    inBodyStartTag(br);
 }
 
 // The walk down the stack for an end tag: the topmost HTML element of its
