@@ -69,6 +69,7 @@ enum class PseudoClass : std::uint8_t {
     HostContext,  // :host-context(compound)
     Never,        // user-action and other states a static document never is in
     Anchor,       // the element a relative selector of :has() is anchored at
+    InScope,      // below a root of `argument` with no element of `limit` between, itself included
 };
 
 struct SimpleSelector {
@@ -84,6 +85,7 @@ struct SimpleSelector {
     // :not/:is/:where/:has, :nth-*(of S); :host() and :host-context(),
     // ::slotted(): one compound
     std::shared_ptr<const SelectorList> argument;
+    std::shared_ptr<const SelectorList> limit;  // InScope: the lower boundary of an @scope
 };
 
 struct Compound {

@@ -407,6 +407,17 @@ bool Matcher::matchPseudoClass(const SimpleSelector& s, const Element* e, const 
     case PseudoClass::HostContext: return matchHostArgument(s, e, anchor);
     case PseudoClass::Never: return false;
     case PseudoClass::Anchor: return e == anchor;
+    case PseudoClass::InScope:
+        // https://www.w3.org/TR/css-cascade-6/#scope-limits: the nearest root
+        // or boundary upward decides; a boundary nearer than every root
+        // closes every scope it is in, and the walk stops at the first of them.
+        for (const Element* a = e; a; a = parentOf(a)) {
+            if (matchList(*s.argument, a, anchor))
+                return true;
+            if (matchList(*s.limit, a, anchor))
+                return false;
+        }
+        return false;
     }
     return false;
 }

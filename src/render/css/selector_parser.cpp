@@ -738,6 +738,12 @@ private:
         if (!row)
             return nullptr;
         s.pseudo = row->pseudo;
+        if (s.pseudo == PseudoClass::Scope && context_.scoped && context_.parent) {
+            // Inside @scope, :scope is its root; a rule naming it is not also made relative to it.
+            s.pseudo = PseudoClass::Is;
+            s.argument = parentSelectors();
+            ++nestingUses_;
+        }
         TokenRange args{};
         if (functional) {
             args = trimWhitespace(list_, in.contentsOf(in.position()));

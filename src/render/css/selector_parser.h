@@ -14,6 +14,8 @@ struct SelectorContext {
     const SelectorList* parent = nullptr;
     // Nested rules are relative: "> a" and "a" mean "& > a" and "& a".
     bool nested = false;
+    // `parent` is the root of an @scope rule, which :scope then means.
+    bool scoped = false;
     // @supports selector(): a selector that a forgiving list would drop
     // makes the whole list invalid, as it is not supported.
     bool unknownFails = false;

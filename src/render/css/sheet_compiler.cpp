@@ -44,6 +44,10 @@ struct SheetCompiler::Context {
     const SelectorList* parent;  // the enclosing style rule's selectors
     int depth;
     bool startingStyle = false;  // inside @starting-style
+    bool scoped = false;         // `parent` is the root of the @scope directly around
+    // The subject of every rule inside an @scope with a lower boundary is
+    // checked against it: ":where(root) x" alone would reach past it.
+    std::shared_ptr<const SelectorList> scopeRoots = nullptr, scopeLimits = nullptr;
 };
 
 SheetCompiler::SheetCompiler(RuleSet& rules, Origin origin, std::string documentEncoding)
@@ -204,9 +208,25 @@ void SheetCompiler::addStyleRule(const Context& context, const SyntaxRule& rule)
     if (block.empty() && rule.rules.empty())
         return;
     SelectorContext selectorContext{context.parent, context.parent != nullptr};
+    selectorContext.scoped = context.scoped;
     auto selectors = parseSelectorList(context.tokens, rule.prelude, selectorContext);
     if (!selectors)
         return;  // an invalid selector drops the whole rule, nested rules included
+    if (context.scopeLimits) {
+        SimpleSelector inScope;
+        inScope.kind = SimpleSelector::Kind::PseudoClass;
+        inScope.pseudo = PseudoClass::InScope;
+        inScope.argument = context.scopeRoots;
+        inScope.limit = context.scopeLimits;
+        for (ComplexSelector& selector : *selectors) {
+            // Last of the element's own selectors, the costly walk after the cheap checks.
+            auto& simples = selector.compounds.front().simples;
+            const auto pseudoElement = std::find_if(simples.begin(), simples.end(), [](const SimpleSelector& s) {
+                return s.kind == SimpleSelector::Kind::PseudoElement;
+            });
+            simples.insert(pseudoElement, inScope);
+        }
+    }
     const SelectorList& kept = rules_.keepSelectors(std::move(*selectors));
     if (!block.empty()) {
         const DeclarationBlock& declarations = keepBlock(std::move(block));
@@ -214,8 +234,10 @@ void SheetCompiler::addStyleRule(const Context& context, const SyntaxRule& rule)
             rules_.addRule(selector, declarations, context.layer, origin_);
     }
     if (!rule.rules.empty()) {
-        Context nested{context.tokens, context.location,  context.layer,
-                       &kept,          context.depth + 1, context.startingStyle};
+        Context nested = context;
+        nested.parent = &kept;
+        nested.depth = context.depth + 1;
+        nested.scoped = false;
         addRules(nested, rule.rules);
     }
 }
@@ -290,8 +312,8 @@ std::optional<SheetCompiler::Context> SheetCompiler::enterAtRule(const Context& 
         return inner;
     }
     if (rule.atName == "scope") {
-        // FIXME: the scope's lower boundary ("to (...)") and :scope inside are not applied;
-        // the rules apply below the scope root, which adds no specificity.
+        // https://www.w3.org/TR/css-cascade-6/#scoped-styles
+        // FIXME: the rules apply below the scope root with no proximity in the cascade.
         if (!rule.hasBlock)
             return std::nullopt;
         TokenStream in(tokens, trimWhitespace(tokens, rule.prelude));
@@ -300,16 +322,38 @@ std::optional<SheetCompiler::Context> SheetCompiler::enterAtRule(const Context& 
             root = parseSelectorList(tokens, in.contentsOf(in.position()), {context.parent, context.parent != nullptr});
             if (!root)
                 return std::nullopt;
+            in.consumeComponentValue();
         }
         if (!root)
             return inner;  // FIXME: a prelude-less @scope is scoped to the <style> element's parent
+        auto roots = std::make_shared<const SelectorList>(std::move(*root));
         SimpleSelector where;
         where.kind = SimpleSelector::Kind::PseudoClass;
         where.pseudo = PseudoClass::Where;
-        where.argument = std::make_shared<const SelectorList>(std::move(*root));
+        where.argument = roots;
         SelectorList scopeRoot(1);
         scopeRoot[0].compounds.emplace_back().simples.push_back(std::move(where));
+        in.discardWhitespace();
+        if (in.next().isIdent("to")) {
+            in.consume();
+            in.discardWhitespace();
+            if (in.next().type != TokenType::OpenParen || in.atEnd())
+                return std::nullopt;
+            // :scope in the boundary is the root too.
+            SelectorContext limitContext{&scopeRoot};
+            limitContext.scoped = true;
+            auto limit = parseSelectorList(tokens, in.contentsOf(in.position()), limitContext);
+            if (!limit)
+                return std::nullopt;
+            in.consumeComponentValue();
+            inner.scopeRoots = std::move(roots);
+            inner.scopeLimits = std::make_shared<const SelectorList>(std::move(*limit));
+        }
+        in.discardWhitespace();
+        if (!in.atEnd())
+            return std::nullopt;
         inner.parent = &rules_.keepSelectors(std::move(scopeRoot));
+        inner.scoped = true;
         return inner;
     }
     if (rule.atName == "counter-style") {
