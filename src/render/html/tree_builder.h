@@ -161,6 +161,16 @@ private:
     void inBodyAnyOtherEndTag(const TreeToken& token);
     void textMode(const TreeToken& token);
     void inTableMode(const TreeToken& token);
+    // The "in table" steps.
+    bool startTableText(const TreeToken& token);
+    bool inTableStartTag(const TreeToken& token);
+    bool inTableEndTag(const TreeToken& token);
+    void openCaption(const TreeToken& token);
+    void openTablePart(const TreeToken& token, Mode mode);
+    void openImpliedTablePart(const TreeToken& token, Tag part, Mode mode);
+    void startTableInTable(const TreeToken& token);
+    bool insertHiddenInputInTable(const TreeToken& token);
+    void insertFormInTable(const TreeToken& token);
     void inTableTextMode(const TreeToken& token);
     void inCaptionMode(const TreeToken& token);
     void inColumnGroupMode(const TreeToken& token);

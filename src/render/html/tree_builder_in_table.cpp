@@ -20,104 +20,19 @@ bool isTableSection(Tag tag)
 void TreeBuilder::inTableMode(const TreeToken& token)
 {
     switch (token.kind) {
-    case TokenKind::Characters: {
-        const dom::Element* current = open_.current();
-        if (current->is(Tag::Table) || current->is(Tag::Tbody) || current->is(Tag::Template) ||
-            current->is(Tag::Tfoot) || current->is(Tag::Thead) || current->is(Tag::Tr)) {
-            pendingTableText_.clear();
-            pendingTableTextIsWhitespace_ = true;
-            originalMode_ = mode_;
-            mode_ = Mode::InTableText;
-            processUsing(mode_, token);
+    case TokenKind::Characters:
+        if (startTableText(token))
             return;
-        }
         break;
-    }
     case TokenKind::Comment: insertComment(token.data); return;
     case TokenKind::Doctype: return;
     case TokenKind::StartTag:
-        switch (token.tag) {
-        case Tag::Caption:
-            clearStackBackToTableContext();
-            formatting_.pushMarker();
-            insertHtmlElement(token);
-            mode_ = Mode::InCaption;
+        if (inTableStartTag(token))
             return;
-        case Tag::Colgroup:
-            clearStackBackToTableContext();
-            insertHtmlElement(token);
-            mode_ = Mode::InColumnGroup;
-            return;
-        case Tag::Col:
-            clearStackBackToTableContext();
-            insertHtmlElementNamed(Tag::Colgroup);
-            mode_ = Mode::InColumnGroup;
-            processUsing(mode_, token);
-            return;
-        case Tag::Tbody:
-        case Tag::Tfoot:
-        case Tag::Thead:
-            clearStackBackToTableContext();
-            insertHtmlElement(token);
-            mode_ = Mode::InTableBody;
-            return;
-        case Tag::Td:
-        case Tag::Th:
-        case Tag::Tr:
-            clearStackBackToTableContext();
-            insertHtmlElementNamed(Tag::Tbody);
-            mode_ = Mode::InTableBody;
-            processUsing(mode_, token);
-            return;
-        case Tag::Table:
-            // Parse error: the open table ends first.
-            if (!open_.hasInScope(Tag::Table, Scope::Table))
-                return;
-            popUntil(Tag::Table);
-            resetInsertionMode();
-            processUsing(mode_, token);
-            return;
-        case Tag::Style:
-        case Tag::Script:
-        case Tag::Template: inHeadMode(token); return;
-        case Tag::Input:
-            if (!isHiddenInput(token))
-                break;
-            insertHtmlElement(token);  // parse error
-            open_.pop();
-            return;
-        case Tag::Form:
-            // Parse error: an empty form.
-            if (hasTemplateOnStack() || form_)
-                return;
-            form_ = insertHtmlElement(token);
-            open_.pop();
-            return;
-        default: break;
-        }
         break;
     case TokenKind::EndTag:
-        switch (token.tag) {
-        case Tag::Table:
-            if (!open_.hasInScope(Tag::Table, Scope::Table))
-                return;  // parse error
-            popUntil(Tag::Table);
-            resetInsertionMode();
+        if (inTableEndTag(token))
             return;
-        case Tag::Body:
-        case Tag::Caption:
-        case Tag::Col:
-        case Tag::Colgroup:
-        case Tag::Html:
-        case Tag::Tbody:
-        case Tag::Td:
-        case Tag::Tfoot:
-        case Tag::Th:
-        case Tag::Thead:
-        case Tag::Tr: return;  // parse error
-        case Tag::Template: inHeadMode(token); return;
-        default: break;
-        }
         break;
     case TokenKind::EndOfFile: inBodyMode(token); return;
     }
@@ -127,7 +42,130 @@ void TreeBuilder::inTableMode(const TreeToken& token)
     fosterParenting_ = false;
 }
 
-// https://html.spec.whatwg.org/multipage/parsing.html#parsing-main-intabletext
+// Characters where rows may go: collected "in table text", so that all but
+// whitespace can be moved before the table. False elsewhere.
+bool TreeBuilder::startTableText(const TreeToken& token)
+{
+    const dom::Element* current = open_.current();
+    if (!(current->is(Tag::Table) || current->is(Tag::Tbody) || current->is(Tag::Template) || current->is(Tag::Tfoot) ||
+          current->is(Tag::Thead) || current->is(Tag::Tr)))
+        return false;
+    pendingTableText_.clear();
+    pendingTableTextIsWhitespace_ = true;
+    originalMode_ = mode_;
+    mode_ = Mode::InTableText;
+    processUsing(mode_, token);
+    return true;
+}
+
+// The start tags "in table" handles itself; false for the rest, which are
+// foster-parented.
+bool TreeBuilder::inTableStartTag(const TreeToken& token)
+{
+    switch (token.tag) {
+    case Tag::Caption: openCaption(token); return true;
+    case Tag::Colgroup: openTablePart(token, Mode::InColumnGroup); return true;
+    case Tag::Col: openImpliedTablePart(token, Tag::Colgroup, Mode::InColumnGroup); return true;
+    case Tag::Tbody:
+    case Tag::Tfoot:
+    case Tag::Thead: openTablePart(token, Mode::InTableBody); return true;
+    case Tag::Td:
+    case Tag::Th:
+    case Tag::Tr: openImpliedTablePart(token, Tag::Tbody, Mode::InTableBody); return true;
+    case Tag::Table: startTableInTable(token); return true;
+    case Tag::Style:
+    case Tag::Script:
+    case Tag::Template: inHeadMode(token); return true;
+    case Tag::Input: return insertHiddenInputInTable(token);
+    case Tag::Form: insertFormInTable(token); return true;
+    default: return false;
+    }
+}
+
+// A start tag "caption": a marker bounds its formatting elements.
+void TreeBuilder::openCaption(const TreeToken& token)
+{
+    clearStackBackToTableContext();
+    formatting_.pushMarker();
+    insertHtmlElement(token);
+    mode_ = Mode::InCaption;
+}
+
+// A start tag "colgroup", "tbody", "tfoot" or "thead".
+void TreeBuilder::openTablePart(const TreeToken& token, Mode mode)
+{
+    clearStackBackToTableContext();
+    insertHtmlElement(token);
+    mode_ = mode;
+}
+
+// A start tag "col", "td", "th" or "tr" straight in a table: the
+// <colgroup> or <tbody> it needs is opened first, then the tag reprocessed.
+void TreeBuilder::openImpliedTablePart(const TreeToken& token, Tag part, Mode mode)
+{
+    clearStackBackToTableContext();
+    insertHtmlElementNamed(part);
+    mode_ = mode;
+    processUsing(mode_, token);
+}
+
+// A start tag "table": parse error, the open table ends first.
+void TreeBuilder::startTableInTable(const TreeToken& token)
+{
+    if (!open_.hasInScope(Tag::Table, Scope::Table))
+        return;
+    popUntil(Tag::Table);
+    resetInsertionMode();
+    processUsing(mode_, token);
+}
+
+// A start tag "input": a hidden input stays in the table (parse error);
+// false for any other, which is foster-parented.
+bool TreeBuilder::insertHiddenInputInTable(const TreeToken& token)
+{
+    if (!isHiddenInput(token))
+        return false;
+    insertHtmlElement(token);  // parse error
+    open_.pop();
+    return true;
+}
+
+// A start tag "form": parse error, an empty form.
+void TreeBuilder::insertFormInTable(const TreeToken& token)
+{
+    if (hasTemplateOnStack() || form_)
+        return;
+    form_ = insertHtmlElement(token);
+    open_.pop();
+}
+
+// The end tags "in table" handles itself; false for the rest, which are
+// foster-parented.
+bool TreeBuilder::inTableEndTag(const TreeToken& token)
+{
+    switch (token.tag) {
+    case Tag::Table:
+        if (!open_.hasInScope(Tag::Table, Scope::Table))
+            return true;  // parse error
+        popUntil(Tag::Table);
+        resetInsertionMode();
+        return true;
+    case Tag::Body:
+    case Tag::Caption:
+    case Tag::Col:
+    case Tag::Colgroup:
+    case Tag::Html:
+    case Tag::Tbody:
+    case Tag::Td:
+    case Tag::Tfoot:
+    case Tag::Th:
+    case Tag::Thead:
+    case Tag::Tr: return true;  // parse error
+    case Tag::Template: inHeadMode(token); return true;
+    default: return false;
+    }
+}
+
 void TreeBuilder::inTableTextMode(const TreeToken& token)
 {
     if (token.kind == TokenKind::Characters) {
