@@ -32,7 +32,8 @@ CascadePriority priorityOf(const CascadeSource& source, bool important)
     const LayerRank layer = important ? std::numeric_limits<LayerRank>::max() - source.layerRank : source.layerRank;
     const std::uint32_t context =
         important ? std::numeric_limits<std::uint32_t>::max() - source.context : source.context;
-    return {originImportanceRank(source.origin, important), context, source.elementAttached, layer, source.specificity};
+    return {originImportanceRank(source.origin, important), context, source.elementAttached, layer, source.specificity,
+            source.scopeNearness};
 }
 
 bool later(const CascadePriority& priorityA, std::uint64_t orderA, const CascadePriority& priorityB,

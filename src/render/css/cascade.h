@@ -13,13 +13,16 @@ namespace morvane::render::css {
 
 // Where a declaration stands in the cascade before its order of appearance:
 // origin and importance, context, element-attached, layer, specificity,
-// compared in that order (https://www.w3.org/TR/css-cascade-5/#cascade-sort).
+// scope proximity, compared in that order
+// (https://www.w3.org/TR/css-cascade-6/#cascade-sort; Chromium weighs
+// proximity after specificity).
 struct CascadePriority {
     std::uint8_t originImportance = 0;
     std::uint32_t context = 0;  // reversed for important declarations
     bool elementAttached = false;
     LayerRank layer = 0;  // reversed for important declarations
     std::uint32_t specificity = 0;
+    std::uint32_t scopeNearness = 0;
     friend auto operator<=>(const CascadePriority&, const CascadePriority&) = default;
 };
 
@@ -53,6 +56,7 @@ struct CascadeSource {
     LayerRank layerRank = 0;
     std::uint32_t specificity = 0;
     std::uint32_t order = 0;
+    std::uint32_t scopeNearness = 0;  // see scopeNearness(); the same for important declarations
 };
 
 class CascadeInput {

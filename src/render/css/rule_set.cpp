@@ -19,7 +19,8 @@ const DeclarationBlock& RuleSet::keepBlock(DeclarationBlock block)
     return *blocks_.emplace_back(std::make_unique<const DeclarationBlock>(std::move(block)));
 }
 
-void RuleSet::addRule(const ComplexSelector& selector, const DeclarationBlock& block, LayerId layer, Origin origin)
+void RuleSet::addRule(const ComplexSelector& selector, const DeclarationBlock& block, LayerId layer, Origin origin,
+                      const SelectorList* scopeRoots)
 {
     // A rule for a pseudo-element whose style innerText depends on goes to
     // that pseudo-element's index; rules for the others are dropped.
@@ -56,7 +57,8 @@ void RuleSet::addRule(const ComplexSelector& selector, const DeclarationBlock& b
                         origin,
                         collectAncestorHashes(selector, caseFolded_),
                         collectHasSubjectHashes(selector, caseFolded_),
-                        slot};
+                        slot,
+                        scopeRoots};
     ++order_;
     std::unique_ptr<RuleIndex>& index = indexes_[static_cast<std::size_t>(pseudo)];
     if (!index)

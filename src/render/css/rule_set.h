@@ -47,6 +47,7 @@ struct RuleData {
     AncestorHashes ancestorHashes;  // names the element's ancestors must have
     AncestorHashes documentHashes;  // names some element of the document must have
     SlotId slot = 0;
+    const SelectorList* scopeRoots = nullptr;  // the roots of the @scope around, or null
 };
 
 struct StringHash {
@@ -101,7 +102,8 @@ public:
     const SelectorList& keepSelectors(SelectorList list);
     const DeclarationBlock& keepBlock(DeclarationBlock block);
 
-    void addRule(const ComplexSelector& selector, const DeclarationBlock& block, LayerId layer, Origin origin);
+    void addRule(const ComplexSelector& selector, const DeclarationBlock& block, LayerId layer, Origin origin,
+                 const SelectorList* scopeRoots = nullptr);
 
     // Sheets: the rules added between openSlot() and closeSlot() are one
     // sheet's, placed where it opened (inside the open slot, or at the top).

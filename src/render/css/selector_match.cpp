@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -98,6 +99,15 @@ bool Matcher::matchList(const SelectorList& list, const Element* e, const Elemen
 {
     return std::any_of(list.begin(), list.end(),
                        [&](const ComplexSelector& s) { return matchFrom(s, 0, e, anchor) == MatchStatus::Matches; });
+}
+
+std::optional<std::uint32_t> Matcher::stepsUpTo(const SelectorList& roots, const Element* e)
+{
+    std::uint32_t steps = 0;
+    for (const Element* a = e; a; a = parentOf(a), ++steps)
+        if (matchList(roots, a, nullptr))
+            return steps;
+    return std::nullopt;
 }
 
 bool Matcher::remembering()
@@ -431,6 +441,12 @@ bool matchesPseudoElementSelector(const ComplexSelector& selector, const Element
 {
     return Matcher(context, &selector.compounds.front()).matchFrom(selector, 0, element, nullptr) ==
            MatchStatus::Matches;
+}
+
+std::uint32_t scopeNearness(const SelectorList& roots, const Element* element, const MatchContext& context)
+{
+    const auto steps = Matcher(context).stepsUpTo(roots, element);
+    return steps ? std::numeric_limits<std::uint32_t>::max() - *steps : 0;
 }
 
 bool matchesAny(const SelectorList& list, const Element* element, const MatchContext& context)

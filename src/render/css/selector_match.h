@@ -21,6 +21,10 @@ bool matchesSelector(const ComplexSelector& selector, const dom::Element* elemen
 // the subject compound is taken as matched, the rest must match the element.
 bool matchesPseudoElementSelector(const ComplexSelector& selector, const dom::Element* element,
                                   const MatchContext& context);
+// Scope proximity (https://www.w3.org/TR/css-cascade-6/#cascade-proximity)
+// as a rank where nearer is higher: the fewer steps up from the element to
+// its nearest scope root, the nearer; 0 without a root.
+std::uint32_t scopeNearness(const SelectorList& roots, const dom::Element* element, const MatchContext& context);
 bool matchesAny(const SelectorList& list, const dom::Element* element, const MatchContext& context);
 // For a ::slotted() rule of the shadow tree of `slot`, which `element` is
 // assigned to: the argument must match the element, the rest the slot.

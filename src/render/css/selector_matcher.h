@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace morvane::render::css {
 
@@ -23,6 +24,8 @@ public:
     bool matchPartStates(const Compound& subject, const dom::Element* part);
 
     bool matchList(const SelectorList& list, const dom::Element* e, const dom::Element* anchor);
+    // The steps up from `e` to the nearest element `roots` match, `e` itself 0.
+    std::optional<std::uint32_t> stepsUpTo(const SelectorList& roots, const dom::Element* e);
 
     // Matches compounds[index..] with compounds[index] against `e`, walking left.
     MatchStatus matchFrom(const ComplexSelector& selector, std::size_t index, const dom::Element* e,

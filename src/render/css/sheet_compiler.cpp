@@ -45,8 +45,9 @@ struct SheetCompiler::Context {
     int depth;
     bool startingStyle = false;  // inside @starting-style
     bool scoped = false;         // `parent` is the root of the @scope directly around
-    // The subject of every rule inside an @scope with a lower boundary is
-    // checked against it: ":where(root) x" alone would reach past it.
+    // The roots of the @scope around, for proximity in the cascade; with a
+    // lower boundary, the subject of every rule inside is checked against it:
+    // ":where(root) x" alone would reach past it.
     std::shared_ptr<const SelectorList> scopeRoots = nullptr, scopeLimits = nullptr;
 };
 
@@ -231,7 +232,7 @@ void SheetCompiler::addStyleRule(const Context& context, const SyntaxRule& rule)
     if (!block.empty()) {
         const DeclarationBlock& declarations = keepBlock(std::move(block));
         for (const ComplexSelector& selector : kept)
-            rules_.addRule(selector, declarations, context.layer, origin_);
+            rules_.addRule(selector, declarations, context.layer, origin_, context.scopeRoots.get());
     }
     if (!rule.rules.empty()) {
         Context nested = context;
@@ -313,7 +314,6 @@ std::optional<SheetCompiler::Context> SheetCompiler::enterAtRule(const Context& 
     }
     if (rule.atName == "scope") {
         // https://www.w3.org/TR/css-cascade-6/#scoped-styles
-        // FIXME: the rules apply below the scope root with no proximity in the cascade.
         if (!rule.hasBlock)
             return std::nullopt;
         TokenStream in(tokens, trimWhitespace(tokens, rule.prelude));
@@ -334,6 +334,7 @@ std::optional<SheetCompiler::Context> SheetCompiler::enterAtRule(const Context& 
         SelectorList scopeRoot(1);
         scopeRoot[0].compounds.emplace_back().simples.push_back(std::move(where));
         in.discardWhitespace();
+        inner.scopeLimits = nullptr;  // FIXME: an @scope inside another is not held to the outer boundary
         if (in.next().isIdent("to")) {
             in.consume();
             in.discardWhitespace();
@@ -346,13 +347,13 @@ std::optional<SheetCompiler::Context> SheetCompiler::enterAtRule(const Context& 
             if (!limit)
                 return std::nullopt;
             in.consumeComponentValue();
-            inner.scopeRoots = std::move(roots);
             inner.scopeLimits = std::make_shared<const SelectorList>(std::move(*limit));
         }
         in.discardWhitespace();
         if (!in.atEnd())
             return std::nullopt;
         inner.parent = &rules_.keepSelectors(std::move(scopeRoot));
+        inner.scopeRoots = std::move(roots);  // kept alive by the root selector's :where()
         inner.scoped = true;
         return inner;
     }

@@ -367,6 +367,8 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
                     return;
                 CascadeSource source{rule.origin,      context,   false, rule.layer, tree.rules.layerRank(rule.layer),
                                      rule.specificity, rule.order};
+                if (rule.scopeRoots)
+                    source.scopeNearness = scopeNearness(*rule.scopeRoots, element, matchContext);
                 into.add(*rule.block, source, impl.computeCustomProperties && pseudo == PseudoElement::None);
             });
     };
