@@ -475,6 +475,30 @@ std::string_view TreeBuilder::leadingWhitespace(std::string_view text)
     return text.substr(0, length);
 }
 
+std::string_view TreeBuilder::takeLeadingWhitespace(const TreeToken& token, LeadingWhitespace use)
+{
+    const std::string_view whitespace = leadingWhitespace(token.data);
+    switch (use) {
+    case LeadingWhitespace::Ignore: break;
+    case LeadingWhitespace::Insert: insertCharacters(whitespace); break;
+    case LeadingWhitespace::InBody:
+        if (!whitespace.empty())
+            inBodyMode(withData(token, whitespace));
+        break;
+    case LeadingWhitespace::InHead:
+        if (!whitespace.empty())
+            inHeadMode(withData(token, whitespace));
+        break;
+    }
+    return token.data.substr(whitespace.size());
+}
+
+void TreeBuilder::reprocessIn(Mode mode, const TreeToken& token)
+{
+    mode_ = mode;
+    processUsing(mode_, token);
+}
+
 TreeBuilder::TreeToken TreeBuilder::withData(const TreeToken& token, std::string_view data)
 {
     TreeToken part = token;

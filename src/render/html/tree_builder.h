@@ -190,6 +190,13 @@ private:
     // its leading whitespace, and the rest as a token of its own.
     static std::string_view leadingWhitespace(std::string_view text);
     static TreeToken withData(const TreeToken& token, std::string_view data);
+    // Where such a mode sends the leading whitespace.
+    enum class LeadingWhitespace : std::uint8_t { Ignore, Insert, InBody, InHead };
+    // Their shared first step: the leading whitespace of a run of characters
+    // goes as `use` says; returns what follows it (empty when nothing does).
+    std::string_view takeLeadingWhitespace(const TreeToken& token, LeadingWhitespace use);
+    // Switches to `mode` and reprocesses `token` in it.
+    void reprocessIn(Mode mode, const TreeToken& token);
     // An <input type=hidden> start tag.
     static bool isHiddenInput(const TreeToken& token);
 

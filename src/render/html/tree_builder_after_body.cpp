@@ -93,13 +93,9 @@ void TreeBuilder::afterBodyMode(const TreeToken& token)
 {
     switch (token.kind) {
     case TokenKind::Characters: {
-        const std::string_view whitespace = leadingWhitespace(token.data);
-        if (!whitespace.empty())
-            inBodyMode(withData(token, whitespace));
-        if (whitespace.size() == token.data.size())
-            return;
-        mode_ = Mode::InBody;  // parse error
-        processUsing(mode_, withData(token, token.data.substr(whitespace.size())));
+        const std::string_view rest = takeLeadingWhitespace(token, LeadingWhitespace::InBody);
+        if (!rest.empty())
+            reprocessIn(Mode::InBody, withData(token, rest));  // parse error
         return;
     }
     case TokenKind::Comment: insertComment(token.data, open_.bottom()->element); return;
@@ -182,13 +178,9 @@ void TreeBuilder::afterAfterBodyMode(const TreeToken& token)
     case TokenKind::Comment: insertComment(token.data, document_.node()); return;
     case TokenKind::Doctype: inBodyMode(token); return;
     case TokenKind::Characters: {
-        const std::string_view whitespace = leadingWhitespace(token.data);
-        if (!whitespace.empty())
-            inBodyMode(withData(token, whitespace));
-        if (whitespace.size() == token.data.size())
-            return;
-        mode_ = Mode::InBody;  // parse error
-        processUsing(mode_, withData(token, token.data.substr(whitespace.size())));
+        const std::string_view rest = takeLeadingWhitespace(token, LeadingWhitespace::InBody);
+        if (!rest.empty())
+            reprocessIn(Mode::InBody, withData(token, rest));  // parse error
         return;
     }
     case TokenKind::StartTag:

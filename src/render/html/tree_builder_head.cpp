@@ -18,9 +18,9 @@ void TreeBuilder::initialMode(const TreeToken& token)
     };
     switch (token.kind) {
     case TokenKind::Characters: {
-        const std::string_view whitespace = leadingWhitespace(token.data);
-        if (whitespace.size() < token.data.size())
-            anythingElse(withData(token, token.data.substr(whitespace.size())));
+        const std::string_view rest = takeLeadingWhitespace(token, LeadingWhitespace::Ignore);
+        if (!rest.empty())
+            anythingElse(withData(token, rest));
         return;
     }
     case TokenKind::Comment: insertComment(token.data, document_.node()); return;
@@ -44,14 +44,13 @@ void TreeBuilder::beforeHtmlMode(const TreeToken& token)
     case TokenKind::Doctype: return;
     case TokenKind::Comment: insertComment(token.data, document_.node()); return;
     case TokenKind::Characters: {
-        const std::string_view whitespace = leadingWhitespace(token.data);
-        if (whitespace.size() == token.data.size())
+        const std::string_view rest = takeLeadingWhitespace(token, LeadingWhitespace::Ignore);
+        if (rest.empty())
             return;
         dom::Element* root = document_.createElement(Namespace::Html, Tag::Html);
         document_.node()->appendChild(root);
         push(root);
-        mode_ = Mode::BeforeHead;
-        processUsing(mode_, withData(token, token.data.substr(whitespace.size())));
+        reprocessIn(Mode::BeforeHead, withData(token, rest));
         return;
     }
     case TokenKind::StartTag:
@@ -81,12 +80,11 @@ void TreeBuilder::beforeHeadMode(const TreeToken& token)
 {
     switch (token.kind) {
     case TokenKind::Characters: {
-        const std::string_view whitespace = leadingWhitespace(token.data);
-        if (whitespace.size() == token.data.size())
+        const std::string_view rest = takeLeadingWhitespace(token, LeadingWhitespace::Ignore);
+        if (rest.empty())
             return;
         head_ = insertHtmlElementNamed(Tag::Head);
-        mode_ = Mode::InHead;
-        processUsing(mode_, withData(token, token.data.substr(whitespace.size())));
+        reprocessIn(Mode::InHead, withData(token, rest));
         return;
     }
     case TokenKind::Comment: insertComment(token.data); return;
@@ -118,13 +116,11 @@ void TreeBuilder::inHeadMode(const TreeToken& token)
 {
     switch (token.kind) {
     case TokenKind::Characters: {
-        const std::string_view whitespace = leadingWhitespace(token.data);
-        insertCharacters(whitespace);
-        if (whitespace.size() == token.data.size())
+        const std::string_view rest = takeLeadingWhitespace(token, LeadingWhitespace::Insert);
+        if (rest.empty())
             return;
         open_.pop();  // the <head>
-        mode_ = Mode::AfterHead;
-        processUsing(mode_, withData(token, token.data.substr(whitespace.size())));
+        reprocessIn(Mode::AfterHead, withData(token, rest));
         return;
     }
     case TokenKind::Comment: insertComment(token.data); return;
@@ -234,14 +230,11 @@ void TreeBuilder::inHeadNoscriptMode(const TreeToken& token)
     case TokenKind::Doctype: return;
     case TokenKind::Comment: inHeadMode(token); return;
     case TokenKind::Characters: {
-        const std::string_view whitespace = leadingWhitespace(token.data);
-        if (!whitespace.empty())
-            inHeadMode(withData(token, whitespace));
-        if (whitespace.size() == token.data.size())
+        const std::string_view rest = takeLeadingWhitespace(token, LeadingWhitespace::InHead);
+        if (rest.empty())
             return;
         open_.pop();  // the <noscript>
-        mode_ = Mode::InHead;
-        processUsing(mode_, withData(token, token.data.substr(whitespace.size())));
+        reprocessIn(Mode::InHead, withData(token, rest));
         return;
     }
     case TokenKind::StartTag:
@@ -279,13 +272,11 @@ void TreeBuilder::afterHeadMode(const TreeToken& token)
 {
     switch (token.kind) {
     case TokenKind::Characters: {
-        const std::string_view whitespace = leadingWhitespace(token.data);
-        insertCharacters(whitespace);
-        if (whitespace.size() == token.data.size())
+        const std::string_view rest = takeLeadingWhitespace(token, LeadingWhitespace::Insert);
+        if (rest.empty())
             return;
         insertHtmlElementNamed(Tag::Body);
-        mode_ = Mode::InBody;
-        processUsing(mode_, withData(token, token.data.substr(whitespace.size())));
+        reprocessIn(Mode::InBody, withData(token, rest));
         return;
     }
     case TokenKind::Comment: insertComment(token.data); return;

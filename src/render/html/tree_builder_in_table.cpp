@@ -230,10 +230,9 @@ void TreeBuilder::inColumnGroupMode(const TreeToken& token)
     };
     switch (token.kind) {
     case TokenKind::Characters: {
-        const std::string_view whitespace = leadingWhitespace(token.data);
-        insertCharacters(whitespace);
-        if (whitespace.size() < token.data.size())
-            anythingElse(withData(token, token.data.substr(whitespace.size())));
+        const std::string_view rest = takeLeadingWhitespace(token, LeadingWhitespace::Insert);
+        if (!rest.empty())
+            anythingElse(withData(token, rest));
         return;
     }
     case TokenKind::Comment: insertComment(token.data); return;
