@@ -3,9 +3,10 @@
 # user, and runs what was installed: morvane-text converts a page, morvane
 # starts and finds its companion files in share/morvane, and the desktop
 # entry, metainfo and manual pages pass their validators.
-# Usage: installed_test.sh BUILD_FOLDER
+# Usage: installed_test.sh BUILD_FOLDER [with-python]
 set -euo pipefail
 build=$1
+with_python=${2:-}
 work=$(mktemp -d)
 # (kill 0 would end the whole process group, ctest included: only a window started)
 trap 'if [ -n "${window:-}" ]; then kill "$window" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
@@ -30,11 +31,14 @@ printf '<p>installed <b>and</b> working</p>' >"$work/page.html"
 text=$("$prefix/bin/morvane-text" "$work/page.html")
 [ "$text" = "installed and working" ] || fail "morvane-text gave: $text"
 
-# The Python module, where Debian's python3 looks under the prefix.
-packages=$(echo "$prefix"/lib/python3*/dist-packages)
-[ -f "$packages/morvane/__init__.py" ] || fail "the Python module was not installed"
-text=$(PYTHONPATH=$packages /usr/bin/python3 -c 'import morvane; print(morvane.text(b"<p>from <i>Python</i></p>"))')
-[ "$text" = "from Python" ] || fail "the installed Python module gave: $text"
+# The Python module, where Debian's python3 looks under the prefix (a
+# sanitizer build makes none: such a module would not load into python3).
+if [ "$with_python" = with-python ]; then
+  packages=$(echo "$prefix"/lib/python3*/dist-packages)
+  [ -f "$packages/morvane/__init__.py" ] || fail "the Python module was not installed"
+  text=$(PYTHONPATH=$packages /usr/bin/python3 -c 'import morvane; print(morvane.text(b"<p>from <i>Python</i></p>"))')
+  [ "$text" = "from Python" ] || fail "the installed Python module gave: $text"
+fi
 
 # A first start records the sample pages it finds among its companion files.
 home=$work/home

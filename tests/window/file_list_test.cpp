@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -161,7 +162,7 @@ TEST_F(FileList, TheKeyboardKeepsTheCurrentRowInSight)
     } steps[] = {{Qt::Key_End, 19999},   {Qt::Key_Up, 19998},    {Qt::Key_PageUp, -1}, {Qt::Key_Home, 0},
                  {Qt::Key_PageDown, -1}, {Qt::Key_PageDown, -1}, {Qt::Key_Down, -1},   {Qt::Key_End, 19999}};
     for (const auto& step : steps) {
-        SCOPED_TRACE(QTest::toString(step.key));
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
         const int before = list.indexOfTopLevelItem(list.currentItem());
         QTest::keyClick(&list, step.key);
         const int row = list.indexOfTopLevelItem(list.currentItem());
