@@ -5,6 +5,7 @@
 #include "render/css/content.h"
 #include "render/css/counters.h"
 #include "render/css/custom_properties.h"
+#include "render/css/display_types.h"
 #include "render/css/style_adjuster.h"
 
 #include <algorithm>

@@ -19,36 +19,11 @@ namespace morvane::render::css {
 struct ContentValue;
 struct CounterChanges;
 
+// The computed values of display, one row each in display_types.inc.
 enum class Display : std::uint8_t {
-    None,
-    Contents,
-    Inline,
-    Block,
-    InlineBlock,
-    ListItem,
-    FlowRoot,
-    Table,
-    InlineTable,
-    TableRowGroup,
-    TableHeaderGroup,
-    TableFooterGroup,
-    TableRow,
-    TableCell,
-    TableColumnGroup,
-    TableColumn,
-    TableCaption,
-    Flex,
-    InlineFlex,
-    Grid,
-    InlineGrid,
-    Ruby,
-    RubyText,
-    // The legacy flexible box: a block container whose children stay as
-    // they are (not blockified) and whose white-space-only text children
-    // are not rendered.
-    WebkitBox,
-    WebkitInlineBox,
-    BlockRuby,  // a block box around an inline ruby container
+#define DISPLAY(identifier, ...) identifier,
+#include "render/css/display_types.inc"
+#undef DISPLAY
 };
 
 enum class Visibility : std::uint8_t { Visible, Hidden, Collapse };

@@ -25,39 +25,17 @@ constexpr ComputedField kField = {
     },
 };
 
-// The first keyword of a value is the one it serializes as.
+// The first keyword of a value is the one it serializes as: each value's own
+// first, then the other spellings. ("block ruby" is two words: it only
+// names the value, as the multi-keyword parser below reads it.)
 constexpr Keyword kDisplay[] = {
-    {"none", Display::None},
-    {"contents", Display::Contents},
-    {"inline", Display::Inline},
-    {"block", Display::Block},
-    {"inline-block", Display::InlineBlock},
-    {"list-item", Display::ListItem},
-    {"flow-root", Display::FlowRoot},
+#define DISPLAY(identifier, keyword, ...) {keyword, Display::identifier},
+#include "render/css/display_types.inc"
+#undef DISPLAY
     {"flow", Display::Block},
-    {"table", Display::Table},
-    {"inline-table", Display::InlineTable},
-    {"table-row-group", Display::TableRowGroup},
-    {"table-header-group", Display::TableHeaderGroup},
-    {"table-footer-group", Display::TableFooterGroup},
-    {"table-row", Display::TableRow},
-    {"table-cell", Display::TableCell},
-    {"table-column-group", Display::TableColumnGroup},
-    {"table-column", Display::TableColumn},
-    {"table-caption", Display::TableCaption},
-    {"flex", Display::Flex},
     {"-webkit-flex", Display::Flex},
-    {"inline-flex", Display::InlineFlex},
     {"-webkit-inline-flex", Display::InlineFlex},
-    {"grid", Display::Grid},
-    {"inline-grid", Display::InlineGrid},
-    {"ruby", Display::Ruby},
-    {"ruby-text", Display::RubyText},
     {"math", Display::Inline},  // MathML's inline math box
-    // Chromium: the legacy flexbox keywords do not make flex containers:
-    // their children stay inline (corpus repro webkit-box-children).
-    {"-webkit-box", Display::WebkitBox},
-    {"-webkit-inline-box", Display::WebkitInlineBox},
 };
 
 // https://www.w3.org/TR/css-display-3/#the-display-properties: the

@@ -1,17 +1,9 @@
 #include "render/css/style_adjuster.h"
 
+#include "render/css/display_types.h"
 #include "render/css/element.h"
 
 namespace morvane::render::css {
-
-namespace {
-
-bool isFlexOrGridContainer(Display d)
-{
-    return d == Display::Flex || d == Display::InlineFlex || d == Display::Grid || d == Display::InlineGrid;
-}
-
-}  // namespace
 
 bool isReplacedOrControl(const Element* element)
 {
@@ -21,56 +13,6 @@ bool isReplacedOrControl(const Element* element)
         return !parent || parent->ns() != html::Namespace::Svg;
     }
     return element->hasKind(html::UnboxedByContents);
-}
-
-Display blockified(Display display)
-{
-    switch (display) {
-    case Display::Inline:
-    case Display::InlineBlock:
-    case Display::RubyText:
-    case Display::TableRowGroup:
-    case Display::TableHeaderGroup:
-    case Display::TableFooterGroup:
-    case Display::TableRow:
-    case Display::TableCell:
-    case Display::TableColumnGroup:
-    case Display::TableColumn:
-    case Display::TableCaption: return Display::Block;
-    case Display::InlineTable: return Display::Table;
-    case Display::InlineFlex: return Display::Flex;
-    case Display::InlineGrid: return Display::Grid;
-    case Display::WebkitInlineBox: return Display::WebkitBox;
-    case Display::Ruby: return Display::BlockRuby;
-    case Display::None:
-    case Display::Contents:
-    case Display::Block:
-    case Display::ListItem:
-    case Display::FlowRoot:
-    case Display::Table:
-    case Display::Flex:
-    case Display::Grid:
-    case Display::WebkitBox:
-    case Display::BlockRuby: return display;
-    }
-    return display;
-}
-
-// https://www.w3.org/TR/css-display-3/#inlinify: a block-level box becomes
-// the atomic inline of the same kind.
-Display inlinified(Display display)
-{
-    switch (display) {
-    case Display::Block:
-    case Display::ListItem:
-    case Display::FlowRoot: return Display::InlineBlock;
-    case Display::Table: return Display::InlineTable;
-    case Display::Flex: return Display::InlineFlex;
-    case Display::Grid: return Display::InlineGrid;
-    case Display::WebkitBox: return Display::WebkitInlineBox;
-    case Display::BlockRuby: return Display::Ruby;
-    default: return display;
-    }
 }
 
 void adjustComputedStyle(ComputedStyle& style, const Element* element, const ComputedStyle* parent)
@@ -107,15 +49,13 @@ void adjustComputedStyle(ComputedStyle& style, const Element* element, const Com
 
     // MathML boxes lay out their children as math, which blockifies them.
     const bool mathContainer = element->ns() == html::Namespace::MathMl && style.display != Display::Contents;
-    style.blockifiesChildren = isFlexOrGridContainer(style.display) || mathContainer ||
+    style.blockifiesChildren = hasTrait(style.display, BlockifiesChildren) || mathContainer ||
                                (style.display == Display::Contents && parentBlockifies);
     // Chromium: inside a ruby container the inline boxes (ruby bases, ruby
     // text, spans at any depth) inlinify their children in turn, so no block
     // breaks the ruby's line; an atomic inline lays out its own.
-    style.inlinifiesChildren =
-        style.display == Display::Ruby || style.display == Display::BlockRuby ||
-        (parentInlinifies && (style.display == Display::Contents || style.display == Display::Inline ||
-                              style.display == Display::RubyText));
+    style.inlinifiesChildren = hasTrait(style.display, InlinifiesChildren) ||
+                               (parentInlinifies && hasTrait(style.display, InlineFlow));
 }
 
 }  // namespace morvane::render::css

@@ -14,10 +14,4 @@ void adjustComputedStyle(ComputedStyle& style, const dom::Element* element, cons
 // no ::before or ::after boxes.
 bool isReplacedOrControl(const dom::Element* element);
 
-// https://www.w3.org/TR/css-display-3/#blockify
-Display blockified(Display display);
-
-// https://www.w3.org/TR/css-display-3/#inlinify
-Display inlinified(Display display);
-
 }  // namespace morvane::render::css

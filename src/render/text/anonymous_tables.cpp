@@ -45,26 +45,10 @@ void closeAnonymousCell(AnonymousTableRuns& runs, CollectionState& state)
 // no table part.
 bool holdsTableChildren(const Box& parent)
 {
-    const Display display = parent.style.display;
-    return !parent.tableStructure || display == Display::Table || display == Display::InlineTable;
+    return !parent.tableStructure || hasTrait(parent.style.display, css::TableRoot);
 }
 
 }  // namespace
-
-TablePart tablePartOf(Display display)
-{
-    switch (display) {
-    case Display::TableRow: return TablePart::Row;
-    case Display::TableCell: return TablePart::Cell;
-    case Display::TableRowGroup:
-    case Display::TableHeaderGroup:
-    case Display::TableFooterGroup:
-    case Display::TableCaption:
-    case Display::TableColumn:
-    case Display::TableColumnGroup: return TablePart::ProperChild;
-    default: return TablePart::None;
-    }
-}
 
 void startRow(CollectionState& state, bool visibleElement)
 {
@@ -110,7 +94,7 @@ void placeInTable(const Box& parent, AnonymousTableRuns& runs, TablePart part, C
         if (!runs.table)
             openAnonymousTable(parent.childrenInInlineBox, runs.table, state);
     }
-    if (parent.style.display != Display::TableRow) {
+    if (tablePartOf(parent.style.display) != TablePart::Row) {
         // In a table or a row group.
         if (part == TablePart::Row || (part == TablePart::ProperChild && holdsTableChildren(parent))) {
             closeAnonymousRow(runs, state);

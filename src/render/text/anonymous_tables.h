@@ -4,7 +4,7 @@
 // and cells outside a table and around other boxes inside one, which
 // separate their text as real ones do.
 
-#include "render/css/computed_style.h"
+#include "render/css/display_types.h"
 #include "render/text/box_shaping.h"
 #include "render/text/collection_state.h"
 
@@ -13,14 +13,7 @@
 namespace morvane::render::text {
 
 // A box's place in the table model (CSS 2.1 17.2.1).
-enum class TablePart : std::uint8_t {
-    None,  // not a table part: inside a table, it goes in an anonymous cell
-    Row,
-    Cell,
-    ProperChild,  // row groups, captions and columns: children of a table as they are
-};
-
-TablePart tablePartOf(css::Display display);
+using css::TablePart;
 
 // The anonymous table objects open around a run of an element's children
 // (CSS 2.1 17.2.1).

@@ -10,38 +10,12 @@ namespace morvane::render::text {
 
 using css::ComputedStyle;
 using css::Display;
+using css::OuterBox;
+using css::TablePart;
 using dom::Element;
 using html::Tag;
 
 namespace {
-
-bool isBlockLevel(Display display)
-{
-    switch (display) {
-    case Display::Block:
-    case Display::ListItem:
-    case Display::FlowRoot:
-    case Display::Table:
-    case Display::Flex:
-    case Display::Grid:
-    case Display::WebkitBox:
-    case Display::BlockRuby:
-    case Display::TableCaption: return true;
-    default: return false;
-    }
-}
-
-bool isTableStructure(Display display)
-{
-    return display == Display::Table || display == Display::InlineTable || display == Display::TableRowGroup ||
-           display == Display::TableHeaderGroup || display == Display::TableFooterGroup || display == Display::TableRow;
-}
-
-bool isFlexOrGrid(Display display)
-{
-    return display == Display::Flex || display == Display::InlineFlex || display == Display::Grid ||
-           display == Display::InlineGrid;
-}
 
 // Chromium: a box of its own kind is never a table or a table part. A
 // control drawn with the platform's look is then an inline-block (an
@@ -50,28 +24,24 @@ bool isFlexOrGrid(Display display)
 // inline-block for an inline table.
 Display withoutTableLayout(const Element* element, Display display)
 {
-    const bool asInlineBlock = element->hasKind(html::NativeAppearance);
-    switch (display) {
-    case Display::Table: return Display::Block;
-    case Display::InlineTable: return Display::InlineBlock;
-    case Display::TableRowGroup:
-    case Display::TableHeaderGroup:
-    case Display::TableFooterGroup:
-    case Display::TableRow:
-    case Display::TableCell:
-    case Display::TableCaption:
-    case Display::TableColumn:
-    case Display::TableColumnGroup: return asInlineBlock ? Display::InlineBlock : Display::Block;
-    default: return display;
-    }
+    if (hasTrait(display, css::TableRoot))
+        return outerBoxOf(display) == OuterBox::AtomicInline ? Display::InlineBlock : Display::Block;
+    if (tablePartOf(display) != TablePart::None)
+        return element->hasKind(html::NativeAppearance) ? Display::InlineBlock : Display::Block;
+    return display;
+}
+
+bool isRowOrCell(Display display)
+{
+    const TablePart part = tablePartOf(display);
+    return part == TablePart::Row || part == TablePart::Cell;
 }
 
 // Chromium: innerText writes no line breaks around such a block that has a
 // row's or a cell's display.
 bool isRowOrCellAsBlock(const Element* element, Display display, Display usedDisplay)
 {
-    return element->hasKind(html::OwnLayout) && (display == Display::TableRow || display == Display::TableCell) &&
-           usedDisplay == Display::Block;
+    return element->hasKind(html::OwnLayout) && isRowOrCell(display) && usedDisplay == Display::Block;
 }
 
 // A <form> start tag inside a table leaves an empty form element in the
@@ -133,7 +103,7 @@ void shapeSvgBox(Box& box, ChildContent parentContent)
     if (parentContent == ChildContent::SvgText) {
         box.content = element->hasKind(html::SvgInlineText) ? ChildContent::SvgText : ChildContent::Nothing;
     } else if (parentContent != ChildContent::SvgGraphics && parentContent != ChildContent::SvgSwitch) {
-        box.outer = isBlockLevel(box.style.display) ? OuterBox::BlockLevel : OuterBox::AtomicInline;
+        box.outer = outerBoxOf(box.style.display) == OuterBox::BlockLevel ? OuterBox::BlockLevel : OuterBox::AtomicInline;
         box.content = ChildContent::SvgGraphics;
     } else if (element->tag() == Tag::Text) {
         box.outer = OuterBox::BlockLevel;
@@ -190,7 +160,7 @@ void shapeMathBox(Box& box)
 {
     const Tag tag = box.node->tag();
     if (tag == Tag::Math)
-        box.outer = isBlockLevel(box.style.display) ? OuterBox::BlockLevel : OuterBox::AtomicInline;
+        box.outer = outerBoxOf(box.style.display) == OuterBox::BlockLevel ? OuterBox::BlockLevel : OuterBox::AtomicInline;
     else
         box.outer = box.style.display == Display::Contents ? OuterBox::None : OuterBox::BlockLevel;
     if (tag == Tag::Mtable) {
@@ -215,32 +185,17 @@ void shapeMathBox(Box& box)
         box.content = ChildContent::MathLayout;
 }
 
-OuterBox outerBoxOf(Display display)
-{
-    if (display == Display::Contents)
-        return OuterBox::None;
-    if (isBlockLevel(display))
-        return OuterBox::BlockLevel;
-    if (isAtomicInlineDisplay(display))
-        return OuterBox::AtomicInline;
-    if (display == Display::TableRowGroup || display == Display::TableHeaderGroup ||
-        display == Display::TableFooterGroup || display == Display::TableRow || display == Display::TableCell)
-        return OuterBox::TableInternal;
-    return OuterBox::Inline;
-}
-
 // An HTML element's box, from its display.
 void shapeHtmlBox(Box& box)
 {
     const Display display = box.style.display;
     box.outer = outerBoxOf(display);
-    box.tableStructure = isTableStructure(display);
-    // Chromium: white-space-only text has no box in these, whatever its
-    // white-space, but for the flex box of a button or fieldset.
-    box.dropsWhitespaceOnlyText = box.tableStructure || display == Display::WebkitBox ||
-                                  display == Display::WebkitInlineBox ||
-                                  (isFlexOrGrid(display) && !box.node->is(Tag::Button) && !box.node->is(Tag::Fieldset));
-    box.opensTable = display == Display::Table || display == Display::InlineTable;
+    box.tableStructure = hasTrait(display, css::HoldsTableParts);
+    // Chromium: but for the flex box of a button or fieldset.
+    box.dropsWhitespaceOnlyText =
+        hasTrait(display, css::DropsWhitespaceText) &&
+        !(hasTrait(display, css::BlockifiesChildren) && (box.node->is(Tag::Button) || box.node->is(Tag::Fieldset)));
+    box.opensTable = hasTrait(display, css::TableRoot);
     box.requiredBreaks = requiredBreaksOf(box.outer);
 }
 
@@ -251,14 +206,14 @@ void shapeHtmlBox(Box& box)
 bool hidesChildren(const Box& box)
 {
     const Display display = box.style.display;
-    if (display == Display::TableColumn || display == Display::TableColumnGroup)
+    if (hasTrait(display, css::ChildrenUnrendered))
         return true;
     if (box.style.contentVisibility != css::ContentVisibility::Hidden)
         return false;
-    if (display == Display::TableCell || box.node->ns() == html::Namespace::Svg)
+    if (tablePartOf(display) == TablePart::Cell || box.node->ns() == html::Namespace::Svg)
         return true;
-    return (box.outer == OuterBox::BlockLevel || box.outer == OuterBox::AtomicInline) && display != Display::Table &&
-           display != Display::InlineTable && display != Display::BlockRuby && display != Display::TableCaption;
+    return (box.outer == OuterBox::BlockLevel || box.outer == OuterBox::AtomicInline) &&
+           !hasTrait(display, css::NoContainment);
 }
 
 // HTML elements whose boxes follow rules of their own.
@@ -270,8 +225,7 @@ void applyElementRules(Box& box, ChildContent parentContent)
         // The standard's two required line breaks apply whatever the display,
         // as long as there is a box. Chromium: but not to a paragraph that
         // is a table cell or row, which gets their separators instead.
-        if (box.outer != OuterBox::None && box.style.display != Display::TableCell &&
-            box.style.display != Display::TableRow)
+        if (box.outer != OuterBox::None && !isRowOrCell(box.style.display))
             box.requiredBreaks = 2;
         break;
     case Tag::Select:
@@ -317,30 +271,18 @@ bool setsFirstLetter(const Box& box)
 {
     return box.style.firstLetterTextTransform.has_value() && box.content == ChildContent::Normal &&
            (box.outer == OuterBox::BlockLevel || box.outer == OuterBox::AtomicInline ||
-            box.style.display == Display::TableCell);
+            tablePartOf(box.style.display) == TablePart::Cell);
 }
 
 }  // namespace
-
-bool isAtomicInlineDisplay(Display display)
-{
-    return display == Display::InlineBlock || display == Display::InlineTable || display == Display::InlineFlex ||
-           display == Display::InlineGrid || display == Display::WebkitInlineBox;
-}
 
 bool holdsFirstLine(const Box& box)
 {
     if (box.content != ChildContent::Normal)
         return false;
-    switch (box.style.display) {
-    case Display::Block:
-    case Display::FlowRoot:
-    case Display::InlineBlock:
-    case Display::TableCell:
-    case Display::TableCaption: return true;
-    case Display::ListItem: return box.style.listStylePosition == css::ListStylePosition::Inside;
-    default: return false;
-    }
+    if (box.style.display == Display::ListItem)
+        return box.style.listStylePosition == css::ListStylePosition::Inside;
+    return hasTrait(box.style.display, css::FlowContainer);
 }
 
 ChildBox childBoxIn(const Box& parent, const Element* child, bool& firstTaken)

@@ -5,6 +5,7 @@
 // form controls, SVG and MathML.
 
 #include "render/css/computed_style.h"
+#include "render/css/display_types.h"
 #include "render/dom/node.h"
 #include "render/html/element_kinds.h"
 #include "render/text/text_transform.h"
@@ -34,13 +35,7 @@ enum class ChildBox : std::uint8_t {
 };
 
 // How an element's own box takes part in the text around it.
-enum class OuterBox : std::uint8_t {
-    None,           // display:contents, no box of its own
-    Inline,         // inline content, transparent to collapsing
-    AtomicInline,   // inline-block, image, form control: keeps spaces on both sides
-    BlockLevel,     // block boundary: required line break
-    TableInternal,  // rows, cells, row groups: their own separators
-};
+using css::OuterBox;
 
 // An element's box, as the walk decides it on entering the element: how it
 // sits among the text around it and which of its children have boxes.
@@ -74,8 +69,6 @@ inline bool isBeingRendered(const css::ComputedStyle& style)
 {
     return style.display != css::Display::None;
 }
-
-bool isAtomicInlineDisplay(css::Display display);
 
 // Whether the box lays out lines that ::first-line reaches: a block container
 // that is neither a table, a flex or grid container, nor a list item whose

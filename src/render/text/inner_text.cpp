@@ -136,10 +136,11 @@ void enterElement(Frame& frame, CollectionState& state)
     if (frame.setsFirstLine)
         state.firstLine = CollectionState::FirstLine{*frame.style.firstLineTextTransform, frame.style.textTransform};
 
-    if (frame.style.display == Display::TableRow)
-        startRow(state, visible);
-    else if (frame.style.display == Display::TableCell)
-        startCell(state, visible);
+    switch (tablePartOf(frame.style.display)) {
+    case TablePart::Row: startRow(state, visible); break;
+    case TablePart::Cell: startCell(state, visible); break;
+    default: break;
+    }
 }
 
 // Trailing breaks of an element's box (steps 8 and 9 again, after the children).
@@ -299,12 +300,6 @@ void collectWordBreak(CollectionState& state)
     state.spaces.appendWordBreak();
 }
 
-bool isGeneratedInline(Display display)
-{
-    return display == Display::Inline || display == Display::Contents || display == Display::Ruby ||
-           display == Display::RubyText;
-}
-
 // Chromium: a ::before or ::after box is laid out like an element's box but
 // innerText walks the DOM only, so it writes neither the box's text nor its
 // required line breaks; its text still collapses the spaces around it (corpus
@@ -323,10 +318,10 @@ void collectGeneratedBox(Frame& owner, const css::GeneratedContent& box, Collect
     state.counters.leaveBox();
     if (box.outOfFlow)
         return;  // the line around it stays whole
-    if (isGeneratedInline(box.display)) {
+    if (hasTrait(box.display, css::InlineFlow)) {
         if (!text.empty())
             collectText(owner, text, box.whiteSpaceCollapse, TextSource::Generated, state);
-    } else if (isAtomicInlineDisplay(box.display)) {
+    } else if (outerBoxOf(box.display) == OuterBox::AtomicInline) {
         enterAtomicInline(state);
         leaveAtomicInline(state);
     } else {
