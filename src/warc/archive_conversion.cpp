@@ -4,7 +4,6 @@
 #include "warc/archive_input.h"
 #include "warc/gzip_member.h"
 
-#include <zlib.h>
 
 #include <condition_variable>
 #include <ctime>

@@ -1,6 +1,7 @@
 #include "warc/archive_input.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -13,14 +14,36 @@ namespace morvane::warc {
 
 namespace {
 
-constexpr std::size_t kBlock = 1 << 16;
 constexpr std::string_view kGzipMagic("\x1F\x8B\x08", 3);
+
+// Compressed bytes are read a window at a time. A member of up to half a
+// window, whose bytes give at most kWholeOutput, is decoded in one call,
+// which is about twice as fast as zlib's streaming inflate; a larger one
+// (a whole-file gzip archive) is inflated a block at a time.
+constexpr std::size_t kInputWindow = 4 << 20;
+constexpr std::size_t kWholeOutput = 16 << 20;
+constexpr std::size_t kStreamBlock = 1 << 18;
+constexpr std::size_t kPlainBlock = 1 << 20;
+
+// read(2) again when a signal breaks in; -1 with errno on an error.
+ssize_t readSome(int fd, char* to, std::size_t count)
+{
+    ssize_t n;
+    do
+        n = ::read(fd, to, count);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
+std::string readError()
+{
+    return "the archive cannot be read (" + std::string(std::strerror(errno)) + ")";
+}
 
 }  // namespace
 
 struct ArchiveInput::Inflater {
     z_stream stream{};
-    std::string input = std::string(kBlock, '\0');
     bool ready = false;
 
     Inflater() { ready = inflateInit2(&stream, 15 + 16) == Z_OK; }
@@ -47,14 +70,20 @@ ArchiveInput::ArchiveInput(const std::string& path)
     const ssize_t n = ::pread(fd_, head, 2, 0);
     compressed_ = n == 2 && head[0] == '\x1F' && head[1] == '\x8B';
     if (compressed_) {
+        input_ = std::make_unique_for_overwrite<char[]>(kInputWindow);
+        output_ = std::make_unique_for_overwrite<char[]>(kWholeOutput);
         inflater_ = std::make_unique<Inflater>();
-        if (!inflater_->ready)
+        wholeDecoder_ = libdeflate_alloc_decompressor();
+        if (!inflater_->ready || !wholeDecoder_)
             fail("the gzip decoder cannot start");
+    } else {
+        input_ = std::make_unique_for_overwrite<char[]>(kPlainBlock);
     }
 }
 
 ArchiveInput::~ArchiveInput()
 {
+    libdeflate_free_decompressor(wholeDecoder_);
     if (fd_ >= 0)
         ::close(fd_);
 }
@@ -64,8 +93,7 @@ void ArchiveInput::fail(std::string reason)
     if (error_.empty())
         error_ = std::move(reason);
     ended_ = true;
-    buffer_.clear();
-    taken_ = 0;
+    size_ = taken_ = 0;
 }
 
 std::uint64_t ArchiveInput::recordOffset() const
@@ -76,7 +104,7 @@ std::uint64_t ArchiveInput::recordOffset() const
 bool ArchiveInput::seekFile(std::uint64_t offset)
 {
     if (::lseek(fd_, off_t(offset), SEEK_SET) < 0) {
-        fail("the archive cannot be read (" + std::string(std::strerror(errno)) + ")");
+        fail(readError());
         return false;
     }
     fileOffset_ = offset;
@@ -85,88 +113,124 @@ bool ArchiveInput::seekFile(std::uint64_t offset)
 
 bool ArchiveInput::fill()
 {
-    if (taken_ < buffer_.size())
+    if (taken_ < size_)
         return true;
-    buffer_.clear();
-    taken_ = 0;
+    size_ = taken_ = 0;
     if (ended_ || fd_ < 0)
         return false;
-    if (compressed_)
-        return fillCompressed();
-    buffer_.resize(kBlock);
-    for (;;) {
-        const ssize_t n = ::read(fd_, buffer_.data(), kBlock);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            fail("the archive cannot be read (" + std::string(std::strerror(errno)) + ")");
-            return false;
-        }
-        buffer_.resize(std::size_t(n));
-        fileOffset_ += std::uint64_t(n);
-        if (n == 0)
-            ended_ = true;
-        return n > 0;
-    }
+    return compressed_ ? fillCompressed() : fillPlain();
 }
 
-// Inflates until some bytes come out, stopping at the end of each member so
+bool ArchiveInput::fillPlain()
+{
+    const ssize_t n = readSome(fd_, input_.get(), kPlainBlock);
+    if (n < 0) {
+        fail(readError());
+        return false;
+    }
+    fileOffset_ += std::uint64_t(n);
+    data_ = input_.get();
+    size_ = std::size_t(n);
+    ended_ = n == 0;
+    return n > 0;
+}
+
+// Reads more of the file when fewer than `want` compressed bytes wait,
+// filling the window so that the next read is a window away. False on a
+// read error; at the end of the file fewer bytes wait.
+bool ArchiveInput::topUpInput(std::size_t want)
+{
+    if (inputEnd_ - inputBegin_ >= want)
+        return true;
+    std::memmove(input_.get(), input_.get() + inputBegin_, inputEnd_ - inputBegin_);
+    inputEnd_ -= inputBegin_;
+    inputBegin_ = 0;
+    while (inputEnd_ < kInputWindow) {
+        const ssize_t n = readSome(fd_, input_.get() + inputEnd_, kInputWindow - inputEnd_);
+        if (n < 0) {
+            fail(readError());
+            return false;
+        }
+        if (n == 0)
+            break;
+        inputEnd_ += std::size_t(n);
+        fileOffset_ += std::uint64_t(n);
+    }
+    return true;
+}
+
+// Between members: another member follows, or the end, or bytes that are
+// no gzip. True when a member has started.
+bool ArchiveInput::startMember()
+{
+    if (!topUpInput(kGzipMagic.size()))
+        return false;
+    const std::string_view next(input_.get() + inputBegin_, inputEnd_ - inputBegin_);
+    if (next.empty()) {
+        ended_ = true;
+        return false;
+    }
+    if (!next.starts_with(kGzipMagic)) {
+        fail("the archive holds bytes after its last gzip member that are not gzip");
+        return false;
+    }
+    memberEnded_ = false;
+    memberFileOffset_ = fileOffset_ - next.size();
+    memberPosition_ = position_;
+    return true;
+}
+
+// The member that starts the input, decoded whole when it fits; false
+// leaves its bytes in place for zlib, which also finds the words for any
+// damage in them.
+bool ArchiveInput::decodeWholeMember()
+{
+    if (!topUpInput(kInputWindow / 2))
+        return false;
+    std::size_t used = 0;
+    std::size_t produced = 0;
+    if (libdeflate_gzip_decompress_ex(wholeDecoder_, input_.get() + inputBegin_, inputEnd_ - inputBegin_,
+                                      output_.get(), kWholeOutput, &used, &produced) != LIBDEFLATE_SUCCESS)
+        return false;
+    inputBegin_ += used;
+    data_ = output_.get();
+    size_ = produced;
+    memberEnded_ = true;
+    return true;
+}
+
+// Decodes until some bytes come out, stopping at the end of each member so
 // that the next one's place in the file is known when its first byte is
 // taken.
 bool ArchiveInput::fillCompressed()
 {
-    Inflater& in = *inflater_;
-    z_stream& z = in.stream;
-    buffer_.resize(kBlock);
+    z_stream& z = inflater_->stream;
     for (;;) {
-        if (z.avail_in == 0) {
-            ssize_t n;
-            do
-                n = ::read(fd_, in.input.data(), kBlock);
-            while (n < 0 && errno == EINTR);
-            if (n < 0) {
-                fail("the archive cannot be read (" + std::string(std::strerror(errno)) + ")");
-                return false;
-            }
-            fileOffset_ += std::uint64_t(n);
-            z.next_in = reinterpret_cast<Bytef*>(in.input.data());
-            z.avail_in = uInt(n);
-            if (n == 0) {
-                if (!memberEnded_)
-                    fail("the archive is cut short: its last gzip member ends early");
-                ended_ = true;
-                buffer_.clear();
-                return false;
-            }
-        }
         if (memberEnded_) {
-            // Another member follows, or bytes that are none.
-            if (z.avail_in < kGzipMagic.size() && z.next_in[0] == 0x1F) {
-                // Too few bytes to tell; keep them and read on.
-                std::memmove(in.input.data(), z.next_in, z.avail_in);
-                ssize_t n;
-                do
-                    n = ::read(fd_, in.input.data() + z.avail_in, kBlock - z.avail_in);
-                while (n < 0 && errno == EINTR);
-                if (n > 0)
-                    fileOffset_ += std::uint64_t(n);
-                z.next_in = reinterpret_cast<Bytef*>(in.input.data());
-                z.avail_in += uInt(std::max<ssize_t>(n, 0));
-            }
-            const std::string_view next(reinterpret_cast<const char*>(z.next_in), z.avail_in);
-            if (!next.starts_with(kGzipMagic)) {
-                fail("the archive holds bytes after its last gzip member that are not gzip");
+            if (!startMember())
                 return false;
+            if (decodeWholeMember()) {
+                if (size_ > 0)
+                    return true;
+                continue;  // an empty member
             }
-            memberEnded_ = false;
-            memberFileOffset_ = fileOffset_ - z.avail_in;
-            memberPosition_ = position_;
+            if (!error_.empty())
+                return false;
             inflateReset(&z);
         }
-        z.next_out = reinterpret_cast<Bytef*>(buffer_.data());
-        z.avail_out = uInt(buffer_.size());
+        if (!topUpInput(1))
+            return false;
+        if (inputBegin_ == inputEnd_) {
+            fail("the archive is cut short: its last gzip member ends early");
+            return false;
+        }
+        z.next_in = reinterpret_cast<Bytef*>(input_.get() + inputBegin_);
+        z.avail_in = uInt(inputEnd_ - inputBegin_);
+        z.next_out = reinterpret_cast<Bytef*>(output_.get());
+        z.avail_out = uInt(kStreamBlock);
         const int status = inflate(&z, Z_NO_FLUSH);
-        const std::size_t produced = buffer_.size() - z.avail_out;
+        inputBegin_ = inputEnd_ - z.avail_in;
+        const std::size_t produced = kStreamBlock - z.avail_out;
         if (status == Z_STREAM_END) {
             memberEnded_ = true;
         } else if (status != Z_OK && !(status == Z_BUF_ERROR && z.avail_in == 0)) {
@@ -174,7 +238,8 @@ bool ArchiveInput::fillCompressed()
             return false;
         }
         if (produced > 0) {
-            buffer_.resize(produced);
+            data_ = output_.get();
+            size_ = produced;
             return true;
         }
     }
@@ -186,16 +251,17 @@ bool ArchiveInput::readLine(std::string& line, std::size_t maxLength)
     for (;;) {
         if (!fill())
             return false;
-        const std::size_t end = buffer_.find('\n', taken_);
-        const std::size_t stop = end == std::string::npos ? buffer_.size() : end;
-        if (line.size() + (stop - taken_) > maxLength) {
+        const char* from = data_ + taken_;
+        const char* end = static_cast<const char*>(std::memchr(from, '\n', size_ - taken_));
+        const std::size_t length = end ? std::size_t(end - from) : size_ - taken_;
+        if (line.size() + length > maxLength) {
             fail("a header line is longer than " + std::to_string(maxLength) + " bytes");
             return false;
         }
-        line.append(buffer_, taken_, stop - taken_);
-        position_ += stop - taken_;
-        taken_ = stop;
-        if (end != std::string::npos) {
+        line.append(from, length);
+        position_ += length;
+        taken_ += length;
+        if (end) {
             ++taken_;
             ++position_;
             if (!line.empty() && line.back() == '\r')
@@ -209,8 +275,8 @@ std::uint64_t ArchiveInput::read(std::uint64_t count, std::string& out)
 {
     std::uint64_t done = 0;
     while (done < count && fill()) {
-        const std::size_t n = std::size_t(std::min<std::uint64_t>(count - done, buffer_.size() - taken_));
-        out.append(buffer_, taken_, n);
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(count - done, size_ - taken_));
+        out.append(data_ + taken_, n);
         taken_ += n;
         position_ += n;
         done += n;
@@ -220,7 +286,7 @@ std::uint64_t ArchiveInput::read(std::uint64_t count, std::string& out)
 
 std::uint64_t ArchiveInput::skip(std::uint64_t count)
 {
-    std::uint64_t done = std::min<std::uint64_t>(count, buffer_.size() - taken_);
+    std::uint64_t done = std::min<std::uint64_t>(count, size_ - taken_);
     taken_ += std::size_t(done);
     position_ += done;
     if (!compressed_ && done < count && !ended_ && fd_ >= 0) {
@@ -234,7 +300,7 @@ std::uint64_t ArchiveInput::skip(std::uint64_t count)
         return done;
     }
     while (done < count && fill()) {
-        const std::size_t n = std::size_t(std::min<std::uint64_t>(count - done, buffer_.size() - taken_));
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(count - done, size_ - taken_));
         taken_ += n;
         position_ += n;
         done += n;
@@ -246,7 +312,7 @@ int ArchiveInput::peek()
 {
     if (!fill())
         return -1;
-    return static_cast<unsigned char>(buffer_[taken_]);
+    return static_cast<unsigned char>(data_[taken_]);
 }
 
 bool ArchiveInput::readLineHead(std::string& head, std::size_t keep)
@@ -255,13 +321,14 @@ bool ArchiveInput::readLineHead(std::string& head, std::size_t keep)
     for (;;) {
         if (!fill())
             return !head.empty();
-        const std::size_t end = buffer_.find('\n', taken_);
-        const std::size_t stop = end == std::string::npos ? buffer_.size() : end;
+        const char* from = data_ + taken_;
+        const char* end = static_cast<const char*>(std::memchr(from, '\n', size_ - taken_));
+        const std::size_t length = end ? std::size_t(end - from) : size_ - taken_;
         if (head.size() < keep)
-            head.append(buffer_, taken_, std::min(keep - head.size(), stop - taken_));
-        position_ += stop - taken_;
-        taken_ = stop;
-        if (end != std::string::npos) {
+            head.append(from, std::min(keep - head.size(), length));
+        position_ += length;
+        taken_ += length;
+        if (end) {
             ++taken_;
             ++position_;
             return true;
@@ -275,11 +342,11 @@ bool ArchiveInput::resumeAtNextMember()
         return false;
     // Look for the next gzip header from just past the current member's start.
     std::uint64_t from = memberFileOffset_ + 1;
-    std::string block(kBlock, '\0');
+    std::string block(kStreamBlock, '\0');
     for (;;) {
         ssize_t n;
         do
-            n = ::pread(fd_, block.data(), kBlock, off_t(from));
+            n = ::pread(fd_, block.data(), kStreamBlock, off_t(from));
         while (n < 0 && errno == EINTR);
         if (n <= 0)
             break;
@@ -289,17 +356,14 @@ bool ArchiveInput::resumeAtNextMember()
             const std::uint64_t member = from + at;
             error_.clear();
             ended_ = false;
-            buffer_.clear();
-            taken_ = 0;
-            inflater_ = std::make_unique<Inflater>();
+            size_ = taken_ = 0;
+            inputBegin_ = inputEnd_ = 0;
             if (!seekFile(member))
                 return false;
-            memberEnded_ = false;
-            memberFileOffset_ = member;
-            memberPosition_ = position_;
+            memberEnded_ = true;
             return true;
         }
-        if (std::size_t(n) < kBlock)
+        if (std::size_t(n) < kStreamBlock)
             break;
         from += std::uint64_t(n) - (kGzipMagic.size() - 1);
     }

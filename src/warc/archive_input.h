@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+struct libdeflate_decompressor;
+
 namespace morvane::warc {
 
 class ArchiveInput {
@@ -55,9 +57,13 @@ public:
     bool resumeAtNextMember();
 
 private:
-    // Makes more bytes available in the buffer; false at the end or on error.
+    // Makes more bytes available; false at the end or on error.
     bool fill();
+    bool fillPlain();
     bool fillCompressed();
+    bool startMember();
+    bool decodeWholeMember();
+    bool topUpInput(std::size_t want);
     bool seekFile(std::uint64_t offset);
     void fail(std::string reason);
 
@@ -65,15 +71,25 @@ private:
     int fd_ = -1;
     bool compressed_ = false;
     std::unique_ptr<Inflater> inflater_;
+    libdeflate_decompressor* wholeDecoder_ = nullptr;
     std::string error_;
-    std::string buffer_;     // uncompressed bytes not yet taken
-    std::size_t taken_ = 0;  // of buffer_
+
+    // Bytes read from the file and not yet decoded (compressed input only).
+    std::unique_ptr<char[]> input_;
+    std::size_t inputBegin_ = 0;
+    std::size_t inputEnd_ = 0;
+    // Uncompressed bytes not yet taken: data_[taken_, size_).
+    std::unique_ptr<char[]> output_;
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t taken_ = 0;
+
     std::uint64_t position_ = 0;
     std::uint64_t fileOffset_ = 0;        // bytes read from the file so far
     std::uint64_t memberFileOffset_ = 0;  // where the current gzip member starts in the file
     std::uint64_t memberPosition_ = 0;    // where its bytes start in the uncompressed stream
     std::uint64_t fileSize_ = 0;
-    bool memberEnded_ = false;  // the next compressed byte opens a new member
+    bool memberEnded_ = true;  // the next compressed byte opens a new member
     bool ended_ = false;
 };
 

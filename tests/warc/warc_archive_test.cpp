@@ -287,7 +287,7 @@ TEST(CrawlArchive, DamagedArchivesSayWhatWasCutShortAndGoOn)
          false},
         {"a gzip member that ends early, then more members",
          gzipMember(page) + cutMember + gzipMember(goodRecord()),
-         {{Status::Ok, ""}, {Status::Failed, "a gzip member of the archive is corrupt (invalid distance too far back)"}}},
+         {{Status::Ok, ""}, {Status::Failed, "a gzip member of the archive is corrupt (incorrect data check)"}}},
         {"the last gzip member ends early",
          gzipMember(page) + cutMember,
          {{Status::Ok, ""}, {Status::Failed, "the archive is cut short: its last gzip member ends early"}},
@@ -320,6 +320,34 @@ TEST(CrawlArchive, DamagedArchivesSayWhatWasCutShortAndGoOn)
         }
         if (c.goodRecordReached)
             expectGoodRecordLast(results);
+    }
+}
+
+TEST(CrawlArchive, MembersTooLargeToDecodeAtOnceAreStreamed)
+{
+    // A member whose bytes are held whole in memory is decoded in one call;
+    // one larger than that (here 20 MiB of image data, a record that is read
+    // and then skipped) is streamed, between members decoded at once.
+    const std::string image = response("image", "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n",
+                                       std::string(20 << 20, 'x'));
+    const std::string page = response("page", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n", "<p>page</p>");
+    TempFolder folder;
+    const std::string perRecord = gzipMember(page) + gzipMember(image) + gzipMember(page) + gzipMember(goodRecord());
+    for (const auto& [name, archive] : {std::pair{"per-record gzip", perRecord},
+                                        std::pair{"whole-file gzip", gzipMember(page + image + page + goodRecord())}}) {
+        SCOPED_TRACE(name);
+        const std::vector<RecordResult> results = resultsOf(folder.write("large.warc.gz", archive));
+        ASSERT_EQ(results.size(), 4u);
+        EXPECT_EQ(results[0].text, "page");
+        EXPECT_EQ(results[1].reason, "not a page: image/png");
+        EXPECT_EQ(results[2].text, "page");
+        expectGoodRecordLast(results);
+        if (archive == perRecord) {
+            for (const RecordResult& r : results)
+                EXPECT_EQ(archive.substr(r.offset, 2), "\x1F\x8B") << r.recordId;
+        } else {
+            EXPECT_EQ(results[3].offset, 2 * page.size() + image.size());
+        }
     }
 }
 
