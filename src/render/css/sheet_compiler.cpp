@@ -35,6 +35,42 @@ SelectorList nestingSelector(const SelectorList& parent)
     return {std::move(complex)};
 }
 
+// https://www.w3.org/TR/css-cascade-5/#layering: the layer names of an
+// @layer prelude, each a path of names; none for an anonymous layer, and
+// nothing when the prelude is no list of <layer-name>.
+std::optional<std::vector<std::vector<std::string>>> layerNames(const TokenList& tokens, TokenRange prelude)
+{
+    const auto names = splitAtCommas(tokens, prelude);
+    std::vector<std::vector<std::string>> paths;
+    for (const auto part : names) {
+        const TokenRange r = trimWhitespace(tokens, part);
+        if (r.empty()) {
+            if (names.size() == 1)
+                break;  // an anonymous layer
+            return std::nullopt;
+        }
+        // <layer-name> = <ident> [ '.' <ident> ]*, no whitespace inside
+        std::vector<std::string> path;
+        for (auto i = r.begin; i < r.end; ++i) {
+            const Token& t = tokens.tokens[i];
+            const bool expectIdent = (i - r.begin) % 2 == 0;
+            if (expectIdent ? t.type != TokenType::Ident : !t.isDelim('.'))
+                return std::nullopt;
+            if (expectIdent) {
+                if (t.isIdent("initial") || t.isIdent("inherit") || t.isIdent("unset") || t.isIdent("revert") ||
+                    t.isIdent("revert-layer") || t.isIdent("default"))
+                    return std::nullopt;
+                path.emplace_back(t.value);
+            }
+        }
+        if ((r.end - r.begin) % 2 == 0)
+            return std::nullopt;  // ends with "."
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+
 }  // namespace
 
 struct SheetCompiler::Context {
@@ -267,96 +303,10 @@ std::optional<SheetCompiler::Context> SheetCompiler::enterAtRule(const Context& 
             return inner;
         return std::nullopt;
     }
-    if (rule.atName == "layer") {
-        // https://www.w3.org/TR/css-cascade-5/#layering
-        const auto names = splitAtCommas(tokens, rule.prelude);
-        std::vector<std::vector<std::string>> paths;
-        for (const auto part : names) {
-            const TokenRange r = trimWhitespace(tokens, part);
-            if (r.empty()) {
-                if (names.size() == 1)
-                    break;  // an anonymous layer
-                return std::nullopt;
-            }
-            // <layer-name> = <ident> [ '.' <ident> ]*, no whitespace inside
-            std::vector<std::string> path;
-            for (auto i = r.begin; i < r.end; ++i) {
-                const Token& t = tokens.tokens[i];
-                const bool expectIdent = (i - r.begin) % 2 == 0;
-                if (expectIdent ? t.type != TokenType::Ident : !t.isDelim('.'))
-                    return std::nullopt;
-                if (expectIdent) {
-                    if (t.isIdent("initial") || t.isIdent("inherit") || t.isIdent("unset") || t.isIdent("revert") ||
-                        t.isIdent("revert-layer") || t.isIdent("default"))
-                        return std::nullopt;
-                    path.emplace_back(t.value);
-                }
-            }
-            if ((r.end - r.begin) % 2 == 0)
-                return std::nullopt;  // ends with "."
-            paths.push_back(std::move(path));
-        }
-        auto layerOf = [&](const std::vector<std::string>& path) {
-            LayerId layer = context.layer;
-            for (const auto& name : path)
-                layer = rules_.namedLayer(layer, name);
-            return layer;
-        };
-        if (!rule.hasBlock) {
-            for (const auto& path : paths)
-                layerOf(path);  // declares the order
-            return std::nullopt;
-        }
-        if (paths.size() > 1)
-            return std::nullopt;
-        inner.layer = paths.empty() ? rules_.anonymousLayer(context.layer) : layerOf(paths.front());
-        return inner;
-    }
-    if (rule.atName == "scope") {
-        // https://www.w3.org/TR/css-cascade-6/#scoped-styles
-        if (!rule.hasBlock)
-            return std::nullopt;
-        TokenStream in(tokens, trimWhitespace(tokens, rule.prelude));
-        std::optional<SelectorList> root;
-        if (in.next().type == TokenType::OpenParen && !in.atEnd()) {
-            root = parseSelectorList(tokens, in.contentsOf(in.position()), {context.parent, context.parent != nullptr});
-            if (!root)
-                return std::nullopt;
-            in.consumeComponentValue();
-        }
-        if (!root)
-            return inner;  // FIXME: a prelude-less @scope is scoped to the <style> element's parent
-        auto roots = std::make_shared<const SelectorList>(std::move(*root));
-        SimpleSelector where;
-        where.kind = SimpleSelector::Kind::PseudoClass;
-        where.pseudo = PseudoClass::Where;
-        where.argument = roots;
-        SelectorList scopeRoot(1);
-        scopeRoot[0].compounds.emplace_back().simples.push_back(std::move(where));
-        in.discardWhitespace();
-        inner.scopeLimits = nullptr;  // FIXME: an @scope inside another is not held to the outer boundary
-        if (in.next().isIdent("to")) {
-            in.consume();
-            in.discardWhitespace();
-            if (in.next().type != TokenType::OpenParen || in.atEnd())
-                return std::nullopt;
-            // :scope in the boundary is the root too.
-            SelectorContext limitContext{&scopeRoot};
-            limitContext.scoped = true;
-            auto limit = parseSelectorList(tokens, in.contentsOf(in.position()), limitContext);
-            if (!limit)
-                return std::nullopt;
-            in.consumeComponentValue();
-            inner.scopeLimits = std::make_shared<const SelectorList>(std::move(*limit));
-        }
-        in.discardWhitespace();
-        if (!in.atEnd())
-            return std::nullopt;
-        inner.parent = &rules_.keepSelectors(std::move(scopeRoot));
-        inner.scopeRoots = std::move(roots);  // kept alive by the root selector's :where()
-        inner.scoped = true;
-        return inner;
-    }
+    if (rule.atName == "layer")
+        return enterLayerRule(inner, rule);
+    if (rule.atName == "scope")
+        return enterScopeRule(inner, rule);
     if (rule.atName == "counter-style") {
         if (auto style = parseCounterStyleRule(tokens, rule.prelude, rule.declarations))
             rules_.counterStyles().add(std::move(*style));
@@ -371,6 +321,81 @@ std::optional<SheetCompiler::Context> SheetCompiler::enterAtRule(const Context& 
     // @container needs layout to evaluate: it changes no style here.
     // Every other at-rule (@font-face, @keyframes, @page, unknown ones) sets no property of ours.
     return std::nullopt;
+}
+
+// An @layer statement declares the order of its layers; an @layer block
+// puts its rules in its one layer (`inner` is the context one deeper).
+std::optional<SheetCompiler::Context> SheetCompiler::enterLayerRule(Context inner, const SyntaxRule& rule)
+{
+    const std::optional<std::vector<std::vector<std::string>>> paths = layerNames(inner.tokens, rule.prelude);
+    if (!paths)
+        return std::nullopt;
+    const LayerId outer = inner.layer;
+    auto layerOf = [&](const std::vector<std::string>& path) {
+        LayerId layer = outer;
+        for (const auto& name : path)
+            layer = rules_.namedLayer(layer, name);
+        return layer;
+    };
+    if (!rule.hasBlock) {
+        for (const auto& path : *paths)
+            layerOf(path);  // declares the order
+        return std::nullopt;
+    }
+    if (paths->size() > 1)
+        return std::nullopt;
+    inner.layer = paths->empty() ? rules_.anonymousLayer(outer) : layerOf(paths->front());
+    return inner;
+}
+
+// https://www.w3.org/TR/css-cascade-6/#scoped-styles: the rules in the block
+// match within the scope root and above its limit (`inner` is the context
+// one deeper).
+std::optional<SheetCompiler::Context> SheetCompiler::enterScopeRule(Context inner, const SyntaxRule& rule)
+{
+    const TokenList& tokens = inner.tokens;
+    if (!rule.hasBlock)
+        return std::nullopt;
+    TokenStream in(tokens, trimWhitespace(tokens, rule.prelude));
+    std::optional<SelectorList> root;
+    if (in.next().type == TokenType::OpenParen && !in.atEnd()) {
+        root = parseSelectorList(tokens, in.contentsOf(in.position()), {inner.parent, inner.parent != nullptr});
+        if (!root)
+            return std::nullopt;
+        in.consumeComponentValue();
+    }
+    if (!root)
+        return inner;  // FIXME: a prelude-less @scope is scoped to the <style> element's parent
+    auto roots = std::make_shared<const SelectorList>(std::move(*root));
+    SimpleSelector where;
+    where.kind = SimpleSelector::Kind::PseudoClass;
+    where.pseudo = PseudoClass::Where;
+    where.argument = roots;
+    SelectorList scopeRoot(1);
+    scopeRoot[0].compounds.emplace_back().simples.push_back(std::move(where));
+    in.discardWhitespace();
+    inner.scopeLimits = nullptr;  // FIXME: an @scope inside another is not held to the outer boundary
+    if (in.next().isIdent("to")) {
+        in.consume();
+        in.discardWhitespace();
+        if (in.next().type != TokenType::OpenParen || in.atEnd())
+            return std::nullopt;
+        // :scope in the boundary is the root too.
+        SelectorContext limitContext{&scopeRoot};
+        limitContext.scoped = true;
+        auto limit = parseSelectorList(tokens, in.contentsOf(in.position()), limitContext);
+        if (!limit)
+            return std::nullopt;
+        in.consumeComponentValue();
+        inner.scopeLimits = std::make_shared<const SelectorList>(std::move(*limit));
+    }
+    in.discardWhitespace();
+    if (!in.atEnd())
+        return std::nullopt;
+    inner.parent = &rules_.keepSelectors(std::move(scopeRoot));
+    inner.scopeRoots = std::move(roots);  // kept alive by the root selector's :where()
+    inner.scoped = true;
+    return inner;
 }
 
 bool SheetCompiler::addImport(const Context& context, const SyntaxRule& rule)

@@ -41,6 +41,8 @@ private:
     // Does what the at-rule itself does; the context of the rules in its
     // block, or nothing when they do not apply.
     std::optional<Context> enterAtRule(const Context& context, const SyntaxRule& rule, bool& importAllowed);
+    std::optional<Context> enterLayerRule(Context inner, const SyntaxRule& rule);
+    std::optional<Context> enterScopeRule(Context inner, const SyntaxRule& rule);
     void addDeclarations(const Context& context, const std::vector<SyntaxDeclaration>& declarations);
     DeclarationBlock compileDeclarations(const Context& context, const std::vector<SyntaxDeclaration>& declarations);
     // Keeps the block of a rule that applies, noting whether it uses var().
