@@ -207,7 +207,7 @@ bool ArchiveInput::fillCompressed()
     z_stream& z = inflater_->stream;
     for (;;) {
         if (memberEnded_) {
-            if (!startMember())
+            if (stopAtMemberEnd_ || !startMember())
                 return false;
             if (decodeWholeMember()) {
                 if (size_ > 0)
@@ -243,6 +243,17 @@ bool ArchiveInput::fillCompressed()
             return true;
         }
     }
+}
+
+bool ArchiveInput::nextMemberStartsWith(std::string_view prefix)
+{
+    if (!atMemberEnd())
+        return false;
+    const bool stop = stopAtMemberEnd_;
+    stopAtMemberEnd_ = false;
+    const bool more = fill();
+    stopAtMemberEnd_ = stop;
+    return more && std::string_view(data_ + taken_, size_ - taken_).starts_with(prefix);
 }
 
 bool ArchiveInput::readLine(std::string& line, std::size_t maxLength)

@@ -46,6 +46,13 @@ public:
 
     // Whether the next byte opens a gzip member.
     bool atMemberStart() const { return compressed_ && position_ == memberPosition_; }
+    // While set, reading stops at the end of the current gzip member, as at
+    // the end of the input; atMemberEnd() then says so.
+    void setStopAtMemberEnd(bool stop) { stopAtMemberEnd_ = stop; }
+    bool atMemberEnd() const { return compressed_ && memberEnded_ && taken_ == size_ && !ended_; }
+    // At a member's end: whether the next member's bytes begin with
+    // `prefix`. They are decoded, not taken.
+    bool nextMemberStartsWith(std::string_view prefix);
 
     // One line of any length, of which only the first `keep` bytes are kept
     // in `head`; false at the end of the input.
@@ -90,6 +97,7 @@ private:
     std::uint64_t memberPosition_ = 0;    // where its bytes start in the uncompressed stream
     std::uint64_t fileSize_ = 0;
     bool memberEnded_ = true;  // the next compressed byte opens a new member
+    bool stopAtMemberEnd_ = false;
     bool ended_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "render/ascii.h"
 #include "warc/header_fields.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace morvane::warc {
@@ -43,13 +44,13 @@ RecordReader::Next RecordReader::next(RecordHeader& header)
         header.version = std::move(*foundVersion_);
         foundVersion_.reset();
         problemOffset_ = header.offset = foundOffset_;
-        damageAtMemberStart_ = false;
+        recordOpensMember_ = false;
     } else {
         // Records are separated by two line ends; be lenient about how many.
         int c;
         while ((c = input_.peek()) == '\r' || c == '\n')
             input_.skip(1);
-        damageAtMemberStart_ = input_.atMemberStart();
+        recordOpensMember_ = input_.atMemberStart();
         problemOffset_ = header.offset = input_.recordOffset();
         if (c < 0) {
             if (input_.error().empty())
@@ -100,31 +101,44 @@ RecordReader::Next RecordReader::next(RecordHeader& header)
     return Next::Record;
 }
 
-bool RecordReader::readBlock(std::string& block)
+bool RecordReader::passBlock(std::string* block)
 {
-    block.clear();
-    block.reserve(std::size_t(blockLeft_));
-    const std::uint64_t got = input_.read(blockLeft_, block);
-    const bool whole = got == blockLeft_;
-    blockLeft_ -= got;
-    if (!whole) {
-        problem_ = input_.error().empty() ? "the archive is cut short in this record" : input_.error();
+    const std::uint64_t length = blockLeft_;
+    if (block) {
+        // A Content-Length can lie: memory grows with the bytes that come.
+        constexpr std::uint64_t kMostReserved = 16 << 20;
+        block->clear();
+        block->reserve(std::size_t(std::min(blockLeft_, kMostReserved)));
     }
-    return whole;
-}
-
-bool RecordReader::skipBlock()
-{
-    const std::uint64_t got = input_.skip(blockLeft_);
-    const bool whole = got == blockLeft_;
-    blockLeft_ -= got;
-    if (!whole)
-        problem_ = input_.error().empty() ? "the archive is cut short in this record" : input_.error();
-    return whole;
+    for (;;) {
+        // A blocked gzip file may split a record over several members, so
+        // a member's end is the record's only where a record follows.
+        input_.setStopAtMemberEnd(recordOpensMember_);
+        blockLeft_ -= block ? input_.read(blockLeft_, *block) : input_.skip(blockLeft_);
+        input_.setStopAtMemberEnd(false);
+        if (blockLeft_ == 0)
+            return true;
+        if (!input_.atMemberEnd())
+            break;
+        if (input_.nextMemberStartsWith("WARC/")) {
+            problem_ = "the record's Content-Length (" + std::to_string(length) +
+                       " bytes) runs past the end of its gzip member (" + std::to_string(length - blockLeft_) +
+                       " bytes)";
+            blockLeft_ = 0;
+            atNextRecord_ = true;
+            return false;
+        }
+    }
+    problem_ = input_.error().empty() ? "the archive is cut short in this record" : input_.error();
+    return false;
 }
 
 bool RecordReader::recover()
 {
+    if (atNextRecord_) {
+        atNextRecord_ = false;
+        return true;
+    }
     exhausted_ = !findNextRecord();
     return !exhausted_;
 }
@@ -135,7 +149,7 @@ bool RecordReader::findNextRecord()
     // Each record in its own gzip member: the next member is the next record.
     // A gzip stream that cannot be decoded further has nothing more to give
     // but from a later member.
-    if (input_.compressed() && (damageAtMemberStart_ || !input_.error().empty()))
+    if (input_.compressed() && (recordOpensMember_ || !input_.error().empty()))
         return input_.resumeAtNextMember();
     if (!input_.error().empty())
         return false;

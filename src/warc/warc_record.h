@@ -38,16 +38,19 @@ public:
     // The offset of the damaged record.
     std::uint64_t problemOffset() const { return problemOffset_; }
 
-    // The current record's block, or its first `limit` bytes; false when the
-    // archive ends (or is damaged) before the block does.
-    bool readBlock(std::string& block);
-    // Passes over the current record's block; false when it is cut short.
-    bool skipBlock();
+    // The current record's block; false when the archive ends (or is
+    // damaged) before the block does. A record that opens a gzip member ends
+    // with it when the next member opens a record: a Content-Length past
+    // that end is wrong, and recover() goes on at that record.
+    bool readBlock(std::string& block) { return passBlock(&block); }
+    // Passes over the current record's block; false as readBlock.
+    bool skipBlock() { return passBlock(nullptr); }
     // After a Damaged record or a block cut short: moves to the next record
     // that can be found; false when none can.
     bool recover();
 
 private:
+    bool passBlock(std::string* block);
     bool findNextRecord();
 
     ArchiveInput& input_;
@@ -57,7 +60,8 @@ private:
     std::string line_;
     std::optional<std::string> foundVersion_;  // a version line recover() found
     std::uint64_t foundOffset_ = 0;
-    bool damageAtMemberStart_ = false;
+    bool recordOpensMember_ = false;
+    bool atNextRecord_ = false;  // a block ended early where the next record starts
     bool exhausted_ = false;  // recover() found nothing further
 };
 

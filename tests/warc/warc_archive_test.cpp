@@ -276,6 +276,17 @@ TEST(CrawlArchive, DamagedArchivesSayWhatWasCutShortAndGoOn)
     const std::string page = response("page", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n", "<p>page</p>");
     std::string cutMember = gzipMember(page);
     cutMember.resize(cutMember.size() / 2);
+    // The page's record claiming a longer block than it has: its member
+    // holds the block and the two line ends after it.
+    const std::size_t lengthAt = page.find("Content-Length: ") + 16;
+    const std::size_t blockSize = std::stoul(page.substr(lengthAt));
+    const auto claiming = [&](std::uint64_t length) {
+        return page.substr(0, lengthAt) + std::to_string(length) + page.substr(page.find("\r\n", lengthAt));
+    };
+    const auto pastMemberEnd = [&](std::uint64_t length) {
+        return "the record's Content-Length (" + std::to_string(length) + " bytes) runs past the end of its gzip " +
+               "member (" + std::to_string(blockSize + 4) + " bytes)";
+    };
     const Case cases[] = {
         {"cut short in its block (the last record)",
          page + page.substr(0, page.size() - 20),
@@ -292,6 +303,16 @@ TEST(CrawlArchive, DamagedArchivesSayWhatWasCutShortAndGoOn)
          gzipMember(page) + cutMember,
          {{Status::Ok, ""}, {Status::Failed, "the archive is cut short: its last gzip member ends early"}},
          false},
+        {"a Content-Length past the end of its gzip member",
+         gzipMember(claiming(blockSize + 5000)) + gzipMember(goodRecord()),
+         {{Status::Failed, pastMemberEnd(blockSize + 5000)}}},
+        {"a Content-Length past the largest page, in one gzip member",
+         gzipMember(claiming(1ULL << 40)) + gzipMember(goodRecord()),
+         {{Status::Failed, pastMemberEnd(1ULL << 40)}}},
+        {"a record split over two gzip members is read whole",
+         gzipMember(page.substr(0, page.size() - 10)) + gzipMember(page.substr(page.size() - 10)) +
+             gzipMember(goodRecord()),
+         {{Status::Ok, ""}}},
         {"Content-Length not a number",
          "WARC/1.0\r\nWARC-Type: response\r\nContent-Length: 12x\r\n\r\nabc\r\n\r\n" + goodRecord(),
          {{Status::Failed, "the record's Content-Length is not a number: 12x"}}},
