@@ -163,6 +163,13 @@ struct StyleResolver::Impl {
     }
     void compileShadowTreeSheets(const SheetLocation& base, const std::string& documentEncoding, bool quirks,
                                  bool& usesVariables);
+
+    class RuleCollector;
+    // The names of every element, made when first asked.
+    const std::unordered_set<std::uint32_t>& namesInDocument();
+    bool hasSubjectsInDocument(TreeRules& tree, const RuleData& rule);
+    void addStyleAttribute(const dom::Attribute* style, std::uint32_t context, DeclarationBlock& block);
+    void cascadePseudoElements(const RuleCollector& rules, ComputedStyle& computed);
 };
 
 // https://drafts.csswg.org/css-scoping/#shadow-dom: the sheets of a shadow
@@ -274,192 +281,246 @@ const CounterStyles& StyleResolver::counterStyles() const
     return impl_->document.compiled.counterStyles();
 }
 
-ComputedStyle StyleResolver::computeStyle(const Element* element, const ComputedStyle* parentStyle) const
-{
-    Impl& impl = *impl_;
-    const auto documentNames = [&impl]() -> const std::unordered_set<std::uint32_t>& {
-        if (!impl.documentNames) {
-            impl.documentNames.emplace();
-            const auto addNames = [&](const Element* e) {
-                forEachFeatureHash(e, impl.matchContext.quirksMode,
-                                   [&](std::uint32_t hash) { impl.documentNames->insert(hash); });
-            };
-            forEachElement(*impl.dom->node(), addNames);
-            for (const dom::ShadowRoot* root : impl.dom->shadowTrees().roots())
-                forEachElement(*root, addNames);
-        }
-        return *impl.documentNames;
-    };
-    // OPTIMIZATION: a :has() whose subject names no element has cannot match
-    // (thousands of such rules would each search); each rule is asked once.
-    const auto hasSubjectsInDocument = [&documentNames](TreeRules& tree, const RuleData& rule) {
-        if (rule.documentHashes.count == 0)
-            return true;
-        std::vector<std::int8_t>& known = tree.hasSubjectsInDocument;
-        if (known.empty())
-            known.assign(tree.rules.size(), -1);
-        std::int8_t& answer = known[rule.order];
-        if (answer < 0) {
-            answer = 1;
-            for (std::uint8_t i = 0; i < rule.documentHashes.count; ++i)
-                if (!documentNames().contains(rule.documentHashes.hashes[i]))
-                    answer = 0;
-        }
-        return answer == 1;
-    };
-    CascadeInput& input = impl.input;
-    input.clear();
-
+// The attributes the cascade reads of an element: its ID, its classes and
+// its style attribute, the first of each name (in no namespace).
+struct StyleAttributes {
     const dom::Attribute* id = nullptr;
     const dom::Attribute* classes = nullptr;
     const dom::Attribute* style = nullptr;
-    for (const dom::Attribute& a : element->attributes()) {
-        if (!a.prefix().empty())
-            continue;
-        if (!id && equalsIgnoringAsciiCase(a.localName, "id"))
-            id = &a;
-        else if (!classes && equalsIgnoringAsciiCase(a.localName, "class"))
-            classes = &a;
-        else if (!style && equalsIgnoringAsciiCase(a.localName, "style"))
-            style = &a;
+
+    explicit StyleAttributes(const Element* element)
+    {
+        for (const dom::Attribute& a : element->attributes()) {
+            if (!a.prefix().empty())
+                continue;
+            if (!id && equalsIgnoringAsciiCase(a.localName, "id"))
+                id = &a;
+            else if (!classes && equalsIgnoringAsciiCase(a.localName, "class"))
+                classes = &a;
+            else if (!style && equalsIgnoringAsciiCase(a.localName, "style"))
+                style = &a;
+        }
+    }
+};
+
+const std::unordered_set<std::uint32_t>& StyleResolver::Impl::namesInDocument()
+{
+    if (!documentNames) {
+        documentNames.emplace();
+        const auto addNames = [&](const Element* e) {
+            forEachFeatureHash(e, matchContext.quirksMode, [&](std::uint32_t hash) { documentNames->insert(hash); });
+        };
+        forEachElement(*dom->node(), addNames);
+        for (const dom::ShadowRoot* root : dom->shadowTrees().roots())
+            forEachElement(*root, addNames);
+    }
+    return *documentNames;
+}
+
+// OPTIMIZATION: a :has() whose subject names no element has cannot match
+// (thousands of such rules would each search); each rule is asked once.
+bool StyleResolver::Impl::hasSubjectsInDocument(TreeRules& tree, const RuleData& rule)
+{
+    if (rule.documentHashes.count == 0)
+        return true;
+    std::vector<std::int8_t>& known = tree.hasSubjectsInDocument;
+    if (known.empty())
+        known.assign(tree.rules.size(), -1);
+    std::int8_t& answer = known[rule.order];
+    if (answer < 0) {
+        answer = 1;
+        for (std::uint8_t i = 0; i < rule.documentHashes.count; ++i)
+            if (!namesInDocument().contains(rule.documentHashes.hashes[i]))
+                answer = 0;
+    }
+    return answer == 1;
+}
+
+// https://www.w3.org/TR/css-cascade-5/#filtering: the declarations of the
+// rules that match one element (or one of its pseudo-elements), from every
+// tree whose sheets reach it, each with its place in the cascade.
+class StyleResolver::Impl::RuleCollector {
+public:
+    RuleCollector(Impl& impl, const Element* element, const AncestorFilter& ancestors, const StyleAttributes& names)
+        : impl_(impl), element_(element), ancestors_(ancestors), trees_(impl.dom->shadowTrees()),
+          ownTree_(trees_.shadowRootOf(element)), keys_{typeSelectorTag(element), element->localName(),
+                                                        names.id ? names.id->value : std::string_view(),
+                                                        names.classes ? names.classes->value : std::string_view(),
+                                                        element->attributes()}
+    {
+        // The slots the element is assigned to, each in the shadow tree of
+        // the one before's host (DOM standard, "find flattened slottables").
+        // A slot of a shadow tree is flattened away, its assigned nodes in
+        // its place: ::slotted() matches those, never the slot.
+        const bool flattenedAway = element->is(html::Tag::Slot) && ownTree_;
+        for (const Element* slot = flattenedAway ? nullptr : trees_.assignedSlot(element); slot;
+             slot = trees_.assignedSlot(slot))
+            slots_.push_back(slot);
+        ownContext_ = static_cast<std::uint32_t>(1 + slots_.size());
     }
 
-    // OPTIMIZATION: a rule whose selector needs ancestor names that no
-    // ancestor has cannot match; the Bloom filter says so without a walk.
-    // (The filter is of the flat tree's ancestors: they include the tree's.)
-    const AncestorFilter ancestors =
-        filterOfAncestors(element, parentStyle ? &parentStyle->ancestorFilter : nullptr, impl.matchContext.quirksMode);
-
-    // The element's place among the trees: the tree holding it, and the
-    // slots it is assigned to, each in the shadow tree of the one before's
-    // host (DOM standard, "find flattened slottables").
-    const dom::ShadowTrees& trees = impl.dom->shadowTrees();
-    const dom::ShadowRoot* ownTree = trees.shadowRootOf(element);
-    std::vector<const Element*> slots;
-    // A slot of a shadow tree is flattened away, its assigned nodes in its
-    // place: ::slotted() matches those, never the slot.
-    const bool flattenedAway = element->is(html::Tag::Slot) && ownTree;
-    for (const Element* slot = flattenedAway ? nullptr : trees.assignedSlot(element); slot;
-         slot = trees.assignedSlot(slot))
-        slots.push_back(slot);
     // The contexts, innermost first: the element's shadow tree (its :host
     // rules), its slots' trees from the last one's, its own tree, its host's
     // tree (::part() rules).
-    const auto ownContext = static_cast<std::uint32_t>(1 + slots.size());
+    std::uint32_t ownContext() const { return ownContext_; }
 
-    const IndexKeys elementKeys{typeSelectorTag(element), element->localName(), id ? id->value : std::string_view(),
-                                classes ? classes->value : std::string_view(), element->attributes()};
+    void collectMatchingRules(PseudoElement pseudo, CascadeInput& into) const
+    {
+        const auto matchesElement = [&](const RuleData& rule, const MatchContext& context) {
+            return pseudo == PseudoElement::None ? matchesSelector(*rule.selector, element_, context)
+                                                 : matchesPseudoElementSelector(*rule.selector, element_, context);
+        };
+        if (const dom::ShadowRoot* root = element_->shadowRoot()) {
+            // Only :host rules can match the host, all in the keyless bucket.
+            if (TreeRules* hostRules = impl_.rulesOf(root))
+                collectFrom(*hostRules, pseudo, {}, root, 0, into, matchesElement);
+        }
+        if (pseudo == PseudoElement::None)
+            collectSlottedRules(into);
+        // The user-agent sheet applies in every tree, the document's sheets in its own.
+        collectFrom(impl_.userAgent, pseudo, keys_, nullptr, ownContext_, into, matchesElement);
+        if (TreeRules* treeRules = impl_.rulesOf(ownTree_))
+            collectFrom(*treeRules, pseudo, keys_, ownTree_, ownContext_, into, matchesElement);
+        if (pseudo == PseudoElement::None && ownTree_)
+            collectPartRules(into);
+    }
+
+private:
+    void collectSlottedRules(CascadeInput& into) const
+    {
+        for (std::size_t i = slots_.size(); i-- > 0;) {
+            const dom::ShadowRoot* slotTree = trees_.shadowRootOf(slots_[i]);
+            if (TreeRules* slotRules = impl_.rulesOf(slotTree)) {
+                const auto context = static_cast<std::uint32_t>(slots_.size() - i);
+                collectFrom(*slotRules, PseudoElement::Slotted, keys_, slotTree, context, into,
+                            [&](const RuleData& rule, const MatchContext& matchContext) {
+                                return matchesSlottedSelector(*rule.selector, element_, slots_[i], matchContext);
+                            });
+            }
+        }
+    }
+
+    void collectPartRules(CascadeInput& into) const
+    {
+        const Element* host = ownTree_->host();
+        const dom::ShadowRoot* hostTree = trees_.shadowRootOf(host);
+        TreeRules* hostRules = impl_.rulesOf(hostTree);
+        if (hostRules && hasAttribute(element_, "part"))
+            collectFrom(*hostRules, PseudoElement::Part, {}, hostTree, ownContext_ + 1, into,
+                        [&](const RuleData& rule, const MatchContext& matchContext) {
+                            return matchesPartSelector(*rule.selector, element_, host, matchContext);
+                        });
+    }
+
     // The declarations of the rules of `tree` in the index of `pseudo` that
     // may match `keys` and that `matches` (given the rule and the context
     // of the tree's sheets) says match.
-    const auto collectFrom = [&](TreeRules& tree, PseudoElement pseudo, const IndexKeys& keys,
-                                 const dom::ShadowRoot* scope, std::uint32_t context, CascadeInput& into,
-                                 auto&& matches) {
-        MatchContext matchContext = impl.matchContext;
+    template <typename Matches>
+    void collectFrom(TreeRules& tree, PseudoElement pseudo, const IndexKeys& keys, const dom::ShadowRoot* scope,
+                     std::uint32_t context, CascadeInput& into, Matches&& matches) const
+    {
+        MatchContext matchContext = impl_.matchContext;
         matchContext.scope = scope;
         tree.rules.index(pseudo).forCandidates(
             keys.tag, keys.localName, keys.id, keys.classes, keys.attributes, tree.rules.caseInsensitiveKeys(),
             [&](const RuleData& rule) {
+                // OPTIMIZATION: a rule whose selector needs ancestor names
+                // that no ancestor has cannot match; the Bloom filter says so
+                // without a walk.
                 for (std::uint8_t i = 0; i < rule.ancestorHashes.count; ++i)
-                    if (!mayContain(ancestors, rule.ancestorHashes.hashes[i]))
+                    if (!mayContain(ancestors_, rule.ancestorHashes.hashes[i]))
                         return;
-                if (!hasSubjectsInDocument(tree, rule) || !matches(rule, matchContext))
+                if (!impl_.hasSubjectsInDocument(tree, rule) || !matches(rule, matchContext))
                     return;
                 CascadeSource source{rule.origin,      context,   false, rule.layer, tree.rules.layerRank(rule.layer),
                                      rule.specificity, rule.order};
                 if (rule.scopeRoots)
-                    source.scopeNearness = scopeNearness(*rule.scopeRoots, element, matchContext);
-                into.add(*rule.block, source, impl.computeCustomProperties && pseudo == PseudoElement::None);
+                    source.scopeNearness = scopeNearness(*rule.scopeRoots, element_, matchContext);
+                into.add(*rule.block, source, impl_.computeCustomProperties && pseudo == PseudoElement::None);
             });
-    };
-    // Every rule for the element (or one of its pseudo-elements) from the
-    // trees whose sheets reach it.
-    auto collect = [&](PseudoElement pseudo, CascadeInput& into) {
-        const auto matchesElement = [&](const RuleData& rule, const MatchContext& context) {
-            return pseudo == PseudoElement::None ? matchesSelector(*rule.selector, element, context)
-                                                 : matchesPseudoElementSelector(*rule.selector, element, context);
-        };
-        if (const dom::ShadowRoot* root = element->shadowRoot()) {
-            // Only :host rules can match the host, all in the keyless bucket.
-            if (TreeRules* hostRules = impl.rulesOf(root))
-                collectFrom(*hostRules, pseudo, {}, root, 0, into, matchesElement);
-        }
-        if (pseudo == PseudoElement::None) {
-            for (std::size_t i = slots.size(); i-- > 0;) {
-                const dom::ShadowRoot* slotTree = trees.shadowRootOf(slots[i]);
-                if (TreeRules* slotRules = impl.rulesOf(slotTree)) {
-                    const auto context = static_cast<std::uint32_t>(slots.size() - i);
-                    collectFrom(*slotRules, PseudoElement::Slotted, elementKeys, slotTree, context, into,
-                                [&](const RuleData& rule, const MatchContext& matchContext) {
-                                    return matchesSlottedSelector(*rule.selector, element, slots[i], matchContext);
-                                });
-                }
-            }
-        }
-        // The user-agent sheet applies in every tree, the document's sheets in its own.
-        collectFrom(impl.userAgent, pseudo, elementKeys, nullptr, ownContext, into, matchesElement);
-        if (TreeRules* treeRules = impl.rulesOf(ownTree))
-            collectFrom(*treeRules, pseudo, elementKeys, ownTree, ownContext, into, matchesElement);
-        if (ownTree) {
-            const Element* host = ownTree->host();
-            const dom::ShadowRoot* hostTree = trees.shadowRootOf(host);
-            TreeRules* hostRules = impl.rulesOf(hostTree);
-            if (pseudo == PseudoElement::None && hostRules && hasAttribute(element, "part"))
-                collectFrom(*hostRules, PseudoElement::Part, {}, hostTree, ownContext + 1, into,
-                            [&](const RuleData& rule, const MatchContext& matchContext) {
-                                return matchesPartSelector(*rule.selector, element, host, matchContext);
-                            });
-        }
-    };
-    collect(PseudoElement::None, input);
-
-    // The style attribute: author origin, above every rule.
-    DeclarationBlock inlineBlock;
-    if (style && !style->value.empty()) {
-        const TokenList tokens(style->value);
-        for (const auto& d : parseDeclarationList(tokens, {0, tokens.endIndex()}))
-            addDeclaration(tokens, d, inlineBlock);
-        if (setsTooManyProperties(inlineBlock))
-            inlineBlock = {};
-        CascadeSource source{Origin::Author, ownContext, true, 0, impl.document.compiled.layerRank(0), 0, 0};
-        input.add(inlineBlock, source, impl.computeCustomProperties);
     }
 
-    ComputedStyle computed = cascadeStyle(input, parentStyle, impl.computeCustomProperties, impl.substitutions);
+    Impl& impl_;
+    const Element* element_;
+    const AncestorFilter& ancestors_;
+    const dom::ShadowTrees& trees_;
+    const dom::ShadowRoot* ownTree_;
+    std::vector<const Element*> slots_;
+    std::uint32_t ownContext_ = 0;
+    IndexKeys keys_;
+};
+
+// The style attribute: author origin, above every rule. Its declarations are
+// kept in `block` for the cascade to read.
+void StyleResolver::Impl::addStyleAttribute(const dom::Attribute* style, std::uint32_t context, DeclarationBlock& block)
+{
+    if (!style || style->value.empty())
+        return;
+    const TokenList tokens(style->value);
+    for (const auto& d : parseDeclarationList(tokens, {0, tokens.endIndex()}))
+        addDeclaration(tokens, d, block);
+    if (setsTooManyProperties(block))
+        block = {};
+    CascadeSource source{Origin::Author, context, true, 0, document.compiled.layerRank(0), 0, 0};
+    input.add(block, source, computeCustomProperties);
+}
+
+// The pseudo-elements that change what innerText gives around or in the
+// element, each cascaded from the rules for it.
+void StyleResolver::Impl::cascadePseudoElements(const RuleCollector& rules, ComputedStyle& computed)
+{
+    for (const PseudoElement pseudo :
+         {PseudoElement::Before, PseudoElement::After, PseudoElement::FirstLine, PseudoElement::FirstLetter}) {
+        if (userAgent.rules.index(pseudo).empty() && document.compiled.index(pseudo).empty() &&
+            rulesOfShadowTree.empty())
+            continue;
+        pseudoInput.clear();
+        rules.collectMatchingRules(pseudo, pseudoInput);
+        if (pseudoInput.declarations.empty())
+            continue;
+        switch (pseudo) {
+        case PseudoElement::Before:
+            computed.before = cascadeGeneratedContent(pseudoInput, computed, substitutions);
+            break;
+        case PseudoElement::After:
+            computed.after = cascadeGeneratedContent(pseudoInput, computed, substitutions);
+            break;
+        case PseudoElement::FirstLine:
+            computed.firstLineTextTransform = cascadeTextTransform(pseudoInput, computed, substitutions);
+            break;
+        case PseudoElement::FirstLetter:
+            computed.firstLetterTextTransform = cascadeTextTransform(pseudoInput, computed, substitutions);
+            break;
+        case PseudoElement::None:
+        case PseudoElement::Slotted:
+        case PseudoElement::Part: break;
+        }
+    }
+}
+
+// https://www.w3.org/TR/css-cascade-5/#value-stages: the declared values
+// (filtering), the cascaded values and their defaulting (cascadeStyle), and
+// the fix-ups that depend on the parent and the element.
+ComputedStyle StyleResolver::computeStyle(const Element* element, const ComputedStyle* parentStyle) const
+{
+    Impl& impl = *impl_;
+    const StyleAttributes attributes(element);
+    // The Bloom filter of the ancestors' names (of the flat tree's ancestors:
+    // they include the tree's).
+    const AncestorFilter ancestors =
+        filterOfAncestors(element, parentStyle ? &parentStyle->ancestorFilter : nullptr, impl.matchContext.quirksMode);
+    const Impl::RuleCollector rules(impl, element, ancestors, attributes);
+
+    impl.input.clear();
+    rules.collectMatchingRules(PseudoElement::None, impl.input);
+    DeclarationBlock inlineBlock;
+    impl.addStyleAttribute(attributes.style, rules.ownContext(), inlineBlock);
+
+    ComputedStyle computed = cascadeStyle(impl.input, parentStyle, impl.computeCustomProperties, impl.substitutions);
     adjustComputedStyle(computed, element, parentStyle);
     computed.ancestorFilter = withElement(ancestors, element, impl.matchContext.quirksMode);
-
-    // The pseudo-elements that change what innerText gives around or in the element.
-    if (computed.display != Display::None && !isReplacedOrControl(element)) {
-        for (const PseudoElement pseudo :
-             {PseudoElement::Before, PseudoElement::After, PseudoElement::FirstLine, PseudoElement::FirstLetter}) {
-            if (impl.userAgent.rules.index(pseudo).empty() && impl.document.compiled.index(pseudo).empty() &&
-                impl.rulesOfShadowTree.empty())
-                continue;
-            CascadeInput& pseudoInput = impl.pseudoInput;
-            pseudoInput.clear();
-            collect(pseudo, pseudoInput);
-            if (pseudoInput.declarations.empty())
-                continue;
-            switch (pseudo) {
-            case PseudoElement::Before:
-                computed.before = cascadeGeneratedContent(pseudoInput, computed, impl.substitutions);
-                break;
-            case PseudoElement::After:
-                computed.after = cascadeGeneratedContent(pseudoInput, computed, impl.substitutions);
-                break;
-            case PseudoElement::FirstLine:
-                computed.firstLineTextTransform = cascadeTextTransform(pseudoInput, computed, impl.substitutions);
-                break;
-            case PseudoElement::FirstLetter:
-                computed.firstLetterTextTransform = cascadeTextTransform(pseudoInput, computed, impl.substitutions);
-                break;
-            case PseudoElement::None:
-            case PseudoElement::Slotted:
-            case PseudoElement::Part: break;
-            }
-        }
-    }
+    if (computed.display != Display::None && !isReplacedOrControl(element))
+        impl.cascadePseudoElements(rules, computed);
     return computed;
 }
 
