@@ -52,6 +52,44 @@ bool isFormInTable(const Element* parent, const Element* child)
     return child->is(Tag::Form) && parent->hasKind(html::FosterParenting);
 }
 
+// https://html.spec.whatwg.org/multipage/iframe-embed-object.html#the-embed-element:
+// an <embed> with neither src nor type represents nothing.
+bool isEmbedWithoutResource(const Element* element)
+{
+    return element->is(Tag::Embed) && !element->hasAttribute("src") && !element->hasAttribute("type");
+}
+
+// Whether an <object> has fallback content: a child other than white space
+// and <param> (a comment counts).
+bool hasFallbackContent(const Element* object)
+{
+    for (const dom::Node* child = object->firstChild(); child; child = child->nextSibling()) {
+        if (const dom::Text* text = child->asText()) {
+            if (!std::all_of(text->data().begin(), text->data().end(), isAsciiWhitespace))
+                return true;
+        } else if (!child->asElement() || !child->asElement()->is(Tag::Param)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Chromium: an <object> without fallback content is an empty replaced box
+// when it has nothing to load, or names a type that is neither an image nor
+// a document (a plugin it has no player for). One that loads a resource
+// which is not there shows its fallback content (none) instead.
+bool isEmptyObject(const Element* element)
+{
+    if (!element->is(Tag::Object) || hasFallbackContent(element))
+        return false;
+    const dom::Attribute* data = element->findAttribute("data");
+    if (!data || data->value.empty())
+        return true;
+    const dom::Attribute* type = element->findAttribute("type");
+    const std::string_view mime = type ? trimAsciiWhitespace(type->value) : std::string_view();
+    return !mime.empty() && !startsWithIgnoringAsciiCase(mime, "image/") && !startsWithIgnoringAsciiCase(mime, "text/");
+}
+
 // https://html.spec.whatwg.org/multipage/form-elements.html#concept-select-size
 bool isListBox(const Element* select)
 {
@@ -259,7 +297,7 @@ void applyElementRules(Box& box, ChildContent parentContent)
         break;
     default: break;
     }
-    if (box.node->hasKind(html::Replaced)) {
+    if (box.node->hasKind(html::Replaced) || isEmptyObject(box.node)) {
         box.content = ChildContent::Nothing;
         if (box.outer == OuterBox::Inline || box.outer == OuterBox::None)
             box.outer = OuterBox::AtomicInline;
@@ -287,7 +325,7 @@ bool holdsFirstLine(const Box& box)
 
 ChildBox childBoxIn(const Box& parent, const Element* child, bool& firstTaken)
 {
-    if (isFormInTable(parent.node, child))
+    if (isFormInTable(parent.node, child) || isEmbedWithoutResource(child))
         return ChildBox::None;
     if (child->ns() == html::Namespace::Svg && !passesConditionalProcessing(child))
         return ChildBox::None;
