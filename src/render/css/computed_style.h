@@ -63,6 +63,7 @@ using CustomPropertyMap = std::vector<std::pair<std::string, CustomValue>>;
 struct GeneratedText {
     std::string_view text;
     bool counter = false;  // a counter's value (Chromium: ::first-letter looks past it)
+    bool image = false;    // an image, no text: an atomic inline among the text
 };
 
 // Added: an element's ::before or ::after box. innerText leaves its text out,

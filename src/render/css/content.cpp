@@ -87,7 +87,7 @@ std::optional<ContentValue> parseContentList(const TokenList& tokens, TokenRange
         switch (t.type) {
         case TokenType::Whitespace: in.consume(); continue;
         case TokenType::String: appendText(content, t.value); break;
-        case TokenType::Url: break;
+        case TokenType::Url: content.items.emplace_back().kind = ContentValue::Item::Kind::Image; break;
         case TokenType::Ident:
             if (equalsIgnoringAsciiCase(t.value, "open-quote"))
                 appendText(content, "\xE2\x80\x9C");
@@ -110,7 +110,9 @@ std::optional<ContentValue> parseContentList(const TokenList& tokens, TokenRange
                 if (!counter)
                     return std::nullopt;
                 content.items.push_back(std::move(*counter));
-            } else if (!isImageFunction(t)) {
+            } else if (isImageFunction(t)) {
+                content.items.emplace_back().kind = ContentValue::Item::Kind::Image;
+            } else {
                 return std::nullopt;
             }
             break;
@@ -140,6 +142,7 @@ void appendGeneratedText(const ContentValue& content, const Element* element, co
         switch (item.kind) {
         case ContentValue::Item::Kind::Text: text = item.text; break;
         case ContentValue::Item::Kind::Attribute: text = attributeValue(element, item.text); break;
+        case ContentValue::Item::Kind::Image: pieces.push_back({{}, false, true}); continue;
         case ContentValue::Item::Kind::Counter:
         case ContentValue::Item::Kind::Counters: {
             if (!item.symbols && equalsIgnoringAsciiCase(item.styleName, "none"))

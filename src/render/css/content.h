@@ -24,10 +24,10 @@ struct CounterStyle;
 
 struct ContentValue {
     struct Item {
-        enum class Kind : std::uint8_t { Text, Attribute, Counter, Counters };
+        enum class Kind : std::uint8_t { Text, Attribute, Counter, Counters, Image };
         Kind kind = Kind::Text;
         // Text: the literal; Attribute: the attribute's name, lowercase;
-        // Counter(s): the counter's name.
+        // Counter(s): the counter's name; Image: nothing.
         std::string text;
         std::string separator;                        // Counters
         std::string styleName = "decimal";            // Counter(s)
@@ -43,7 +43,7 @@ std::optional<ContentValue> parseContentList(const TokenList& tokens, TokenRange
 // The text of a box with `content` for `element`, piece by piece: views into
 // `content`, into the element's attribute values and, for the counters in
 // scope as `styles` write them, into `storage`, so they live as long as all
-// three do. Empty pieces are left out.
+// three do. Empty pieces of text are left out; an image is a piece of its own.
 void appendGeneratedText(const ContentValue& content, const dom::Element* element, const CounterScopes& counters,
                          const CounterStyles& styles, std::deque<std::string>& storage,
                          std::vector<GeneratedText>& pieces);

@@ -319,15 +319,27 @@ void collectGeneratedBox(Frame& owner, const css::GeneratedContent& box, Collect
     if (box.outOfFlow)
         return;  // the line around it stays whole
     if (hasTrait(box.display, css::InlineFlow)) {
-        if (!text.empty())
-            collectText(owner, text, box.whiteSpaceCollapse, TextSource::Generated, state);
+        // An image in the content is an atomic inline between its runs of text.
+        std::span<const css::GeneratedText> rest(text);
+        while (!rest.empty()) {
+            const std::size_t run = static_cast<std::size_t>(
+                std::find_if(rest.begin(), rest.end(), [](const css::GeneratedText& piece) { return piece.image; }) -
+                rest.begin());
+            if (run > 0)
+                collectText(owner, rest.first(run), box.whiteSpaceCollapse, TextSource::Generated, state);
+            if (run == rest.size())
+                break;
+            enterAtomicInline(state);
+            leaveAtomicInline(state);
+            rest = rest.subspan(run + 1);
+        }
     } else if (outerBoxOf(box.display) == OuterBox::AtomicInline) {
         enterAtomicInline(state);
         leaveAtomicInline(state);
     } else {
         startNewLine(state);
         if (!text.empty())
-            state.firstLetter.reset();
+            state.firstLetter.reset();  // an image takes the place of the first letter too
     }
 }
 
