@@ -387,6 +387,17 @@ void showOption(ComputedStyle& style, const Box& list)
         style.visibility = list.style.visibility;
 }
 
+bool hasDefaultSummary(const Box& box)
+{
+    if (!box.node->is(Tag::Details) || box.content == ChildContent::Nothing)
+        return false;
+    for (const Element* child = box.node->firstElementChild(); child; child = child->nextElementSibling()) {
+        if (child->is(Tag::Summary))
+            return false;
+    }
+    return true;
+}
+
 bool rendersTextChildren(const Box& parent)
 {
     switch (parent.content) {

@@ -94,6 +94,11 @@ Box contentsOnlyBox(const Box& parent, const dom::Element* element);
 // (repros/select-visibility).
 void showOption(css::ComputedStyle& style, const Box& list);
 
+// Chromium: a <details> without a <summary> child lays out a summary of its
+// own (its shadow tree's "Details") after its ::before box: a block line
+// that takes the first letter and the first line, and is never written.
+bool hasDefaultSummary(const Box& box);
+
 // Whether the Text children of the box are laid out.
 bool rendersTextChildren(const Box& parent);
 

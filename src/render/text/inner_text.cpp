@@ -411,6 +411,11 @@ void openElement(Frame& frame, CollectionState& state)
         placeInsideMarker(state);
     if (frame.style.before && hasGeneratedBoxes(frame))
         collectGeneratedBox(frame, *frame.style.before, state);
+    if (hasDefaultSummary(frame)) {
+        startNewLine(state);
+        state.firstLetter.reset();
+        state.firstLine.reset();
+    }
     if (frame.content == ChildContent::OptionLabel)
         collectText(frame, optionLabel(frame.node), css::WhiteSpaceCollapse::Collapse,
                     frame.written ? TextSource::Node : TextSource::ShadowTree, state);
