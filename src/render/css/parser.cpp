@@ -323,6 +323,47 @@ StyleSheetParser::StyleSheetParser(std::string_view css) : reader_(css)
     tokens_.tokens.reserve(css.size() / 4 + 1);
 }
 
+// Reads the tokens of the rule that starts with `first` into tokens_: up
+// to the end of the rule, or to the "{" of a group rule's block (then it
+// says so), or to the "}" that closes the group the rule is in.
+bool StyleSheetParser::readRuleTokens(Token first, bool topLevel)
+{
+    const bool atRule = first.type == TokenType::AtKeyword;
+    // An at-rule whose block holds descriptors is read whole, as a rule.
+    const bool groupAtRule = atRule && !holdsDescriptors(asciiLowercase(first.value));
+    std::vector<Token>& tokens = tokens_.tokens;
+    tokens.clear();
+    openBlocks_.clear();
+    for (Token t = std::move(first);; t = reader_.next()) {
+        const TokenType type = t.type;
+        if (type == TokenType::EndOfFile)
+            return false;
+        if (openBlocks_.empty()) {
+            // An at-rule's block at this level holds rules: a group.
+            if (groupAtRule && type == TokenType::OpenCurly)
+                return true;
+            // A "}" here closes the group the rule is in (ending the
+            // rule); at the top level it is part of the rule.
+            if (!topLevel && type == TokenType::CloseCurly) {
+                groupClosed_ = true;
+                return false;
+            }
+        }
+        tokens.push_back(std::move(t));
+        if (TokenStream::opensBlock(type)) {
+            openBlocks_.push_back(type);
+        } else if (!openBlocks_.empty()) {
+            if (TokenStream::closesBlock(openBlocks_.back(), type)) {
+                openBlocks_.pop_back();
+                if (openBlocks_.empty() && type == TokenType::CloseCurly)
+                    return false;  // a style rule's block
+            }
+        } else if (atRule && type == TokenType::Semicolon) {
+            return false;
+        }
+    }
+}
+
 // The tokens of one rule are those that parsing the whole sheet would
 // consume for it: from its first token to the ";" that ends an at-rule or
 // the "}" that closes its block, or up to the "}" that closes the group it
@@ -352,44 +393,8 @@ StyleSheetParser::Item StyleSheetParser::next()
             --groups_;
             return Item::GroupEnd;
         }
-        const bool atRule = t.type == TokenType::AtKeyword;
-        // An at-rule whose block holds descriptors is read whole, as a rule.
-        const bool groupAtRule = atRule && !holdsDescriptors(asciiLowercase(t.value));
-        bool opensGroup = false;
-        std::vector<Token>& tokens = tokens_.tokens;
-        tokens.clear();
-        openBlocks_.clear();
-        for (;; t = reader_.next()) {
-            const TokenType type = t.type;
-            if (type == TokenType::EndOfFile)
-                break;
-            if (openBlocks_.empty()) {
-                // An at-rule's block at this level holds rules: a group.
-                if (groupAtRule && type == TokenType::OpenCurly) {
-                    opensGroup = true;
-                    break;
-                }
-                // A "}" here closes the group the rule is in (ending the
-                // rule); at the top level it is part of the rule.
-                if (!topLevel && type == TokenType::CloseCurly) {
-                    groupClosed_ = true;
-                    break;
-                }
-            }
-            tokens.push_back(std::move(t));
-            if (TokenStream::opensBlock(type)) {
-                openBlocks_.push_back(type);
-            } else if (!openBlocks_.empty()) {
-                if (TokenStream::closesBlock(openBlocks_.back(), type)) {
-                    openBlocks_.pop_back();
-                    if (openBlocks_.empty() && type == TokenType::CloseCurly)
-                        break;  // a style rule's block
-                }
-            } else if (atRule && type == TokenType::Semicolon) {
-                break;
-            }
-        }
-        tokens.emplace_back();  // an EndOfFile token ends every list
+        const bool opensGroup = readRuleTokens(std::move(t), topLevel);
+        tokens_.tokens.emplace_back();  // an EndOfFile token ends every list
         tokens_.matchBlocks();
         Parser parser(tokens_, static_cast<int>(groups_));
         TokenStream in(tokens_, {0, tokens_.endIndex()});

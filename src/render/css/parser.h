@@ -51,6 +51,8 @@ public:
     const TokenList& tokens() const { return tokens_; }
 
 private:
+    bool readRuleTokens(Token first, bool topLevel);
+
     TokenReader reader_;
     TokenList tokens_;
     SyntaxRule rule_;
