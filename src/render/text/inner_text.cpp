@@ -174,6 +174,45 @@ void leaveElement(const Frame& frame, CollectionState& state)
     }
 }
 
+// A Text node's text on the line, after white-space processing: the
+// ::first-letter and ::first-line transforms where they reach, then the
+// element's own (`original` is the node's text before processing).
+void transformText(const Frame& parent, std::string_view rest, std::string_view original, CollectionState& state,
+                   std::string& transformed)
+{
+    if (state.firstLetter) {
+        const std::size_t letter = firstLetterLength(rest);
+        // Chromium: on a first line with a ::first-line style, innerText
+        // leaves the ::first-letter text out.
+        // FIXME: so it does for a ::first-letter rule that sets no
+        // property we compute (only color, say), which the style lacks.
+        if (state.firstLine)
+            passText(rest.substr(0, letter), state.transform);
+        else
+            applyTextTransform(rest.substr(0, letter), *state.firstLetter, parent.language, state.transform,
+                               transformed);
+        rest.remove_prefix(letter);
+        state.firstLetter.reset();
+    }
+    if (state.firstLine) {
+        // The first line runs to a preserved line break, a <br> or the
+        // block's end.
+        // FIXME: a first line that wraps ends at the last word that fits,
+        // which needs line layout with the page's fonts (corpus case 0069:
+        // width: 0 ends it at the first space).
+        const std::size_t lineEnd = rest.find('\n');
+        const std::string_view onFirstLine = rest.substr(0, lineEnd);
+        if (parent.style.textTransform == state.firstLine->inherited) {
+            applyTextTransform(onFirstLine, state.firstLine->transform, parent.language, state.transform, transformed);
+            rest.remove_prefix(onFirstLine.size());
+        }
+        if (lineEnd != std::string_view::npos)
+            state.firstLine.reset();
+    }
+    applyTextTransform(rest, transformForText(parent.style.textTransform, original), parent.language, state.transform,
+                       transformed);
+}
+
 // Step 4: a Text node's text after CSS white-space processing and
 // text-transform; step 2: nothing of it when it is not visible. A generated
 // box's text comes in pieces and is never written: all that counts of it is
@@ -218,39 +257,7 @@ void collectText(const Frame& parent, std::span<const css::GeneratedText> pieces
         // Transformed even when not written: capitalize needs to know whether
         // a word goes on.
         std::string transformed;
-        std::string_view rest = state.scratch;
-        if (state.firstLetter) {
-            const std::size_t letter = firstLetterLength(rest);
-            // Chromium: on a first line with a ::first-line style, innerText
-            // leaves the ::first-letter text out.
-            // FIXME: so it does for a ::first-letter rule that sets no
-            // property we compute (only color, say), which the style lacks.
-            if (state.firstLine)
-                passText(rest.substr(0, letter), state.transform);
-            else
-                applyTextTransform(rest.substr(0, letter), *state.firstLetter, parent.language, state.transform,
-                                   transformed);
-            rest.remove_prefix(letter);
-            state.firstLetter.reset();
-        }
-        if (state.firstLine) {
-            // The first line runs to a preserved line break, a <br> or the
-            // block's end.
-            // FIXME: a first line that wraps ends at the last word that fits,
-            // which needs line layout with the page's fonts (corpus case 0069:
-            // width: 0 ends it at the first space).
-            const std::size_t lineEnd = rest.find('\n');
-            const std::string_view onFirstLine = rest.substr(0, lineEnd);
-            if (parent.style.textTransform == state.firstLine->inherited) {
-                applyTextTransform(onFirstLine, state.firstLine->transform, parent.language, state.transform,
-                                   transformed);
-                rest.remove_prefix(onFirstLine.size());
-            }
-            if (lineEnd != std::string_view::npos)
-                state.firstLine.reset();
-        }
-        applyTextTransform(rest, transformForText(parent.style.textTransform, pieces[i].text), parent.language,
-                           state.transform, transformed);
+        transformText(parent, state.scratch, pieces[i].text, state, transformed);
         if (visible)
             state.builder.emitText(transformed);
     }
@@ -292,6 +299,23 @@ void placeChild(Frame& parent, TablePart part, CollectionState& state)
     placeInTable(parent, parent.anonymous, part, state);
     if (whitespace && !parent.anonymous.table)
         collectText(parent, whitespace->data(), parent.style.whiteSpaceCollapse, parent.deferredSource, state);
+}
+
+// A Text child of `parent`'s box, laid out among the table parts of
+// `layout`'s: white space after a run of rows and cells waits to see what
+// follows; other text goes in the anonymous cell around it.
+void collectTextNode(const Frame& parent, Frame& layout, const dom::Text* node, TextSource source,
+                     CollectionState& state)
+{
+    const std::string_view text = node->data();
+    if (isWhitespaceOnly(text) && layout.anonymous.table) {
+        layout.deferredWhitespace = node;
+        layout.deferredSource = source;
+        return;
+    }
+    if (!isWhitespaceOnly(text))
+        placeChild(layout, TablePart::None, state);
+    collectText(parent, text, parent.style.whiteSpaceCollapse, source, state);
 }
 
 // A <wbr> writes nothing, but the segment break right after it goes.
@@ -503,18 +527,8 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
             state.builder.selectSegment(trees.placeAmongChildren(node));
         const bool written = trees.inDocumentTree(*node);
         if (const dom::Text* textNode = node->asText()) {
-            if (rendersTextChildren(top)) {
-                const std::string_view text = textNode->data();
-                const TextSource source = written ? TextSource::Node : TextSource::ShadowTree;
-                if (isWhitespaceOnly(text) && layout.anonymous.table) {
-                    layout.deferredWhitespace = textNode;
-                    layout.deferredSource = source;
-                    continue;
-                }
-                if (!isWhitespaceOnly(text))
-                    placeChild(layout, TablePart::None, state);
-                collectText(top, text, top.style.whiteSpaceCollapse, source, state);
-            }
+            if (rendersTextChildren(top))
+                collectTextNode(top, layout, textNode, written ? TextSource::Node : TextSource::ShadowTree, state);
             continue;
         }
         const Element* child = node->asElement();
