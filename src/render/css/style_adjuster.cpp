@@ -15,6 +15,11 @@ bool isReplacedOrControl(const Element* element)
     return element->hasKind(html::UnboxedByContents);
 }
 
+bool hasGeneratedContentBoxes(const Element* element)
+{
+    return !isReplacedOrControl(element) || element->is(html::Tag::Canvas) || element->is(html::Tag::Object);
+}
+
 void adjustComputedStyle(ComputedStyle& style, const Element* element, const ComputedStyle* parent)
 {
     // CSS 2.1 section 9.7: an absolutely positioned box does not float.

@@ -10,8 +10,13 @@ namespace morvane::render::css {
 void adjustComputedStyle(ComputedStyle& style, const dom::Element* element, const ComputedStyle* parent);
 
 // Elements whose contents are not their children: replaced elements and form
-// controls. They cannot be display: contents (it computes to none) and have
-// no ::before or ::after boxes.
+// controls. They cannot be display: contents (it computes to none).
 bool isReplacedOrControl(const dom::Element* element);
+
+// Whether the element can have ::before and ::after boxes: not a replaced
+// element or control, but for a <canvas> (scripts are off) and an <object>,
+// which Chromium lays out as other boxes while they show their fallback
+// content.
+bool hasGeneratedContentBoxes(const dom::Element* element);
 
 }  // namespace morvane::render::css

@@ -519,7 +519,7 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
     ComputedStyle computed = cascadeStyle(impl.input, parentStyle, impl.computeCustomProperties, impl.substitutions);
     adjustComputedStyle(computed, element, parentStyle);
     computed.ancestorFilter = withElement(ancestors, element, impl.matchContext.quirksMode);
-    if (computed.display != Display::None && !isReplacedOrControl(element))
+    if (computed.display != Display::None && hasGeneratedContentBoxes(element))
         impl.cascadePseudoElements(rules, computed);
     return computed;
 }
