@@ -45,7 +45,8 @@ py::dict recordDict(const RecordResult& r)
     d["http_status"] = r.httpStatus ? py::object(py::int_(r.httpStatus)) : py::object(py::none());
     d["content_type"] = textOrNone(r.contentType);
     d["charset"] = textOrNone(r.charset);
-    d["offset"] = py::int_(r.offset);
+    d["offset"] = r.offset == morvane::warc::ArchiveInput::kUnknownOffset ? py::object(py::none())
+                                                                           : py::object(py::int_(r.offset));
     if (r.status == RecordResult::Status::Ok)
         d["text"] = text(r.text);
     return d;

@@ -1,5 +1,7 @@
 #include "warc/archive_input.h"
 
+#include "warc/deflate_resync.h"
+
 #include <fcntl.h>
 #include <libdeflate.h>
 #include <sys/stat.h>
@@ -46,7 +48,7 @@ struct ArchiveInput::Inflater {
     z_stream stream{};
     bool ready = false;
 
-    Inflater() { ready = inflateInit2(&stream, 15 + 16) == Z_OK; }
+    explicit Inflater(int windowBits) { ready = inflateInit2(&stream, windowBits) == Z_OK; }
     ~Inflater() { inflateEnd(&stream); }
     Inflater(const Inflater&) = delete;
     Inflater& operator=(const Inflater&) = delete;
@@ -72,7 +74,7 @@ ArchiveInput::ArchiveInput(const std::string& path)
     if (compressed_) {
         input_ = std::make_unique_for_overwrite<char[]>(kInputWindow);
         output_ = std::make_unique_for_overwrite<char[]>(kWholeOutput);
-        inflater_ = std::make_unique<Inflater>();
+        inflater_ = std::make_unique<Inflater>(15 + 16);
         wholeDecoder_ = libdeflate_alloc_decompressor();
         if (!inflater_->ready || !wholeDecoder_)
             fail("the gzip decoder cannot start");
@@ -98,7 +100,9 @@ void ArchiveInput::fail(std::string reason)
 
 std::uint64_t ArchiveInput::recordOffset() const
 {
-    return compressed_ && position_ == memberPosition_ ? memberFileOffset_ : position_;
+    if (compressed_ && position_ == memberPosition_)
+        return memberFileOffset_;
+    return positionKnown_ ? position_ : kUnknownOffset;
 }
 
 bool ArchiveInput::seekFile(std::uint64_t offset)
@@ -175,6 +179,7 @@ bool ArchiveInput::startMember()
         return false;
     }
     memberEnded_ = false;
+    inResyncedMember_ = false;
     memberFileOffset_ = fileOffset_ - next.size();
     memberPosition_ = position_;
     return true;
@@ -204,7 +209,6 @@ bool ArchiveInput::decodeWholeMember()
 // taken.
 bool ArchiveInput::fillCompressed()
 {
-    z_stream& z = inflater_->stream;
     for (;;) {
         if (memberEnded_) {
             if (stopAtMemberEnd_ || !startMember())
@@ -216,10 +220,11 @@ bool ArchiveInput::fillCompressed()
             }
             if (!error_.empty())
                 return false;
-            inflateReset(&z);
+            inflateReset(&inflater_->stream);
         }
         if (!topUpInput(1))
             return false;
+        z_stream& z = (inResyncedMember_ ? resynced_ : inflater_)->stream;
         if (inputBegin_ == inputEnd_) {
             fail("the archive is cut short: its last gzip member ends early");
             return false;
@@ -233,7 +238,11 @@ bool ArchiveInput::fillCompressed()
         const std::size_t produced = kStreamBlock - z.avail_out;
         if (status == Z_STREAM_END) {
             memberEnded_ = true;
+            // A raw inflater leaves the gzip trailer, whose check covers lost bytes.
+            if (inResyncedMember_ && topUpInput(8))
+                inputBegin_ += std::min<std::size_t>(8, inputEnd_ - inputBegin_);
         } else if (status != Z_OK && !(status == Z_BUF_ERROR && z.avail_in == 0)) {
+            damageFileOffset_ = fileOffset_ - (inputEnd_ - inputBegin_);
             fail("a gzip member of the archive is corrupt (" + std::string(z.msg ? z.msg : "bad data") + ")");
             return false;
         }
@@ -347,12 +356,9 @@ bool ArchiveInput::readLineHead(std::string& head, std::size_t keep)
     }
 }
 
-bool ArchiveInput::resumeAtNextMember()
+// The offset of the first gzip header after `from`, else the file's size.
+std::uint64_t ArchiveInput::memberAfter(std::uint64_t from)
 {
-    if (fd_ < 0 || !compressed_)
-        return false;
-    // Look for the next gzip header from just past the current member's start.
-    std::uint64_t from = memberFileOffset_ + 1;
     std::string block(kStreamBlock, '\0');
     for (;;) {
         ssize_t n;
@@ -360,26 +366,64 @@ bool ArchiveInput::resumeAtNextMember()
             n = ::pread(fd_, block.data(), kStreamBlock, off_t(from));
         while (n < 0 && errno == EINTR);
         if (n <= 0)
-            break;
+            return fileSize_;
+        // A header's flags keep their top three bits clear; compressed bytes
+        // that look like one mostly do not.
         const std::string_view bytes(block.data(), std::size_t(n));
-        const std::size_t at = bytes.find(kGzipMagic);
-        if (at != std::string_view::npos && (at + kGzipMagic.size() <= bytes.size())) {
-            const std::uint64_t member = from + at;
-            error_.clear();
-            ended_ = false;
-            size_ = taken_ = 0;
-            inputBegin_ = inputEnd_ = 0;
-            if (!seekFile(member))
-                return false;
-            memberEnded_ = true;
-            return true;
-        }
+        for (std::size_t at = bytes.find(kGzipMagic); at != std::string_view::npos;
+             at = bytes.find(kGzipMagic, at + 1))
+            if (at + kGzipMagic.size() < bytes.size() && (bytes[at + kGzipMagic.size()] & 0xE0) == 0)
+                return from + at;
         if (std::size_t(n) < kStreamBlock)
-            break;
+            return fileSize_;
         from += std::uint64_t(n) - (kGzipMagic.size() - 1);
     }
-    ended_ = true;
-    return false;
+}
+
+bool ArchiveInput::resumeAtNextMember()
+{
+    if (fd_ < 0 || !compressed_)
+        return false;
+    const std::uint64_t member = memberAfter(memberFileOffset_ + 1);
+    if (member >= fileSize_) {
+        ended_ = true;
+        return false;
+    }
+    error_.clear();
+    ended_ = false;
+    size_ = taken_ = 0;
+    inputBegin_ = inputEnd_ = 0;
+    if (!seekFile(member))
+        return false;
+    memberEnded_ = true;
+    return true;
+}
+
+bool ArchiveInput::resyncWithinMember(std::string_view marker)
+{
+    if (fd_ < 0 || !compressed_ || damageFileOffset_ <= memberFileOffset_)
+        return false;
+    if (!resynced_)
+        resynced_ = std::make_unique<Inflater>(-15);
+    ResyncPoint point;
+    if (!resynced_->ready ||
+        !findResyncPoint(fd_, damageFileOffset_, memberAfter(damageFileOffset_), marker, resynced_->stream, point))
+        return false;
+    damageFileOffset_ = 0;
+    error_.clear();
+    ended_ = false;
+    inputBegin_ = inputEnd_ = 0;
+    if (!seekFile(point.nextInput))
+        return false;
+    std::copy(point.head.begin(), point.head.end(), output_.get());
+    data_ = output_.get();
+    size_ = point.head.size();
+    taken_ = 0;
+    memberEnded_ = false;
+    memberPosition_ = kUnknownOffset;  // the bytes from here on open no member
+    inResyncedMember_ = true;
+    positionKnown_ = false;
+    return true;
 }
 
 }  // namespace morvane::warc

@@ -29,7 +29,9 @@ public:
     std::uint64_t position() const { return position_; }
     // The byte offset in the file of the next record that starts here: the
     // start of its gzip member when the record opens one (as a per-record
-    // gzip archive has it), else its place in the uncompressed stream.
+    // gzip archive has it), else its place in the uncompressed stream, or
+    // kUnknownOffset once bytes were lost inside a member.
+    static constexpr std::uint64_t kUnknownOffset = ~std::uint64_t(0);
     std::uint64_t recordOffset() const;
 
     // One line, its end ("\n", and a "\r" before it) removed; false at the
@@ -62,6 +64,11 @@ public:
     // goes on at the next gzip member after the current one's start. False
     // when there is none: the rest of the input is lost.
     bool resumeAtNextMember();
+    // After damage inside a gzip member (as in a whole-file gzip archive):
+    // goes on in the same member at the first line that starts with
+    // `marker` and decodes without the lost bytes, before any later member.
+    // Positions in the uncompressed stream are unknown from then on.
+    bool resyncWithinMember(std::string_view marker);
 
 private:
     // Makes more bytes available; false at the end or on error.
@@ -72,12 +79,14 @@ private:
     bool decodeWholeMember();
     bool topUpInput(std::size_t want);
     bool seekFile(std::uint64_t offset);
+    std::uint64_t memberAfter(std::uint64_t from);
     void fail(std::string reason);
 
     struct Inflater;
     int fd_ = -1;
     bool compressed_ = false;
     std::unique_ptr<Inflater> inflater_;
+    std::unique_ptr<Inflater> resynced_;  // a raw inflater that took up a member after damage
     libdeflate_decompressor* wholeDecoder_ = nullptr;
     std::string error_;
 
@@ -98,6 +107,9 @@ private:
     std::uint64_t fileSize_ = 0;
     bool memberEnded_ = true;  // the next compressed byte opens a new member
     bool stopAtMemberEnd_ = false;
+    bool inResyncedMember_ = false;
+    bool positionKnown_ = true;
+    std::uint64_t damageFileOffset_ = 0;  // where the decoder stopped at damage
     bool ended_ = false;
 };
 

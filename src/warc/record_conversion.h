@@ -20,7 +20,7 @@ struct RecordResult {
     int httpStatus = 0;    // 0 when there is no HTTP response
     std::string contentType;
     std::string charset;  // the encoding the page was decoded with
-    std::uint64_t offset = 0;
+    std::uint64_t offset = 0;  // ArchiveInput::kUnknownOffset when bytes before it were lost
     std::string text;  // for Ok
 };
 

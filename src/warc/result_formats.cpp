@@ -162,7 +162,8 @@ std::string jsonLine(const RecordResult& result)
     out += ",\"http_status\":" + (result.httpStatus ? std::to_string(result.httpStatus) : std::string("null"));
     appendField(out, "content_type", result.contentType);
     appendField(out, "charset", result.charset);
-    out += ",\"offset\":" + std::to_string(result.offset);
+    out += ",\"offset\":" +
+           (result.offset == ArchiveInput::kUnknownOffset ? std::string("null") : std::to_string(result.offset));
     if (result.status == RecordResult::Status::Ok)
         appendField(out, "text", result.text, false);
     out += "}";

@@ -149,7 +149,10 @@ bool RecordReader::findNextRecord()
     // Each record in its own gzip member: the next member is the next record.
     // A gzip stream that cannot be decoded further has nothing more to give
     // but from a later member.
-    if (input_.compressed() && (recordOpensMember_ || !input_.error().empty()))
+    // A damaged member may be decoded again from a later block, as a
+    // whole-file gzip archive needs; else the next member is the next record.
+    const bool resynced = input_.compressed() && !input_.error().empty() && input_.resyncWithinMember("WARC/1.");
+    if (!resynced && input_.compressed() && (recordOpensMember_ || !input_.error().empty()))
         return input_.resumeAtNextMember();
     if (!input_.error().empty())
         return false;

@@ -344,6 +344,55 @@ TEST(CrawlArchive, DamagedArchivesSayWhatWasCutShortAndGoOn)
     }
 }
 
+TEST(CrawlArchive, WholeFileGzipGoesOnAfterDamageFromALaterBlock)
+{
+    // Pages of words in no pattern, each longer than the 32 KiB that deflate
+    // data refer back, so that the gzip stream has many blocks and what
+    // follows a lost block soon no longer depends on it. The first block's
+    // type is made invalid: the records in that block are lost, those from
+    // a later block on are read, their offsets in the uncompressed stream
+    // unknown.
+    constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::vector<std::string> texts;
+    std::string plain;
+    std::uint32_t seed = 12345;
+    for (int page = 0; page < 24; ++page) {
+        std::string text;
+        for (int word = 0; word < 6000; ++word) {
+            if (word)
+                text += ' ';
+            for (int letter = 0; letter < 7; ++letter) {
+                seed = seed * 1103515245 + 12345;
+                text += kLetters[(seed >> 16) % kLetters.size()];
+            }
+        }
+        texts.push_back(text);
+        plain += response("page-" + std::to_string(page), "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n",
+                          "<p>" + text + "</p>");
+    }
+    std::string archive = gzipMember(plain + goodRecord());
+    archive[10] |= 0x06;  // the first block header's type bits: 3, which is none
+    TempFolder folder;
+    const std::vector<RecordResult> results = resultsOf(folder.write("damaged.warc.gz", archive));
+    ASSERT_GE(results.size(), 3u);
+    EXPECT_EQ(results[0].status, Status::Failed);
+    EXPECT_EQ(results[0].reason, "a gzip member of the archive is corrupt (invalid block type)");
+    EXPECT_LT(results.size(), texts.size() + 2);
+    expectGoodRecordLast(results);
+    EXPECT_EQ(results.back().offset, ArchiveInput::kUnknownOffset);
+    // The pages read are the last ones, each whole, in order.
+    const std::size_t read = results.size() - 2;
+    for (std::size_t i = 0; i < read; ++i) {
+        const RecordResult& r = results[1 + i];
+        const std::size_t page = texts.size() - read + i;
+        SCOPED_TRACE(page);
+        EXPECT_EQ(r.url, "http://example.test/page-" + std::to_string(page));
+        EXPECT_EQ(r.status, Status::Ok) << r.reason;
+        EXPECT_EQ(r.text, texts[page]);
+        EXPECT_EQ(r.offset, ArchiveInput::kUnknownOffset);
+    }
+}
+
 TEST(CrawlArchive, MembersTooLargeToDecodeAtOnceAreStreamed)
 {
     // A member whose bytes are held whole in memory is decoded in one call;

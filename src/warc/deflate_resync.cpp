@@ -1,0 +1,192 @@
+#include "warc/deflate_resync.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+namespace morvane::warc {
+
+namespace {
+
+constexpr std::size_t kWindow = 32 * 1024;     // how far back deflate data refer
+constexpr std::size_t kSearchBlock = 1 << 16;  // the bytes searched per read
+constexpr std::size_t kInputBlock = 1 << 16;
+constexpr std::size_t kOutputBlock = 1 << 14;
+constexpr std::size_t kHeaderTry = 4096;  // output that shows a header was no accident
+// Repeated strings can carry the lost bytes on for good: output that still
+// depends on them this far on gives up the try, and the search goes on past
+// what it decoded, so that each byte is decoded a bounded number of times.
+constexpr std::size_t kMostUntilAgreed = 1 << 20;
+
+struct RawInflater {
+    z_stream stream{};
+    bool ready = inflateInit2(&stream, -15) == Z_OK;
+    ~RawInflater() { inflateEnd(&stream); }
+};
+
+struct Scratch {
+    std::string zeros = std::string(kWindow, '\0');
+    std::string ones = std::string(kWindow, '\xFF');
+    std::string input = std::string(kInputBlock, '\0');
+    std::string outA = std::string(kOutputBlock, '\0');
+    std::string outB = std::string(kOutputBlock, '\0');
+};
+
+Bytef* bytes(std::string& s)
+{
+    return reinterpret_cast<Bytef*>(s.data());
+}
+
+ssize_t readAt(int fd, char* to, std::size_t count, std::uint64_t offset)
+{
+    ssize_t n;
+    do
+        n = ::pread(fd, to, count, off_t(offset));
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
+// A dynamic block's header at `bit` of p[0]: block type 2, at most 286
+// literal/length and 30 distance codes (p holds 4 bytes).
+bool mayOpenDynamicBlock(const unsigned char* p, int bit)
+{
+    const std::uint32_t v =
+        (p[0] | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24) >> bit;
+    return ((v >> 1) & 3) == 2 && ((v >> 3) & 31) <= 29 && ((v >> 8) & 31) <= 29;
+}
+
+// Restarts `z` at `bit` of `first`, with `window` standing in for the lost bytes.
+void restart(z_stream& z, std::string& window, unsigned char first, int bit)
+{
+    inflateReset(&z);
+    inflateSetDictionary(&z, bytes(window), uInt(window.size()));
+    inflatePrime(&z, 8 - bit, first >> bit);
+}
+
+// A quick first test: the block's header and its first output decode. The
+// header alone is tried first, without the cost of setting a window.
+bool headerDecodes(z_stream& z, Scratch& s, const unsigned char* at, std::size_t available, int bit)
+{
+    inflateReset(&z);
+    inflatePrime(&z, 8 - bit, at[0] >> bit);
+    z.next_in = const_cast<Bytef*>(at + 1);
+    z.avail_in = uInt(available - 1);
+    z.next_out = bytes(s.outA);
+    z.avail_out = uInt(kHeaderTry);
+    if (inflate(&z, Z_TREES) != Z_OK)
+        return false;
+    restart(z, s.zeros, at[0], bit);
+    z.next_in = const_cast<Bytef*>(at + 1);
+    z.avail_in = uInt(available - 1);
+    z.next_out = bytes(s.outA);
+    z.avail_out = uInt(kHeaderTry);
+    const int status = inflate(&z, Z_NO_FLUSH);
+    return status == Z_OK || (status == Z_BUF_ERROR && z.avail_in == 0);
+}
+
+enum class Try { Found, Failed, NeverAgreed };
+
+// Decodes from `bit` of the byte at `offset` with both windows until 32 KiB
+// agree, then on with `a` alone until a line starts with `marker`. When the
+// two still differ after kMostUntilAgreed, `stoppedAt` is how far it read.
+Try decodesToMarker(int fd, std::uint64_t offset, int bit, std::string_view marker,
+                    z_stream& a, z_stream& b, Scratch& s, ResyncPoint& point, std::uint64_t& stoppedAt)
+{
+    unsigned char first = 0;
+    if (readAt(fd, reinterpret_cast<char*>(&first), 1, offset) != 1)
+        return Try::Failed;
+    restart(a, s.zeros, first, bit);
+    restart(b, s.ones, first, bit);
+    std::uint64_t inputOffset = offset + 1;  // of s.input[0]
+    std::size_t inputSize = 0;
+    a.avail_in = 0;
+    bool agreed = false;
+    std::string run;  // a's output since the last byte where the two differed
+    std::string lineStart(1, '\n');
+    lineStart += marker;
+    for (;;) {
+        if (a.avail_in == 0) {
+            inputOffset += inputSize;
+            const ssize_t n = readAt(fd, s.input.data(), kInputBlock, inputOffset);
+            if (n <= 0)
+                return Try::Failed;
+            inputSize = std::size_t(n);
+            a.next_in = b.next_in = bytes(s.input);
+            a.avail_in = b.avail_in = uInt(n);
+        }
+        a.next_out = bytes(s.outA);
+        a.avail_out = uInt(kOutputBlock);
+        if (inflate(&a, Z_NO_FLUSH) != Z_OK)
+            return Try::Failed;  // damage again, or the member ends first
+        const std::size_t produced = kOutputBlock - a.avail_out;
+        if (!agreed) {
+            b.next_out = bytes(s.outB);
+            b.avail_out = uInt(kOutputBlock);
+            if (inflate(&b, Z_NO_FLUSH) != Z_OK || b.avail_out != a.avail_out)
+                return Try::Failed;
+            std::size_t same = produced;
+            while (same > 0 && s.outA[same - 1] == s.outB[same - 1])
+                --same;
+            if (same > 0)
+                run.clear();
+            run.append(s.outA, same, produced - same);
+            agreed = run.size() >= kWindow;
+            if (!agreed && a.total_out > kMostUntilAgreed) {
+                stoppedAt = inputOffset + std::uint64_t(a.next_in - bytes(s.input));
+                return Try::NeverAgreed;
+            }
+            if (!agreed)
+                continue;
+        } else {
+            run.append(s.outA, 0, produced);
+        }
+        const std::size_t found = run.find(lineStart);
+        if (found != std::string::npos) {
+            point.head = run.substr(found + 1);
+            point.nextInput = inputOffset + std::uint64_t(a.next_in - bytes(s.input));
+            return Try::Found;
+        }
+        run.erase(0, run.size() - std::min(run.size(), lineStart.size()));
+    }
+}
+
+}  // namespace
+
+bool findResyncPoint(int fd, std::uint64_t from, std::uint64_t until, std::string_view marker, z_stream& stream,
+                     ResyncPoint& point)
+{
+    RawInflater other;
+    if (!other.ready)
+        return false;
+    const auto s = std::make_unique<Scratch>();
+    std::string block(kSearchBlock + kHeaderTry, '\0');
+    std::uint64_t base = from;
+    while (base < until) {
+        const ssize_t n =
+            readAt(fd, block.data(), std::size_t(std::min<std::uint64_t>(block.size(), until - base)), base);
+        if (n < 4)
+            return false;
+        const auto* at = reinterpret_cast<const unsigned char*>(block.data());
+        std::uint64_t next = base + kSearchBlock;
+        for (std::size_t i = 0; i + 4 <= std::size_t(n) && i < kSearchBlock && next == base + kSearchBlock; ++i)
+            for (int bit = 0; bit < 8; ++bit) {
+                if (!mayOpenDynamicBlock(at + i, bit) || !headerDecodes(stream, *s, at + i, std::size_t(n) - i, bit))
+                    continue;
+                std::uint64_t stoppedAt = 0;
+                const Try result =
+                    decodesToMarker(fd, base + i, bit, marker, stream, other.stream, *s, point, stoppedAt);
+                if (result == Try::Found)
+                    return true;
+                if (result == Try::NeverAgreed) {
+                    next = stoppedAt;
+                    break;
+                }
+            }
+        base = next;
+    }
+    return false;
+}
+
+}  // namespace morvane::warc
