@@ -96,88 +96,10 @@ void Tokenizer::Machine::setLastStartTag(std::string_view name)
 bool Tokenizer::Machine::step()
 {
     switch (state_) {
-    case Data: return dataState();
-    case Rcdata: return rcdataState();
-    case Rawtext: return rawtextOrScriptDataState(RawtextLessThanSign);
-    case ScriptData: return rawtextOrScriptDataState(ScriptDataLessThanSign);
-    case Plaintext: return plaintextState();
-    case TagOpen: return tagOpenState();
-    case EndTagOpen: return endTagOpenState();
-    case TagName: return tagNameState();
-    case RcdataLessThanSign: return rawTextLessThanSignState(Rcdata, RcdataEndTagOpen);
-    case RcdataEndTagOpen: return rawTextEndTagOpenState(Rcdata, RcdataEndTagName);
-    case RcdataEndTagName: return rawTextEndTagNameState(Rcdata);
-    case RawtextLessThanSign: return rawTextLessThanSignState(Rawtext, RawtextEndTagOpen);
-    case RawtextEndTagOpen: return rawTextEndTagOpenState(Rawtext, RawtextEndTagName);
-    case RawtextEndTagName: return rawTextEndTagNameState(Rawtext);
-    case ScriptDataLessThanSign: return scriptDataLessThanSignState();
-    case ScriptDataEndTagOpen: return rawTextEndTagOpenState(ScriptData, ScriptDataEndTagName);
-    case ScriptDataEndTagName: return rawTextEndTagNameState(ScriptData);
-    case ScriptDataEscapeStart: return scriptDataEscapeStartState(ScriptDataEscapeStartDash);
-    case ScriptDataEscapeStartDash: return scriptDataEscapeStartState(ScriptDataEscapedDashDash);
-    case ScriptDataEscaped: return scriptDataEscapedState(kEscapedScript);
-    case ScriptDataEscapedDash: return scriptDataEscapedDashState(kEscapedScript);
-    case ScriptDataEscapedDashDash: return scriptDataEscapedDashDashState(kEscapedScript);
-    case ScriptDataEscapedLessThanSign: return scriptDataEscapedLessThanSignState();
-    case ScriptDataEscapedEndTagOpen: return rawTextEndTagOpenState(ScriptDataEscaped, ScriptDataEscapedEndTagName);
-    case ScriptDataEscapedEndTagName: return rawTextEndTagNameState(ScriptDataEscaped);
-    case ScriptDataDoubleEscapeStart:
-        return scriptDataDoubleEscapeStartOrEndState(ScriptDataDoubleEscaped, ScriptDataEscaped);
-    case ScriptDataDoubleEscaped: return scriptDataEscapedState(kDoubleEscapedScript);
-    case ScriptDataDoubleEscapedDash: return scriptDataEscapedDashState(kDoubleEscapedScript);
-    case ScriptDataDoubleEscapedDashDash: return scriptDataEscapedDashDashState(kDoubleEscapedScript);
-    case ScriptDataDoubleEscapedLessThanSign: return scriptDataDoubleEscapedLessThanSignState();
-    case ScriptDataDoubleEscapeEnd:
-        return scriptDataDoubleEscapeStartOrEndState(ScriptDataEscaped, ScriptDataDoubleEscaped);
-    case BeforeAttributeName: return beforeAttributeNameState();
-    case AttributeName: return attributeNameState();
-    case AfterAttributeName: return afterAttributeNameState();
-    case BeforeAttributeValue: return beforeAttributeValueState();
-    case AttributeValueDoubleQuoted: return attributeValueQuotedState(kDoubleQuotedValueStops);
-    case AttributeValueSingleQuoted: return attributeValueQuotedState(kSingleQuotedValueStops);
-    case AttributeValueUnquoted: return attributeValueUnquotedState();
-    case AfterAttributeValueQuoted: return afterAttributeValueQuotedState();
-    case SelfClosingStartTag: return selfClosingStartTagState();
-    case BogusComment: return bogusCommentState();
-    case MarkupDeclarationOpen: return markupDeclarationOpenState();
-    case CommentStart: return commentStartState();
-    case CommentStartDash: return commentStartDashState();
-    case Comment: return commentState();
-    case CommentLessThanSign: return commentLessThanSignState();
-    case CommentLessThanSignBang: return commentLessThanSignBangState();
-    case CommentLessThanSignBangDash: return commentLessThanSignBangDashState();
-    case CommentLessThanSignBangDashDash: return commentLessThanSignBangDashDashState();
-    case CommentEndDash: return commentEndDashState();
-    case CommentEnd: return commentEndState();
-    case CommentEndBang: return commentEndBangState();
-    case Doctype: return doctypeState();
-    case BeforeDoctypeName: return beforeDoctypeNameState();
-    case DoctypeName: return doctypeNameState();
-    case AfterDoctypeName: return afterDoctypeNameState();
-    case AfterDoctypePublicKeyword: return afterDoctypeKeywordState(BeforeDoctypePublicIdentifier);
-    case BeforeDoctypePublicIdentifier: return beforeDoctypeIdentifierState();
-    case DoctypePublicIdentifierDoubleQuoted: return doctypeIdentifierState('"');
-    case DoctypePublicIdentifierSingleQuoted: return doctypeIdentifierState('\'');
-    case AfterDoctypePublicIdentifier: return afterDoctypePublicIdentifierState();
-    case BetweenDoctypePublicAndSystemIdentifiers: return afterDoctypePublicIdentifierState();
-    case AfterDoctypeSystemKeyword: return afterDoctypeKeywordState(BeforeDoctypeSystemIdentifier);
-    case BeforeDoctypeSystemIdentifier: return beforeDoctypeIdentifierState();
-    case DoctypeSystemIdentifierDoubleQuoted: return doctypeIdentifierState('"');
-    case DoctypeSystemIdentifierSingleQuoted: return doctypeIdentifierState('\'');
-    case AfterDoctypeSystemIdentifier: return afterDoctypeSystemIdentifierState();
-    case BogusDoctype: return bogusDoctypeState();
-    case CdataSection: return cdataSectionState();
-    case CdataSectionBracket: return cdataSectionBracketState();
-    case CdataSectionEnd: return cdataSectionEndState();
-    case CharacterReference: return characterReferenceState();
-    case NamedCharacterReference: return namedCharacterReferenceState();
-    case AmbiguousAmpersand: return ambiguousAmpersandState();
-    case NumericCharacterReference: return numericCharacterReferenceState();
-    case HexadecimalCharacterReferenceStart: return hexadecimalCharacterReferenceStartState();
-    case DecimalCharacterReferenceStart: return decimalCharacterReferenceStartState();
-    case HexadecimalCharacterReference: return hexadecimalCharacterReferenceState();
-    case DecimalCharacterReference: return decimalCharacterReferenceState();
-    case NumericCharacterReferenceEnd: return numericCharacterReferenceEndState();
+#define STATE(identifier, handler) \
+    case identifier: return handler;
+#include "render/html/tokenizer_states.inc"
+#undef STATE
     }
     return false;
 }
