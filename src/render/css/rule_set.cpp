@@ -66,13 +66,6 @@ void RuleSet::addRule(const ComplexSelector& selector, const DeclarationBlock& b
     index->add(rule, *subject, caseFolded_);
 }
 
-const RuleIndex& RuleSet::index(PseudoElement pseudo) const
-{
-    static const RuleIndex kNoRules;
-    const std::unique_ptr<RuleIndex>& index = indexes_[static_cast<std::size_t>(pseudo)];
-    return index ? *index : kNoRules;
-}
-
 SlotId RuleSet::openSlot()
 {
     const auto slot = static_cast<SlotId>(slots_.size());

@@ -124,7 +124,12 @@ public:
     void finish();
 
     // The rules for the element itself, or for one of its pseudo-elements.
-    const RuleIndex& index(PseudoElement pseudo) const;
+    // (Asked for every element and pseudo-element: inline, with no guard.)
+    const RuleIndex& index(PseudoElement pseudo) const
+    {
+        const std::unique_ptr<RuleIndex>& index = indexes_[static_cast<std::size_t>(pseudo)];
+        return index ? *index : noRules_;
+    }
 
     // The counter styles of the sheets' @counter-style rules, with the predefined ones.
     // FIXME: the last rule of a name wins, whatever its cascade layer.
@@ -155,6 +160,7 @@ private:
     // Made when they are first needed: every shadow tree with sheets of its
     // own has a rule set, most with a few rules.
     std::array<std::unique_ptr<RuleIndex>, 7> indexes_;
+    RuleIndex noRules_;  // what index() gives for one not made
     std::vector<std::unique_ptr<const SelectorList>> selectors_;
     std::vector<std::unique_ptr<const DeclarationBlock>> blocks_;
     std::uint32_t order_ = 0;
@@ -219,7 +225,7 @@ void RuleIndex::forCandidates(std::optional<html::Tag> tag, std::string_view loc
     };
     lookup(byId_, id);
     // Each distinct class once.
-    std::size_t i = 0;
+    std::size_t i = byClass_.empty() ? classes.size() : 0;
     std::array<std::string_view, 16> seen;
     std::size_t seenCount = 0;
     while (i < classes.size()) {
