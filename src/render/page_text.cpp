@@ -1,13 +1,13 @@
 #include "page_text.h"
 
 #include "render/css/style_resolver.h"
-#include "render/dom/xhtml_markup.h"
 #include "render/encoding/decode_document.h"
 #include "render/html/parser.h"
 #include "render/loader/content_type.h"
 #include "render/loader/document_file.h"
 #include "render/mhtml/archive.h"
 #include "render/text/inner_text.h"
+#include "render/xml/parser.h"
 
 #include <algorithm>
 #include <exception>
@@ -41,37 +41,47 @@ void writePlainDocumentText(std::string_view utf8, TextSink& sink)
     }
 }
 
-// `decoded` is the document's text; `location` is where its sheets are
-// looked for and `name` how messages call it.
-PageLoad writeMarkupDocumentText(encoding::DecodedText decoded, loader::DocumentReader reader,
-                                 const css::SheetLocation& location, const std::string& name, TextSink& sink)
+// The body's innerText of a parsed document; `location` is where its
+// sheets are looked for and `name` how messages call it.
+PageLoad writeDocumentBodyText(const dom::Document& document, const std::string& encoding,
+                               const css::SheetLocation& location, const std::string& name, TextSink& sink)
 {
-    if (reader == loader::DocumentReader::Xml) {
-        // Only an XHTML root gives an XML document a body (document.body is
-        // null for RSS, SVG and other XML).
-        if (dom::xmlRootElementName(decoded.utf8) != "html")
-            return {false, "The document has no body (it is XML, not XHTML): " + name};
-        // FIXME: Chromium reads XHTML with its XML parser; the HTML parser
-        // gives the same tree once self-closing tags and CDATA are rewritten,
-        // except for malformed files (where Chromium shows an error page).
-        decoded.utf8 = dom::htmlFromXhtml(decoded.utf8);
-    }
-    // An XML document declares no shadow roots.
-    const dom::Document document =
-        html::parseDocument(decoded.utf8, reader == loader::DocumentReader::Xml ? html::DeclarativeShadowRoots::Ignored
-                                                                                : html::DeclarativeShadowRoots::Allowed);
-    std::string().swap(decoded.utf8);  // the tree holds copies of what it needs
     const dom::Element* body = document.body();
     if (!body)
         return {false, "The document has no body: " + name};
-    const css::StyleResolver styles(document, location, decoded.encoding);
+    const css::StyleResolver styles(document, location, encoding);
     text::innerText(body, document.shadowTrees(), styles, sink);
     return {true, {}};
 }
 
+// `decoded` is the document's text, read by the parser of `reader`.
+PageLoad writeMarkupDocumentText(encoding::DecodedText decoded, loader::DocumentReader reader,
+                                 const css::SheetLocation& location, const std::string& name, TextSink& sink)
+{
+    if (reader == loader::DocumentReader::Xml) {
+        const xml::XmlDocument parsed = xml::parseXmlDocument(decoded.utf8);
+        std::string().swap(decoded.utf8);  // the tree holds copies of what it needs
+        // Only an XHTML root gives an XML document a body (document.body is
+        // null for RSS, SVG and other XML).
+        if (!parsed.document.body())
+            return {false, "The document has no body (it is XML, not XHTML): " + name};
+        return writeDocumentBodyText(parsed.document, decoded.encoding, location, name, sink);
+    }
+    const dom::Document document = html::parseDocument(decoded.utf8, html::DeclarativeShadowRoots::Allowed);
+    std::string().swap(decoded.utf8);
+    return writeDocumentBodyText(document, decoded.encoding, location, name, sink);
+}
+
+// A document's text, decoded as its reader decodes a file from disk.
+encoding::DecodedText decodeDocument(std::string_view bytes, loader::DocumentReader reader)
+{
+    return reader == loader::DocumentReader::Xml ? encoding::decodeXmlDocument(bytes)
+                                                 : encoding::decodeHtmlDocument(bytes);
+}
+
 PageLoad writeHtmlDocumentText(loader::DocumentFile file, const std::string& path, TextSink& sink)
 {
-    encoding::DecodedText decoded = encoding::decodeHtmlDocument(file.bytes);
+    encoding::DecodedText decoded = decodeDocument(file.bytes, file.reader);
     std::string().swap(file.bytes);  // the raw bytes are not needed past decoding
     return writeMarkupDocumentText(std::move(decoded), file.reader, {path, false}, path, sink);
 }
@@ -91,7 +101,7 @@ PageLoad writeArchiveText(loader::DocumentFile file, const std::string& path, Te
         writePlainDocumentText(encoding::decodePlainTextDocument(*body).utf8, sink);
         return {true, {}};
     }
-    encoding::DecodedText decoded = encoding::decodeHtmlDocument(*body);
+    encoding::DecodedText decoded = decodeDocument(*body, reader);
     std::string().swap(*body);
     return writeMarkupDocumentText(std::move(decoded), reader, {main->location, false, false, &*archive}, path, sink);
 }

@@ -14,6 +14,7 @@ std::string elementName(const dom::Element& element)
     case names::Namespace::Html: return std::string(element.localName());
     case names::Namespace::Svg: return "svg " + std::string(element.localName());
     case names::Namespace::MathMl: return "math " + std::string(element.localName());
+    case names::Namespace::Other: return std::string(element.namespaceUri()) + " " + std::string(element.localName());
     }
     return {};
 }
@@ -50,7 +51,13 @@ void dumpNode(std::string& out, const dom::Node& node, int depth)
             line(out, depth + 1, {name, "=\"", value, "\""});
         break;
     }
-    case dom::NodeType::Text: line(out, depth, {"\"", node.asText()->data(), "\""}); break;
+    case dom::NodeType::Text:
+    case dom::NodeType::CDataSection: line(out, depth, {"\"", node.asText()->data(), "\""}); break;
+    case dom::NodeType::ProcessingInstruction: {
+        const dom::ProcessingInstruction& instruction = *node.asProcessingInstruction();
+        line(out, depth, {"<?", instruction.target(), " ", instruction.data(), ">"});
+        break;
+    }
     case dom::NodeType::Comment: line(out, depth, {"<!-- ", node.asComment()->data(), " -->"}); break;
     case dom::NodeType::DocumentType: {
         const dom::DocumentType& doctype = *node.asDocumentType();

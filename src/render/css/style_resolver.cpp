@@ -424,6 +424,11 @@ private:
         tree.rules.index(pseudo).forCandidates(
             keys.tag, keys.localName, keys.id, keys.classes, keys.attributes, tree.rules.caseInsensitiveKeys(),
             [&](const RuleData& rule) {
+                // The user-agent sheets are written for the XHTML, SVG and
+                // MathML namespaces: an element of any other keeps CSS's
+                // initial values (display: inline).
+                if (rule.origin == Origin::UserAgent && element_->ns() == html::Namespace::Other)
+                    return;
                 // OPTIMIZATION: a rule whose selector needs ancestor names
                 // that no ancestor has cannot match; the Bloom filter says so
                 // without a walk.

@@ -83,6 +83,17 @@ Element* Document::createElement(names::Namespace ns, names::Tag tag, std::size_
     return element;
 }
 
+void Document::setXmlName(Element* element, std::string_view prefix, std::string_view namespaceUri)
+{
+    const bool keepsUri = element->ns() == names::Namespace::Other && !namespaceUri.empty();
+    if (prefix.empty() && !keepsUri)
+        return;
+    ElementRareData& data = ownRareData(element);
+    data.prefix = arena_.copy(prefix);
+    if (keepsUri)
+        data.namespaceUri = arena_.copy(namespaceUri);
+}
+
 void Document::addAttribute(Element* element, const Attribute& attribute)
 {
     AttributeList* list = element->attributeList();
@@ -134,6 +145,18 @@ void Document::appendText(Text* text, std::string_view data)
     char* storage = arena_.grow(text->storage(), size, data.size());
     std::memcpy(storage + size, data.data(), data.size());
     text->setStorage(storage, size + data.size());
+}
+
+Text* Document::createCDataSection(std::string_view data)
+{
+    Text* text = arena_.make<Text>(NodeType::CDataSection);
+    appendText(text, data);
+    return text;
+}
+
+ProcessingInstruction* Document::createProcessingInstruction(std::string_view target, std::string_view data)
+{
+    return arena_.make<ProcessingInstruction>(arena_.copy(target), arena_.copy(data));
 }
 
 Comment* Document::createComment(std::string_view data)

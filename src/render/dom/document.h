@@ -50,6 +50,10 @@ public:
 
     // New nodes, not yet in the tree. Strings are copied into the arena.
     Element* createElement(names::Namespace ns, names::Tag tag, std::size_t attributeCapacity = 0);
+    // Gives an element made by this document the prefix and the namespace
+    // URI an XML document wrote for it (the URI is kept for the Other
+    // namespace only: the known ones imply theirs).
+    void setXmlName(Element* element, std::string_view prefix, std::string_view namespaceUri);
     // Adds an attribute to an element made by this document.
     void addAttribute(Element* element, const Attribute& attribute);
     // Gives `copy` the attributes of `original`, in one list that then has
@@ -59,7 +63,10 @@ public:
     void setTemplateContent(Element* element, Node* content);
     Text* createText(std::string_view data);
     void appendText(Text* text, std::string_view data);
+    // A text node that an XML document wrote as a CDATA section.
+    Text* createCDataSection(std::string_view data);
     Comment* createComment(std::string_view data);
+    ProcessingInstruction* createProcessingInstruction(std::string_view target, std::string_view data);
     DocumentType* createDocumentType(std::string_view name, std::string_view publicId, std::string_view systemId);
     ContainerNode* createDocumentFragment();
     // A new, empty shadow root for `host`, which has none yet.

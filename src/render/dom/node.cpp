@@ -28,6 +28,17 @@ const Element* Node::previousElementSibling() const
     return static_cast<const Element*>(sibling);
 }
 
+std::string_view Element::namespaceUri() const
+{
+    switch (namespace_) {
+    case names::Namespace::Html: return names::kHtmlNamespaceUri;
+    case names::Namespace::Svg: return names::kSvgNamespaceUri;
+    case names::Namespace::MathMl: return names::kMathMlNamespaceUri;
+    case names::Namespace::Other: return rareData_ ? rareData_->namespaceUri : std::string_view();
+    }
+    return {};
+}
+
 void Node::appendChild(Node* child)
 {
     insertBefore(child, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's DOM: documents, fragments, shadow roots, doctypes, elements,
-// text and comments, linked as the DOM links them (parent, first and last
+// text, comments, and the CDATA sections and processing instructions of XML
+// documents, linked as the DOM links them (parent, first and last
 // child, previous and next sibling), allocated in their document's arena.
 //
 // Readers get const nodes; the tree builder, which owns the document while
@@ -15,7 +16,17 @@
 
 namespace morvane::render::dom {
 
-enum class NodeType : std::uint8_t { Document, DocumentFragment, ShadowRoot, DocumentType, Element, Text, Comment };
+enum class NodeType : std::uint8_t {
+    Document,
+    DocumentFragment,
+    ShadowRoot,
+    DocumentType,
+    Element,
+    Text,
+    CDataSection,  // a Text that an XML document wrote as <![CDATA[...]]>
+    Comment,
+    ProcessingInstruction,
+};
 
 // https://dom.spec.whatwg.org/#shadowroot-mode
 enum class ShadowRootMode : std::uint8_t { Open, Closed };
@@ -25,6 +36,7 @@ class ShadowRoot;
 class Text;
 class Comment;
 class DocumentType;
+class ProcessingInstruction;
 
 class Node {
 public:
@@ -33,7 +45,8 @@ public:
 
     NodeType type() const { return type_; }
     bool isElement() const { return type_ == NodeType::Element; }
-    bool isText() const { return type_ == NodeType::Text; }
+    // A CDATA section is a text node too (DOM standard, CDATASection).
+    bool isText() const { return type_ == NodeType::Text || type_ == NodeType::CDataSection; }
 
     const Node* parent() const { return parent_; }
     const Node* firstChild() const { return firstChild_; }
@@ -57,6 +70,7 @@ public:
     const Text* asText() const;
     const Comment* asComment() const;
     const DocumentType* asDocumentType() const;
+    const ProcessingInstruction* asProcessingInstruction() const;
     const ShadowRoot* asShadowRoot() const;
     Element* asElement();
     Text* asText();
@@ -123,6 +137,10 @@ static_assert(sizeof(AttributeList) % alignof(Attribute) == 0);
 // share one that holds only the name, until one of them needs its own.
 struct ElementRareData {
     std::string_view localName;  // of a name beyond the known ones
+    // As an XML document wrote them: the prefix of its qualified name, and
+    // the URI of a namespace beyond the known ones (empty for none).
+    std::string_view prefix = {};
+    std::string_view namespaceUri = {};
     Node* templateContent = nullptr;
     ShadowRoot* shadowRoot = nullptr;
 };
@@ -141,6 +159,11 @@ public:
     names::Namespace ns() const { return namespace_; }
     std::string_view localName() const { return names::isKnown(tag_) ? names::nameOf(tag_) : rareData_->localName; }
     bool isHtml() const { return namespace_ == names::Namespace::Html; }
+    // The prefix its qualified name had in an XML document ("svg" for
+    // <svg:rect>); empty otherwise.
+    std::string_view prefix() const { return rareData_ ? rareData_->prefix : std::string_view(); }
+    // https://dom.spec.whatwg.org/#concept-element-namespace; empty for none.
+    std::string_view namespaceUri() const;
     // An HTML element of this tag (the test most readers make).
     bool is(names::Tag tag) const { return tag_ == tag && namespace_ == names::Namespace::Html; }
     bool is(names::Namespace ns, names::Tag tag) const { return tag_ == tag && namespace_ == ns; }
@@ -214,7 +237,9 @@ private:
 
 class Text final : public Node {
 public:
-    Text() : Node(NodeType::Text) { textSize_ = 0; }
+    // `type` is Text or CDataSection.
+    explicit Text(NodeType type = NodeType::Text) : Node(type) { textSize_ = 0; }
+    bool isCDataSection() const { return type_ == NodeType::CDataSection; }
 
     std::string_view data() const { return {data_, textSize_}; }
 
@@ -236,6 +261,21 @@ public:
     std::string_view data() const { return data_; }
 
 private:
+    std::string_view data_;
+};
+
+// https://dom.spec.whatwg.org/#interface-processinginstruction: <?target data?>
+class ProcessingInstruction final : public Node {
+public:
+    ProcessingInstruction(std::string_view target, std::string_view data)
+        : Node(NodeType::ProcessingInstruction), target_(target), data_(data)
+    {
+    }
+    std::string_view target() const { return target_; }
+    std::string_view data() const { return data_; }
+
+private:
+    std::string_view target_;
     std::string_view data_;
 };
 
@@ -278,6 +318,10 @@ inline const Comment* Node::asComment() const
 inline const DocumentType* Node::asDocumentType() const
 {
     return type_ == NodeType::DocumentType ? static_cast<const DocumentType*>(this) : nullptr;
+}
+inline const ProcessingInstruction* Node::asProcessingInstruction() const
+{
+    return type_ == NodeType::ProcessingInstruction ? static_cast<const ProcessingInstruction*>(this) : nullptr;
 }
 inline const ShadowRoot* Node::asShadowRoot() const
 {

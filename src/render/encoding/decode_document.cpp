@@ -89,6 +89,11 @@ DecodedText decodeXmlResponse(std::string_view bytes, std::string_view transport
     return decodeAs(bytes, xmlDeclarationEncoding(bytes).value_or(Encoding::Utf8));
 }
 
+DecodedText decodeXmlDocument(std::string_view bytes)
+{
+    return decodeXmlResponse(bytes, {});
+}
+
 DecodedText decodePlainTextResponse(std::string_view bytes, std::string_view transportCharset, bool utf8Default)
 {
     if (const auto bom = sniffBom(bytes))

@@ -30,6 +30,8 @@ DecodedText decodePlainTextDocument(std::string_view bytes);
 DecodedText decodeHtmlResponse(std::string_view bytes, std::string_view transportCharset);
 // An XML document: BOM, the header's charset, the XML declaration, UTF-8.
 DecodedText decodeXmlResponse(std::string_view bytes, std::string_view transportCharset);
+// An XML document from disk: BOM, the XML declaration, UTF-8.
+DecodedText decodeXmlDocument(std::string_view bytes);
 DecodedText decodePlainTextResponse(std::string_view bytes, std::string_view transportCharset, bool utf8Default);
 
 // A style sheet (CSS Syntax, "decode bytes"): BOM, then the charset its

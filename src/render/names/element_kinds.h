@@ -12,7 +12,26 @@
 
 namespace morvane::render::names {
 
-enum class Namespace : std::uint8_t { Html, Svg, MathMl };
+// Other: any namespace but these three, or none; only XML documents make
+// elements there, which keep its URI (dom::Element::namespaceUri).
+enum class Namespace : std::uint8_t { Html, Svg, MathMl, Other };
+
+// https://infra.spec.whatwg.org/#namespaces
+inline constexpr std::string_view kHtmlNamespaceUri = "http://www.w3.org/1999/xhtml";
+inline constexpr std::string_view kSvgNamespaceUri = "http://www.w3.org/2000/svg";
+inline constexpr std::string_view kMathMlNamespaceUri = "http://www.w3.org/1998/Math/MathML";
+inline constexpr std::string_view kXLinkNamespaceUri = "http://www.w3.org/1999/xlink";
+inline constexpr std::string_view kXmlNamespaceUri = "http://www.w3.org/XML/1998/namespace";
+inline constexpr std::string_view kXmlnsNamespaceUri = "http://www.w3.org/2000/xmlns/";
+
+// The namespace of URI `uri`: Other for any but the three known ones.
+constexpr Namespace namespaceOfUri(std::string_view uri)
+{
+    return uri == kHtmlNamespaceUri ? Namespace::Html
+           : uri == kSvgNamespaceUri ? Namespace::Svg
+           : uri == kMathMlNamespaceUri ? Namespace::MathMl
+                                        : Namespace::Other;
+}
 
 // A local name. The known ones are named here; a document gives the names it
 // meets beyond them ids from kKnownTagCount on.

@@ -171,7 +171,7 @@ bool passesConditionalProcessing(const Element* element)
         bool any = false;
         const bool unknown = anyAsciiWhitespaceToken(extensions->value, [&](std::string_view extension) {
             any = true;
-            return extension != "http://www.w3.org/1999/xhtml" && extension != "http://www.w3.org/1998/Math/MathML";
+            return extension != names::kHtmlNamespaceUri && extension != names::kMathMlNamespaceUri;
         });
         if (unknown || !any)
             return false;
@@ -422,6 +422,7 @@ Box makeBox(const Element* element, const ComputedStyle& style, const Box* paren
     switch (element->ns()) {
     case html::Namespace::Svg: shapeSvgBox(box, parentContent); break;
     case html::Namespace::MathMl: shapeMathBox(box); break;
+    case html::Namespace::Other: break;  // an element of no namespace the engine knows: what its style gives
     case html::Namespace::Html:
         shapeHtmlBox(box);
         if (isRowOrCellAsBlock(element, style.display, box.style.display))

@@ -1,0 +1,294 @@
+#include "render/xml/parser.h"
+
+#include "render/xml/tree_builder.h"
+#include "render/xml/xhtml_entities.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+namespace morvane::render::xml {
+
+namespace {
+
+std::string_view view(const xmlChar* text)
+{
+    return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
+std::string_view view(const xmlChar* text, int length)
+{
+    return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(std::max(length, 0))};
+}
+
+// What one parse keeps beside libxml2's context, reached from every
+// callback through the context's _private (entity contents are parsed by
+// nested contexts that share it).
+struct ParseState {
+    ParseState(dom::Document& document, std::size_t inputSize)
+        : builder(document), expansionAllowance(std::max<std::size_t>(kMinimumExpansion, kAmplification * inputSize))
+    {
+    }
+
+    // Entities may add to the tree at most this many times the document's
+    // own size (and always a little): past that, the document is an
+    // expansion bomb, and ends in an error as a browser ends it.
+    static constexpr std::size_t kAmplification = 5;
+    static constexpr std::size_t kMinimumExpansion = 1 << 20;
+    static constexpr std::size_t kReferenceCost = 20;  // what a reference counts besides the entity's text
+
+    TreeBuilder builder;
+    std::vector<XmlError> errors;
+    xmlParserCtxtPtr parser = nullptr;  // the document's own context; entities are parsed in others
+    std::size_t expanded = 0;
+    std::size_t expansionAllowance;
+    bool xhtmlEntities = false;
+    // The entity handed back for an XHTML named reference or in place of
+    // an external one: predefined, so that libxml2 inserts its text as it
+    // stands and parses nothing of it.
+    xmlEntity substitute{};
+    std::array<xmlChar, 16> substituteText{};
+    std::array<xmlChar, 64> substituteName{};
+
+    xmlEntityPtr substituteFor(std::string_view name, std::string_view text);
+    // Counts a reference, in `context`, to an entity of `length` bytes;
+    // false once the document has grown past its allowance and ended.
+    bool mayExpand(void* context, std::size_t length);
+};
+
+bool ParseState::mayExpand(void* context, std::size_t length)
+{
+    expanded += length + kReferenceCost;
+    if (expanded <= expansionAllowance)
+        return true;
+    const xmlParserInputPtr input = parser->input;
+    errors.push_back({XmlError::Severity::Fatal, input ? input->line : 0, input ? input->col : 0,
+                      "Maximum entity amplification factor exceeded\n"});
+    builder.stop();
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    xmlStopParser(parser);
+    return false;
+}
+
+xmlEntityPtr ParseState::substituteFor(std::string_view name, std::string_view text)
+{
+    if (name.size() >= substituteName.size() || text.size() >= substituteText.size())
+        return nullptr;
+    std::fill(substituteName.begin(), substituteName.end(), 0);
+    std::fill(substituteText.begin(), substituteText.end(), 0);
+    std::copy(name.begin(), name.end(), substituteName.begin());
+    std::copy(text.begin(), text.end(), substituteText.begin());
+    substitute = xmlEntity{};
+    substitute.type = XML_ENTITY_DECL;
+    substitute.etype = XML_INTERNAL_PREDEFINED_ENTITY;
+    substitute.name = substituteName.data();
+    substitute.content = substituteText.data();
+    substitute.orig = substituteText.data();
+    substitute.length = static_cast<int>(text.size());
+    return &substitute;
+}
+
+ParseState& stateOf(void* context)
+{
+    return *static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+}
+
+void onInternalSubset(void* context, const xmlChar* name, const xmlChar* publicId, const xmlChar* systemId)
+{
+    ParseState& state = stateOf(context);
+    state.builder.doctype(view(name), view(publicId), view(systemId));
+    state.xhtmlEntities = declaresXhtmlEntities(view(publicId));
+    // libxml2 keeps the entities the internal subset declares in the DTD
+    // this makes.
+    xmlSAX2InternalSubset(context, name, publicId, systemId);
+}
+
+// The predefined entities, those the internal subset declares (an external
+// one reads as empty: nothing outside the document is ever loaded), then
+// under an XHTML doctype the HTML named references.
+xmlEntityPtr onGetEntity(void* context, const xmlChar* name)
+{
+    ParseState& state = stateOf(context);
+    // Once the document has ended, every context still expanding an entity
+    // ends at its next reference (each nesting level has one).
+    if (state.builder.stopped()) {
+        xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+        return nullptr;
+    }
+    if (xmlEntityPtr predefined = xmlGetPredefinedEntity(name))
+        return predefined;
+    if (xmlEntityPtr declared = xmlSAX2GetEntity(context, name)) {
+        if (declared->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY || declared->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY)
+            return state.substituteFor(view(name), {});
+        return state.mayExpand(context, static_cast<std::size_t>(std::max(declared->length, 0))) ? declared : nullptr;
+    }
+    if (state.xhtmlEntities)
+        if (const std::optional<std::string_view> text = xhtmlEntityText(view(name)))
+            return state.substituteFor(view(name), *text);
+    return nullptr;
+}
+
+// An external parameter entity is never loaded.
+xmlEntityPtr onGetParameterEntity(void* context, const xmlChar* name)
+{
+    xmlEntityPtr entity = xmlSAX2GetParameterEntity(context, name);
+    return entity && entity->etype == XML_EXTERNAL_PARAMETER_ENTITY ? nullptr : entity;
+}
+
+xmlParserInputPtr onResolveEntity(void*, const xmlChar*, const xmlChar*)
+{
+    return nullptr;
+}
+
+void onStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                    int namespaceCount, const xmlChar** namespaces, int attributeCount, int, const xmlChar** attributes)
+{
+    std::vector<NamespaceDeclaration> declarations(static_cast<std::size_t>(std::max(namespaceCount, 0)));
+    for (std::size_t i = 0; i < declarations.size(); ++i)
+        declarations[i] = {view(namespaces[2 * i]), view(namespaces[2 * i + 1])};
+    // Five pointers an attribute: local name, prefix, URI, value, value's end.
+    std::vector<XmlAttribute> parsed(static_cast<std::size_t>(std::max(attributeCount, 0)));
+    for (std::size_t i = 0; i < parsed.size(); ++i) {
+        const xmlChar* const* at = attributes + 5 * i;
+        parsed[i] = {{view(at[0]), view(at[1]), view(at[2])}, view(at[3], static_cast<int>(at[4] - at[3]))};
+    }
+    stateOf(context).builder.startElement({view(localName), view(prefix), view(uri)}, declarations, parsed);
+}
+
+void onEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+{
+    stateOf(context).builder.endElement();
+}
+
+void onCharacters(void* context, const xmlChar* text, int length)
+{
+    stateOf(context).builder.characters(view(text, length));
+}
+
+void onCdataBlock(void* context, const xmlChar* text, int length)
+{
+    stateOf(context).builder.cdataSection(view(text, length));
+}
+
+void onComment(void* context, const xmlChar* data)
+{
+    stateOf(context).builder.comment(view(data));
+}
+
+void onProcessingInstruction(void* context, const xmlChar* target, const xmlChar* data)
+{
+    stateOf(context).builder.processingInstruction(view(target), view(data));
+}
+
+// Errors are placed where the parser's input stands when it reports them,
+// which is what the error display shows.
+void onError(void* context, xmlErrorPtr error)
+{
+    if (!error || error->domain == XML_FROM_IO)
+        return;
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    ParseState& state = stateOf(context);
+    if (state.builder.stopped())
+        return;
+    XmlError reported;
+    reported.severity = error->level == XML_ERR_WARNING ? XmlError::Severity::Warning
+                        : error->level == XML_ERR_FATAL ? XmlError::Severity::Fatal
+                                                        : XmlError::Severity::Error;
+    reported.line = parser->input ? parser->input->line : error->line;
+    reported.column = parser->input ? parser->input->col : error->int2;
+    reported.message = error->message ? error->message : "";
+    state.errors.push_back(std::move(reported));
+    if (state.errors.back().severity == XmlError::Severity::Fatal) {
+        state.builder.stop();
+        xmlStopParser(parser);
+    }
+}
+
+xmlSAXHandler saxHandler()
+{
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startDocument = xmlSAX2StartDocument;  // makes the DTD that holds the declared entities
+    sax.internalSubset = onInternalSubset;
+    sax.entityDecl = xmlSAX2EntityDecl;
+    sax.getEntity = onGetEntity;
+    sax.getParameterEntity = onGetParameterEntity;
+    sax.resolveEntity = onResolveEntity;
+    sax.startElementNs = onStartElement;
+    sax.endElementNs = onEndElement;
+    sax.characters = onCharacters;
+    sax.ignorableWhitespace = onCharacters;
+    sax.cdataBlock = onCdataBlock;
+    sax.comment = onComment;
+    sax.processingInstruction = onProcessingInstruction;
+    sax.serror = onError;
+    return sax;
+}
+
+struct ContextDeleter {
+    void operator()(xmlParserCtxtPtr context) const
+    {
+        if (context->myDoc)
+            xmlFreeDoc(context->myDoc);
+        xmlFreeParserCtxt(context);
+    }
+};
+
+// libxml2 sets up its tables once, before any thread parses.
+void initializeLibxml()
+{
+    [[maybe_unused]] static const bool initialized = [] {
+        xmlInitParser();
+        return true;
+    }();
+}
+
+}  // namespace
+
+bool XmlDocument::wellFormed() const
+{
+    return std::none_of(errors.begin(), errors.end(),
+                        [](const XmlError& error) { return error.severity != XmlError::Severity::Warning; });
+}
+
+XmlDocument parseXmlDocument(std::string_view utf8)
+{
+    initializeLibxml();
+    XmlDocument result;
+    ParseState state(result.document, utf8.size());
+    xmlSAXHandler sax = saxHandler();
+    const std::unique_ptr<xmlParserCtxt, ContextDeleter> parser(
+        xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr));
+    if (!parser)
+        throw std::bad_alloc();
+    parser->_private = &state;
+    state.parser = parser.get();
+    // No DTD is loaded and nothing from the network; the text is UTF-8
+    // whatever the declaration says; entities are replaced by their
+    // contents (libxml2's limits on entity expansion stay on).
+    xmlCtxtUseOptions(parser.get(), XML_PARSE_NONET | XML_PARSE_IGNORE_ENC);
+    parser->replaceEntities = 1;
+    xmlSwitchEncoding(parser.get(), XML_CHAR_ENCODING_UTF8);
+
+    // OPTIMIZATION: fed in pieces, so libxml2's buffer stays small.
+    constexpr std::size_t kPiece = 1 << 20;
+    std::size_t at = 0;
+    do {
+        const std::size_t size = std::min(kPiece, utf8.size() - at);
+        const bool last = at + size == utf8.size();
+        xmlParseChunk(parser.get(), utf8.data() + at, static_cast<int>(size), last ? 1 : 0);
+        at += size;
+    } while (at < utf8.size() && !state.builder.stopped());
+    result.errors = std::move(state.errors);
+    result.hasKnownNamespaceElement = state.builder.sawKnownNamespace();
+    result.document.finishParsing();
+    return result;
+}
+
+}  // namespace morvane::render::xml

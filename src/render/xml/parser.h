@@ -1,0 +1,40 @@
+#pragma once
+// XML documents (XHTML, SVG, RSS, any XML) as a browser reads them: libxml2
+// parses, without loading any DTD or external entity and without network or
+// file access, and our TreeBuilder makes the DOM from its events. The style
+// engine and innerText then read the tree as they read an HTML one.
+
+#include "render/dom/document.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvane::render::xml {
+
+struct XmlError {
+    enum class Severity : std::uint8_t { Warning, Error, Fatal };
+    Severity severity = Severity::Fatal;
+    int line = 0;    // from 1
+    int column = 0;  // from 1
+    std::string message;  // libxml2's, with its final line break
+};
+
+struct XmlDocument {
+    dom::Document document;
+    // What the parser reported, in order. A Fatal error ends the document
+    // there: the tree holds what came before it.
+    std::vector<XmlError> errors;
+    // Whether it made an element in the XHTML, SVG or MathML namespace (a
+    // browser shows a document without one as its XML tree).
+    bool hasKnownNamespaceElement = false;
+
+    bool wellFormed() const;
+};
+
+// Parses a document already decoded to UTF-8 (its XML declaration's
+// encoding is not read again).
+XmlDocument parseXmlDocument(std::string_view utf8);
+
+}  // namespace morvane::render::xml
