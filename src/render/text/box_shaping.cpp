@@ -387,15 +387,29 @@ void showOption(ComputedStyle& style, const Box& list)
         style.visibility = list.style.visibility;
 }
 
+namespace {
+
+const Element* firstSummaryChild(const Element* details)
+{
+    for (const Element* child = details->firstElementChild(); child; child = child->nextElementSibling()) {
+        if (child->is(Tag::Summary))
+            return child;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const Element* openDetailsSummary(const Box& box)
+{
+    if (!box.node->is(Tag::Details) || box.content != ChildContent::Normal)
+        return nullptr;
+    return firstSummaryChild(box.node);
+}
+
 bool hasDefaultSummary(const Box& box)
 {
-    if (!box.node->is(Tag::Details) || box.content == ChildContent::Nothing)
-        return false;
-    for (const Element* child = box.node->firstElementChild(); child; child = child->nextElementSibling()) {
-        if (child->is(Tag::Summary))
-            return false;
-    }
-    return true;
+    return box.node->is(Tag::Details) && box.content != ChildContent::Nothing && !firstSummaryChild(box.node);
 }
 
 bool rendersTextChildren(const Box& parent)

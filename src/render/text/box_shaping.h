@@ -94,6 +94,11 @@ Box contentsOnlyBox(const Box& parent, const dom::Element* element);
 // (repros/select-visibility).
 void showOption(css::ComputedStyle& style, const Box& list);
 
+// The summary of an open <details>: its first <summary> child, if any.
+// Chromium lays it out in a box of the details' shadow tree ahead of the
+// box that holds the other children, whatever their order in the tree.
+const dom::Element* openDetailsSummary(const Box& box);
+
 // Chromium: a <details> without a <summary> child lays out a summary of its
 // own (its shadow tree's "Details") after its ::before box: a block line
 // that takes the first letter and the first line, and is never written.

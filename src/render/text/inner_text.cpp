@@ -45,7 +45,7 @@ enum class TextSource : std::uint8_t { Node, ShadowTree, Generated };
 struct Frame : Box {
     Frame(Box box, const dom::ShadowTrees& trees, bool written)
         : Box(std::move(box)), children(*node, trees), written(written),
-          reordersChildren(node->shadowRoot() && trees.reordersChildren(node))
+          reordersChildren(node->shadowRoot() && trees.reordersChildren(node)), summary(openDetailsSummary(*this))
     {
     }
 
@@ -68,6 +68,10 @@ struct Frame : Box {
     // parts around them: its own, or for display: contents the parent's.
     std::size_t layoutIndex = 0;
     bool layoutInParent = false;
+    // An open details' summary, and whether the children placed last are in
+    // the box after it (see openDetailsSummary).
+    const Element* summary;
+    bool inDetailsContent = false;
 };
 
 // Whether the element's own breaks and separators are written.
@@ -291,10 +295,41 @@ void collectBreak(const Frame& frame, CollectionState& state)
     state.firstLine.reset();
 }
 
-// Before a child with a box of its own: the anonymous table objects it
-// belongs in, and the white-space held back after a run of rows and cells.
-void placeChild(Frame& parent, TablePart part, CollectionState& state)
+// The children of a box end, and with them the anonymous table objects
+// among them.
+void endTableRuns(Frame& frame, CollectionState& state)
 {
+    closeAnonymousTable(frame, frame.anonymous, state);
+    closeAnonymousRow(frame.anonymous, state);
+    if (const dom::Text* whitespace = std::exchange(frame.deferredWhitespace, nullptr))
+        collectText(frame, whitespace->data(), frame.style.whiteSpaceCollapse, frame.deferredSource, state);
+}
+
+// A child of an open details with a summary goes in the summary's box or in
+// the box of the other children. Each box has lines and anonymous tables of
+// its own; innerText writes no breaks for them, as they are the shadow
+// tree's.
+// FIXME: a summary between other children ends their line and anonymous
+// table, where Chromium goes on with them after it.
+void enterDetailsBox(Frame& details, const dom::Node* child, CollectionState& state)
+{
+    const bool content = child != details.summary;
+    if (!details.summary || details.inDetailsContent == content)
+        return;
+    details.inDetailsContent = content;
+    endTableRuns(details, state);
+    startNewLine(state);
+    state.firstLetter.reset();
+    state.firstLine.reset();
+}
+
+// Before a child with a box of its own (`child`: null for a generated box):
+// the anonymous table objects it belongs in, and the white-space held back
+// after a run of rows and cells.
+void placeChild(Frame& parent, const dom::Node* child, TablePart part, CollectionState& state)
+{
+    if (child)
+        enterDetailsBox(parent, child, state);
     const dom::Text* whitespace = std::exchange(parent.deferredWhitespace, nullptr);
     placeInTable(parent, parent.anonymous, part, state);
     if (whitespace && !parent.anonymous.table)
@@ -308,13 +343,14 @@ void collectTextNode(const Frame& parent, Frame& layout, const dom::Text* node, 
                      CollectionState& state)
 {
     const std::string_view text = node->data();
+    enterDetailsBox(layout, node, state);
     if (isWhitespaceOnly(text) && layout.anonymous.table) {
         layout.deferredWhitespace = node;
         layout.deferredSource = source;
         return;
     }
     if (!isWhitespaceOnly(text))
-        placeChild(layout, TablePart::None, state);
+        placeChild(layout, node, TablePart::None, state);
     collectText(parent, text, parent.style.whiteSpaceCollapse, source, state);
 }
 
@@ -331,7 +367,7 @@ void collectWordBreak(CollectionState& state)
 // sits in an anonymous row or cell, which the separators count.
 void collectGeneratedBox(Frame& owner, const css::GeneratedContent& box, CollectionState& state)
 {
-    placeChild(owner, tablePartOf(box.display), state);
+    placeChild(owner, nullptr, tablePartOf(box.display), state);
     // The box is a child of its element: its counters change before its
     // text reads them, and those it makes end with it or with the element.
     state.counters.enterBox(box.counters.get());
@@ -372,15 +408,6 @@ bool hasGeneratedBoxes(const Frame& frame)
 {
     return frame.node->isHtml() &&
            (frame.content == ChildContent::Normal || frame.content == ChildContent::SummaryOnly);
-}
-
-// The children end, and with them the anonymous table objects among them.
-void endTableRuns(Frame& frame, CollectionState& state)
-{
-    closeAnonymousTable(frame, frame.anonymous, state);
-    closeAnonymousRow(frame.anonymous, state);
-    if (const dom::Text* whitespace = std::exchange(frame.deferredWhitespace, nullptr))
-        collectText(frame, whitespace->data(), frame.style.whiteSpaceCollapse, frame.deferredSource, state);
 }
 
 bool isScript(const dom::Node* node)
@@ -555,7 +582,7 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
         frame.layoutInParent = frame.style.display == Display::Contents;
         frame.layoutIndex = frame.layoutInParent ? top.layoutIndex : stack.size();
         if (!frame.layoutInParent)
-            placeChild(layout, tablePartOf(frame.style.display), state);
+            placeChild(layout, child, tablePartOf(frame.style.display), state);
         if (child->is(Tag::Br)) {
             collectBreak(frame, state);
             continue;
