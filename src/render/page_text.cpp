@@ -7,6 +7,7 @@
 #include "render/loader/document_file.h"
 #include "render/mhtml/archive.h"
 #include "render/text/inner_text.h"
+#include "render/xml/error_display.h"
 #include "render/xml/parser.h"
 
 #include <algorithm>
@@ -54,13 +55,32 @@ PageLoad writeDocumentBodyText(const dom::Document& document, const std::string&
     return {true, {}};
 }
 
-// `decoded` is the document's text, read by the parser of `reader`.
-PageLoad writeMarkupDocumentText(encoding::DecodedText decoded, loader::DocumentReader reader,
+// Where the XML parser stops reading a document decoded as UTF-8: where its
+// text stops being its bytes (a BOM aside), at the first byte that was not
+// UTF-8. npos when there is none, for another encoding or another reader.
+std::size_t xmlDecodedUntil(loader::DocumentReader reader, const encoding::DecodedText& decoded, std::string_view bytes)
+{
+    if (reader != loader::DocumentReader::Xml || decoded.encoding != "UTF-8")
+        return std::string_view::npos;
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    const std::string_view text = decoded.utf8;
+    if (text == bytes)
+        return std::string_view::npos;
+    return static_cast<std::size_t>(std::mismatch(text.begin(), text.end(), bytes.begin(), bytes.end()).first -
+                                    text.begin());
+}
+
+// `decoded` is the document's text, read by the parser of `reader`; the XML
+// parser reads it up to `decodedUntil` (see xmlDecodedUntil).
+PageLoad writeMarkupDocumentText(encoding::DecodedText decoded, std::size_t decodedUntil, loader::DocumentReader reader,
                                  const css::SheetLocation& location, const std::string& name, TextSink& sink)
 {
     if (reader == loader::DocumentReader::Xml) {
-        const xml::XmlDocument parsed = xml::parseXmlDocument(decoded.utf8);
+        xml::XmlDocument parsed = xml::parseXmlDocument(decoded.utf8, decodedUntil);
         std::string().swap(decoded.utf8);  // the tree holds copies of what it needs
+        if (!parsed.wellFormed())
+            xml::insertErrorDisplay(parsed.document, parsed.errors);
         // Only an XHTML root gives an XML document a body (document.body is
         // null for RSS, SVG and other XML).
         if (!parsed.document.body())
@@ -82,8 +102,9 @@ encoding::DecodedText decodeDocument(std::string_view bytes, loader::DocumentRea
 PageLoad writeHtmlDocumentText(loader::DocumentFile file, const std::string& path, TextSink& sink)
 {
     encoding::DecodedText decoded = decodeDocument(file.bytes, file.reader);
+    const std::size_t decodedUntil = xmlDecodedUntil(file.reader, decoded, file.bytes);
     std::string().swap(file.bytes);  // the raw bytes are not needed past decoding
-    return writeMarkupDocumentText(std::move(decoded), file.reader, {path, false}, path, sink);
+    return writeMarkupDocumentText(std::move(decoded), decodedUntil, file.reader, {path, false}, path, sink);
 }
 
 // A single-file page shows its main part, decoded as a file of its type is
@@ -102,8 +123,10 @@ PageLoad writeArchiveText(loader::DocumentFile file, const std::string& path, Te
         return {true, {}};
     }
     encoding::DecodedText decoded = decodeDocument(*body, reader);
+    const std::size_t decodedUntil = xmlDecodedUntil(reader, decoded, *body);
     std::string().swap(*body);
-    return writeMarkupDocumentText(std::move(decoded), reader, {main->location, false, false, &*archive}, path, sink);
+    return writeMarkupDocumentText(std::move(decoded), decodedUntil, reader, {main->location, false, false, &*archive},
+                                   path, sink);
 }
 
 }  // namespace
@@ -166,7 +189,9 @@ ResponseLoad writeResponseBodyText(const Response& response, TextSink& sink)
         // Nothing a page from the network refers to is read: not its sheets
         // (they would come from the network), and no local file.
         const css::SheetLocation location{std::string(response.url), true, true};
-        PageLoad page = writeMarkupDocumentText(std::move(decoded), *type, location, std::string(response.url), sink);
+        const std::size_t decodedUntil = xmlDecodedUntil(*type, decoded, response.bytes);
+        PageLoad page =
+            writeMarkupDocumentText(std::move(decoded), decodedUntil, *type, location, std::string(response.url), sink);
         if (!page.loaded) {
             load.outcome = ResponseLoad::Outcome::NoPage;
             load.reason = "no body: " + mime;

@@ -3,12 +3,14 @@
 // Chromium's text for XML files is checked by the files in documents/xhtml.
 
 #include "render/page_text.h"
+#include "render/xml/error_display.h"
 #include "render/xml/parser.h"
 
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -194,11 +196,35 @@ TEST(XmlReader, DocumentsWithoutAnXhtmlRootHaveNoBody)
              std::pair{"drawing.svg", "<svg xmlns='http://www.w3.org/2000/svg'><text>hi</text></svg>"},
              std::pair{"wrapped.xml",
                        "<doc><html xmlns='http://www.w3.org/1999/xhtml'><body><p>inside</p></body></html></doc>"},
+             // The error report goes into the root element, which is no <html>.
+             std::pair{"broken.xml", "<rss><channel><title>t</title></rss>"},
+             // Nothing to parse: no root and no error either.
+             std::pair{"empty.xhtml", ""},
          }) {
         const morvane::render::PageText text = morvane::render::renderBodyText(folder.write(name, markup));
         EXPECT_FALSE(text.loaded) << name;
         EXPECT_NE(text.error.find("no body"), std::string::npos) << text.error;
     }
+}
+
+// The report lists an error a place, 25 at most, warnings as warnings.
+TEST(XmlReader, ErrorListShowsOneErrorAPlace)
+{
+    using Severity = XmlError::Severity;
+    std::vector<XmlError> errors = {
+        {Severity::Error, 1, 5, "Namespace prefix x on a is not defined\n"},
+        {Severity::Fatal, 1, 5, "Couldn't find end of Start Tag a\n"},
+        {Severity::Warning, 2, 1, "PEReference: %pe; not found\n"},
+    };
+    EXPECT_EQ(morvane::render::xml::errorList(errors),
+              "error on line 1 at column 5: Namespace prefix x on a is not defined\n"
+              "warning on line 2 at column 1: PEReference: %pe; not found\n");
+    for (int line = 3; line < 40; ++line)
+        errors.push_back({Severity::Error, line, 1, "e\n"});
+    const std::string list = morvane::render::xml::errorList(errors);
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 25);
+    EXPECT_NE(list.find("line 25 at"), std::string::npos);
+    EXPECT_EQ(list.find("line 26 at"), std::string::npos);
 }
 
 }  // namespace

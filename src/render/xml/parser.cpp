@@ -46,6 +46,10 @@ struct ParseState {
     TreeBuilder builder;
     std::vector<XmlError> errors;
     xmlParserCtxtPtr parser = nullptr;  // the document's own context; entities are parsed in others
+    // Each open element's local name (in libxml2's dictionary) and the line
+    // its start tag began on, for the message of a document cut short.
+    std::vector<std::pair<const xmlChar*, int>> openElements;
+    bool finishing = false;  // the end of the input has been given
     std::size_t expanded = 0;
     std::size_t expansionAllowance;
     bool xhtmlEntities = false;
@@ -146,9 +150,41 @@ xmlParserInputPtr onResolveEntity(void*, const xmlChar*, const xmlChar*)
     return nullptr;
 }
 
+// The line a start tag that has just been read began on: the parser stands
+// after its ">", and no "<" comes between (attribute values cannot hold one).
+int startTagLine(xmlParserCtxtPtr parser)
+{
+    const xmlParserInputPtr input = parser->input;
+    if (!input || !input->cur || !input->base)
+        return 0;
+    int line = input->line;
+    for (const xmlChar* at = input->cur; at > input->base && *(at - 1) != '<'; --at)
+        line -= *(at - 1) == '\n';
+    return line;
+}
+
+// libxml2's message, in the words Chromium's newer libxml2 uses where they
+// differ: for a document with no root element, and for one that ends
+// inside elements.
+std::string messageOf(const xmlError& error, const ParseState& state)
+{
+    if (error.code == XML_ERR_DOCUMENT_EMPTY)
+        return state.finishing ? "Start tag expected, '<' not found\n" : "Start tag expected, '<' not found";
+    if (error.code == XML_ERR_DOCUMENT_END && state.finishing) {
+        if (state.openElements.empty())
+            return "Start tag expected, '<' not found\n";
+        const auto& [name, line] = state.openElements.back();
+        return "Premature end of data in tag " + std::string(view(name)) + " line " + std::to_string(line) + "\n";
+    }
+    return error.message ? error.message : "";
+}
+
 void onStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
                     int namespaceCount, const xmlChar** namespaces, int attributeCount, int, const xmlChar** attributes)
 {
+    auto* parser = static_cast<xmlParserCtxtPtr>(context);
+    ParseState& state = stateOf(context);
+    state.openElements.emplace_back(localName, startTagLine(parser));
     std::vector<NamespaceDeclaration> declarations(static_cast<std::size_t>(std::max(namespaceCount, 0)));
     for (std::size_t i = 0; i < declarations.size(); ++i)
         declarations[i] = {view(namespaces[2 * i]), view(namespaces[2 * i + 1])};
@@ -158,12 +194,15 @@ void onStartElement(void* context, const xmlChar* localName, const xmlChar* pref
         const xmlChar* const* at = attributes + 5 * i;
         parsed[i] = {{view(at[0]), view(at[1]), view(at[2])}, view(at[3], static_cast<int>(at[4] - at[3]))};
     }
-    stateOf(context).builder.startElement({view(localName), view(prefix), view(uri)}, declarations, parsed);
+    state.builder.startElement({view(localName), view(prefix), view(uri)}, declarations, parsed);
 }
 
 void onEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
 {
-    stateOf(context).builder.endElement();
+    ParseState& state = stateOf(context);
+    if (!state.openElements.empty())
+        state.openElements.pop_back();
+    state.builder.endElement();
 }
 
 void onCharacters(void* context, const xmlChar* text, int length)
@@ -194,7 +233,10 @@ void onError(void* context, xmlErrorPtr error)
         return;
     auto* parser = static_cast<xmlParserCtxtPtr>(context);
     ParseState& state = stateOf(context);
-    if (state.builder.stopped())
+    // Only the first errors are ever shown: a file of a million errors
+    // keeps a few.
+    constexpr std::size_t kKeptErrors = 100;
+    if (state.builder.stopped() || (state.errors.size() >= kKeptErrors && error->level != XML_ERR_FATAL))
         return;
     XmlError reported;
     reported.severity = error->level == XML_ERR_WARNING ? XmlError::Severity::Warning
@@ -202,7 +244,7 @@ void onError(void* context, xmlErrorPtr error)
                                                         : XmlError::Severity::Error;
     reported.line = parser->input ? parser->input->line : error->line;
     reported.column = parser->input ? parser->input->col : error->int2;
-    reported.message = error->message ? error->message : "";
+    reported.message = messageOf(*error, state);
     state.errors.push_back(std::move(reported));
     if (state.errors.back().severity == XmlError::Severity::Fatal) {
         state.builder.stop();
@@ -257,10 +299,14 @@ bool XmlDocument::wellFormed() const
                         [](const XmlError& error) { return error.severity != XmlError::Severity::Warning; });
 }
 
-XmlDocument parseXmlDocument(std::string_view utf8)
+XmlDocument parseXmlDocument(std::string_view utf8, std::size_t decodedUntil)
 {
     initializeLibxml();
     XmlDocument result;
+    // A browser parses nothing when no text came: the document is empty,
+    // without an error.
+    if (utf8.empty())
+        return result;
     ParseState state(result.document, utf8.size());
     xmlSAXHandler sax = saxHandler();
     const std::unique_ptr<xmlParserCtxt, ContextDeleter> parser(
@@ -276,15 +322,23 @@ XmlDocument parseXmlDocument(std::string_view utf8)
     parser->replaceEntities = 1;
     xmlSwitchEncoding(parser.get(), XML_CHAR_ENCODING_UTF8);
 
-    // OPTIMIZATION: fed in pieces, so libxml2's buffer stays small.
+    // OPTIMIZATION: fed in pieces, so libxml2's buffer stays small. The
+    // end comes apart from the text, as a browser's network stack gives it.
+    const std::string_view text = utf8.substr(0, decodedUntil);
     constexpr std::size_t kPiece = 1 << 20;
-    std::size_t at = 0;
-    do {
-        const std::size_t size = std::min(kPiece, utf8.size() - at);
-        const bool last = at + size == utf8.size();
-        xmlParseChunk(parser.get(), utf8.data() + at, static_cast<int>(size), last ? 1 : 0);
-        at += size;
-    } while (at < utf8.size() && !state.builder.stopped());
+    for (std::size_t at = 0; at < text.size() && !state.builder.stopped(); at += kPiece)
+        xmlParseChunk(parser.get(), text.data() + at, static_cast<int>(std::min(kPiece, text.size() - at)), 0);
+    if (!state.builder.stopped() && text.size() < utf8.size()) {
+        // Chromium: the decoder's error ends the document where the parser
+        // stands, in its own words.
+        const xmlParserInputPtr input = parser->input;
+        state.errors.push_back(
+            {XmlError::Severity::Fatal, input ? input->line : 1, input ? input->col : 1, "Encoding error"});
+        state.builder.stop();
+    }
+    state.finishing = true;
+    if (!state.builder.stopped())
+        xmlParseChunk(parser.get(), nullptr, 0, 1);
     result.errors = std::move(state.errors);
     result.hasKnownNamespaceElement = state.builder.sawKnownNamespace();
     result.document.finishParsing();

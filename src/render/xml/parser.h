@@ -18,7 +18,7 @@ struct XmlError {
     Severity severity = Severity::Fatal;
     int line = 0;    // from 1
     int column = 0;  // from 1
-    std::string message;  // libxml2's, with its final line break
+    std::string message;  // libxml2's, mostly with a final line break
 };
 
 struct XmlDocument {
@@ -34,7 +34,9 @@ struct XmlDocument {
 };
 
 // Parses a document already decoded to UTF-8 (its XML declaration's
-// encoding is not read again).
-XmlDocument parseXmlDocument(std::string_view utf8);
+// encoding is not read again). When its bytes could not all be decoded,
+// `decodedUntil` is where the text of the first undecodable one starts:
+// the document ends there, with an encoding error.
+XmlDocument parseXmlDocument(std::string_view utf8, std::size_t decodedUntil = std::string_view::npos);
 
 }  // namespace morvane::render::xml
