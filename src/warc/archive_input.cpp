@@ -229,13 +229,17 @@ bool ArchiveInput::fillCompressed()
             fail("the archive is cut short: its last gzip member ends early");
             return false;
         }
-        z.next_in = reinterpret_cast<Bytef*>(input_.get() + inputBegin_);
-        z.avail_in = uInt(inputEnd_ - inputBegin_);
+        const char* input = input_.get() + inputBegin_;
+        const std::size_t available = inputEnd_ - inputBegin_;
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input));
+        z.avail_in = uInt(available);
         z.next_out = reinterpret_cast<Bytef*>(output_.get());
         z.avail_out = uInt(kStreamBlock);
         const int status = inflate(&z, Z_NO_FLUSH);
         inputBegin_ = inputEnd_ - z.avail_in;
         const std::size_t produced = kStreamBlock - z.avail_out;
+        if (inResyncedMember_ && agreed_ < kLostWindow && !compareWithShadow(input, available, status, produced))
+            return false;
         if (status == Z_STREAM_END) {
             memberEnded_ = true;
             // A raw inflater leaves the gzip trailer, whose check covers lost bytes.
@@ -263,6 +267,28 @@ bool ArchiveInput::nextMemberStartsWith(std::string_view prefix)
     const bool more = fill();
     stopAtMemberEnd_ = stop;
     return more && std::string_view(data_ + taken_, size_ - taken_).starts_with(prefix);
+}
+
+// Decodes the same input with the shadow window and notes where the two
+// last differ.
+bool ArchiveInput::compareWithShadow(const char* input, std::size_t available, int status, std::size_t produced)
+{
+    z_stream& z = shadow_->stream;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input));
+    z.avail_in = uInt(available);
+    z.next_out = reinterpret_cast<Bytef*>(shadowOutput_.get());
+    z.avail_out = uInt(kStreamBlock);
+    if (inflate(&z, Z_NO_FLUSH) != status || kStreamBlock - z.avail_out != produced) {
+        fail("a gzip member of the archive is corrupt (it decodes two ways after damage)");
+        return false;
+    }
+    const std::size_t same = agreementStart(output_.get(), shadowOutput_.get(), produced);
+    if (same > 0) {
+        lostUntil_ = position_ + same;
+        agreed_ = 0;
+    }
+    agreed_ += produced - same;
+    return true;
 }
 
 bool ArchiveInput::readLine(std::string& line, std::size_t maxLength)
@@ -403,12 +429,18 @@ bool ArchiveInput::resyncWithinMember(std::string_view marker)
 {
     if (fd_ < 0 || !compressed_ || damageFileOffset_ <= memberFileOffset_)
         return false;
-    if (!resynced_)
+    if (!resynced_) {
         resynced_ = std::make_unique<Inflater>(-15);
+        shadow_ = std::make_unique<Inflater>(-15);
+        shadowOutput_ = std::make_unique_for_overwrite<char[]>(kStreamBlock);
+    }
     ResyncPoint point;
-    if (!resynced_->ready ||
-        !findResyncPoint(fd_, damageFileOffset_, memberAfter(damageFileOffset_), marker, resynced_->stream, point))
+    if (!resynced_->ready || !shadow_->ready ||
+        !findResyncPoint(fd_, damageFileOffset_, memberAfter(damageFileOffset_), marker, resynced_->stream,
+                         shadow_->stream, point))
         return false;
+    agreed_ = point.agreed;
+    lostUntil_ = position_;
     damageFileOffset_ = 0;
     error_.clear();
     ended_ = false;

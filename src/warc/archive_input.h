@@ -69,12 +69,16 @@ public:
     // `marker` and decodes without the lost bytes, before any later member.
     // Positions in the uncompressed stream are unknown from then on.
     bool resyncWithinMember(std::string_view marker);
+    // Whether any byte taken since `position` depends on bytes lost before
+    // a resync (repeated strings carry them on for a while).
+    bool dependsOnLostBytes(std::uint64_t position) const { return lostUntil_ > position; }
 
 private:
     // Makes more bytes available; false at the end or on error.
     bool fill();
     bool fillPlain();
     bool fillCompressed();
+    bool compareWithShadow(const char* input, std::size_t available, int status, std::size_t produced);
     bool startMember();
     bool decodeWholeMember();
     bool topUpInput(std::size_t want);
@@ -87,6 +91,10 @@ private:
     bool compressed_ = false;
     std::unique_ptr<Inflater> inflater_;
     std::unique_ptr<Inflater> resynced_;  // a raw inflater that took up a member after damage
+    std::unique_ptr<Inflater> shadow_;    // the same, with a window differing in every byte
+    std::unique_ptr<char[]> shadowOutput_;
+    std::size_t agreed_ = 0;        // bytes since the two decodings last differed
+    std::uint64_t lostUntil_ = 0;   // the position after the last byte that depends on lost ones
     libdeflate_decompressor* wholeDecoder_ = nullptr;
     std::string error_;
 

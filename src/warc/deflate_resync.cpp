@@ -10,25 +10,19 @@ namespace morvane::warc {
 
 namespace {
 
-constexpr std::size_t kWindow = 32 * 1024;     // how far back deflate data refer
 constexpr std::size_t kSearchBlock = 1 << 16;  // the bytes searched per read
 constexpr std::size_t kInputBlock = 1 << 16;
 constexpr std::size_t kOutputBlock = 1 << 14;
 constexpr std::size_t kHeaderTry = 4096;  // output that shows a header was no accident
-// Repeated strings can carry the lost bytes on for good: output that still
-// depends on them this far on gives up the try, and the search goes on past
-// what it decoded, so that each byte is decoded a bounded number of times.
-constexpr std::size_t kMostUntilAgreed = 1 << 20;
-
-struct RawInflater {
-    z_stream stream{};
-    bool ready = inflateInit2(&stream, -15) == Z_OK;
-    ~RawInflater() { inflateEnd(&stream); }
-};
+// Repeated strings can carry the lost bytes on for good: when no record
+// line free of them comes this far on, the try is given up and the search
+// goes on past what it decoded, so that each byte is decoded a bounded
+// number of times.
+constexpr std::size_t kMostUntilRecord = 1 << 20;
 
 struct Scratch {
-    std::string zeros = std::string(kWindow, '\0');
-    std::string ones = std::string(kWindow, '\xFF');
+    std::string zeros = std::string(kLostWindow, '\0');
+    std::string ones = std::string(kLostWindow, '\xFF');
     std::string input = std::string(kInputBlock, '\0');
     std::string outA = std::string(kOutputBlock, '\0');
     std::string outB = std::string(kOutputBlock, '\0');
@@ -86,13 +80,14 @@ bool headerDecodes(z_stream& z, Scratch& s, const unsigned char* at, std::size_t
     return status == Z_OK || (status == Z_BUF_ERROR && z.avail_in == 0);
 }
 
-enum class Try { Found, Failed, NeverAgreed };
+enum class Try { Found, Failed, NoRecord };
 
-// Decodes from `bit` of the byte at `offset` with both windows until 32 KiB
-// agree, then on with `a` alone until a line starts with `marker`. When the
-// two still differ after kMostUntilAgreed, `stoppedAt` is how far it read.
-Try decodesToMarker(int fd, std::uint64_t offset, int bit, std::string_view marker,
-                    z_stream& a, z_stream& b, Scratch& s, ResyncPoint& point, std::uint64_t& stoppedAt)
+// Decodes from `bit` of the byte at `offset` with both windows (with `a`
+// alone once kLostWindow bytes agree) until a line starts with `marker` in
+// bytes where the two agree. When none comes within kMostUntilRecord,
+// `stoppedAt` is how far it read.
+Try decodesToMarker(int fd, std::uint64_t offset, int bit, std::string_view marker, z_stream& a, z_stream& b,
+                    Scratch& s, ResyncPoint& point, std::uint64_t& stoppedAt)
 {
     unsigned char first = 0;
     if (readAt(fd, reinterpret_cast<char*>(&first), 1, offset) != 1)
@@ -102,8 +97,8 @@ Try decodesToMarker(int fd, std::uint64_t offset, int bit, std::string_view mark
     std::uint64_t inputOffset = offset + 1;  // of s.input[0]
     std::size_t inputSize = 0;
     a.avail_in = 0;
-    bool agreed = false;
-    std::string run;  // a's output since the last byte where the two differed
+    std::size_t agreed = 0;  // bytes since the two last differed
+    std::string run;         // the end of those bytes, searched for the marker
     std::string lineStart(1, '\n');
     lineStart += marker;
     for (;;) {
@@ -121,45 +116,47 @@ Try decodesToMarker(int fd, std::uint64_t offset, int bit, std::string_view mark
         if (inflate(&a, Z_NO_FLUSH) != Z_OK)
             return Try::Failed;  // damage again, or the member ends first
         const std::size_t produced = kOutputBlock - a.avail_out;
-        if (!agreed) {
+        std::size_t same = 0;
+        if (agreed < kLostWindow) {
             b.next_out = bytes(s.outB);
             b.avail_out = uInt(kOutputBlock);
             if (inflate(&b, Z_NO_FLUSH) != Z_OK || b.avail_out != a.avail_out)
                 return Try::Failed;
-            std::size_t same = produced;
-            while (same > 0 && s.outA[same - 1] == s.outB[same - 1])
-                --same;
-            if (same > 0)
+            same = agreementStart(s.outA.data(), s.outB.data(), produced);
+            if (same > 0) {
                 run.clear();
-            run.append(s.outA, same, produced - same);
-            agreed = run.size() >= kWindow;
-            if (!agreed && a.total_out > kMostUntilAgreed) {
-                stoppedAt = inputOffset + std::uint64_t(a.next_in - bytes(s.input));
-                return Try::NeverAgreed;
+                agreed = 0;
             }
-            if (!agreed)
-                continue;
-        } else {
-            run.append(s.outA, 0, produced);
         }
+        run.append(s.outA, same, produced - same);
+        agreed += produced - same;
         const std::size_t found = run.find(lineStart);
         if (found != std::string::npos) {
             point.head = run.substr(found + 1);
+            point.agreed = agreed;
             point.nextInput = inputOffset + std::uint64_t(a.next_in - bytes(s.input));
             return Try::Found;
         }
         run.erase(0, run.size() - std::min(run.size(), lineStart.size()));
+        if (a.total_out > kMostUntilRecord) {
+            stoppedAt = inputOffset + std::uint64_t(a.next_in - bytes(s.input));
+            return Try::NoRecord;
+        }
     }
 }
 
 }  // namespace
 
-bool findResyncPoint(int fd, std::uint64_t from, std::uint64_t until, std::string_view marker, z_stream& stream,
-                     ResyncPoint& point)
+std::size_t agreementStart(const char* a, const char* b, std::size_t size)
 {
-    RawInflater other;
-    if (!other.ready)
-        return false;
+    while (size > 0 && a[size - 1] == b[size - 1])
+        --size;
+    return size;
+}
+
+bool findResyncPoint(int fd, std::uint64_t from, std::uint64_t until, std::string_view marker, z_stream& stream,
+                     z_stream& shadow, ResyncPoint& point)
+{
     const auto s = std::make_unique<Scratch>();
     std::string block(kSearchBlock + kHeaderTry, '\0');
     std::uint64_t base = from;
@@ -176,10 +173,10 @@ bool findResyncPoint(int fd, std::uint64_t from, std::uint64_t until, std::strin
                     continue;
                 std::uint64_t stoppedAt = 0;
                 const Try result =
-                    decodesToMarker(fd, base + i, bit, marker, stream, other.stream, *s, point, stoppedAt);
+                    decodesToMarker(fd, base + i, bit, marker, stream, shadow, *s, point, stoppedAt);
                 if (result == Try::Found)
                     return true;
-                if (result == Try::NeverAgreed) {
+                if (result == Try::NoRecord) {
                     next = stoppedAt;
                     break;
                 }

@@ -13,6 +13,8 @@ namespace {
 // Real header lines are short; a longer one means the bytes are not a header.
 constexpr std::size_t kMaxHeaderLine = 64 * 1024;
 constexpr std::size_t kMaxHeaderFields = 1024;
+// The reason for a record that bytes lost before a resync reach into.
+constexpr std::string_view kLostBytes = "the record depends on bytes lost to damage earlier in the gzip stream";
 
 std::optional<std::uint64_t> parseLength(std::string_view text)
 {
@@ -36,6 +38,14 @@ std::string_view RecordHeader::field(std::string_view name) const
 
 RecordReader::Next RecordReader::next(RecordHeader& header)
 {
+    const Next result = readHeader(header);
+    if (result == Next::Damaged && input_.dependsOnLostBytes(recordStart_))
+        problem_ = kLostBytes;
+    return result;
+}
+
+RecordReader::Next RecordReader::readHeader(RecordHeader& header)
+{
     header = RecordHeader{};
     problem_.clear();
     if (exhausted_)
@@ -44,6 +54,7 @@ RecordReader::Next RecordReader::next(RecordHeader& header)
         header.version = std::move(*foundVersion_);
         foundVersion_.reset();
         problemOffset_ = header.offset = foundOffset_;
+        recordStart_ = foundPosition_;
         recordOpensMember_ = false;
     } else {
         // Records are separated by two line ends; be lenient about how many.
@@ -51,6 +62,7 @@ RecordReader::Next RecordReader::next(RecordHeader& header)
         while ((c = input_.peek()) == '\r' || c == '\n')
             input_.skip(1);
         recordOpensMember_ = input_.atMemberStart();
+        recordStart_ = input_.position();
         problemOffset_ = header.offset = input_.recordOffset();
         if (c < 0) {
             if (input_.error().empty())
@@ -116,6 +128,11 @@ bool RecordReader::passBlock(std::string* block)
         input_.setStopAtMemberEnd(recordOpensMember_);
         blockLeft_ -= block ? input_.read(blockLeft_, *block) : input_.skip(blockLeft_);
         input_.setStopAtMemberEnd(false);
+        if (blockLeft_ == 0 && input_.dependsOnLostBytes(recordStart_)) {
+            problem_ = kLostBytes;
+            atNextRecord_ = true;
+            return false;
+        }
         if (blockLeft_ == 0)
             return true;
         if (!input_.atMemberEnd())
@@ -160,6 +177,7 @@ bool RecordReader::findNextRecord()
     std::string head;
     for (;;) {
         const std::uint64_t offset = input_.recordOffset();
+        const std::uint64_t position = input_.position();
         if (!input_.readLineHead(head, 16))
             return false;
         if (head.starts_with("WARC/1.") || head.starts_with("WARC/0.")) {
@@ -167,6 +185,7 @@ bool RecordReader::findNextRecord()
                 head.pop_back();
             foundVersion_ = head;
             foundOffset_ = offset;
+            foundPosition_ = position;
             return true;
         }
     }

@@ -50,6 +50,7 @@ public:
     bool recover();
 
 private:
+    Next readHeader(RecordHeader& header);
     bool passBlock(std::string* block);
     bool findNextRecord();
 
@@ -60,6 +61,8 @@ private:
     std::string line_;
     std::optional<std::string> foundVersion_;  // a version line recover() found
     std::uint64_t foundOffset_ = 0;
+    std::uint64_t foundPosition_ = 0;
+    std::uint64_t recordStart_ = 0;  // the record's position in the uncompressed stream
     bool recordOpensMember_ = false;
     bool atNextRecord_ = false;  // a block ended early where the next record starts
     bool exhausted_ = false;  // recover() found nothing further

@@ -349,9 +349,10 @@ TEST(CrawlArchive, WholeFileGzipGoesOnAfterDamageFromALaterBlock)
     // Pages of words in no pattern, each longer than the 32 KiB that deflate
     // data refer back, so that the gzip stream has many blocks and what
     // follows a lost block soon no longer depends on it. The first block's
-    // type is made invalid: the records in that block are lost, those from
-    // a later block on are read, their offsets in the uncompressed stream
-    // unknown.
+    // type is made invalid: the records in that block are lost, and those
+    // from a later block on are read, their offsets in the uncompressed
+    // stream unknown; a record that still holds bytes copied from the lost
+    // ones fails.
     constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::vector<std::string> texts;
     std::string plain;
@@ -380,17 +381,26 @@ TEST(CrawlArchive, WholeFileGzipGoesOnAfterDamageFromALaterBlock)
     EXPECT_LT(results.size(), texts.size() + 2);
     expectGoodRecordLast(results);
     EXPECT_EQ(results.back().offset, ArchiveInput::kUnknownOffset);
-    // The pages read are the last ones, each whole, in order.
+    // The pages read are the last ones, in order: any that the lost bytes
+    // reach first, then the others whole.
     const std::size_t read = results.size() - 2;
+    std::size_t whole = 0;
     for (std::size_t i = 0; i < read; ++i) {
         const RecordResult& r = results[1 + i];
         const std::size_t page = texts.size() - read + i;
         SCOPED_TRACE(page);
         EXPECT_EQ(r.url, "http://example.test/page-" + std::to_string(page));
-        EXPECT_EQ(r.status, Status::Ok) << r.reason;
-        EXPECT_EQ(r.text, texts[page]);
         EXPECT_EQ(r.offset, ArchiveInput::kUnknownOffset);
+        if (r.status == Status::Failed) {
+            EXPECT_EQ(whole, 0u) << "a failed page after a whole one";
+            EXPECT_EQ(r.reason, "the record depends on bytes lost to damage earlier in the gzip stream");
+        } else {
+            ++whole;
+            EXPECT_EQ(r.status, Status::Ok) << r.reason;
+            EXPECT_EQ(r.text, texts[page]);
+        }
     }
+    EXPECT_GE(whole, texts.size() / 2);
 }
 
 TEST(CrawlArchive, MembersTooLargeToDecodeAtOnceAreStreamed)
