@@ -9,6 +9,7 @@
 #include "render/text/inner_text.h"
 #include "render/xml/error_display.h"
 #include "render/xml/parser.h"
+#include "render/xml/tree_view.h"
 
 #include <algorithm>
 #include <exception>
@@ -79,8 +80,12 @@ PageLoad writeMarkupDocumentText(encoding::DecodedText decoded, std::size_t deco
     if (reader == loader::DocumentReader::Xml) {
         xml::XmlDocument parsed = xml::parseXmlDocument(decoded.utf8, decodedUntil);
         std::string().swap(decoded.utf8);  // the tree holds copies of what it needs
-        if (!parsed.wellFormed())
+        if (!parsed.wellFormed()) {
             xml::insertErrorDisplay(parsed.document, parsed.errors);
+        } else if (const auto heading = xml::treeViewHeading(parsed.document)) {
+            xml::writeTreeView(parsed.document, *heading, sink);
+            return {true, {}};
+        }
         // Only an XHTML root gives an XML document a body (document.body is
         // null for RSS, SVG and other XML).
         if (!parsed.document.body())

@@ -44,6 +44,8 @@ TEST(ResponseText, HeaderCharsetAndMimeTypeAsChromiumReadsThem)
          "KOI8-R"},
         {"json", "json.json", "application/json", "UTF-8"},
         {"xhtml", "xhtml.xhtml", "application/xhtml+xml", "UTF-8"},
+        {"feed-tree-view", "feed.xml", "application/rss+xml", "UTF-8"},
+        {"feed-tree-view", "feed.xml", "text/xml; charset=utf-8", "UTF-8"},
         {"no-type", "no-type.html", "", "windows-1252"},  // ASCII: the guess is windows-1252
         {"no-type", "no-type.html", "texthtml", "windows-1252"},
         {"x-user-defined", "x-user-defined.html", "text/html; charset=x-user-defined", "x-user-defined"},

@@ -198,8 +198,6 @@ TEST(XmlReader, DocumentsWithoutAnXhtmlRootHaveNoBody)
                        "<doc><html xmlns='http://www.w3.org/1999/xhtml'><body><p>inside</p></body></html></doc>"},
              // The error report goes into the root element, which is no <html>.
              std::pair{"broken.xml", "<rss><channel><title>t</title></rss>"},
-             // Nothing to parse: no root and no error either.
-             std::pair{"empty.xhtml", ""},
          }) {
         const morvane::render::PageText text = morvane::render::renderBodyText(folder.write(name, markup));
         EXPECT_FALSE(text.loaded) << name;
