@@ -8,7 +8,15 @@ records:
   - morvane.dask.convert on 2 worker processes against 1 (wall time).
 Usage: PYTHONPATH=build/python /usr/bin/python3 bench/warc/warc_bench.py BUILD [COPIES]
 (the corpus from $MORVANE_CORPUS, else ../shared/corpus; COPIES of each page,
-6 by default). Runs each measurement 3 times and keeps the best."""
+6 by default). Runs each measurement 3 times and keeps the best.
+
+Wall-time speed-ups need a quiet machine: the kernel shares the processors
+equally between sessions, so a run with two threads gets no more of them than
+one with one thread while other sessions are busy. Each parallel run therefore
+also prints, per thread or worker, its CPU time, its time waiting for a
+processor and its time blocked (waiting for a lock, the interpreter lock or
+the other threads): blocked time near zero means nothing serialises the work,
+whatever the wall time says."""
 
 import gzip
 import os
@@ -48,6 +56,40 @@ def self_cpu():
     return usage.ru_utime + usage.ru_stime
 
 
+def thread_times(path):
+    """(CPU, waiting for a processor) seconds of a thread, from /proc/.../schedstat."""
+    cpu, waiting, _ = open(path).read().split()
+    return int(cpu) / 1e9, int(waiting) / 1e9
+
+
+def print_threads(label, threads):
+    """threads: (wall, cpu, waiting) per thread or worker."""
+    for wall, cpu, waiting in threads:
+        print("    %s: wall %.2f s, CPU %.2f s, waiting for a processor %.2f s, blocked %.2f s" %
+              (label, wall, cpu, waiting, max(0.0, wall - cpu - waiting)))
+
+
+def run_tool_threads(arguments):
+    """Runs morvane-text and samples its threads' times until it ends."""
+    process = subprocess.Popen(arguments, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    seen = {}
+    while process.poll() is None:
+        try:
+            tasks = os.listdir("/proc/%d/task" % process.pid)
+        except OSError:
+            break
+        now = time.monotonic()
+        for task in tasks:
+            try:
+                cpu, waiting = thread_times("/proc/%d/task/%s/schedstat" % (process.pid, task))
+            except OSError:
+                continue
+            started = seen.get(task, (now,))[0]
+            seen[task] = (started, now, cpu, waiting)
+        time.sleep(0.002)
+    return [(last - first, cpu, waiting) for first, last, cpu, waiting in seen.values()]
+
+
 def best_of(runs, measure):
     return min(measure() for _ in range(runs))
 
@@ -57,6 +99,16 @@ def run_tool(arguments):
     cpu, wall = children_cpu(), time.monotonic()
     subprocess.run(arguments, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return children_cpu() - cpu, time.monotonic() - wall
+
+
+def convert_timed(archive, result):
+    """A Dask task: converts one archive, gives its worker's times."""
+    import morvane
+    cpu, waiting = thread_times("/proc/thread-self/schedstat")
+    started = time.monotonic()
+    morvane.convert_warc(archive, result)
+    cpu_end, waiting_end = thread_times("/proc/thread-self/schedstat")
+    return os.getpid(), time.monotonic() - started, cpu_end - cpu, waiting_end - waiting
 
 
 def main():
@@ -92,6 +144,7 @@ def main():
         wall_2 = best_of(3, lambda: run_tool([tool, "--warc", "-j", "2", "-o", out, archive])[1])
         print("wall: -j 1 %.2f s, -j 2 %.2f s: speed-up %.2f (target >= 1.8; %d processors, shared)" %
               (wall_1, wall_2, wall_1 / wall_2, os.cpu_count()))
+        print_threads("-j 2 thread", run_tool_threads([tool, "--warc", "-j", "2", "-o", out, archive]))
 
         import morvane
 
@@ -108,10 +161,15 @@ def main():
         page = pages[0]
         one_thread_pages = 200
 
-        def thread_run(threads):
+        def thread_run(threads, times=None):
             def work():
+                cpu, waiting = thread_times("/proc/thread-self/schedstat")
+                started = time.monotonic()
                 for _ in range(one_thread_pages):
                     morvane.text(page)
+                cpu_end, waiting_end = thread_times("/proc/thread-self/schedstat")
+                if times is not None:
+                    times.append((time.monotonic() - started, cpu_end - cpu, waiting_end - waiting))
             started = time.monotonic()
             running = [threading.Thread(target=work) for _ in range(threads)]
             for t in running:
@@ -124,6 +182,9 @@ def main():
         t2 = best_of(3, lambda: thread_run(2))
         print("wall: morvane.text on 1 thread %.2f s, the same work on each of 2 threads %.2f s: throughput %.2fx" %
               (t1, t2, 2 * t1 / t2))
+        times = []
+        thread_run(2, times)
+        print_threads("morvane.text thread", times)
 
         import distributed
         import morvane.dask
@@ -144,6 +205,19 @@ def main():
         d1 = best_of(2, lambda: dask_run(1))
         d2 = best_of(2, lambda: dask_run(2))
         print("wall: Dask 1 worker %.2f s, 2 workers %.2f s: speed-up %.2f (target >= 1.7)" % (d1, d2, d1 / d2))
+        with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                      host="127.0.0.1", dashboard_address=None) as cluster:
+            with distributed.Client(cluster) as client:
+                results = os.path.join(work, "timed-%d.jsonl.gz")
+                tasks = client.gather(client.map(convert_timed, parts, [results % k for k in range(len(parts))],
+                                                 pure=False))
+        workers = {}
+        for pid, wall, cpu, waiting in tasks:
+            total = workers.setdefault(pid, [0.0, 0.0, 0.0])
+            total[0] += wall
+            total[1] += cpu
+            total[2] += waiting
+        print_threads("Dask worker (its tasks)", workers.values())
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
