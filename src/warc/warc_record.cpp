@@ -85,7 +85,7 @@ RecordReader::Next RecordReader::readHeader(RecordHeader& header)
         if (line_.empty())
             break;
         if ((line_.front() == ' ' || line_.front() == '\t') && !header.fields.empty()) {
-            header.fields.back().second += " " + std::string(trimOptionalWhitespace(line_));  // a folded line
+            header.fields.back().second.append(" ").append(trimOptionalWhitespace(line_));  // a folded line
             continue;
         }
         const std::size_t colon = line_.find(':');
