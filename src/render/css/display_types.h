@@ -34,7 +34,7 @@ enum DisplayTrait : std::uint16_t {
     HoldsTableParts = 1u << 1,     // a table, row group or row: other children go in anonymous table boxes
     DropsWhitespaceText = 1u << 2, // white-space-only text children have no box, whatever their white-space
     BlockifiesChildren = 1u << 3,  // a flex or grid container
-    InlinifiesChildren = 1u << 4,  // a ruby container
+    InlinifiesChildren = 1u << 4,  // a ruby container, or ruby text (even outside one)
     // An inline box, or no box of its own: its contents lie in the line
     // around it, so a ruby container's inlinifying reaches through it.
     InlineFlow = 1u << 5,

@@ -60,6 +60,8 @@ q::before { content: open-quote; }
 q::after { content: close-quote; }
 details > summary:first-of-type { display: list-item; list-style: inside disclosure-closed; }
 details[open] > summary:first-of-type { list-style-type: disclosure-open; }
+/* Chromium: ruby text only in a ruby; an <rt> elsewhere is inline. */
+ruby > rt { display: ruby-text; }
 
 listing, plaintext, pre, xmp { white-space: pre; }
 pre[wrap] { white-space: pre-wrap; }
