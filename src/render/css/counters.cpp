@@ -91,17 +91,17 @@ ImpliedListItem impliedListItem(const dom::Element* element, Display display)
     if (!element->isHtml())
         return implied;
     switch (element->tag()) {
-    case html::Tag::Ol: {
+    case names::Tag::Ol: {
         const bool reversed = hasAttribute(element, "reversed");
         const std::optional<std::int32_t> start = parseInteger(attributeValue(element, "start"));
         const long long first = start.value_or(reversed ? 0 : 1);
         implied.reset = CounterDirective{std::string(kListItem), reversed ? first + 1 : first - 1, reversed};
         break;
     }
-    case html::Tag::Ul:
-    case html::Tag::Menu:
-    case html::Tag::Dir: implied.reset = CounterDirective{std::string(kListItem), 0, false}; break;
-    case html::Tag::Li: implied.increments = display == Display::ListItem; break;
+    case names::Tag::Ul:
+    case names::Tag::Menu:
+    case names::Tag::Dir: implied.reset = CounterDirective{std::string(kListItem), 0, false}; break;
+    case names::Tag::Li: implied.increments = display == Display::ListItem; break;
     default: break;
     }
     return implied;

@@ -24,20 +24,20 @@ const dom::Attribute* findAttribute(const Element* element, std::string_view low
     return nullptr;
 }
 
-std::optional<html::Tag> typeSelectorTag(const Element* element)
+std::optional<names::Tag> typeSelectorTag(const Element* element)
 {
-    if (html::isKnown(element->tag()))
+    if (names::isKnown(element->tag()))
         return element->tag();
     // Names the table does not know are lowercase, as the tokenizer made
     // them; only SVG's mixed-case names have another spelling.
-    return html::adjustedSvgTag(element->localName());
+    return names::adjustedSvgTag(element->localName());
 }
 
-std::optional<html::Tag> typeSelectorTag(std::string_view lowerName)
+std::optional<names::Tag> typeSelectorTag(std::string_view lowerName)
 {
-    if (const std::optional<html::Tag> known = html::findKnownTag(lowerName))
+    if (const std::optional<names::Tag> known = names::findKnownTag(lowerName))
         return known;
-    return html::adjustedSvgTag(lowerName);
+    return names::adjustedSvgTag(lowerName);
 }
 
 const Element* nextElementWithin(const Element* element, const Element* root)

@@ -4,7 +4,7 @@
 
 #include "render/ascii.h"
 #include "render/dom/node.h"
-#include "render/html/element_kinds.h"
+#include "render/names/element_kinds.h"
 
 #include <optional>
 #include <string_view>
@@ -40,9 +40,9 @@ inline bool isDocumentElement(const Element* element)
 // The known tag that a type selector names the element by: type selectors
 // compare names ASCII case-insensitively, so an HTML <foreignobject> is
 // named like SVG's foreignObject. Nothing for a name the table does not know.
-std::optional<html::Tag> typeSelectorTag(const Element* element);
+std::optional<names::Tag> typeSelectorTag(const Element* element);
 // The same for a type selector's own name, in lowercase.
-std::optional<html::Tag> typeSelectorTag(std::string_view lowerName);
+std::optional<names::Tag> typeSelectorTag(std::string_view lowerName);
 
 // The element after `element` in tree order within the subtree of `root`
 // (`root` itself excluded), or nullptr at the subtree's end; a null `root`

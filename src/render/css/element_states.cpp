@@ -15,17 +15,17 @@ bool isTextInputType(std::string_view type)
 
 bool isFormControl(const Element* e)
 {
-    return e->hasKind(html::FormControl);
+    return e->hasKind(names::FormControl);
 }
 
 bool takesRequired(const Element* e)
 {
-    return e->hasKind(html::Submittable) && !e->is(html::Tag::Button);
+    return e->hasKind(names::Submittable) && !e->is(names::Tag::Button);
 }
 
 bool hasValidity(const Element* e)
 {
-    return e->hasKind(html::Submittable) || e->is(html::Tag::Form) || e->is(html::Tag::Fieldset);
+    return e->hasKind(names::Submittable) || e->is(names::Tag::Form) || e->is(names::Tag::Fieldset);
 }
 
 // https://html.spec.whatwg.org/multipage/semantics-other.html#selector-disabled
@@ -35,20 +35,20 @@ bool isDisabled(const Element* e)
         return false;
     if (hasAttribute(e, "disabled"))
         return true;
-    if (e->is(html::Tag::Option)) {
+    if (e->is(names::Tag::Option)) {
         const Element* p = e->parentElement();
-        return p && p->is(html::Tag::Optgroup) && hasAttribute(p, "disabled");
+        return p && p->is(names::Tag::Optgroup) && hasAttribute(p, "disabled");
     }
-    if (e->is(html::Tag::Optgroup))
+    if (e->is(names::Tag::Optgroup))
         return false;
     // A disabled fieldset disables its descendants, except those in its first legend.
     const Element* child = e;
     for (const Element* p = e->parentElement(); p; child = p, p = p->parentElement()) {
-        if (p->is(html::Tag::Fieldset) && hasAttribute(p, "disabled")) {
-            if (!child->is(html::Tag::Legend))
+        if (p->is(names::Tag::Fieldset) && hasAttribute(p, "disabled")) {
+            if (!child->is(names::Tag::Legend))
                 return true;
             const Element* first = p->firstElementChild();
-            while (first && !first->is(html::Tag::Legend))
+            while (first && !first->is(names::Tag::Legend))
                 first = first->nextElementSibling();
             if (first != child)
                 return true;
@@ -59,9 +59,9 @@ bool isDisabled(const Element* e)
 
 bool isReadWrite(const Element* e)
 {
-    if (e->is(html::Tag::Textarea))
+    if (e->is(names::Tag::Textarea))
         return !hasAttribute(e, "readonly") && !isDisabled(e);
-    if (e->is(html::Tag::Input))
+    if (e->is(names::Tag::Input))
         return isTextInputType(attributeValue(e, "type")) && !hasAttribute(e, "readonly") && !isDisabled(e);
     for (const Element* p = e; p; p = p->parentElement()) {
         if (const dom::Attribute* a = findAttribute(p, "contenteditable")) {
@@ -77,7 +77,7 @@ namespace {
 bool isCheckable(const Element* e)
 {
     const std::string_view type = attributeValue(e, "type");
-    return e->is(html::Tag::Input) &&
+    return e->is(names::Tag::Input) &&
            (equalsIgnoringAsciiCase(type, "checkbox") || equalsIgnoringAsciiCase(type, "radio"));
 }
 
@@ -87,7 +87,7 @@ bool isChecked(const Element* e)
 {
     if (isCheckable(e))
         return hasAttribute(e, "checked");
-    return e->is(html::Tag::Option) && hasAttribute(e, "selected");
+    return e->is(names::Tag::Option) && hasAttribute(e, "selected");
 }
 
 bool isInvalid(const Element* e)
@@ -96,9 +96,9 @@ bool isInvalid(const Element* e)
         return false;
     if (isCheckable(e))
         return !hasAttribute(e, "checked");
-    if (e->is(html::Tag::Input))
+    if (e->is(names::Tag::Input))
         return attributeValue(e, "value").empty();
-    if (e->is(html::Tag::Textarea))
+    if (e->is(names::Tag::Textarea))
         return !hasTextChild(e);
     return false;
 }

@@ -66,7 +66,7 @@ public:
     // element with this tag, id, classes and attributes. With `caseFolded`
     // the id and class keys are lowercase (quirks mode).
     template <typename Visit>
-    void forCandidates(std::optional<html::Tag> tag, std::string_view localName, std::string_view id,
+    void forCandidates(std::optional<names::Tag> tag, std::string_view localName, std::string_view id,
                        std::string_view classes, std::span<const dom::Attribute> attributes, bool caseFolded,
                        Visit&& visit) const;
 
@@ -201,7 +201,7 @@ void RuleIndex::forEachRule(Visit&& visit)
 }
 
 template <typename Visit>
-void RuleIndex::forCandidates(std::optional<html::Tag> tag, std::string_view localName, std::string_view id,
+void RuleIndex::forCandidates(std::optional<names::Tag> tag, std::string_view localName, std::string_view id,
                               std::string_view classes, std::span<const dom::Attribute> attributes, bool caseFolded,
                               Visit&& visit) const
 {

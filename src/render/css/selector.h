@@ -3,7 +3,7 @@
 // A complex selector keeps its compounds from right (the subject) to left,
 // the order in which they are matched.
 
-#include "render/html/element_kinds.h"
+#include "render/names/element_kinds.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -75,7 +75,7 @@ enum class PseudoClass : std::uint8_t {
 struct SimpleSelector {
     enum class Kind : std::uint8_t { Universal, Type, Id, Class, Attribute, PseudoClass, PseudoElement };
     Kind kind = Kind::Universal;
-    std::optional<html::Tag> tag;  // Type: the known tag it names (else only `name`)
+    std::optional<names::Tag> tag;  // Type: the known tag it names (else only `name`)
     PseudoClass pseudo = PseudoClass::Never;
     AttributeMatch attributeMatch = AttributeMatch::Exists;
     AttributeCase attributeCase = AttributeCase::Default;

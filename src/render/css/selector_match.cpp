@@ -310,7 +310,7 @@ bool Matcher::matchSimple(const SimpleSelector& s, const Element* e, const Eleme
     case SimpleSelector::Kind::Universal: return true;
     case SimpleSelector::Kind::Type:
         if (s.tag)
-            return e->tag() == *s.tag || (!html::isKnown(e->tag()) && typeSelectorTag(e) == s.tag);
+            return e->tag() == *s.tag || (!names::isKnown(e->tag()) && typeSelectorTag(e) == s.tag);
         return equalsIgnoringAsciiCase(e->localName(), s.name);
     case SimpleSelector::Kind::Id: {
         const dom::Attribute* id = findAttribute(e, "id");
@@ -382,7 +382,7 @@ bool Matcher::matchPseudoClass(const SimpleSelector& s, const Element* e, const 
     case PseudoClass::Where: return matchList(*s.argument, e, anchor);
     case PseudoClass::Has: return matchHas(*s.argument, e);
     case PseudoClass::AnyLink:
-    case PseudoClass::Link: return (e->is(html::Tag::A) || e->is(html::Tag::Area)) && hasAttribute(e, "href");
+    case PseudoClass::Link: return (e->is(names::Tag::A) || e->is(names::Tag::Area)) && hasAttribute(e, "href");
     case PseudoClass::Visited: return false;
     case PseudoClass::Checked: return isChecked(e);
     case PseudoClass::Disabled: return isDisabled(e);
@@ -396,23 +396,23 @@ bool Matcher::matchPseudoClass(const SimpleSelector& s, const Element* e, const 
     case PseudoClass::PlaceholderShown: {
         if (!hasAttribute(e, "placeholder"))
             return false;
-        if (e->is(html::Tag::Input))
+        if (e->is(names::Tag::Input))
             return isTextInputType(attributeValue(e, "type")) && attributeValue(e, "value").empty();
-        return e->is(html::Tag::Textarea) && !hasTextChild(e);
+        return e->is(names::Tag::Textarea) && !hasTextChild(e);
     }
     case PseudoClass::Default: return isChecked(e);
-    case PseudoClass::Indeterminate: return e->is(html::Tag::Progress) && !hasAttribute(e, "value");
+    case PseudoClass::Indeterminate: return e->is(names::Tag::Progress) && !hasAttribute(e, "value");
     case PseudoClass::Valid:
     case PseudoClass::Invalid: {
         return hasValidity(e) && isInvalid(e) == (s.pseudo == PseudoClass::Invalid);
     }
-    case PseudoClass::InRange: return e->is(html::Tag::Input) && (hasAttribute(e, "min") || hasAttribute(e, "max"));
+    case PseudoClass::InRange: return e->is(names::Tag::Input) && (hasAttribute(e, "min") || hasAttribute(e, "max"));
     case PseudoClass::OutOfRange: return false;
     case PseudoClass::Lang: return matchesLang(e, s.value);
     case PseudoClass::Dir: return s.value == "rtl" ? isRtl(e) : s.value == "ltr" && !isRtl(e);
     case PseudoClass::Defined:
-        return !(e->isHtml() && !html::isKnown(e->tag()) && html::isValidCustomElementName(e->localName()));
-    case PseudoClass::Open: return (e->is(html::Tag::Details) || e->is(html::Tag::Dialog)) && hasAttribute(e, "open");
+        return !(e->isHtml() && !names::isKnown(e->tag()) && names::isValidCustomElementName(e->localName()));
+    case PseudoClass::Open: return (e->is(names::Tag::Details) || e->is(names::Tag::Dialog)) && hasAttribute(e, "open");
     case PseudoClass::Host:
     case PseudoClass::HostContext: return matchHostArgument(s, e, anchor);
     case PseudoClass::Never: return false;

@@ -8,16 +8,16 @@ namespace morvane::render::css {
 bool isReplacedOrControl(const Element* element)
 {
     // An outermost <svg> is a replaced element in HTML.
-    if (element->is(html::Namespace::Svg, html::Tag::Svg)) {
+    if (element->is(names::Namespace::Svg, names::Tag::Svg)) {
         const Element* parent = element->parentElement();
-        return !parent || parent->ns() != html::Namespace::Svg;
+        return !parent || parent->ns() != names::Namespace::Svg;
     }
-    return element->hasKind(html::UnboxedByContents);
+    return element->hasKind(names::UnboxedByContents);
 }
 
 bool hasGeneratedContentBoxes(const Element* element)
 {
-    return !isReplacedOrControl(element) || element->is(html::Tag::Canvas) || element->is(html::Tag::Object);
+    return !isReplacedOrControl(element) || element->is(names::Tag::Canvas) || element->is(names::Tag::Object);
 }
 
 void adjustComputedStyle(ComputedStyle& style, const Element* element, const ComputedStyle* parent)
@@ -49,11 +49,11 @@ void adjustComputedStyle(ComputedStyle& style, const Element* element, const Com
     }
 
     // Chromium: a legend is a block whatever its display.
-    if (element->is(html::Tag::Legend) && style.display != Display::None && style.display != Display::Contents)
+    if (element->is(names::Tag::Legend) && style.display != Display::None && style.display != Display::Contents)
         style.display = blockified(style.display);
 
     // MathML boxes lay out their children as math, which blockifies them.
-    const bool mathContainer = element->ns() == html::Namespace::MathMl && style.display != Display::Contents;
+    const bool mathContainer = element->ns() == names::Namespace::MathMl && style.display != Display::Contents;
     style.blockifiesChildren = hasTrait(style.display, BlockifiesChildren) || mathContainer ||
                                (style.display == Display::Contents && parentBlockifies);
     // Chromium: inside a ruby container the inline boxes (ruby bases, ruby

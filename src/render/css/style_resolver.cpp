@@ -74,12 +74,12 @@ template <typename TitleAllows>
 std::optional<SheetSource> sheetOf(const Element* element, const SheetLocation& base, std::string& scratch,
                                    TitleAllows&& titleAllows)
 {
-    if (element->is(html::Tag::Style) || element->is(html::Namespace::Svg, html::Tag::Style)) {
+    if (element->is(names::Tag::Style) || element->is(names::Namespace::Svg, names::Tag::Style)) {
         if (isCssType(element) && titleAllows(element) && mediaMatches(element))
             return SheetSource{SheetSource::Kind::Text, childTextContent(element, scratch)};
         return std::nullopt;
     }
-    if (!element->is(html::Tag::Link))
+    if (!element->is(names::Tag::Link))
         return std::nullopt;
     const std::string_view rel = attributeValue(element, "rel");
     if (!containsToken(rel, "stylesheet", true) || containsToken(rel, "alternate", true))
@@ -108,7 +108,7 @@ bool usesVar(std::string_view declarations)
 
 // The keys an element is looked up by in a rule index.
 struct IndexKeys {
-    std::optional<html::Tag> tag;
+    std::optional<names::Tag> tag;
     std::string_view localName;
     std::string_view id;
     std::string_view classes;
@@ -253,12 +253,12 @@ StyleResolver::StyleResolver(const dom::Document& document, const SheetLocation&
     };
     forEachElement(*document.node(), [&](const Element* element) {
         styleAttributeUsesVar = styleAttributeUsesVar || usesVar(attributeValue(element, "style"));
-        if (element->is(html::Tag::Base) && !baseFound && hasAttribute(element, "href")) {
+        if (element->is(names::Tag::Base) && !baseFound && hasAttribute(element, "href")) {
             baseFound = true;
             base = resolveBase(location, attributeValue(element, "href"));
             return;
         }
-        if (element->is(html::Tag::Meta) && !preferredTitle &&
+        if (element->is(names::Tag::Meta) && !preferredTitle &&
             equalsIgnoringAsciiCase(attributeValue(element, "http-equiv"), "default-style")) {
             const std::string_view content = attributeValue(element, "content");
             if (!content.empty())
@@ -352,7 +352,7 @@ public:
         // the one before's host (DOM standard, "find flattened slottables").
         // A slot of a shadow tree is flattened away, its assigned nodes in
         // its place: ::slotted() matches those, never the slot.
-        const bool flattenedAway = element->is(html::Tag::Slot) && ownTree_;
+        const bool flattenedAway = element->is(names::Tag::Slot) && ownTree_;
         for (const Element* slot = flattenedAway ? nullptr : trees_.assignedSlot(element); slot;
              slot = trees_.assignedSlot(slot))
             slots_.push_back(slot);
@@ -427,7 +427,7 @@ private:
                 // The user-agent sheets are written for the XHTML, SVG and
                 // MathML namespaces: an element of any other keeps CSS's
                 // initial values (display: inline).
-                if (rule.origin == Origin::UserAgent && element_->ns() == html::Namespace::Other)
+                if (rule.origin == Origin::UserAgent && element_->ns() == names::Namespace::Other)
                     return;
                 // OPTIMIZATION: a rule whose selector needs ancestor names
                 // that no ancestor has cannot match; the Bloom filter says so

@@ -2,7 +2,7 @@
 
 #include "render/css/rule_set.h"
 #include "render/css/sheet_compiler.h"
-#include "render/html/element_kinds.h"
+#include "render/names/element_kinds.h"
 
 #include <map>
 
@@ -15,13 +15,13 @@ namespace {
 std::string defaultDisplayRules()
 {
     std::map<std::string_view, std::string> selectors;
-    for (std::uint32_t i = 0; i < html::kKnownTagCount; ++i) {
-        const auto tag = static_cast<html::Tag>(i);
-        const std::string_view display = html::defaultDisplayOf(tag);
+    for (std::uint32_t i = 0; i < names::kKnownTagCount; ++i) {
+        const auto tag = static_cast<names::Tag>(i);
+        const std::string_view display = names::defaultDisplayOf(tag);
         if (display == "inline")
             continue;
         std::string& list = selectors[display];
-        list.append(list.empty() ? "" : ", ").append(html::nameOf(tag));
+        list.append(list.empty() ? "" : ", ").append(names::nameOf(tag));
     }
     std::string rules;
     for (const auto& [display, list] : selectors)

@@ -13,7 +13,7 @@ using css::Display;
 using css::OuterBox;
 using css::TablePart;
 using dom::Element;
-using html::Tag;
+using names::Tag;
 
 namespace {
 
@@ -27,7 +27,7 @@ Display withoutTableLayout(const Element* element, Display display)
     if (hasTrait(display, css::TableRoot))
         return outerBoxOf(display) == OuterBox::AtomicInline ? Display::InlineBlock : Display::Block;
     if (tablePartOf(display) != TablePart::None)
-        return element->hasKind(html::NativeAppearance) ? Display::InlineBlock : Display::Block;
+        return element->hasKind(names::NativeAppearance) ? Display::InlineBlock : Display::Block;
     return display;
 }
 
@@ -41,7 +41,7 @@ bool isRowOrCell(Display display)
 // row's or a cell's display.
 bool isRowOrCellAsBlock(const Element* element, Display display, Display usedDisplay)
 {
-    return element->hasKind(html::OwnLayout) && isRowOrCell(display) && usedDisplay == Display::Block;
+    return element->hasKind(names::OwnLayout) && isRowOrCell(display) && usedDisplay == Display::Block;
 }
 
 // A <form> start tag inside a table leaves an empty form element in the
@@ -49,7 +49,7 @@ bool isRowOrCellAsBlock(const Element* element, Display display, Display usedDis
 // gives such a form no box.
 bool isFormInTable(const Element* parent, const Element* child)
 {
-    return child->is(Tag::Form) && parent->hasKind(html::FosterParenting);
+    return child->is(Tag::Form) && parent->hasKind(names::FosterParenting);
 }
 
 // https://html.spec.whatwg.org/multipage/iframe-embed-object.html#the-embed-element:
@@ -121,7 +121,7 @@ Display usedDisplay(const Element* element, const ComputedStyle& style)
 {
     if (isBreakInText(element))
         return Display::Inline;
-    return element->hasKind(html::OwnLayout) ? withoutTableLayout(element, style.display) : style.display;
+    return element->hasKind(names::OwnLayout) ? withoutTableLayout(element, style.display) : style.display;
 }
 
 int requiredBreaksOf(OuterBox outer)
@@ -139,7 +139,7 @@ void shapeSvgBox(Box& box, ChildContent parentContent)
     const Element* element = box.node;
     box.outer = OuterBox::Inline;
     if (parentContent == ChildContent::SvgText) {
-        box.content = element->hasKind(html::SvgInlineText) ? ChildContent::SvgText : ChildContent::Nothing;
+        box.content = element->hasKind(names::SvgInlineText) ? ChildContent::SvgText : ChildContent::Nothing;
     } else if (parentContent != ChildContent::SvgGraphics && parentContent != ChildContent::SvgSwitch) {
         box.outer = outerBoxOf(box.style.display) == OuterBox::BlockLevel ? OuterBox::BlockLevel : OuterBox::AtomicInline;
         box.content = ChildContent::SvgGraphics;
@@ -152,7 +152,7 @@ void shapeSvgBox(Box& box, ChildContent parentContent)
     } else if (element->tag() == Tag::Switch) {
         box.content = ChildContent::SvgSwitch;
     } else {
-        box.content = element->hasKind(html::SvgContainer) ? ChildContent::SvgGraphics : ChildContent::Nothing;
+        box.content = element->hasKind(names::SvgContainer) ? ChildContent::SvgGraphics : ChildContent::Nothing;
     }
     box.requiredBreaks = requiredBreaksOf(box.outer);
 }
@@ -217,7 +217,7 @@ void shapeMathBox(Box& box)
     // elements do not; <mspace> is blank space, whatever it holds.
     if (tag == Tag::Mspace)
         box.content = ChildContent::Nothing;
-    else if (box.node->hasKind(html::MathTextIntegrationPoint))
+    else if (box.node->hasKind(names::MathTextIntegrationPoint))
         box.content = ChildContent::Normal;
     else
         box.content = ChildContent::MathLayout;
@@ -248,7 +248,7 @@ bool hidesChildren(const Box& box)
         return true;
     if (box.style.contentVisibility != css::ContentVisibility::Hidden)
         return false;
-    if (tablePartOf(display) == TablePart::Cell || box.node->ns() == html::Namespace::Svg)
+    if (tablePartOf(display) == TablePart::Cell || box.node->ns() == names::Namespace::Svg)
         return true;
     return (box.outer == OuterBox::BlockLevel || box.outer == OuterBox::AtomicInline) &&
            !hasTrait(display, css::NoContainment);
@@ -297,7 +297,7 @@ void applyElementRules(Box& box, ChildContent parentContent)
         break;
     default: break;
     }
-    if (box.node->hasKind(html::Replaced) || isEmptyObject(box.node)) {
+    if (box.node->hasKind(names::Replaced) || isEmptyObject(box.node)) {
         box.content = ChildContent::Nothing;
         if (box.outer == OuterBox::Inline || box.outer == OuterBox::None)
             box.outer = OuterBox::AtomicInline;
@@ -327,7 +327,7 @@ ChildBox childBoxIn(const Box& parent, const Element* child, bool& firstTaken)
 {
     if (isFormInTable(parent.node, child) || isEmbedWithoutResource(child))
         return ChildBox::None;
-    if (child->ns() == html::Namespace::Svg && !passesConditionalProcessing(child))
+    if (child->ns() == names::Namespace::Svg && !passesConditionalProcessing(child))
         return ChildBox::None;
     switch (parent.content) {
     case ChildContent::Nothing:
@@ -345,12 +345,12 @@ ChildBox childBoxIn(const Box& parent, const Element* child, bool& firstTaken)
         firstTaken = true;
         return ChildBox::Own;
     case ChildContent::SvgSwitch:
-        if (firstTaken || child->ns() != html::Namespace::Svg)
+        if (firstTaken || child->ns() != names::Namespace::Svg)
             return ChildBox::None;
         firstTaken = true;
         return ChildBox::Own;
     case ChildContent::SvgGraphics:
-    case ChildContent::SvgText: return child->ns() == html::Namespace::Svg ? ChildBox::Own : ChildBox::None;
+    case ChildContent::SvgText: return child->ns() == names::Namespace::Svg ? ChildBox::Own : ChildBox::None;
     case ChildContent::MathLayout:
         // Chromium: a MathML layout box lays out MathML children only (the
         // HTML in an <annotation-xml> has no box).
@@ -358,7 +358,7 @@ ChildBox childBoxIn(const Box& parent, const Element* child, bool& firstTaken)
         // other (<annotation-xml encoding="text/html" style="display:block">
         // shows its HTML in Chromium); the engine keeps no math display
         // type to tell the two apart.
-        return child->ns() == html::Namespace::MathMl ? ChildBox::Own : ChildBox::None;
+        return child->ns() == names::Namespace::MathMl ? ChildBox::Own : ChildBox::None;
     case ChildContent::Normal: return ChildBox::Own;
     }
     return ChildBox::None;
@@ -434,10 +434,10 @@ Box makeBox(const Element* element, const ComputedStyle& style, const Box* paren
 
     const ChildContent parentContent = parent ? parent->content : ChildContent::Normal;
     switch (element->ns()) {
-    case html::Namespace::Svg: shapeSvgBox(box, parentContent); break;
-    case html::Namespace::MathMl: shapeMathBox(box); break;
-    case html::Namespace::Other: break;  // an element of no namespace the engine knows: what its style gives
-    case html::Namespace::Html:
+    case names::Namespace::Svg: shapeSvgBox(box, parentContent); break;
+    case names::Namespace::MathMl: shapeMathBox(box); break;
+    case names::Namespace::Other: break;  // an element of no namespace the engine knows: what its style gives
+    case names::Namespace::Html:
         shapeHtmlBox(box);
         if (isRowOrCellAsBlock(element, style.display, box.style.display))
             box.requiredBreaks = 0;

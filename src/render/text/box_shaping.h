@@ -7,7 +7,7 @@
 #include "render/css/computed_style.h"
 #include "render/css/display_types.h"
 #include "render/dom/node.h"
-#include "render/html/element_kinds.h"
+#include "render/names/element_kinds.h"
 #include "render/text/text_transform.h"
 
 #include <cstdint>

@@ -26,7 +26,7 @@ namespace {
 using css::ComputedStyle;
 using css::Display;
 using dom::Element;
-using html::Tag;
+using names::Tag;
 
 // Where text on a line comes from: a Text node of the document's own tree is
 // part of innerText; one of a shadow tree is laid out as such but never
@@ -413,7 +413,7 @@ bool hasGeneratedBoxes(const Frame& frame)
 bool isScript(const dom::Node* node)
 {
     const Element* element = node->asElement();
-    return element && (element->is(Tag::Script) || element->is(html::Namespace::Svg, Tag::Script));
+    return element && (element->is(Tag::Script) || element->is(names::Namespace::Svg, Tag::Script));
 }
 
 // The text of every Text node below `node`, in tree order, leaving out what
