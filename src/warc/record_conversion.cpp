@@ -3,6 +3,7 @@
 #include "render/ascii.h"
 #include "render/loader/document_file.h"
 #include "render/page_text.h"
+#include "warc/block_digest.h"
 #include "warc/http_response.h"
 
 namespace morvane::warc {
@@ -113,6 +114,13 @@ std::optional<PendingRecord> readRecord(RecordReader& reader)
             record.result = failed(std::move(record.result), reader.problem());
             std::string().swap(record.block);
             reader.recover();
+            return record;
+        }
+        if (reader.sharesGzipMember() &&
+            matchesBlockDigest(header.field("WARC-Block-Digest"), record.block) == std::optional(false)) {
+            record.result = failed(std::move(record.result),
+                                   "the record's block does not match its WARC-Block-Digest: the gzip data is damaged");
+            std::string().swap(record.block);
             return record;
         }
         record.convert = true;

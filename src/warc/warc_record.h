@@ -48,6 +48,10 @@ public:
     // After a Damaged record or a block cut short: moves to the next record
     // that can be found; false when none can.
     bool recover();
+    // Whether the current record shares a gzip member with the records
+    // before it (a whole-file gzip archive): damage there can change its
+    // bytes without zlib noticing until the member's end.
+    bool sharesGzipMember() const { return input_.compressed() && !recordOpensMember_; }
 
 private:
     Next readHeader(RecordHeader& header);

@@ -139,6 +139,42 @@ TEST(CrawlArchive, PlainWholeFileGzipAndParallelReadingGiveTheSameResults)
     }
 }
 
+TEST(CrawlArchive, WholeFileGzipRecordsMustMatchTheirDigests)
+{
+    // Damage inside a whole-file gzip member often changes bytes without
+    // the decoder noticing until the member's end. wget's crawl recompressed
+    // as one member, with one byte of a page changed: that record fails, the
+    // others (whose digests match) convert as before.
+    std::string plain;
+    {
+        ArchiveInput input((dataFolder() / "crawl.warc.gz").string());
+        input.read(~0ULL >> 1, plain);
+        ASSERT_EQ(input.error(), "");
+    }
+    const std::size_t at = plain.find("Gr\xC3\xBC\xC3\x9F" "e aus");
+    ASSERT_NE(at, std::string::npos);
+    plain[at] = 'K';
+    TempFolder folder;
+    const std::vector<RecordResult> expected = resultsOf((dataFolder() / "crawl.warc.gz").string());
+    const std::vector<RecordResult> results = resultsOf(folder.write("changed.warc.gz", gzipMember(plain)));
+    ASSERT_EQ(results.size(), expected.size());
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(results[i].url);
+        if (results[i].url.ends_with("/utf8.html")) {
+            ++changed;
+            EXPECT_EQ(results[i].status, Status::Failed);
+            EXPECT_EQ(results[i].reason,
+                      "the record's block does not match its WARC-Block-Digest: the gzip data is damaged");
+            EXPECT_EQ(results[i].text, "");
+        } else {
+            EXPECT_EQ(results[i].status, expected[i].status);
+            EXPECT_EQ(results[i].text, expected[i].text);
+        }
+    }
+    EXPECT_EQ(changed, 1u);
+}
+
 TEST(CrawlArchive, HttpResponsesAsCrawlersStoreThem)
 {
     struct Case {
