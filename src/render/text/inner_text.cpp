@@ -80,6 +80,11 @@ bool writesBox(const Frame& frame)
     return frame.written && isVisible(frame.style) && !frame.contentsSkipped;
 }
 
+bool isRuby(Display display)
+{
+    return display == Display::Ruby || display == Display::BlockRuby;
+}
+
 bool isWhitespaceOnly(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), isAsciiWhitespace);
@@ -121,6 +126,8 @@ void enterElement(Frame& frame, CollectionState& state)
         else if (frame.outer == OuterBox::Inline)
             state.firstLine->hasInlines = true;
     }
+    if (isRuby(frame.style.display))
+        state.spaces.separateFromZeroWidthSpace();
     const bool afterLetter = state.transform.afterLetter;
     switch (frame.outer) {
     case OuterBox::None:
@@ -154,6 +161,8 @@ void leaveElement(const Frame& frame, CollectionState& state)
         state.firstLetter.reset();
     if (frame.setsFirstLine || frame.outer == OuterBox::BlockLevel)
         state.firstLine.reset();  // the first line ends with the block, even an empty one
+    if (isRuby(frame.style.display) || frame.style.display == Display::RubyText)
+        state.spaces.separateFromZeroWidthSpace();
     if (frame.outOfFlow) {
         breakLine(state);  // the box's last line
     } else {

@@ -129,6 +129,12 @@ void WhiteSpaceCollapser::appendAtomicInline(std::string& out)
     last_ = 0xFFFC;
 }
 
+void WhiteSpaceCollapser::separateFromZeroWidthSpace()
+{
+    if (last_ == 0x200B)
+        last_ = 0xFFFC;  // as after an atomic inline
+}
+
 void WhiteSpaceCollapser::appendWordBreak()
 {
     if (!pendingSpace_ && !atLineStart_)

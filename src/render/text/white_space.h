@@ -32,6 +32,11 @@ public:
     // right after it.
     void appendWordBreak();
 
+    // A ruby starts or ends here, or its annotation ends. Chromium lays them
+    // out apart: a zero width space before such a place removes no segment
+    // break after it.
+    void separateFromZeroWidthSpace();
+
     // Whether a collapsed space waits for more text on the line.
     bool hasPendingSpace() const { return pendingSpace_; }
 
