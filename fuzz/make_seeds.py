@@ -10,7 +10,7 @@ with a first byte choosing an encoding, OUT-FOLDER/html_tokenizer_fuzzer each
 page with a first byte choosing the data state (see html_tokenizer_fuzzer.cpp),
 OUT-FOLDER/html_parser_fuzzer each page as a whole document (see
 html_parser_fuzzer.cpp), OUT-FOLDER/mhtml_fuzzer the single-file pages of
-the repository's own tests.
+the repository's own tests, OUT-FOLDER/xml_fuzzer their XHTML files.
 """
 import hashlib
 import pathlib
@@ -46,6 +46,8 @@ def main():
     archives = pathlib.Path(__file__).resolve().parent.parent / "tests" / "render" / "documents" / "mhtml"
     for archive in sorted(archives.glob("*.mhtml")):
         save(out / "mhtml_fuzzer", archive.read_bytes()[:PAGE_PREFIX])
+    for document in sorted((archives.parent / "xhtml").glob("*.xhtml")):
+        save(out / "xml_fuzzer", document.read_bytes()[:PAGE_PREFIX])
 
 
 if __name__ == "__main__":

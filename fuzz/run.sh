@@ -12,7 +12,7 @@ seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(page_fuzzer style_sheet_fuzzer decoders_fuzzer html_tokenizer_fuzzer html_parser_fuzzer warc_fuzzer
-  mhtml_fuzzer)
+  mhtml_fuzzer xml_fuzzer)
 build=${MORVANE_FUZZ_BUILD:-build-fuzz}
 pages=${MORVANE_FUZZ_CORPUS:-../shared/corpus}
 work=$build/fuzz-work
