@@ -135,6 +135,8 @@ int main(int argc, char** argv)
     std::vector<HostilePage> rendered = allHostilePages(scale);
     for (HostilePage& page : archivePages(scale))
         rendered.push_back(std::move(page));
+    for (HostilePage& page : xmlPages(scale))
+        rendered.push_back(std::move(page));
     if (writeOnly) {
         for (const HostilePage& page : rendered)
             if (wanted(page.name, parts))

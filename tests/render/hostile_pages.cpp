@@ -562,6 +562,58 @@ std::vector<HostilePage> archivePages(double scale)
             archiveWithLargeBase64Part(scaled(200 << 20))};
 }
 
+namespace {
+
+const std::string kXhtmlRoot = "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>page</p>";
+
+}  // namespace
+
+HostilePage xmlDeepNesting(int depth)
+{
+    return {"xml-nested-div-" + std::to_string(depth),
+            {{"index.xhtml", kXhtmlRoot + repeat("<div>", depth) + "end" + repeat("</div>", depth) + "</body></html>"}}};
+}
+
+HostilePage xmlBillionLaughs()
+{
+    std::string entities = "<!ENTITY a0 \"lol\">";
+    for (int level = 1; level < 10; ++level)
+        entities += "<!ENTITY a" + std::to_string(level) + " \"" + repeat("&a" + std::to_string(level - 1) + ";", 10) +
+                    "\">";
+    return {"xml-billion-laughs",
+            {{"index.xhtml", "<!DOCTYPE html [" + entities + "]>" + kXhtmlRoot + "<p>&a9;</p></body></html>"}}};
+}
+
+HostilePage xmlQuadraticBlowup(int bytes, int references)
+{
+    return {"xml-quadratic-blowup-" + std::to_string(bytes) + "x" + std::to_string(references),
+            {{"index.xhtml", "<!DOCTYPE html [<!ENTITY a \"" + std::string(static_cast<std::size_t>(bytes), 'A') +
+                                 "\">]>" + kXhtmlRoot + "<p>" + repeat("&a;", references) + "</p></body></html>"}}};
+}
+
+HostilePage xmlExternalEntity()
+{
+    return {"xml-external-entity",
+            {{"index.xhtml", "<!DOCTYPE html SYSTEM \"file:///etc/passwd\" [<!ENTITY e SYSTEM \"file:///etc/passwd\">"
+                             "<!ENTITY % p SYSTEM \"file:///etc/passwd\">%p;]>" +
+                                 kXhtmlRoot + "<p>x&e;y</p></body></html>"}}};
+}
+
+HostilePage xmlLargeDocument(int bytes)
+{
+    const std::string paragraph = "<p>" + repeat("Words of a long paragraph &amp; more. ", 1600) + "</p>\n";
+    return {"xml-large-" + std::to_string(bytes),
+            {{"index.xhtml", kXhtmlRoot + repeat(paragraph, std::max(1, bytes / static_cast<int>(paragraph.size()))) +
+                                 "</body></html>"}}};
+}
+
+std::vector<HostilePage> xmlPages(double scale)
+{
+    const auto scaled = [scale](int n) { return std::max(1, static_cast<int>(n * scale)); };
+    return {xmlDeepNesting(scaled(100000)), xmlBillionLaughs(), xmlQuadraticBlowup(scaled(50000), scaled(50000)),
+            xmlExternalEntity(), xmlLargeDocument(scaled(200 << 20))};
+}
+
 std::vector<HostilePage> deepNestingPages(double scale)
 {
     const int depth = std::max(1, static_cast<int>(100000 * scale));

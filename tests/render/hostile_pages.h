@@ -163,6 +163,19 @@ HostilePage archiveWithLargeBase64Part(int bytes);
 // The three at the size (scale 1) or smaller.
 std::vector<HostilePage> archivePages(double scale);
 
+// XML documents (their page is "index.xhtml"), each showing "page" first:
+// `depth` nested <div>; the billion laughs (ten levels of ten references);
+// `references` references to an entity of `bytes` bytes (the quadratic
+// blowup); an external entity and a DTD naming /etc/passwd, which must not
+// be read; about `bytes` bytes in long paragraphs.
+HostilePage xmlDeepNesting(int depth);
+HostilePage xmlBillionLaughs();
+HostilePage xmlQuadraticBlowup(int bytes, int references);
+HostilePage xmlExternalEntity();
+HostilePage xmlLargeDocument(int bytes);
+// The five at the size (scale 1) or smaller.
+std::vector<HostilePage> xmlPages(double scale);
+
 // Every shape of 100,000-level nesting (scale 1) the HTML parser must build
 // in linear time: templates, tables, lists, formatting elements, foreign
 // content, selects, and blocks and paragraphs left open.

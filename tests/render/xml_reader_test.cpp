@@ -6,6 +6,7 @@
 #include "render/xml/error_display.h"
 #include "render/xml/parser.h"
 
+#include "hostile_pages.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,21 @@ TEST(XmlReader, DocumentsWithoutAnXhtmlRootHaveNoBody)
         const morvane::render::PageText text = morvane::render::renderBodyText(folder.write(name, markup));
         EXPECT_FALSE(text.loaded) << name;
         EXPECT_NE(text.error.find("no body"), std::string::npos) << text.error;
+    }
+}
+
+// The hostile XML pages, small (bench/render/hostile_pages_check renders
+// them at full size within the time and memory bounds): each shows its page,
+// and /etc/passwd is never read.
+TEST(XmlReader, HostileDocumentsShowTheirPage)
+{
+    TempFolder folder;
+    for (const auto& page : morvane::render::hostile::xmlPages(0.01)) {
+        const morvane::render::PageText text =
+            morvane::render::renderBodyText(folder.write(page.name + ".xhtml", page.files.at("index.xhtml")));
+        ASSERT_TRUE(text.loaded) << page.name << ": " << text.error;
+        EXPECT_TRUE(text.text.starts_with("page")) << page.name;
+        EXPECT_EQ(text.text.find("root:"), std::string::npos) << page.name;
     }
 }
 
