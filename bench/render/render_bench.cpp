@@ -9,7 +9,8 @@
 // that their ratios hold even while other programs load the machine; its
 // counters are the ratios. ArchiveRatio does the same for each page saved as
 // a single-file page (quoted-printable, as a browser saves one) against the
-// page as a file.
+// page as a file, XmlRatio for each documentation page as an XHTML file
+// (the same markup, read by the XML parser) against the page as HTML.
 //
 //   render_bench [CORPUS_FOLDER] [benchmark flags]   corpus from $MORVANE_CORPUS, else ../shared/corpus
 //   render_bench --peak-memory FILE                  peak resident memory of one page's run, past
@@ -250,21 +251,52 @@ std::vector<std::pair<std::string, std::string>> writeArchives(const Pages& page
     return pairs;
 }
 
-void ArchiveRatio(benchmark::State& state, const std::vector<std::pair<std::string, std::string>>* pairs)
+// Each documentation page as XHTML, written to `folder`: the XHTML 1.0
+// doctype (for the named references), the namespace, <meta> closed.
+std::vector<std::pair<std::string, std::string>> writeXhtmlCopies(const Pages& pages, const fs::path& folder)
 {
-    double file = 0, archive = 0;
+    const auto replaced = [](std::string text, std::string_view from, std::string_view to) {
+        if (const std::size_t at = text.find(from); at != std::string::npos)
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    std::vector<std::pair<std::string, std::string>> pairs;
+    fs::create_directories(folder);
+    for (const Page& page : pages) {
+        std::string xhtml = replaced(page.bytes, "<!DOCTYPE html>",
+                                     "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+                                     "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">");
+        xhtml = replaced(std::move(xhtml), "<html ", "<html xmlns=\"http://www.w3.org/1999/xhtml\" ");
+        xhtml = replaced(std::move(xhtml), "<meta charset=\"utf-8\">", "<meta charset=\"utf-8\"/>");
+        xhtml = replaced(std::move(xhtml), "href=\"manual.css\">", "href=\"manual.css\"/>");
+        const fs::path path = folder / (std::to_string(pairs.size()) + ".xhtml");
+        std::ofstream(path, std::ios::binary).write(xhtml.data(), static_cast<std::streamsize>(xhtml.size()));
+        pairs.emplace_back(page.path, path.string());
+    }
+    return pairs;
+}
+
+// Pairs of files, each timed against the first of its pair.
+struct FilePairs {
+    std::string counter;  // "second/first"
+    std::vector<std::pair<std::string, std::string>> pairs;
+};
+
+void FileRatio(benchmark::State& state, const FilePairs* files)
+{
+    double first = 0, second = 0;
     const auto timed = [](const std::string& path, double& total) {
         const double start = threadSeconds();
         benchmark::DoNotOptimize(morvane::render::renderBodyText(path).text.data());
         total += threadSeconds() - start;
     };
     for (auto _ : state) {
-        for (const auto& [page, saved] : *pairs) {
-            timed(page, file);
-            timed(saved, archive);
+        for (const auto& [page, other] : files->pairs) {
+            timed(page, first);
+            timed(other, second);
         }
     }
-    state.counters["archive/file"] = archive / file;
+    state.counters[files->counter] = second / first;
 }
 
 long peakResidentKilobytes()
@@ -330,10 +362,12 @@ int main(int argc, char** argv)
         {"corpus", loadCorpusPages(corpus)},
         {"documentation", writeDocumentationPages(documentation)},
     };
-    const std::vector<std::pair<std::string, std::string>> archives[] = {
-        writeArchives(sets[0].second, documentation / "corpus-archives"),
-        writeArchives(sets[1].second, documentation / "documentation-archives"),
+    const FilePairs archives[] = {
+        {"archive/file", writeArchives(sets[0].second, documentation / "corpus-archives")},
+        {"archive/file", writeArchives(sets[1].second, documentation / "documentation-archives")},
     };
+    // The corpus pages are HTML as found on the web; ours are XHTML too.
+    const FilePairs xhtml = {"xml/html", writeXhtmlCopies(sets[1].second, documentation / "documentation-xhtml")};
     for (std::size_t set = 0; set < std::size(sets); ++set) {
         const auto& [name, pages] = sets[set];
         if (pages.empty()) {
@@ -352,10 +386,14 @@ int main(int argc, char** argv)
         add("ParserOnly", EveryPage<parsePage>);
         add("WholePipeline", EveryPage<renderPage>);
         add("Ratios", Ratios)->MinTime(5.0);
-        benchmark::RegisterBenchmark(("ArchiveRatio/" + name).c_str(), ArchiveRatio, &archives[set])
+        benchmark::RegisterBenchmark(("ArchiveRatio/" + name).c_str(), FileRatio, &archives[set])
             ->Unit(benchmark::kMillisecond)
             ->MinTime(5.0);
     }
+    if (!xhtml.pairs.empty())
+        benchmark::RegisterBenchmark("XmlRatio/documentation", FileRatio, &xhtml)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(5.0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
