@@ -10,6 +10,7 @@
 #include "render/css/sheet_loader.h"
 #include "render/css/style_adjuster.h"
 #include "render/css/ua_stylesheet.h"
+#include "render/css/xml_stylesheet.h"
 #include "render/dom/document.h"
 
 #include <optional>
@@ -243,14 +244,25 @@ StyleResolver::StyleResolver(const dom::Document& document, const SheetLocation&
     std::optional<std::string> preferredTitle;
     bool styleAttributeUsesVar = false;
     std::string scratch;
-    auto titleAllows = [&](const Element* element) {
-        const std::string_view title = attributeValue(element, "title");
+    auto titleAllowsTitle = [&](std::string_view title) {
         if (title.empty())
             return true;
         if (!preferredTitle)
             preferredTitle = std::string(title);
         return *preferredTitle == title;
     };
+    auto titleAllows = [&](const Element* element) { return titleAllowsTitle(attributeValue(element, "title")); };
+    // An XML document's <?xml-stylesheet?> instructions before its root
+    // link sheets as <link> elements do, ahead of them.
+    for (const dom::Node* child = document.node()->firstChild(); child && !child->isElement();
+         child = child->nextSibling()) {
+        const dom::ProcessingInstruction* instruction = child->asProcessingInstruction();
+        const std::optional<XmlStyleSheetLink> link = instruction ? xmlStyleSheetLink(*instruction) : std::nullopt;
+        if (!link || (!link->media.empty() && !evaluateMediaQueryList(link->media)) || !titleAllowsTitle(link->title))
+            continue;
+        if (std::optional<std::string> path = resolveLocalUrl(base, link->href))
+            author.addLinkedStyleSheet(std::move(*path), base.archive);
+    }
     forEachElement(*document.node(), [&](const Element* element) {
         styleAttributeUsesVar = styleAttributeUsesVar || usesVar(attributeValue(element, "style"));
         if (element->is(names::Tag::Base) && !baseFound && hasAttribute(element, "href")) {
