@@ -48,8 +48,9 @@ void adjustComputedStyle(ComputedStyle& style, const Element* element, const Com
         style.display = blockified(style.display);
     }
 
-    // Chromium: a legend is a block whatever its display.
-    if (element->is(names::Tag::Legend) && style.display != Display::None && style.display != Display::Contents)
+    // Chromium: a legend is a block whatever its display (none and contents
+    // stay as they are).
+    if (element->is(names::Tag::Legend))
         style.display = blockified(style.display);
 
     // MathML boxes lay out their children as math, which blockifies them.
