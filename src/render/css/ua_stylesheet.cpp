@@ -67,6 +67,8 @@ listing, plaintext, pre, xmp { white-space: pre; }
 pre[wrap] { white-space: pre-wrap; }
 textarea { white-space: pre-wrap; }
 nobr { white-space: nowrap; }
+/* Chromium: SVG text collapses white space whatever the boxes around it keep. */
+svg text { white-space-collapse: collapse; }
 td[nowrap], th[nowrap] { white-space: nowrap; }
 
 math { display: math; }

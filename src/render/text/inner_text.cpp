@@ -80,6 +80,12 @@ bool writesBox(const Frame& frame)
     return frame.written && isVisible(frame.style) && !frame.contentsSkipped;
 }
 
+// An SVG <text>: a block of SVG text (its <tspan>s are inline in it).
+bool isSvgTextBlock(const Frame& frame)
+{
+    return frame.content == ChildContent::SvgText && frame.outer == OuterBox::BlockLevel;
+}
+
 bool isRuby(Display display)
 {
     return display == Display::Ruby || display == Display::BlockRuby;
@@ -128,6 +134,8 @@ void enterElement(Frame& frame, CollectionState& state)
     }
     if (isRuby(frame.style.display))
         state.spaces.separateFromZeroWidthSpace();
+    if (isSvgTextBlock(frame))
+        state.spaces.keepSegmentBreaksAtZeroWidthSpaces(true);
     const bool afterLetter = state.transform.afterLetter;
     switch (frame.outer) {
     case OuterBox::None:
@@ -163,6 +171,8 @@ void leaveElement(const Frame& frame, CollectionState& state)
         state.firstLine.reset();  // the first line ends with the block, even an empty one
     if (isRuby(frame.style.display) || frame.style.display == Display::RubyText)
         state.spaces.separateFromZeroWidthSpace();
+    if (isSvgTextBlock(frame))
+        state.spaces.keepSegmentBreaksAtZeroWidthSpaces(false);
     if (frame.outOfFlow) {
         breakLine(state);  // the box's last line
     } else {

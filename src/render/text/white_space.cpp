@@ -57,7 +57,8 @@ bool removesSegmentBreak(char32_t before, char32_t after)
 
 void WhiteSpaceCollapser::flushPendingSpace(char32_t next, std::string& out)
 {
-    if (pendingSpace_ && !(pendingSegmentBreak_ && removesSegmentBreak(last_, next)))
+    if (pendingSpace_ &&
+        !(pendingSegmentBreak_ && !keepBreaksAtZeroWidthSpaces_ && removesSegmentBreak(last_, next)))
         out += ' ';
     pendingSpace_ = false;
     pendingSegmentBreak_ = false;
@@ -108,7 +109,7 @@ void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceColla
     // Chromium: a segment break right after a zero width space goes at once,
     // with the spaces of its text around it; spaces that the next text
     // starts with make a space of their own.
-    if (pendingSegmentBreak_ && removesSegmentBreak(last_, 0)) {
+    if (pendingSegmentBreak_ && !keepBreaksAtZeroWidthSpaces_ && removesSegmentBreak(last_, 0)) {
         pendingSpace_ = false;
         pendingSegmentBreak_ = false;
     }

@@ -37,6 +37,9 @@ public:
     // break after it.
     void separateFromZeroWidthSpace();
 
+    // Chromium: in SVG text a zero width space removes no segment break.
+    void keepSegmentBreaksAtZeroWidthSpaces(bool keep) { keepBreaksAtZeroWidthSpaces_ = keep; }
+
     // Whether a collapsed space waits for more text on the line.
     bool hasPendingSpace() const { return pendingSpace_; }
 
@@ -50,6 +53,7 @@ private:
     bool pendingSpace_ = false;         // a collapsed run of spaces not yet written
     bool pendingSegmentBreak_ = false;  // that run held a line feed
     char32_t last_ = 0;                 // the last character on the current line (0 at a line start)
+    bool keepBreaksAtZeroWidthSpaces_ = false;
 };
 
 // Whether a collapsed segment break between `before` and `after` disappears
