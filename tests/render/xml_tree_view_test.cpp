@@ -2,8 +2,8 @@
 // The texts of the tree view itself are Chromium's, stored beside their
 // files in documents/xml_tree; the cases here were settled with it too.
 
+#include "render/css/xml_stylesheet.h"
 #include "render/page_text.h"
-#include "render/xml/style_sheet_instruction.h"
 
 #include "temp_folder.h"
 
@@ -14,43 +14,43 @@
 namespace morvane::render {
 namespace {
 
-using xml::StyleSheetKind;
+using Kind = css::XmlStyleSheetKind;
 
 TEST(XmlTreeView, StyleSheetInstructionsNameTheirSheet)
 {
     const struct {
         const char* data;
-        StyleSheetKind kind;
+        Kind kind;
     } cases[] = {
-        {R"(type="text/css" href="a.css")", StyleSheetKind::Css},
-        {R"(href="a.css")", StyleSheetKind::Css},
-        {R"(type="" href="a.css")", StyleSheetKind::Css},
-        {"", StyleSheetKind::Css},
-        {R"( type = 'text/css' )", StyleSheetKind::Css},
-        {R"(type="text&#47;css")", StyleSheetKind::Css},
-        {R"(type="text/xsl" href="a.xsl")", StyleSheetKind::Xslt},
-        {R"(type="application/xml")", StyleSheetKind::Xslt},
-        {R"(type="application/atom+xml")", StyleSheetKind::Xslt},
+        {R"(type="text/css" href="a.css")", Kind::Css},
+        {R"(href="a.css")", Kind::Css},
+        {R"(type="" href="a.css")", Kind::Css},
+        {"", Kind::Css},
+        {R"( type = 'text/css' )", Kind::Css},
+        {R"(type="text&#47;css")", Kind::Css},
+        {R"(type="text/xsl" href="a.xsl")", Kind::Xslt},
+        {R"(type="application/xml")", Kind::Xslt},
+        {R"(type="application/atom+xml")", Kind::Xslt},
         // A type is compared as written.
-        {R"(type="TEXT/CSS")", StyleSheetKind::Other},
-        {R"(type=" text/css")", StyleSheetKind::Other},
-        {R"(type="text/css; charset=utf-8")", StyleSheetKind::Other},
-        {R"(type="application/xslt+xml")", StyleSheetKind::Other},
-        {R"(type="text/plain" href="a&amp;b")", StyleSheetKind::Other},
+        {R"(type="TEXT/CSS")", Kind::Other},
+        {R"(type=" text/css")", Kind::Other},
+        {R"(type="text/css; charset=utf-8")", Kind::Other},
+        {R"(type="application/xslt+xml")", Kind::Other},
+        {R"(type="text/plain" href="a&amp;b")", Kind::Other},
         // Pseudo-attributes that are not well-formed.
-        {"garbage", StyleSheetKind::Unreadable},
-        {R"(type="text/plain" garbage)", StyleSheetKind::Unreadable},
-        {"type=text/plain", StyleSheetKind::Unreadable},
-        {R"(type="text/plain"href="a")", StyleSheetKind::Unreadable},
-        {R"(type="text/plain" type="text/css")", StyleSheetKind::Unreadable},
-        {R"(type="text/plain" href="a&b")", StyleSheetKind::Unreadable},
-        {R"(type="text/plain" href="&nbsp;")", StyleSheetKind::Unreadable},
-        {R"(type="text/plain" href="a<b")", StyleSheetKind::Unreadable},
-        {R"(a:type="text/plain")", StyleSheetKind::Unreadable},
-        {R"(type="text/plain)", StyleSheetKind::Unreadable},
+        {"garbage", Kind::Unreadable},
+        {R"(type="text/plain" garbage)", Kind::Unreadable},
+        {"type=text/plain", Kind::Unreadable},
+        {R"(type="text/plain"href="a")", Kind::Unreadable},
+        {R"(type="text/plain" type="text/css")", Kind::Unreadable},
+        {R"(type="text/plain" href="a&b")", Kind::Unreadable},
+        {R"(type="text/plain" href="&nbsp;")", Kind::Unreadable},
+        {R"(type="text/plain" href="a<b")", Kind::Unreadable},
+        {R"(a:type="text/plain")", Kind::Unreadable},
+        {R"(type="text/plain)", Kind::Unreadable},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(xml::styleSheetKind(c.data), c.kind) << c.data;
+        EXPECT_EQ(css::xmlStyleSheetKind(c.data), c.kind) << c.data;
 }
 
 // Chromium gives these no body: an element of a namespace it renders makes

@@ -1,6 +1,6 @@
 #include "render/xml/tree_view_heading.h"
 
-#include "render/xml/style_sheet_instruction.h"
+#include "render/css/xml_stylesheet.h"
 
 namespace morvane::render::xml {
 
@@ -22,7 +22,7 @@ const dom::Node* nextInSubtree(const dom::Node* node, const dom::Node* root)
 bool isStyleSheetInstruction(const dom::Node& node)
 {
     const dom::ProcessingInstruction* instruction = node.asProcessingInstruction();
-    return instruction && instruction->target() == kStyleSheetTarget;
+    return instruction && instruction->target() == css::kXmlStyleSheetTarget;
 }
 
 // Chromium: the view says the file uses XSLT when an xml-stylesheet
@@ -55,11 +55,11 @@ std::optional<TreeViewHeading> treeViewHeading(const dom::Document& document)
         }
         if (!isStyleSheetInstruction(*child))
             continue;
-        switch (styleSheetKind(child->asProcessingInstruction()->data())) {
-        case StyleSheetKind::Css:
-        case StyleSheetKind::Unreadable: styled = true; break;
-        case StyleSheetKind::Xslt: styled = styled || !afterRoot; break;
-        case StyleSheetKind::Other: break;
+        switch (css::xmlStyleSheetKind(child->asProcessingInstruction()->data())) {
+        case css::XmlStyleSheetKind::Css:
+        case css::XmlStyleSheetKind::Unreadable: styled = true; break;
+        case css::XmlStyleSheetKind::Xslt: styled = styled || !afterRoot; break;
+        case css::XmlStyleSheetKind::Other: break;
         }
         mentionsXslt = mentionsXslt || opensWithStyleSheetInstruction(*child);
     }
