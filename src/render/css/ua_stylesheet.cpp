@@ -73,8 +73,9 @@ td[nowrap], th[nowrap] { white-space: nowrap; }
 
 math { display: math; }
 math[display="block" i] { display: block math; }
-mi { text-transform: math-auto; }
-mi[mathvariant="normal" i] { text-transform: none; }
+/* MathML's <mi> only (an <mi> is one inside <math>): an HTML <mi> keeps its text. */
+math mi { text-transform: math-auto; }
+math mi[mathvariant="normal" i] { text-transform: none; }
 semantics > :not(:first-child), maction > :not(:first-child) { display: none; }
 mphantom { visibility: hidden; }
 
