@@ -2,6 +2,7 @@
 // links between nodes, attributes and text as the tree builder leaves them,
 // and the shadow trees with their slots' assignments.
 
+#include "render/css/element.h"
 #include "render/dom/document.h"
 #include "render/html/element_kinds.h"
 
@@ -132,6 +133,65 @@ TEST(Document, AttributesKeepTheirNamespaceAndOrder)
     EXPECT_FALSE(element->hasAttribute("href"));
     EXPECT_EQ(element->attributeValue("xmlns:xlink"), "ns");
     EXPECT_EQ(element->attributeValue("missing"), "");
+}
+
+TEST(Document, GivesEachAttributeTheIdOfItsNameInAnyCase)
+{
+    using names::AttributeId;
+    using names::AttributeNamespace;
+    struct Row {
+        const char* label;
+        std::string_view localName;
+        AttributeNamespace ns;
+        AttributeId expected;
+    };
+    const Row rows[] = {
+        {"lowercase", "open", AttributeNamespace::None, AttributeId::Open},
+        {"upper case folds", "HREF", AttributeNamespace::None, AttributeId::Href},
+        {"SVG spelling", "requiredExtensions", AttributeNamespace::None, AttributeId::RequiredExtensions},
+        {"hyphenated", "http-equiv", AttributeNamespace::None, AttributeId::HttpEquiv},
+        {"namespaced by its prefix", "href", AttributeNamespace::XLink, AttributeId::XlinkHref},
+        {"prefix written into the name", "xlink:href", AttributeNamespace::None, AttributeId::XlinkHref},
+        {"xmlns itself", "xmlns", AttributeNamespace::Xmlns, AttributeId::Xmlns},
+        {"unknown", "data-open", AttributeNamespace::None, AttributeId::Other},
+        {"a known name's prefix", "ope", AttributeNamespace::None, AttributeId::Other},
+        {"longer than any known", "preserveaspectratioandmore", AttributeNamespace::None, AttributeId::Other},
+        {"empty", "", AttributeNamespace::None, AttributeId::Other},
+    };
+    dom::Document document;
+    for (const Row& row : rows) {
+        dom::Element* element = document.createElement(Namespace::Html, Tag::Div, 1);
+        document.addAttribute(element, {row.localName, "v", row.ns});
+        EXPECT_EQ(element->attributes()[0].id, row.expected) << row.label;
+    }
+    for (std::uint16_t i = 0; i < static_cast<std::uint16_t>(AttributeId::Other); ++i) {
+        const auto id = static_cast<AttributeId>(i);
+        EXPECT_EQ(names::attributeIdOf("", names::rowOf(id).name), id) << names::rowOf(id).name;
+    }
+}
+
+TEST(Document, KnownAttributesAreFoundAsTheirElementSpellsThem)
+{
+    dom::Document document;
+    dom::Element* svg = document.createElement(Namespace::Svg, Tag::Svg, 3);
+    document.addAttribute(svg, {"requiredExtensions", "adjusted"});
+    document.addAttribute(svg, {"systemlanguage", "not adjusted"});
+    document.addAttribute(svg, {"SLOT", "upper"});
+    dom::Element* div = document.createElement(Namespace::Html, Tag::Div, 2);
+    document.addAttribute(div, {"requiredExtensions", "mixed"});
+    document.addAttribute(div, {"slot", "lower"});
+
+    // The DOM compares names as they are, as its string lookups do.
+    EXPECT_EQ(svg->attributeValue(names::AttributeId::RequiredExtensions), "adjusted");
+    EXPECT_FALSE(svg->hasAttribute(names::AttributeId::SystemLanguage));
+    EXPECT_FALSE(svg->hasAttribute(names::AttributeId::Slot));
+    EXPECT_FALSE(div->hasAttribute(names::AttributeId::RequiredExtensions));
+    EXPECT_EQ(div->attributeValue(names::AttributeId::Slot), "lower");
+    // Selectors name them in any case.
+    EXPECT_EQ(css::attributeValue(svg, names::AttributeId::SystemLanguage), "not adjusted");
+    EXPECT_EQ(css::attributeValue(svg, names::AttributeId::Slot), "upper");
+    EXPECT_EQ(css::attributeValue(div, names::AttributeId::RequiredExtensions), "mixed");
+    EXPECT_FALSE(css::hasAttribute(div, names::AttributeId::Open));
 }
 
 // Every link agrees with its counterpart, and the children are `names`.

@@ -24,6 +24,14 @@ const dom::Attribute* findAttribute(const Element* element, std::string_view low
     return nullptr;
 }
 
+const dom::Attribute* findAttribute(const Element* element, names::AttributeId id)
+{
+    for (const dom::Attribute& attribute : element->attributes())
+        if (attribute.id == id)
+            return &attribute;
+    return nullptr;
+}
+
 std::optional<names::Tag> typeSelectorTag(const Element* element)
 {
     if (names::isKnown(element->tag()))

@@ -19,15 +19,27 @@ using dom::Element;
 // "viewbox" finds an SVG element's viewBox; or nullptr.
 const dom::Attribute* findAttribute(const Element* element, std::string_view lowerName);
 
+// The same for a known name: the attribute of that id, whatever its case.
+const dom::Attribute* findAttribute(const Element* element, names::AttributeId id);
+
 inline bool hasAttribute(const Element* element, std::string_view lowerName)
 {
     return findAttribute(element, lowerName) != nullptr;
+}
+inline bool hasAttribute(const Element* element, names::AttributeId id)
+{
+    return findAttribute(element, id) != nullptr;
 }
 
 // The attribute's value, or an empty view when it is absent.
 inline std::string_view attributeValue(const Element* element, std::string_view lowerName)
 {
     const dom::Attribute* attribute = findAttribute(element, lowerName);
+    return attribute ? attribute->value : std::string_view();
+}
+inline std::string_view attributeValue(const Element* element, names::AttributeId id)
+{
+    const dom::Attribute* attribute = findAttribute(element, id);
     return attribute ? attribute->value : std::string_view();
 }
 

@@ -4,6 +4,8 @@
 
 namespace morvane::render::css {
 
+using names::AttributeId;
+
 bool isTextInputType(std::string_view type)
 {
     for (std::string_view t : {"", "text", "search", "url", "tel", "email", "password", "number", "date", "month",
@@ -33,18 +35,18 @@ bool isDisabled(const Element* e)
 {
     if (!isFormControl(e))
         return false;
-    if (hasAttribute(e, "disabled"))
+    if (hasAttribute(e, AttributeId::Disabled))
         return true;
     if (e->is(names::Tag::Option)) {
         const Element* p = e->parentElement();
-        return p && p->is(names::Tag::Optgroup) && hasAttribute(p, "disabled");
+        return p && p->is(names::Tag::Optgroup) && hasAttribute(p, AttributeId::Disabled);
     }
     if (e->is(names::Tag::Optgroup))
         return false;
     // A disabled fieldset disables its descendants, except those in its first legend.
     const Element* child = e;
     for (const Element* p = e->parentElement(); p; child = p, p = p->parentElement()) {
-        if (p->is(names::Tag::Fieldset) && hasAttribute(p, "disabled")) {
+        if (p->is(names::Tag::Fieldset) && hasAttribute(p, AttributeId::Disabled)) {
             if (!child->is(names::Tag::Legend))
                 return true;
             const Element* first = p->firstElementChild();
@@ -60,11 +62,12 @@ bool isDisabled(const Element* e)
 bool isReadWrite(const Element* e)
 {
     if (e->is(names::Tag::Textarea))
-        return !hasAttribute(e, "readonly") && !isDisabled(e);
+        return !hasAttribute(e, AttributeId::ReadOnly) && !isDisabled(e);
     if (e->is(names::Tag::Input))
-        return isTextInputType(attributeValue(e, "type")) && !hasAttribute(e, "readonly") && !isDisabled(e);
+        return isTextInputType(attributeValue(e, AttributeId::Type)) && !hasAttribute(e, AttributeId::ReadOnly) &&
+               !isDisabled(e);
     for (const Element* p = e; p; p = p->parentElement()) {
-        if (const dom::Attribute* a = findAttribute(p, "contenteditable")) {
+        if (const dom::Attribute* a = findAttribute(p, AttributeId::ContentEditable)) {
             const std::string_view v = a->value;
             return v.empty() || equalsIgnoringAsciiCase(v, "true") || equalsIgnoringAsciiCase(v, "plaintext-only");
         }
@@ -76,7 +79,7 @@ namespace {
 
 bool isCheckable(const Element* e)
 {
-    const std::string_view type = attributeValue(e, "type");
+    const std::string_view type = attributeValue(e, AttributeId::Type);
     return e->is(names::Tag::Input) &&
            (equalsIgnoringAsciiCase(type, "checkbox") || equalsIgnoringAsciiCase(type, "radio"));
 }
@@ -86,18 +89,18 @@ bool isCheckable(const Element* e)
 bool isChecked(const Element* e)
 {
     if (isCheckable(e))
-        return hasAttribute(e, "checked");
-    return e->is(names::Tag::Option) && hasAttribute(e, "selected");
+        return hasAttribute(e, AttributeId::Checked);
+    return e->is(names::Tag::Option) && hasAttribute(e, AttributeId::Selected);
 }
 
 bool isInvalid(const Element* e)
 {
-    if (!hasAttribute(e, "required") || isDisabled(e))
+    if (!hasAttribute(e, AttributeId::Required) || isDisabled(e))
         return false;
     if (isCheckable(e))
-        return !hasAttribute(e, "checked");
+        return !hasAttribute(e, AttributeId::Checked);
     if (e->is(names::Tag::Input))
-        return attributeValue(e, "value").empty();
+        return attributeValue(e, AttributeId::Value).empty();
     if (e->is(names::Tag::Textarea))
         return !hasTextChild(e);
     return false;
@@ -144,7 +147,7 @@ bool matchesLang(const Element* e, std::string_view ranges)
 bool isRtl(const Element* e)
 {
     for (const Element* p = e; p; p = p->parentElement()) {
-        if (const dom::Attribute* a = findAttribute(p, "dir")) {
+        if (const dom::Attribute* a = findAttribute(p, AttributeId::Dir)) {
             if (equalsIgnoringAsciiCase(a->value, "rtl"))
                 return true;
             if (equalsIgnoringAsciiCase(a->value, "ltr"))

@@ -15,6 +15,8 @@
 
 namespace morvane::render::css {
 
+using names::AttributeId;
+
 namespace {
 
 bool startsWith(std::string_view s, std::string_view prefix, bool ignoreCase)
@@ -313,13 +315,13 @@ bool Matcher::matchSimple(const SimpleSelector& s, const Element* e, const Eleme
             return e->tag() == *s.tag || (!names::isKnown(e->tag()) && typeSelectorTag(e) == s.tag);
         return equalsIgnoringAsciiCase(e->localName(), s.name);
     case SimpleSelector::Kind::Id: {
-        const dom::Attribute* id = findAttribute(e, "id");
+        const dom::Attribute* id = findAttribute(e, AttributeId::Id);
         if (!id)
             return false;
         return quirksMode_ ? equalsIgnoringAsciiCase(id->value, s.name) : id->value == s.name;
     }
     case SimpleSelector::Kind::Class: {
-        const dom::Attribute* cls = findAttribute(e, "class");
+        const dom::Attribute* cls = findAttribute(e, AttributeId::Class);
         return cls && containsToken(cls->value, s.name, quirksMode_);
     }
     case SimpleSelector::Kind::Attribute: return matchAttribute(s, e);
@@ -382,37 +384,41 @@ bool Matcher::matchPseudoClass(const SimpleSelector& s, const Element* e, const 
     case PseudoClass::Where: return matchList(*s.argument, e, anchor);
     case PseudoClass::Has: return matchHas(*s.argument, e);
     case PseudoClass::AnyLink:
-    case PseudoClass::Link: return (e->is(names::Tag::A) || e->is(names::Tag::Area)) && hasAttribute(e, "href");
+    case PseudoClass::Link:
+        return (e->is(names::Tag::A) || e->is(names::Tag::Area)) && hasAttribute(e, AttributeId::Href);
     case PseudoClass::Visited: return false;
     case PseudoClass::Checked: return isChecked(e);
     case PseudoClass::Disabled: return isDisabled(e);
     case PseudoClass::Enabled: return isFormControl(e) && !isDisabled(e);
     case PseudoClass::Required:
     case PseudoClass::Optional: {
-        return takesRequired(e) && hasAttribute(e, "required") == (s.pseudo == PseudoClass::Required);
+        return takesRequired(e) && hasAttribute(e, AttributeId::Required) == (s.pseudo == PseudoClass::Required);
     }
     case PseudoClass::ReadWrite: return isReadWrite(e);
     case PseudoClass::ReadOnly: return !isReadWrite(e);
     case PseudoClass::PlaceholderShown: {
-        if (!hasAttribute(e, "placeholder"))
+        if (!hasAttribute(e, AttributeId::Placeholder))
             return false;
         if (e->is(names::Tag::Input))
-            return isTextInputType(attributeValue(e, "type")) && attributeValue(e, "value").empty();
+            return isTextInputType(attributeValue(e, AttributeId::Type)) &&
+                   attributeValue(e, AttributeId::Value).empty();
         return e->is(names::Tag::Textarea) && !hasTextChild(e);
     }
     case PseudoClass::Default: return isChecked(e);
-    case PseudoClass::Indeterminate: return e->is(names::Tag::Progress) && !hasAttribute(e, "value");
+    case PseudoClass::Indeterminate: return e->is(names::Tag::Progress) && !hasAttribute(e, AttributeId::Value);
     case PseudoClass::Valid:
     case PseudoClass::Invalid: {
         return hasValidity(e) && isInvalid(e) == (s.pseudo == PseudoClass::Invalid);
     }
-    case PseudoClass::InRange: return e->is(names::Tag::Input) && (hasAttribute(e, "min") || hasAttribute(e, "max"));
+    case PseudoClass::InRange:
+        return e->is(names::Tag::Input) && (hasAttribute(e, AttributeId::Min) || hasAttribute(e, AttributeId::Max));
     case PseudoClass::OutOfRange: return false;
     case PseudoClass::Lang: return matchesLang(e, s.value);
     case PseudoClass::Dir: return s.value == "rtl" ? isRtl(e) : s.value == "ltr" && !isRtl(e);
     case PseudoClass::Defined:
         return !(e->isHtml() && !names::isKnown(e->tag()) && names::isValidCustomElementName(e->localName()));
-    case PseudoClass::Open: return (e->is(names::Tag::Details) || e->is(names::Tag::Dialog)) && hasAttribute(e, "open");
+    case PseudoClass::Open:
+        return (e->is(names::Tag::Details) || e->is(names::Tag::Dialog)) && hasAttribute(e, AttributeId::Open);
     case PseudoClass::Host:
     case PseudoClass::HostContext: return matchHostArgument(s, e, anchor);
     case PseudoClass::Never: return false;
@@ -477,7 +483,7 @@ bool matchesSlottedSelector(const ComplexSelector& selector, const Element* elem
 bool matchesPartSelector(const ComplexSelector& selector, const Element* element, const Element* host,
                          const MatchContext& context)
 {
-    const std::string_view parts = attributeValue(element, "part");
+    const std::string_view parts = attributeValue(element, AttributeId::Part);
     std::string_view names = scopingPseudoElement(selector).value;
     while (!names.empty()) {
         const std::size_t space = names.find(' ');

@@ -5,7 +5,7 @@
 
 #include "render/css/element.h"
 #include "render/css/parser.h"
-#include "render/html/attribute_kinds.h"
+#include "render/names/attribute_kinds.h"
 
 #include <algorithm>
 #include <array>
@@ -620,7 +620,7 @@ private:
         if (value.type != TokenType::Ident && value.type != TokenType::String)
             return false;
         s.value = value.value;
-        if (html::isAttribute(s.name, html::CaseInsensitiveValue))
+        if (names::isAttribute(s.name, names::CaseInsensitiveValue))
             s.attributeCase = AttributeCase::InsensitiveOnHtml;
         inner.discardWhitespace();
         if (!inner.atEnd()) {

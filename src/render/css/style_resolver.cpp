@@ -20,6 +20,8 @@
 
 namespace morvane::render::css {
 
+using names::AttributeId;
+
 namespace {
 
 // The text of the element's Text children (a style sheet's text): the one
@@ -39,13 +41,13 @@ std::string_view childTextContent(const Element* element, std::string& joined)
 // The `type` of a <style> or <link>: absent, empty or text/css.
 bool isCssType(const Element* element)
 {
-    const dom::Attribute* type = findAttribute(element, "type");
+    const dom::Attribute* type = findAttribute(element, AttributeId::Type);
     return !type || type->value.empty() || equalsIgnoringAsciiCase(trimAsciiWhitespace(type->value), "text/css");
 }
 
 bool mediaMatches(const Element* element)
 {
-    const dom::Attribute* media = findAttribute(element, "media");
+    const dom::Attribute* media = findAttribute(element, AttributeId::Media);
     return !media || evaluateMediaQueryList(media->value);
 }
 
@@ -82,12 +84,13 @@ std::optional<SheetSource> sheetOf(const Element* element, const SheetLocation& 
     }
     if (!element->is(names::Tag::Link))
         return std::nullopt;
-    const std::string_view rel = attributeValue(element, "rel");
+    const std::string_view rel = attributeValue(element, AttributeId::Rel);
     if (!containsToken(rel, "stylesheet", true) || containsToken(rel, "alternate", true))
         return std::nullopt;
-    if (hasAttribute(element, "disabled") || !isCssType(element) || !titleAllows(element) || !mediaMatches(element))
+    if (hasAttribute(element, AttributeId::Disabled) || !isCssType(element) || !titleAllows(element) ||
+        !mediaMatches(element))
         return std::nullopt;
-    std::optional<std::string> path = resolveLocalUrl(base, attributeValue(element, "href"));
+    std::optional<std::string> path = resolveLocalUrl(base, attributeValue(element, AttributeId::Href));
     if (!path)
         return std::nullopt;  // remote sheets are never fetched
     scratch = std::move(*path);
@@ -192,7 +195,7 @@ void StyleResolver::Impl::compileShadowTreeSheets(const SheetLocation& base, con
         };
         std::vector<Place> sheets;
         forEachElement(*root, [&](const Element* element) {
-            usesVariables = usesVariables || usesVar(attributeValue(element, "style"));
+            usesVariables = usesVariables || usesVar(attributeValue(element, AttributeId::Style));
             const std::optional<SheetSource> sheet = sheetOf(element, base, scratch, anyTitle);
             if (!sheet)
                 return;
@@ -251,7 +254,9 @@ StyleResolver::StyleResolver(const dom::Document& document, const SheetLocation&
             preferredTitle = std::string(title);
         return *preferredTitle == title;
     };
-    auto titleAllows = [&](const Element* element) { return titleAllowsTitle(attributeValue(element, "title")); };
+    auto titleAllows = [&](const Element* element) {
+        return titleAllowsTitle(attributeValue(element, AttributeId::Title));
+    };
     // An XML document's <?xml-stylesheet?> instructions before its root
     // link sheets as <link> elements do, ahead of them.
     for (const dom::Node* child = document.node()->firstChild(); child && !child->isElement();
@@ -264,15 +269,15 @@ StyleResolver::StyleResolver(const dom::Document& document, const SheetLocation&
             author.addLinkedStyleSheet(std::move(*path), base.archive);
     }
     forEachElement(*document.node(), [&](const Element* element) {
-        styleAttributeUsesVar = styleAttributeUsesVar || usesVar(attributeValue(element, "style"));
-        if (element->is(names::Tag::Base) && !baseFound && hasAttribute(element, "href")) {
+        styleAttributeUsesVar = styleAttributeUsesVar || usesVar(attributeValue(element, AttributeId::Style));
+        if (element->is(names::Tag::Base) && !baseFound && hasAttribute(element, AttributeId::Href)) {
             baseFound = true;
-            base = resolveBase(location, attributeValue(element, "href"));
+            base = resolveBase(location, attributeValue(element, AttributeId::Href));
             return;
         }
         if (element->is(names::Tag::Meta) && !preferredTitle &&
-            equalsIgnoringAsciiCase(attributeValue(element, "http-equiv"), "default-style")) {
-            const std::string_view content = attributeValue(element, "content");
+            equalsIgnoringAsciiCase(attributeValue(element, AttributeId::HttpEquiv), "default-style")) {
+            const std::string_view content = attributeValue(element, AttributeId::Content);
             if (!content.empty())
                 preferredTitle = std::string(content);
             return;
@@ -417,7 +422,7 @@ private:
         const Element* host = ownTree_->host();
         const dom::ShadowRoot* hostTree = trees_.shadowRootOf(host);
         TreeRules* hostRules = impl_.rulesOf(hostTree);
-        if (hostRules && hasAttribute(element_, "part"))
+        if (hostRules && hasAttribute(element_, AttributeId::Part))
             collectFrom(*hostRules, PseudoElement::Part, {}, hostTree, ownContext_ + 1, into,
                         [&](const RuleData& rule, const MatchContext& matchContext) {
                             return matchesPartSelector(*rule.selector, element_, host, matchContext);

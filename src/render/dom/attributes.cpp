@@ -30,4 +30,14 @@ const Attribute* findAttribute(std::span<const Attribute> attributes, std::strin
     return nullptr;
 }
 
+const Attribute* findAttribute(std::span<const Attribute> attributes, names::AttributeId id, names::Namespace ns)
+{
+    // The id matches any case of the name; the spelling settles it only on
+    // the rare candidate, as XML documents keep the case they were given.
+    for (const Attribute& attribute : attributes)
+        if (attribute.id == id && attribute.hasQualifiedName(names::spellingOf(id, ns)))
+            return &attribute;
+    return nullptr;
+}
+
 }  // namespace morvane::render::dom

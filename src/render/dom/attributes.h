@@ -4,18 +4,22 @@
 // HTML elements' attributes are lowercase; foreign elements' are adjusted
 // (viewBox, xlink:href as "href" in the XLink namespace).
 
-#include <cstdint>
+#include "render/names/attribute_kinds.h"
+
 #include <span>
 #include <string_view>
 
 namespace morvane::render::dom {
 
-enum class AttributeNamespace : std::uint8_t { None, XLink, Xml, Xmlns };
+using names::AttributeNamespace;
 
 struct Attribute {
     std::string_view localName;
     std::string_view value;
     AttributeNamespace ns = AttributeNamespace::None;
+    // Its qualified name's id, which the document sets when it adds the
+    // attribute to an element.
+    names::AttributeId id = names::AttributeId::Other;
 
     // "xlink", "xml", "xmlns", or empty (for no namespace, and for the
     // "xmlns" attribute itself).
@@ -27,5 +31,8 @@ struct Attribute {
 
 // The attribute of qualified name `name` in `attributes`, or nullptr.
 const Attribute* findAttribute(std::span<const Attribute> attributes, std::string_view name);
+// The attribute `id` spelled exactly as an element of namespace `ns` spells
+// it, or nullptr.
+const Attribute* findAttribute(std::span<const Attribute> attributes, names::AttributeId id, names::Namespace ns);
 
 }  // namespace morvane::render::dom

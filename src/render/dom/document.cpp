@@ -105,7 +105,9 @@ void Document::addAttribute(Element* element, const Attribute& attribute)
         element->setAttributeList(grown);
         list = grown;
     }
-    list->items()[count] = {arena_.copy(attribute.localName), arena_.copy(attribute.value), attribute.ns};
+    Attribute& added = list->items()[count];
+    added = {arena_.copy(attribute.localName), arena_.copy(attribute.value), attribute.ns};
+    added.id = names::attributeIdOf(added.prefix(), added.localName);
     list->setCount(count + 1);
 }
 

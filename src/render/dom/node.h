@@ -184,6 +184,17 @@ public:
         return dom::findAttribute(attributes(), qualifiedName);
     }
     bool hasAttribute(std::string_view qualifiedName) const { return findAttribute(qualifiedName) != nullptr; }
+    // A known attribute, spelled as an element of its namespace spells it.
+    const Attribute* findAttribute(names::AttributeId id) const
+    {
+        return dom::findAttribute(attributes(), id, namespace_);
+    }
+    bool hasAttribute(names::AttributeId id) const { return findAttribute(id) != nullptr; }
+    std::string_view attributeValue(names::AttributeId id) const
+    {
+        const Attribute* attribute = findAttribute(id);
+        return attribute ? attribute->value : std::string_view();
+    }
     // The attribute's value, or an empty view when it is absent.
     std::string_view attributeValue(std::string_view qualifiedName) const
     {

@@ -53,7 +53,7 @@ void ShadowTrees::assignSlots(const ShadowRoot& root, std::span<const Element* c
         return;
     std::unordered_map<std::string_view, const Element*> byName;
     for (const Element* slot : slots)
-        byName.emplace(slot->attributeValue("name"), slot);
+        byName.emplace(slot->attributeValue(names::AttributeId::Name), slot);
     std::unordered_map<const Element*, std::vector<const Node*>> assigned;
     std::unordered_map<const Node*, std::uint32_t> places;
     std::uint32_t place = 0;
@@ -62,7 +62,7 @@ void ShadowTrees::assignSlots(const ShadowRoot& root, std::span<const Element* c
         const Element* element = child->asElement();
         if (!element && !child->isText())
             continue;
-        const auto slot = byName.find(element ? element->attributeValue("slot") : std::string_view());
+        const auto slot = byName.find(element ? element->attributeValue(names::AttributeId::Slot) : std::string_view());
         if (slot == byName.end())
             continue;
         assigned[slot->second].push_back(child);

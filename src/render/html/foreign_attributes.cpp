@@ -1,6 +1,6 @@
 #include "render/html/foreign_attributes.h"
 
-#include "render/html/attribute_kinds.h"
+#include "render/names/attribute_kinds.h"
 
 namespace morvane::render::html {
 
@@ -12,7 +12,7 @@ dom::Attribute adjustAttribute(Namespace ns, const TokenAttribute& attribute)
     dom::Attribute adjusted{attribute.name, attribute.value};
     if (ns == Namespace::Html)
         return adjusted;
-    const AttributeRow* row = findAttributeRow(attribute.name);
+    const names::AttributeRow* row = names::findAttributeRow(attribute.name);
     if (!row)
         return adjusted;
     const std::string_view spelling = ns == Namespace::Svg ? row->svgName : row->mathMlName;

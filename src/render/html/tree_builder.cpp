@@ -149,7 +149,7 @@ bool TreeBuilder::isFragmentSelectContext() const
 bool TreeBuilder::isHtmlIntegrationPoint(const dom::Element* element) const
 {
     if (element->is(Namespace::MathMl, Tag::AnnotationXml)) {
-        const std::string_view encoding = element->attributeValue("encoding");
+        const std::string_view encoding = element->attributeValue(names::AttributeId::Encoding);
         return equalsIgnoringAsciiCase(encoding, "text/html") ||
                equalsIgnoringAsciiCase(encoding, "application/xhtml+xml");
     }

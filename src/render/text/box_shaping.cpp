@@ -13,6 +13,7 @@ using css::Display;
 using css::OuterBox;
 using css::TablePart;
 using dom::Element;
+using names::AttributeId;
 using names::Tag;
 
 namespace {
@@ -56,7 +57,8 @@ bool isFormInTable(const Element* parent, const Element* child)
 // an <embed> with neither src nor type represents nothing.
 bool isEmbedWithoutResource(const Element* element)
 {
-    return element->is(Tag::Embed) && !element->hasAttribute("src") && !element->hasAttribute("type");
+    return element->is(Tag::Embed) && !element->hasAttribute(AttributeId::Src) &&
+           !element->hasAttribute(AttributeId::Type);
 }
 
 // Whether an <object> has fallback content: a child other than white space
@@ -82,10 +84,10 @@ bool isEmptyObject(const Element* element)
 {
     if (!element->is(Tag::Object) || hasFallbackContent(element))
         return false;
-    const dom::Attribute* data = element->findAttribute("data");
+    const dom::Attribute* data = element->findAttribute(AttributeId::Data);
     if (!data || data->value.empty())
         return true;
-    const dom::Attribute* type = element->findAttribute("type");
+    const dom::Attribute* type = element->findAttribute(AttributeId::Type);
     const std::string_view mime = type ? trimAsciiWhitespace(type->value) : std::string_view();
     return !mime.empty() && !startsWithIgnoringAsciiCase(mime, "image/") && !startsWithIgnoringAsciiCase(mime, "text/");
 }
@@ -93,9 +95,9 @@ bool isEmptyObject(const Element* element)
 // https://html.spec.whatwg.org/multipage/form-elements.html#concept-select-size
 bool isListBox(const Element* select)
 {
-    if (select->hasAttribute("multiple"))
+    if (select->hasAttribute(AttributeId::Multiple))
         return true;
-    const dom::Attribute* size = select->findAttribute("size");
+    const dom::Attribute* size = select->findAttribute(AttributeId::Size);
     return size && parseNonNegativeInteger(size->value).value_or(0) > 1;
 }
 
@@ -167,7 +169,7 @@ constexpr std::string_view kUserLanguage = "en";
 // language. requiredFeatures is not read any more.
 bool passesConditionalProcessing(const Element* element)
 {
-    if (const dom::Attribute* extensions = element->findAttribute("requiredExtensions")) {
+    if (const dom::Attribute* extensions = element->findAttribute(AttributeId::RequiredExtensions)) {
         bool any = false;
         const bool unknown = anyAsciiWhitespaceToken(extensions->value, [&](std::string_view extension) {
             any = true;
@@ -176,7 +178,7 @@ bool passesConditionalProcessing(const Element* element)
         if (unknown || !any)
             return false;
     }
-    if (const dom::Attribute* languages = element->findAttribute("systemLanguage")) {
+    if (const dom::Attribute* languages = element->findAttribute(AttributeId::SystemLanguage)) {
         bool matched = false;
         std::string_view rest = languages->value;
         while (!matched && !rest.empty()) {
@@ -292,7 +294,7 @@ void applyElementRules(Box& box, ChildContent parentContent)
         }
         break;
     case Tag::Details:
-        if (!box.node->hasAttribute("open"))
+        if (!box.node->hasAttribute(AttributeId::Open))
             box.content = ChildContent::SummaryOnly;
         break;
     default: break;
