@@ -170,6 +170,31 @@ TEST(Document, GivesEachAttributeTheIdOfItsNameInAnyCase)
     }
 }
 
+TEST(AttributeKinds, BooleanAttributesAreThoseWhosePresenceIsTheirValue)
+{
+    using names::AttributeId;
+    struct Row {
+        AttributeId id;
+        bool boolean;
+    };
+    const Row rows[] = {
+        {AttributeId::Disabled, true}, {AttributeId::Open, true},       {AttributeId::Multiple, true},
+        {AttributeId::NoWrap, true},   {AttributeId::Reversed, true},   {AttributeId::ShadowRootClonable, true},
+        {AttributeId::Value, false},   {AttributeId::Href, false},      {AttributeId::ContentEditable, false},
+        {AttributeId::Type, false},    {AttributeId::XlinkHref, false}, {AttributeId::Other, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ((names::kindsOf(row.id) & names::Boolean) != 0, row.boolean)
+            << (row.id == AttributeId::Other ? "other" : names::rowOf(row.id).name);
+    // A boolean attribute is set by its presence alone, whatever it holds.
+    dom::Document document;
+    dom::Element* details = document.createElement(Namespace::Html, Tag::Details, 1);
+    document.addAttribute(details, {"open", "false"});
+    EXPECT_TRUE(details->isSet(AttributeId::Open));
+    EXPECT_TRUE(css::isSet(details, AttributeId::Open));
+    EXPECT_FALSE(details->isSet(AttributeId::Disabled));
+}
+
 TEST(Document, KnownAttributesAreFoundAsTheirElementSpellsThem)
 {
     dom::Document document;

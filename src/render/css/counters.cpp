@@ -92,7 +92,7 @@ ImpliedListItem impliedListItem(const dom::Element* element, Display display)
         return implied;
     switch (element->tag()) {
     case names::Tag::Ol: {
-        const bool reversed = hasAttribute(element, names::AttributeId::Reversed);
+        const bool reversed = isSet(element, names::AttributeId::Reversed);
         const std::optional<std::int32_t> start = parseInteger(attributeValue(element, names::AttributeId::Start));
         const long long first = start.value_or(reversed ? 0 : 1);
         implied.reset = CounterDirective{std::string(kListItem), reversed ? first + 1 : first - 1, reversed};

@@ -30,6 +30,11 @@ inline bool hasAttribute(const Element* element, names::AttributeId id)
 {
     return findAttribute(element, id) != nullptr;
 }
+// Whether a boolean attribute is set: present, whatever its value.
+inline bool isSet(const Element* element, names::BooleanAttribute attribute)
+{
+    return hasAttribute(element, attribute.id);
+}
 
 // The attribute's value, or an empty view when it is absent.
 inline std::string_view attributeValue(const Element* element, std::string_view lowerName)

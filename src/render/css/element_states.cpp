@@ -35,18 +35,18 @@ bool isDisabled(const Element* e)
 {
     if (!isFormControl(e))
         return false;
-    if (hasAttribute(e, AttributeId::Disabled))
+    if (isSet(e, AttributeId::Disabled))
         return true;
     if (e->is(names::Tag::Option)) {
         const Element* p = e->parentElement();
-        return p && p->is(names::Tag::Optgroup) && hasAttribute(p, AttributeId::Disabled);
+        return p && p->is(names::Tag::Optgroup) && isSet(p, AttributeId::Disabled);
     }
     if (e->is(names::Tag::Optgroup))
         return false;
     // A disabled fieldset disables its descendants, except those in its first legend.
     const Element* child = e;
     for (const Element* p = e->parentElement(); p; child = p, p = p->parentElement()) {
-        if (p->is(names::Tag::Fieldset) && hasAttribute(p, AttributeId::Disabled)) {
+        if (p->is(names::Tag::Fieldset) && isSet(p, AttributeId::Disabled)) {
             if (!child->is(names::Tag::Legend))
                 return true;
             const Element* first = p->firstElementChild();
@@ -62,9 +62,9 @@ bool isDisabled(const Element* e)
 bool isReadWrite(const Element* e)
 {
     if (e->is(names::Tag::Textarea))
-        return !hasAttribute(e, AttributeId::ReadOnly) && !isDisabled(e);
+        return !isSet(e, AttributeId::ReadOnly) && !isDisabled(e);
     if (e->is(names::Tag::Input))
-        return isTextInputType(attributeValue(e, AttributeId::Type)) && !hasAttribute(e, AttributeId::ReadOnly) &&
+        return isTextInputType(attributeValue(e, AttributeId::Type)) && !isSet(e, AttributeId::ReadOnly) &&
                !isDisabled(e);
     for (const Element* p = e; p; p = p->parentElement()) {
         if (const dom::Attribute* a = findAttribute(p, AttributeId::ContentEditable)) {
@@ -89,16 +89,16 @@ bool isCheckable(const Element* e)
 bool isChecked(const Element* e)
 {
     if (isCheckable(e))
-        return hasAttribute(e, AttributeId::Checked);
-    return e->is(names::Tag::Option) && hasAttribute(e, AttributeId::Selected);
+        return isSet(e, AttributeId::Checked);
+    return e->is(names::Tag::Option) && isSet(e, AttributeId::Selected);
 }
 
 bool isInvalid(const Element* e)
 {
-    if (!hasAttribute(e, AttributeId::Required) || isDisabled(e))
+    if (!isSet(e, AttributeId::Required) || isDisabled(e))
         return false;
     if (isCheckable(e))
-        return !hasAttribute(e, AttributeId::Checked);
+        return !isSet(e, AttributeId::Checked);
     if (e->is(names::Tag::Input))
         return attributeValue(e, AttributeId::Value).empty();
     if (e->is(names::Tag::Textarea))

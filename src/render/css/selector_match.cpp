@@ -392,7 +392,7 @@ bool Matcher::matchPseudoClass(const SimpleSelector& s, const Element* e, const 
     case PseudoClass::Enabled: return isFormControl(e) && !isDisabled(e);
     case PseudoClass::Required:
     case PseudoClass::Optional: {
-        return takesRequired(e) && hasAttribute(e, AttributeId::Required) == (s.pseudo == PseudoClass::Required);
+        return takesRequired(e) && isSet(e, AttributeId::Required) == (s.pseudo == PseudoClass::Required);
     }
     case PseudoClass::ReadWrite: return isReadWrite(e);
     case PseudoClass::ReadOnly: return !isReadWrite(e);
@@ -418,7 +418,7 @@ bool Matcher::matchPseudoClass(const SimpleSelector& s, const Element* e, const 
     case PseudoClass::Defined:
         return !(e->isHtml() && !names::isKnown(e->tag()) && names::isValidCustomElementName(e->localName()));
     case PseudoClass::Open:
-        return (e->is(names::Tag::Details) || e->is(names::Tag::Dialog)) && hasAttribute(e, AttributeId::Open);
+        return (e->is(names::Tag::Details) || e->is(names::Tag::Dialog)) && isSet(e, AttributeId::Open);
     case PseudoClass::Host:
     case PseudoClass::HostContext: return matchHostArgument(s, e, anchor);
     case PseudoClass::Never: return false;

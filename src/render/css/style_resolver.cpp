@@ -87,8 +87,7 @@ std::optional<SheetSource> sheetOf(const Element* element, const SheetLocation& 
     const std::string_view rel = attributeValue(element, AttributeId::Rel);
     if (!containsToken(rel, "stylesheet", true) || containsToken(rel, "alternate", true))
         return std::nullopt;
-    if (hasAttribute(element, AttributeId::Disabled) || !isCssType(element) || !titleAllows(element) ||
-        !mediaMatches(element))
+    if (isSet(element, AttributeId::Disabled) || !isCssType(element) || !titleAllows(element) || !mediaMatches(element))
         return std::nullopt;
     std::optional<std::string> path = resolveLocalUrl(base, attributeValue(element, AttributeId::Href));
     if (!path)

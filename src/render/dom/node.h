@@ -190,6 +190,8 @@ public:
         return dom::findAttribute(attributes(), id, namespace_);
     }
     bool hasAttribute(names::AttributeId id) const { return findAttribute(id) != nullptr; }
+    // Whether a boolean attribute is set: present, whatever its value.
+    bool isSet(names::BooleanAttribute attribute) const { return hasAttribute(attribute.id); }
     std::string_view attributeValue(names::AttributeId id) const
     {
         const Attribute* attribute = findAttribute(id);

@@ -8,6 +8,7 @@
 
 #include "render/names/element_kinds.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -20,6 +21,9 @@ enum class AttributeNamespace : std::uint8_t { None, XLink, Xml, Xmlns };
 enum AttributeKind : std::uint8_t {
     // Selectors compare its value ASCII case-insensitively on HTML elements.
     CaseInsensitiveValue = 1u << 0,
+    // Its presence alone means true, whatever its value (HTML standard
+    // 2.3.2, boolean attributes).
+    Boolean = 1u << 1,
 };
 
 // A qualified attribute name known to the table, compared ASCII
@@ -30,6 +34,28 @@ enum class AttributeId : std::uint16_t {
 #include "render/names/attribute_kinds.inc"
 #undef ATTRIBUTE
     Other
+};
+
+constexpr std::uint8_t kindsOf(AttributeId id)
+{
+    constexpr std::uint8_t kKinds[] = {
+#define ATTRIBUTE(identifier, name, kinds, ...) kinds,
+#include "render/names/attribute_kinds.inc"
+#undef ATTRIBUTE
+        0,  // Other
+    };
+    return kKinds[static_cast<std::size_t>(id)];
+}
+
+// A boolean attribute's id, checked as the program is compiled: a presence
+// test reads only these, as the value of any other attribute matters.
+struct BooleanAttribute {
+    consteval BooleanAttribute(AttributeId booleanId) : id(booleanId)
+    {
+        if ((kindsOf(booleanId) & Boolean) == 0)
+            throw "not a boolean attribute";
+    }
+    AttributeId id;
 };
 
 struct AttributeRow {

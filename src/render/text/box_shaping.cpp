@@ -95,7 +95,7 @@ bool isEmptyObject(const Element* element)
 // https://html.spec.whatwg.org/multipage/form-elements.html#concept-select-size
 bool isListBox(const Element* select)
 {
-    if (select->hasAttribute(AttributeId::Multiple))
+    if (select->isSet(AttributeId::Multiple))
         return true;
     const dom::Attribute* size = select->findAttribute(AttributeId::Size);
     return size && parseNonNegativeInteger(size->value).value_or(0) > 1;
@@ -294,7 +294,7 @@ void applyElementRules(Box& box, ChildContent parentContent)
         }
         break;
     case Tag::Details:
-        if (!box.node->hasAttribute(AttributeId::Open))
+        if (!box.node->isSet(AttributeId::Open))
             box.content = ChildContent::SummaryOnly;
         break;
     default: break;
