@@ -3,6 +3,7 @@
 // A complex selector keeps its compounds from right (the subject) to left,
 // the order in which they are matched.
 
+#include "render/names/attribute_kinds.h"
 #include "render/names/element_kinds.h"
 
 #include <algorithm>
@@ -76,6 +77,9 @@ struct SimpleSelector {
     enum class Kind : std::uint8_t { Universal, Type, Id, Class, Attribute, PseudoClass, PseudoElement };
     Kind kind = Kind::Universal;
     std::optional<names::Tag> tag;  // Type: the known tag it names (else only `name`)
+    // Attribute: the known name's id, so that matching compares integers;
+    // Other: only `name`.
+    names::AttributeId attribute = names::AttributeId::Other;
     PseudoClass pseudo = PseudoClass::Never;
     AttributeMatch attributeMatch = AttributeMatch::Exists;
     AttributeCase attributeCase = AttributeCase::Default;

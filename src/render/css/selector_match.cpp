@@ -333,7 +333,8 @@ bool Matcher::matchSimple(const SimpleSelector& s, const Element* e, const Eleme
 
 bool Matcher::matchAttribute(const SimpleSelector& s, const Element* e) const
 {
-    const dom::Attribute* a = findAttribute(e, s.name);
+    const dom::Attribute* a =
+        s.attribute != AttributeId::Other ? findAttribute(e, s.attribute) : findAttribute(e, s.name);
     if (!a)
         return false;
     const std::string_view value = a->value;

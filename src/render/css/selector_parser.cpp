@@ -594,6 +594,7 @@ private:
         if (inner.next().type != TokenType::Ident || inner.atEnd())
             return false;
         s.name = asciiLowercase(inner.consume().value);
+        s.attribute = names::attributeIdOf({}, s.name);
         inner.discardWhitespace();
         if (inner.atEnd())
             return true;
@@ -620,7 +621,7 @@ private:
         if (value.type != TokenType::Ident && value.type != TokenType::String)
             return false;
         s.value = value.value;
-        if (names::isAttribute(s.name, names::CaseInsensitiveValue))
+        if ((names::kindsOf(s.attribute) & names::CaseInsensitiveValue) != 0)
             s.attributeCase = AttributeCase::InsensitiveOnHtml;
         inner.discardWhitespace();
         if (!inner.atEnd()) {

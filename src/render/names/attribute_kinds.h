@@ -79,10 +79,4 @@ AttributeId attributeIdOf(std::string_view prefix, std::string_view localName);
 // How an element of namespace `ns` spells the known attribute `id`.
 std::string_view spellingOf(AttributeId id, Namespace ns);
 
-inline bool isAttribute(std::string_view name, AttributeKind kind)
-{
-    const AttributeRow* row = findAttributeRow(name);
-    return row && (row->kinds & kind) != 0;
-}
-
 }  // namespace morvane::render::names
