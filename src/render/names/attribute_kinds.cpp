@@ -39,11 +39,19 @@ constexpr std::size_t longestName()
 
 // FNV-1a: the parser names every attribute it makes, so finding its row is
 // one hash and, mostly, one compare.
+constexpr std::uint32_t kHashBasis = 2166136261u;
+constexpr std::uint32_t kHashPrime = 16777619u;
+
+constexpr std::uint32_t hashStep(std::uint32_t hash, char c)
+{
+    return (hash ^ static_cast<unsigned char>(c)) * kHashPrime;
+}
+
 constexpr std::uint32_t hashName(std::string_view name)
 {
-    std::uint32_t hash = 2166136261u;
+    std::uint32_t hash = kHashBasis;
     for (const char c : name)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        hash = hashStep(hash, c);
     return hash;
 }
 
@@ -65,14 +73,19 @@ constexpr std::array<std::uint16_t, kSlotCount> kSlots = [] {
     return slots;
 }();
 
+const AttributeRow* findRow(std::string_view name, std::uint32_t hash)
+{
+    for (std::size_t slot = hash % kSlotCount; kSlots[slot] != kEmpty; slot = (slot + 1) % kSlotCount)
+        if (kRows[kSlots[slot]].name == name)
+            return &kRows[kSlots[slot]];
+    return nullptr;
+}
+
 }  // namespace
 
 const AttributeRow* findAttributeRow(std::string_view name)
 {
-    for (std::size_t slot = hashName(name) % kSlotCount; kSlots[slot] != kEmpty; slot = (slot + 1) % kSlotCount)
-        if (kRows[kSlots[slot]].name == name)
-            return &kRows[kSlots[slot]];
-    return nullptr;
+    return findRow(name, hashName(name));
 }
 
 const AttributeRow& rowOf(AttributeId id)
@@ -83,17 +96,26 @@ const AttributeRow& rowOf(AttributeId id)
 AttributeId attributeIdOf(std::string_view prefix, std::string_view localName)
 {
     // A name longer than every row's is none of them: no need to fold it.
-    const std::size_t size = prefix.empty() ? localName.size() : prefix.size() + 1 + localName.size();
     std::array<char, longestName()> folded;
+    const std::size_t size = prefix.empty() ? localName.size() : prefix.size() + 1 + localName.size();
     if (size > folded.size())
         return AttributeId::Other;
-    char* out = folded.data();
+    // Folds and hashes in the one pass.
+    std::size_t length = 0;
+    std::uint32_t hash = kHashBasis;
+    const auto add = [&](char c) {
+        c = toAsciiLower(c);
+        folded[length++] = c;
+        hash = hashStep(hash, c);
+    };
     if (!prefix.empty()) {
-        out = std::transform(prefix.begin(), prefix.end(), out, toAsciiLower);
-        *out++ = ':';
+        for (const char c : prefix)
+            add(c);
+        add(':');
     }
-    std::transform(localName.begin(), localName.end(), out, toAsciiLower);
-    const AttributeRow* row = findAttributeRow(std::string_view(folded.data(), size));
+    for (const char c : localName)
+        add(c);
+    const AttributeRow* row = findRow(std::string_view(folded.data(), size), hash);
     return row ? static_cast<AttributeId>(row - kRows.data()) : AttributeId::Other;
 }
 
