@@ -93,6 +93,15 @@ bool isChecked(const Element* e)
     return e->is(names::Tag::Option) && isSet(e, AttributeId::Selected);
 }
 
+bool isPlaceholderShown(const Element* e)
+{
+    if (!hasAttribute(e, AttributeId::Placeholder))
+        return false;
+    if (e->is(names::Tag::Input))
+        return isTextInputType(attributeValue(e, AttributeId::Type)) && attributeValue(e, AttributeId::Value).empty();
+    return e->is(names::Tag::Textarea) && !hasTextChild(e);
+}
+
 bool isInvalid(const Element* e)
 {
     if (!isSet(e, AttributeId::Required) || isDisabled(e))

@@ -22,6 +22,8 @@ bool hasValidity(const dom::Element* element);
 bool isDisabled(const dom::Element* element);
 bool isReadWrite(const dom::Element* element);
 bool isChecked(const dom::Element* element);
+// An input that takes text or a textarea, with a placeholder and no value.
+bool isPlaceholderShown(const dom::Element* element);
 // A required control with nothing in it: the one validity failure a static document shows.
 bool isInvalid(const dom::Element* element);
 

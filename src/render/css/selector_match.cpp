@@ -397,14 +397,7 @@ bool Matcher::matchPseudoClass(const SimpleSelector& s, const Element* e, const 
     }
     case PseudoClass::ReadWrite: return isReadWrite(e);
     case PseudoClass::ReadOnly: return !isReadWrite(e);
-    case PseudoClass::PlaceholderShown: {
-        if (!hasAttribute(e, AttributeId::Placeholder))
-            return false;
-        if (e->is(names::Tag::Input))
-            return isTextInputType(attributeValue(e, AttributeId::Type)) &&
-                   attributeValue(e, AttributeId::Value).empty();
-        return e->is(names::Tag::Textarea) && !hasTextChild(e);
-    }
+    case PseudoClass::PlaceholderShown: return isPlaceholderShown(e);
     case PseudoClass::Default: return isChecked(e);
     case PseudoClass::Indeterminate: return e->is(names::Tag::Progress) && !hasAttribute(e, AttributeId::Value);
     case PseudoClass::Valid:
@@ -424,17 +417,21 @@ bool Matcher::matchPseudoClass(const SimpleSelector& s, const Element* e, const 
     case PseudoClass::HostContext: return matchHostArgument(s, e, anchor);
     case PseudoClass::Never: return false;
     case PseudoClass::Anchor: return e == anchor;
-    case PseudoClass::InScope:
-        // https://www.w3.org/TR/css-cascade-6/#scope-limits: the nearest root
-        // or boundary upward decides; a boundary nearer than every root
-        // closes every scope it is in, and the walk stops at the first of them.
-        for (const Element* a = e; a; a = parentOf(a)) {
-            if (matchList(*s.argument, a, anchor))
-                return true;
-            if (matchList(*s.limit, a, anchor))
-                return false;
-        }
-        return false;
+    case PseudoClass::InScope: return matchInScope(s, e, anchor);
+    }
+    return false;
+}
+
+bool Matcher::matchInScope(const SimpleSelector& s, const Element* e, const Element* anchor)
+{
+    // https://www.w3.org/TR/css-cascade-6/#scope-limits: the nearest root
+    // or boundary upward decides; a boundary nearer than every root
+    // closes every scope it is in, and the walk stops at the first of them.
+    for (const Element* a = e; a; a = parentOf(a)) {
+        if (matchList(*s.argument, a, anchor))
+            return true;
+        if (matchList(*s.limit, a, anchor))
+            return false;
     }
     return false;
 }

@@ -48,6 +48,7 @@ private:
     bool matchSimple(const SimpleSelector& s, const dom::Element* e, const dom::Element* anchor);
     bool matchAttribute(const SimpleSelector& s, const dom::Element* e) const;
     bool matchPseudoClass(const SimpleSelector& s, const dom::Element* e, const dom::Element* anchor);
+    bool matchInScope(const SimpleSelector& s, const dom::Element* e, const dom::Element* anchor);
 
     // :has() (has_match.cpp)
     bool matchHas(const SelectorList& relatives, const dom::Element* anchor);
