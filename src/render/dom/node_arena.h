@@ -29,9 +29,10 @@ public:
 
 class NodeArena {
 public:
-    // The most a document's tree takes, with the page's text and its
-    // innerText within the 2 GB a page may take in all.
-    static constexpr std::size_t kMaxBytes = std::size_t{1536} * 1024 * 1024;
+    // The most a document's tree takes, so that with the page's text, its
+    // innerText and a caller's copy of the page (Python's bytes) a page
+    // stays within the 2 GB it may take in all.
+    static constexpr std::size_t kMaxBytes = std::size_t{1280} * 1024 * 1024;
     // The most a thread keeps between documents.
     static constexpr std::size_t kKeptBytes = 32 * 1024 * 1024;
 
