@@ -275,6 +275,29 @@ TEST(Node, InsertsRemovesAndMovesChildrenKeepingEveryLink)
     expectChildren(*other, {"b", "a", "em", "i"});
     EXPECT_EQ(other->firstElementChild()->nextElementSibling()->localName(), "a");
     EXPECT_EQ(other->lastChild()->previousElementSibling()->localName(), "em");
+
+    // The first and the last child hold the links of both ends.
+    dom::Node* first = other->firstChild();
+    first->remove();
+    expectChildren(*other, {"a", "em", "i"});
+    EXPECT_EQ(first->previousSibling(), nullptr);
+    EXPECT_EQ(first->nextSibling(), nullptr);
+    other->lastChild()->remove();
+    expectChildren(*other, {"a", "em"});
+    other->insertBefore(first, other->firstChild());
+    expectChildren(*other, {"b", "a", "em"});
+    other->moveChildrenTo(parent);
+    expectChildren(*parent, {"b", "a", "em"});
+    dom::Node* only = make(Tag::Q);
+    other->appendChild(only);
+    expectChildren(*other, {"q"});
+    other->moveChildrenTo(parent);
+    expectChildren(*parent, {"b", "a", "em", "q"});
+    while (parent->firstChild())
+        parent->lastChild()->remove();
+    expectChildren(*parent, {});
+    parent->appendChild(only);
+    expectChildren(*parent, {"q"});
 }
 
 // A host's children go to the first slot of their slot attribute's name in

@@ -31,6 +31,10 @@ names::Tag Document::intern(std::string_view name)
         return *known;
     if (const auto found = otherTags_.find(name); found != otherTags_.end())
         return found->second;
+    // Each name costs over 100 bytes here and in the map, so a page that
+    // meets this many has work past the 2 GB a page may take.
+    if (names::kKnownTagCount + otherNames_.size() >= Node::kTagLimit)
+        throw TreeTooLarge();
     const std::string_view kept = arena_.copy(name);
     const auto tag = static_cast<names::Tag>(names::kKnownTagCount + otherNames_.size());
     otherNames_.push_back(arena_.make<ElementRareData>(ElementRareData{kept}));

@@ -22,15 +22,15 @@ const Element* Node::nextElementSibling() const
 
 const Element* Node::previousElementSibling() const
 {
-    const Node* sibling = previousSibling_;
+    const Node* sibling = previousSibling();
     while (sibling && !sibling->isElement())
-        sibling = sibling->previousSibling_;
+        sibling = sibling->previousSibling();
     return static_cast<const Element*>(sibling);
 }
 
 std::string_view Element::namespaceUri() const
 {
-    switch (namespace_) {
+    switch (ns()) {
     case names::Namespace::Html: return names::kHtmlNamespaceUri;
     case names::Namespace::Svg: return names::kSvgNamespaceUri;
     case names::Namespace::MathMl: return names::kMathMlNamespaceUri;
@@ -49,46 +49,60 @@ void Node::insertBefore(Node* child, Node* reference)
     assert(!child->parent_ && (!reference || reference->parent_ == this));
     child->parent_ = this;
     child->nextSibling_ = reference;
-    child->previousSibling_ = reference ? reference->previousSibling_ : lastChild_;
-    if (child->previousSibling_)
-        child->previousSibling_->nextSibling_ = child;
-    else
+    Node* first = firstChild_;
+    if (!first) {
         firstChild_ = child;
-    if (reference)
-        reference->previousSibling_ = child;
-    else
-        lastChild_ = child;
+        child->previousOrLast_ = child;
+    } else if (!reference) {
+        Node* last = first->previousOrLast_;
+        last->nextSibling_ = child;
+        child->previousOrLast_ = last;
+        first->previousOrLast_ = child;
+    } else {
+        // Before the first child, the new one takes over the last child.
+        child->previousOrLast_ = reference->previousOrLast_;
+        if (reference == first)
+            firstChild_ = child;
+        else
+            reference->previousOrLast_->nextSibling_ = child;
+        reference->previousOrLast_ = child;
+    }
 }
 
 void Node::remove()
 {
     if (!parent_)
         return;
-    if (previousSibling_)
-        previousSibling_->nextSibling_ = nextSibling_;
-    else
+    Node* first = parent_->firstChild_;
+    if (this == first)
         parent_->firstChild_ = nextSibling_;
-    if (nextSibling_)
-        nextSibling_->previousSibling_ = previousSibling_;
     else
-        parent_->lastChild_ = previousSibling_;
-    parent_ = previousSibling_ = nextSibling_ = nullptr;
+        previousOrLast_->nextSibling_ = nextSibling_;
+    if (nextSibling_)
+        nextSibling_->previousOrLast_ = previousOrLast_;  // for a new first child, the last one
+    else if (this != first)
+        first->previousOrLast_ = previousOrLast_;  // the new last child
+    parent_ = previousOrLast_ = nextSibling_ = nullptr;
 }
 
 void Node::moveChildrenTo(Node* newParent)
 {
-    if (!firstChild_)
+    Node* first = firstChild_;
+    if (!first)
         return;
-    for (Node* child = firstChild_; child; child = child->nextSibling_)
+    for (Node* child = first; child; child = child->nextSibling_)
         child->parent_ = newParent;
     // The whole run is spliced at once.
-    firstChild_->previousSibling_ = newParent->lastChild_;
-    if (newParent->lastChild_)
-        newParent->lastChild_->nextSibling_ = firstChild_;
-    else
-        newParent->firstChild_ = firstChild_;
-    newParent->lastChild_ = lastChild_;
-    firstChild_ = lastChild_ = nullptr;
+    Node* last = first->previousOrLast_;
+    if (Node* theirFirst = newParent->firstChild_) {
+        Node* theirLast = theirFirst->previousOrLast_;
+        theirLast->nextSibling_ = first;
+        first->previousOrLast_ = theirLast;
+        theirFirst->previousOrLast_ = last;
+    } else {
+        newParent->firstChild_ = first;
+    }
+    firstChild_ = nullptr;
 }
 
 }  // namespace morvane::render::dom

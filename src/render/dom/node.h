@@ -1,8 +1,16 @@
 #pragma once
 // The engine's DOM: documents, fragments, shadow roots, doctypes, elements,
 // text, comments, and the CDATA sections and processing instructions of XML
-// documents, linked as the DOM links them (parent, first and last
-// child, previous and next sibling), allocated in their document's arena.
+// documents, linked as the DOM links them (parent, first and last child,
+// previous and next sibling), allocated in their document's arena.
+//
+// OPTIMIZATION: a node holds four links, not five, and its kind, name and
+// index in one word: a page's tree is mostly nodes, so every byte of a node
+// counts about 150,000 times on a 3 MB page. A parent keeps its first child
+// only; the first child's previous-sibling link, which would be null, holds
+// the last child, and a node is its parent's first child exactly when the
+// node its link names does not have it as next sibling. Every link is still
+// read in constant time.
 //
 // Readers get const nodes; the tree builder, which owns the document while
 // it builds it, uses the mutating members.
@@ -43,20 +51,20 @@ public:
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
-    NodeType type() const { return type_; }
-    bool isElement() const { return type_ == NodeType::Element; }
+    NodeType type() const { return static_cast<NodeType>(head_ & kTypeMask); }
+    bool isElement() const { return type() == NodeType::Element; }
     // A CDATA section is a text node too (DOM standard, CDATASection).
-    bool isText() const { return type_ == NodeType::Text || type_ == NodeType::CDataSection; }
+    bool isText() const { return type() == NodeType::Text || type() == NodeType::CDataSection; }
 
     const Node* parent() const { return parent_; }
     const Node* firstChild() const { return firstChild_; }
-    const Node* lastChild() const { return lastChild_; }
-    const Node* previousSibling() const { return previousSibling_; }
+    const Node* lastChild() const { return firstChild_ ? firstChild_->previousOrLast_ : nullptr; }
+    const Node* previousSibling() const { return isFirstChild() ? nullptr : previousOrLast_; }
     const Node* nextSibling() const { return nextSibling_; }
     Node* parent() { return parent_; }
     Node* firstChild() { return firstChild_; }
-    Node* lastChild() { return lastChild_; }
-    Node* previousSibling() { return previousSibling_; }
+    Node* lastChild() { return firstChild_ ? firstChild_->previousOrLast_ : nullptr; }
+    Node* previousSibling() { return isFirstChild() ? nullptr : previousOrLast_; }
     Node* nextSibling() { return nextSibling_; }
 
     // The parent when it is an element.
@@ -85,26 +93,43 @@ public:
     // Appends every child of this node to `newParent`, in order.
     void moveChildrenTo(Node* newParent);
 
+    // Tags go up to here: the names a document meets beyond the known ones
+    // end below it (Document::intern).
+    static constexpr std::uint32_t kTagLimit = std::uint32_t{1} << 24;
+
 protected:
-    explicit Node(NodeType type) : type_(type) {}
+    explicit Node(NodeType type) : head_(static_cast<std::uint32_t>(type)) {}
     ~Node() = default;
 
-    // Kept here to fill what would be padding: an element's name, a text's
-    // length.
-    NodeType type_;
-    names::Namespace namespace_ = names::Namespace::Html;
-    union {
-        names::Tag tag_ = names::Tag{};
-        std::uint32_t textSize_;
-    };
+    names::Namespace ns() const { return static_cast<names::Namespace>((head_ >> kNamespaceShift) & kNamespaceMask); }
+    names::Tag tag() const { return static_cast<names::Tag>(head_ >> kTagShift); }
+    void setName(names::Namespace ns, names::Tag tag)
+    {
+        head_ = (head_ & kTypeMask) | (static_cast<std::uint32_t>(ns) << kNamespaceShift) |
+                (static_cast<std::uint32_t>(tag) << kTagShift);
+    }
+
+    // An element's dense index, a text's length: with head_, one word.
+    std::uint32_t count_ = 0;
 
 private:
+    static constexpr std::uint32_t kTypeMask = 0xF;
+    static constexpr int kNamespaceShift = 4;
+    static constexpr std::uint32_t kNamespaceMask = 0xF;
+    static constexpr int kTagShift = 8;
+
+    bool isFirstChild() const { return !previousOrLast_ || previousOrLast_->nextSibling_ != this; }
+
+    // The node type, the namespace and the tag, from the lowest bits up.
+    std::uint32_t head_;
     Node* parent_ = nullptr;
     Node* firstChild_ = nullptr;
-    Node* lastChild_ = nullptr;
-    Node* previousSibling_ = nullptr;
+    // The previous sibling; for a first child, its parent's last child.
+    Node* previousOrLast_ = nullptr;
     Node* nextSibling_ = nullptr;
 };
+static_assert(static_cast<std::uint32_t>(NodeType::ProcessingInstruction) <= 0xF);
+static_assert(static_cast<std::uint32_t>(names::Namespace::Other) <= 0xF);
 
 // The document node and a <template> element's contents.
 class ContainerNode final : public Node {
@@ -149,31 +174,31 @@ class Element final : public Node {
 public:
     // An element of an unknown name shares `rareData`, which holds the name.
     Element(names::Namespace ns, names::Tag tag, std::uint32_t index, ElementRareData* rareData)
-        : Node(NodeType::Element), rareData_(rareData), index_(index)
+        : Node(NodeType::Element), rareData_(rareData)
     {
-        namespace_ = ns;
-        tag_ = tag;
+        setName(ns, tag);
+        count_ = index;
     }
 
-    names::Tag tag() const { return tag_; }
-    names::Namespace ns() const { return namespace_; }
-    std::string_view localName() const { return names::isKnown(tag_) ? names::nameOf(tag_) : rareData_->localName; }
-    bool isHtml() const { return namespace_ == names::Namespace::Html; }
+    using Node::ns;
+    using Node::tag;
+    std::string_view localName() const { return names::isKnown(tag()) ? names::nameOf(tag()) : rareData_->localName; }
+    bool isHtml() const { return ns() == names::Namespace::Html; }
     // The prefix its qualified name had in an XML document ("svg" for
     // <svg:rect>); empty otherwise.
     std::string_view prefix() const { return rareData_ ? rareData_->prefix : std::string_view(); }
     // https://dom.spec.whatwg.org/#concept-element-namespace; empty for none.
     std::string_view namespaceUri() const;
     // An HTML element of this tag (the test most readers make).
-    bool is(names::Tag tag) const { return tag_ == tag && namespace_ == names::Namespace::Html; }
-    bool is(names::Namespace ns, names::Tag tag) const { return tag_ == tag && namespace_ == ns; }
+    bool is(names::Tag tag) const { return this->tag() == tag && isHtml(); }
+    bool is(names::Namespace ns, names::Tag tag) const { return this->tag() == tag && this->ns() == ns; }
     // Its bits in the element-kind table.
-    std::uint32_t kinds() const { return names::kindsOf(namespace_, tag_); }
+    std::uint32_t kinds() const { return names::kindsOf(ns(), tag()); }
     bool hasKind(names::ElementKind kind) const { return (kinds() & kind) != 0; }
 
     // The order in which the document made its elements, from 0: a dense
     // index for per-element tables.
-    std::uint32_t index() const { return index_; }
+    std::uint32_t index() const { return count_; }
 
     std::span<const Attribute> attributes() const
     {
@@ -187,7 +212,7 @@ public:
     // A known attribute, spelled as an element of its namespace spells it.
     const Attribute* findAttribute(names::AttributeId id) const
     {
-        return dom::findAttribute(attributes(), id, namespace_);
+        return dom::findAttribute(attributes(), id, ns());
     }
     bool hasAttribute(names::AttributeId id) const { return findAttribute(id) != nullptr; }
     // Whether a boolean attribute is set: present, whatever its value.
@@ -230,7 +255,6 @@ public:
 private:
     AttributeList* attributes_ = nullptr;
     ElementRareData* rareData_;
-    std::uint32_t index_;
 };
 
 // https://dom.spec.whatwg.org/#interface-shadowroot: a document fragment
@@ -251,17 +275,17 @@ private:
 class Text final : public Node {
 public:
     // `type` is Text or CDataSection.
-    explicit Text(NodeType type = NodeType::Text) : Node(type) { textSize_ = 0; }
-    bool isCDataSection() const { return type_ == NodeType::CDataSection; }
+    explicit Text(NodeType type = NodeType::Text) : Node(type) {}
+    bool isCDataSection() const { return type() == NodeType::CDataSection; }
 
-    std::string_view data() const { return {data_, textSize_}; }
+    std::string_view data() const { return {data_, count_}; }
 
     // The storage behind data(), a growable block of the document's arena.
     char* storage() { return data_; }
     void setStorage(char* data, std::size_t size)
     {
         data_ = data;
-        textSize_ = static_cast<std::uint32_t>(size);
+        count_ = static_cast<std::uint32_t>(size);
     }
 
 private:
@@ -308,6 +332,10 @@ private:
     std::string_view systemId_;
 };
 
+// What the layout above comes to on a 64-bit machine (docs/ARCHITECTURE.md
+// counts a page's memory by them).
+static_assert(sizeof(void*) != 8 || (sizeof(Element) == 56 && sizeof(Text) == 48));
+
 inline const Element* Node::asElement() const
 {
     return isElement() ? static_cast<const Element*>(this) : nullptr;
@@ -326,19 +354,19 @@ inline Text* Node::asText()
 }
 inline const Comment* Node::asComment() const
 {
-    return type_ == NodeType::Comment ? static_cast<const Comment*>(this) : nullptr;
+    return type() == NodeType::Comment ? static_cast<const Comment*>(this) : nullptr;
 }
 inline const DocumentType* Node::asDocumentType() const
 {
-    return type_ == NodeType::DocumentType ? static_cast<const DocumentType*>(this) : nullptr;
+    return type() == NodeType::DocumentType ? static_cast<const DocumentType*>(this) : nullptr;
 }
 inline const ProcessingInstruction* Node::asProcessingInstruction() const
 {
-    return type_ == NodeType::ProcessingInstruction ? static_cast<const ProcessingInstruction*>(this) : nullptr;
+    return type() == NodeType::ProcessingInstruction ? static_cast<const ProcessingInstruction*>(this) : nullptr;
 }
 inline const ShadowRoot* Node::asShadowRoot() const
 {
-    return type_ == NodeType::ShadowRoot ? static_cast<const ShadowRoot*>(this) : nullptr;
+    return type() == NodeType::ShadowRoot ? static_cast<const ShadowRoot*>(this) : nullptr;
 }
 inline const Element* Node::parentElement() const
 {

@@ -8,8 +8,8 @@
 // A tree takes at most kMaxBytes: a page that would build a larger one is
 // refused (TreeTooLarge) as soon as it passes that, rather than built whole
 // (markup can make far more nodes than it has bytes: a formatting element
-// is made again in every paragraph after it). Documents take about 72
-// bytes an element, 56 a text node besides its text, 40 an attribute.
+// is made again in every paragraph after it). Documents take about 56
+// bytes an element, 48 a text node besides its text, 40 an attribute.
 
 #include <cstddef>
 #include <memory>
