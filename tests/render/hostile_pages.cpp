@@ -665,11 +665,31 @@ HostilePage xmlLargeDocument(int bytes)
                                  "</body></html>"}}};
 }
 
+HostilePage xmlManyAttributes(const std::string& name, const std::string& item, int count)
+{
+    std::string items;
+    for (int i = 0; i < count; ++i) {
+        items += ' ';
+        for (const char c : item)
+            items += c == '#' ? std::to_string(i) : std::string(1, c);
+    }
+    return {"xml-" + name + "-" + std::to_string(count),
+            {{"index.xhtml", kXhtmlRoot + "<div" + items + ">x</div></body></html>"}}};
+}
+
 std::vector<HostilePage> xmlPages(double scale)
 {
     const auto scaled = [scale](int n) { return std::max(1, static_cast<int>(n * scale)); };
-    return {xmlDeepNesting(scaled(100000)), xmlBillionLaughs(), xmlQuadraticBlowup(scaled(50000), scaled(50000)),
-            xmlExternalEntity(), xmlLargeDocument(scaled(200 << 20))};
+    return {xmlDeepNesting(scaled(100000)),
+            xmlBillionLaughs(),
+            xmlQuadraticBlowup(scaled(50000), scaled(50000)),
+            xmlExternalEntity(),
+            xmlLargeDocument(scaled(200 << 20)),
+            xmlManyAttributes("attributes", "a#=\"v#\"", scaled(100000)),
+            xmlManyAttributes("declarations", "xmlns:p#=\"urn:x:#\"", scaled(100000)),
+            xmlManyAttributes("declared-attributes", "xmlns:p#=\"urn:x:#\" p#:a=\"v&amp;#\"", scaled(100000)),
+            // Each attribute in the same namespace under its own prefix.
+            xmlManyAttributes("prefixed-attributes", "xmlns:p#=\"urn:x\" p#:a#=\"v\"", scaled(100000))};
 }
 
 std::vector<HostilePage> deepNestingPages(double scale)

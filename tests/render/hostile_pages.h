@@ -192,7 +192,11 @@ HostilePage xmlBillionLaughs();
 HostilePage xmlQuadraticBlowup(int bytes, int references);
 HostilePage xmlExternalEntity();
 HostilePage xmlLargeDocument(int bytes);
-// The five at the issue's size (scale 1) or smaller.
+// One XHTML element with `count` items, item i written as `item` with each
+// "#" replaced by i: attributes, namespace declarations, or both. Its text
+// is "x".
+HostilePage xmlManyAttributes(const std::string& name, const std::string& item, int count);
+// Those at the issue's size (scale 1) or smaller.
 std::vector<HostilePage> xmlPages(double scale);
 
 // Every shape of 100,000-level nesting (scale 1) the HTML parser must build

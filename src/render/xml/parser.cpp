@@ -1,5 +1,6 @@
 #include "render/xml/parser.h"
 
+#include "render/xml/large_start_tags.h"
 #include "render/xml/tree_builder.h"
 #include "render/xml/xhtml_entities.h"
 
@@ -45,7 +46,8 @@ struct ParseState {
 
     TreeBuilder builder;
     std::vector<XmlError> errors;
-    xmlParserCtxtPtr parser = nullptr;  // the document's own context; entities are parsed in others
+    xmlParserCtxtPtr parser = nullptr;    // the document's own context; entities are parsed in others
+    LargeStartTags* largeTags = nullptr;  // the items taken out of the parsed text, if any
     // Each open element's local name (in libxml2's dictionary) and the line
     // its start tag began on, for the message of a document cut short.
     std::vector<std::pair<const xmlChar*, int>> openElements;
@@ -61,10 +63,30 @@ struct ParseState {
     std::array<xmlChar, 64> substituteName{};
 
     xmlEntityPtr substituteFor(std::string_view name, std::string_view text);
+    // The column libxml2 gives for where `context` stands, in the
+    // document's own characters.
+    int columnOf(xmlParserCtxtPtr context) const;
+    // The document ends where its own parser stands.
+    void stop();
     // Counts a reference, in `context`, to an entity of `length` bytes;
     // false once the document has grown past its allowance and ended.
     bool mayExpand(void* context, std::size_t length);
 };
+
+int ParseState::columnOf(xmlParserCtxtPtr context) const
+{
+    const int column = context->input ? context->input->col : 0;
+    if (!largeTags || context != parser || !context->input)
+        return column;
+    return largeTags->originalColumn(static_cast<std::size_t>(xmlByteConsumed(context)), column);
+}
+
+void ParseState::stop()
+{
+    if (largeTags && !builder.stopped())
+        largeTags->stoppedAt(static_cast<std::size_t>(xmlByteConsumed(parser)));
+    builder.stop();
+}
 
 bool ParseState::mayExpand(void* context, std::size_t length)
 {
@@ -72,9 +94,9 @@ bool ParseState::mayExpand(void* context, std::size_t length)
     if (expanded <= expansionAllowance)
         return true;
     const xmlParserInputPtr input = parser->input;
-    errors.push_back({XmlError::Severity::Fatal, input ? input->line : 0, input ? input->col : 0,
+    errors.push_back({XmlError::Severity::Fatal, input ? input->line : 0, columnOf(parser),
                       "Maximum entity amplification factor exceeded\n"});
-    builder.stop();
+    stop();
     xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
     xmlStopParser(parser);
     return false;
@@ -179,6 +201,39 @@ std::string messageOf(const xmlError& error, const ParseState& state)
     return error.message ? error.message : "";
 }
 
+// Adds what the scan took from a large start tag to what libxml2 read of
+// it, each where it stands in the tag: declarations, then attributes.
+void addTakenItems(const LargeStartTag& tag, std::vector<NamespaceDeclaration>& declarations,
+                   std::vector<XmlAttribute>& attributes)
+{
+    std::vector<NamespaceDeclaration> allDeclarations;
+    std::vector<XmlAttribute> allAttributes;
+    allAttributes.reserve(tag.items.size());
+    std::size_t nextDeclaration = 0;
+    std::size_t nextAttribute = 0;
+    for (const StartTagItem& item : tag.items) {
+        const bool taken = item.owner == StartTagItem::Owner::Scan;
+        if (item.kind == StartTagItem::Kind::Declaration) {
+            // libxml2 reports no declaration it rejected.
+            if (taken)
+                allDeclarations.push_back({item.name.localName, item.value});
+            else if (nextDeclaration < declarations.size() &&
+                     declarations[nextDeclaration].prefix == item.name.localName)
+                allDeclarations.push_back(declarations[nextDeclaration++]);
+        } else if (taken) {
+            allAttributes.push_back({item.name, item.value});
+        } else if (nextAttribute < attributes.size()) {
+            allAttributes.push_back(attributes[nextAttribute++]);
+        }
+    }
+    allDeclarations.insert(allDeclarations.end(), declarations.begin() + static_cast<std::ptrdiff_t>(nextDeclaration),
+                           declarations.end());
+    allAttributes.insert(allAttributes.end(), attributes.begin() + static_cast<std::ptrdiff_t>(nextAttribute),
+                         attributes.end());
+    declarations = std::move(allDeclarations);
+    attributes = std::move(allAttributes);
+}
+
 void onStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
                     int namespaceCount, const xmlChar** namespaces, int attributeCount, int, const xmlChar** attributes)
 {
@@ -193,6 +248,17 @@ void onStartElement(void* context, const xmlChar* localName, const xmlChar* pref
     for (std::size_t i = 0; i < parsed.size(); ++i) {
         const xmlChar* const* at = attributes + 5 * i;
         parsed[i] = {{view(at[0]), view(at[1]), view(at[2])}, view(at[3], static_cast<int>(at[4] - at[3]))};
+    }
+    if (state.largeTags && parser == state.parser) {
+        if (const LargeStartTag* tag =
+                state.largeTags->tagEndingAt(static_cast<std::size_t>(xmlByteConsumed(parser)))) {
+            addTakenItems(*tag, declarations, parsed);
+        } else if (state.largeTags->mismatched()) {
+            // The document is parsed again as it stands.
+            state.builder.stop();
+            xmlStopParser(parser);
+            return;
+        }
     }
     state.builder.startElement({view(localName), view(prefix), view(uri)}, declarations, parsed);
 }
@@ -243,11 +309,11 @@ void onError(void* context, xmlErrorPtr error)
                         : error->level == XML_ERR_FATAL ? XmlError::Severity::Fatal
                                                         : XmlError::Severity::Error;
     reported.line = parser->input ? parser->input->line : error->line;
-    reported.column = parser->input ? parser->input->col : error->int2;
+    reported.column = parser->input ? state.columnOf(parser) : error->int2;
     reported.message = messageOf(*error, state);
     state.errors.push_back(std::move(reported));
     if (state.errors.back().severity == XmlError::Severity::Fatal) {
-        state.builder.stop();
+        state.stop();
         xmlStopParser(parser);
     }
 }
@@ -299,14 +365,13 @@ bool XmlDocument::wellFormed() const
                         [](const XmlError& error) { return error.severity != XmlError::Severity::Warning; });
 }
 
-XmlDocument parseXmlDocument(std::string_view utf8, std::size_t decodedUntil)
+namespace {
+
+// Parses `text`, the decoded part of `utf8`, or the text of `largeTags`
+// made from it.
+XmlDocument parseText(std::string_view utf8, std::string_view text, LargeStartTags* largeTags)
 {
-    initializeLibxml();
     XmlDocument result;
-    // A browser parses nothing when no text came: the document is empty,
-    // without an error.
-    if (utf8.empty())
-        return result;
     ParseState state(result.document, utf8.size());
     xmlSAXHandler sax = saxHandler();
     const std::unique_ptr<xmlParserCtxt, ContextDeleter> parser(
@@ -315,6 +380,9 @@ XmlDocument parseXmlDocument(std::string_view utf8, std::size_t decodedUntil)
         throw std::bad_alloc();
     parser->_private = &state;
     state.parser = parser.get();
+    state.largeTags = largeTags;
+    if (largeTags)
+        text = largeTags->parsedText();
     // No DTD is loaded and nothing from the network; the text is UTF-8
     // whatever the declaration says; entities are replaced by their
     // contents (libxml2's limits on entity expansion stay on).
@@ -324,7 +392,6 @@ XmlDocument parseXmlDocument(std::string_view utf8, std::size_t decodedUntil)
 
     // OPTIMIZATION: fed in pieces, so libxml2's buffer stays small. The
     // end comes apart from the text, as a browser's network stack gives it.
-    const std::string_view text = utf8.substr(0, decodedUntil);
     constexpr std::size_t kPiece = 1 << 20;
     for (std::size_t at = 0; at < text.size() && !state.builder.stopped(); at += kPiece)
         xmlParseChunk(parser.get(), text.data() + at, static_cast<int>(std::min(kPiece, text.size() - at)), 0);
@@ -332,17 +399,40 @@ XmlDocument parseXmlDocument(std::string_view utf8, std::size_t decodedUntil)
         // Chromium: the decoder's error ends the document where the parser
         // stands, in its own words.
         const xmlParserInputPtr input = parser->input;
-        state.errors.push_back(
-            {XmlError::Severity::Fatal, input ? input->line : 1, input ? input->col : 1, "Encoding error"});
-        state.builder.stop();
+        state.errors.push_back({XmlError::Severity::Fatal, input ? input->line : 1,
+                                input ? state.columnOf(parser.get()) : 1, "Encoding error"});
+        state.stop();
     }
     state.finishing = true;
     if (!state.builder.stopped())
         xmlParseChunk(parser.get(), nullptr, 0, 1);
+    if (largeTags && !state.builder.stopped())
+        largeTags->stoppedAt(text.size() + 1);
     result.errors = std::move(state.errors);
     result.hasKnownNamespaceElement = state.builder.sawKnownNamespace();
     result.document.finishParsing();
     return result;
+}
+
+}  // namespace
+
+XmlDocument parseXmlDocument(std::string_view utf8, std::size_t decodedUntil, ManyAttributes manyAttributes)
+{
+    initializeLibxml();
+    // A browser parses nothing when no text came: the document is empty,
+    // without an error.
+    if (utf8.empty())
+        return {};
+    const std::string_view text = utf8.substr(0, decodedUntil);
+    std::optional<LargeStartTags> largeTags;
+    if (manyAttributes == ManyAttributes::ReadByScan)
+        largeTags = LargeStartTags::find(text);
+    if (largeTags) {
+        XmlDocument result = parseText(utf8, text, &*largeTags);
+        if (!largeTags->mismatched())
+            return result;
+    }
+    return parseText(utf8, text, nullptr);
 }
 
 }  // namespace morvane::render::xml

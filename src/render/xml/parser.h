@@ -33,10 +33,16 @@ struct XmlDocument {
     bool wellFormed() const;
 };
 
+// Who reads the attributes of a start tag with very many: the reader itself
+// where it fully understands them, as fast as any (see large_start_tags.h),
+// or libxml2 alone, the reference, in time growing with their square.
+enum class ManyAttributes : std::uint8_t { ReadByScan, ReadByParser };
+
 // Parses a document already decoded to UTF-8 (its XML declaration's
 // encoding is not read again). When its bytes could not all be decoded,
 // `decodedUntil` is where the text of the first undecodable one starts:
 // the document ends there, with an encoding error.
-XmlDocument parseXmlDocument(std::string_view utf8, std::size_t decodedUntil = std::string_view::npos);
+XmlDocument parseXmlDocument(std::string_view utf8, std::size_t decodedUntil = std::string_view::npos,
+                             ManyAttributes manyAttributes = ManyAttributes::ReadByScan);
 
 }  // namespace morvane::render::xml

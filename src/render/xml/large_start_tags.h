@@ -1,0 +1,94 @@
+#pragma once
+// OPTIMIZATION: libxml2 2.9 checks each attribute of a start tag against
+// every earlier one, and each namespace declaration against the tag's
+// earlier ones: a tag of 100,000 attributes costs seconds. Before parsing,
+// one linear scan finds the start tags with many attributes and takes out of
+// the text libxml2 reads those it fully understands (each of their
+// characters becomes a space; line breaks stay, so every later line is
+// unchanged); the reader hands them to the tree builder itself, checked for
+// duplicates and resolved against the declarations in scope by hash, in the
+// order libxml2 would have given them. Whatever is unusual (entities other
+// than the predefined ones, a duplicate, odd names or namespaces, a
+// document with attribute-list declarations) stays in the text for libxml2,
+// and libxml2's own path stays the reference: when it does not see a start
+// tag where the scan saw one, the document is parsed again whole, as it
+// stands.
+
+#include "render/xml/tree_builder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvane::render::xml {
+
+// One attribute or namespace declaration of a large start tag, in the
+// tag's order.
+struct StartTagItem {
+    enum class Kind : std::uint8_t { Declaration, Attribute };
+    // Taken out of libxml2's text, or left there for libxml2 to report.
+    enum class Owner : std::uint8_t { Scan, Parser };
+    Kind kind = Kind::Attribute;
+    Owner owner = Owner::Parser;
+    // A declaration's is the prefix it declares ("" for the default
+    // namespace) with no namespace; an attribute's as resolved.
+    XmlName name;
+    std::string_view value;  // taken items only: as libxml2 gives it
+    // Where it stands in the text, from its name to its closing quote.
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+struct LargeStartTag {
+    std::size_t end = 0;  // where its ">" or "/>" starts in the parsed text
+    std::vector<StartTagItem> items;
+};
+
+class LargeStartTags {
+public:
+    // Nothing when no start tag of `text` has items to take.
+    static std::optional<LargeStartTags> find(std::string_view text);
+
+    LargeStartTags(LargeStartTags&&) = default;
+    LargeStartTags& operator=(LargeStartTags&&) = default;
+
+    // What libxml2 reads: the text with the taken items blanked.
+    std::string_view parsedText() const { return parsedText_; }
+
+    // The tag whose start libxml2 has just reported, standing at `offset`
+    // of the parsed text; null for a tag the scan left alone. Tags come in
+    // order: passing over one means libxml2 did not read it as a start tag.
+    const LargeStartTag* tagEndingAt(std::size_t offset);
+    // libxml2 stopped reading at `offset` (the end of the text when it
+    // read it all).
+    void stoppedAt(std::size_t offset);
+    // Whether libxml2 read a taken item as anything but part of its tag:
+    // its parse is not the document's.
+    bool mismatched() const { return mismatched_; }
+
+    // libxml2 counts a column in characters; a blanked character takes a
+    // space a byte. The column of `offset` of the parsed text as the
+    // document's own text has it, from libxml2's `column`.
+    int originalColumn(std::size_t offset, int column) const;
+
+private:
+    LargeStartTags() = default;
+    friend class StartTagScan;
+
+    std::string parsedText_;
+    std::vector<LargeStartTag> tags_;
+    std::size_t next_ = 0;  // the first tag libxml2 has not reported
+    bool mismatched_ = false;
+    // Where a blanked run of characters ends in the parsed text, ascending,
+    // and the bytes they took beyond one each, summed over the runs up to
+    // and including it.
+    std::vector<std::pair<std::size_t, std::size_t>> extraBytes_;
+    // Values that normalization changed, which the items' views point into.
+    std::deque<std::string> values_;
+};
+
+}  // namespace morvane::render::xml
