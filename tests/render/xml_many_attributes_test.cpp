@@ -170,7 +170,12 @@ TEST(XmlManyAttributes, ScanTakesOnlyWhatItFullyUnderstands)
     for (const std::string& taken :
          {std::string("xmlns:free='urn:f'"), std::string("free:c='&amp;'"), std::string("used:e='x'"), filler()})
         expected.replace(expected.find(taken), taken.size(), std::string(taken.size(), ' '));
-    EXPECT_EQ(large->parsedText(), expected);
+    std::string scratch;
+    EXPECT_EQ(large->piece(0, document.size(), scratch), expected);
+    // Fed in pieces, an item may straddle two.
+    const std::size_t middle = document.find("free:c=") + 3;
+    EXPECT_EQ(std::string(large->piece(0, middle, scratch)) + std::string(large->piece(middle, 100, scratch)),
+              expected.substr(0, middle + 100));
     // A document without a large tag is read as it stands.
     EXPECT_FALSE(LargeStartTags::find("<r" + filler("f", 999) + "/>").has_value());
 }

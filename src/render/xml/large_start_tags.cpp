@@ -588,8 +588,7 @@ std::optional<LargeStartTags> StartTagScan::finish(bool wholeDocumentRead)
     });
     if (result_.tags_.empty())
         return std::nullopt;
-    std::string& parsed = result_.parsedText_;
-    parsed.assign(text_);
+    result_.text_ = text_;
     std::size_t extra = 0;
     // Notes the bytes past one a character blanked before `at` took.
     const auto noteExtraBytes = [&](std::size_t at) {
@@ -600,14 +599,13 @@ std::optional<LargeStartTags> StartTagScan::finish(bool wholeDocumentRead)
         for (const StartTagItem& item : tag.items) {
             if (item.owner != StartTagItem::Owner::Scan)
                 continue;
+            result_.blanks_.emplace_back(item.begin, item.end);
             for (std::size_t at = item.begin; at < item.end; ++at) {
-                const auto byte = static_cast<unsigned char>(parsed[at]);
-                if (byte == '\n') {
+                const auto byte = static_cast<unsigned char>(text_[at]);
+                if (byte == '\n')
                     noteExtraBytes(at);
-                } else {
+                else
                     extra += (byte & 0xC0) == 0x80;
-                    parsed[at] = ' ';
-                }
             }
             noteExtraBytes(item.end);
         }
@@ -634,12 +632,30 @@ void LargeStartTags::stoppedAt(std::size_t offset)
         mismatched_ = true;
 }
 
+std::string_view LargeStartTags::piece(std::size_t at, std::size_t length, std::string& scratch) const
+{
+    const std::size_t end = at + length;
+    auto blank = std::upper_bound(blanks_.begin(), blanks_.end(), at,
+                                  [](std::size_t offset, const auto& range) { return offset < range.second; });
+    if (blank == blanks_.end() || blank->first >= end)
+        return text_.substr(at, length);
+    scratch.assign(text_, at, length);
+    for (; blank != blanks_.end() && blank->first < end; ++blank) {
+        // Line breaks stay where they are.
+        for (std::size_t i = std::max(blank->first, at); i < std::min(blank->second, end); ++i)
+            if (scratch[i - at] != '\n')
+                scratch[i - at] = ' ';
+    }
+    return scratch;
+}
+
 int LargeStartTags::originalColumn(std::size_t offset, int column) const
 {
-    if (extraBytes_.empty() || offset > parsedText_.size())
+    if (extraBytes_.empty() || offset > text_.size())
         return column;
-    const std::size_t lineBreak = offset == 0 ? parsedText_.npos : parsedText_.rfind('\n', offset - 1);
-    const std::size_t lineStart = lineBreak == parsedText_.npos ? 0 : lineBreak + 1;
+    // The text has its line breaks where libxml2's has them.
+    const std::size_t lineBreak = offset == 0 ? text_.npos : text_.rfind('\n', offset - 1);
+    const std::size_t lineStart = lineBreak == text_.npos ? 0 : lineBreak + 1;
     const auto byOffset = [](const std::pair<std::size_t, std::size_t>& run, std::size_t at) { return run.first < at; };
     const auto first = std::lower_bound(extraBytes_.begin(), extraBytes_.end(), lineStart, byOffset);
     const auto last = std::upper_bound(extraBytes_.begin(), extraBytes_.end(), offset,

@@ -56,11 +56,12 @@ public:
     LargeStartTags(LargeStartTags&&) = default;
     LargeStartTags& operator=(LargeStartTags&&) = default;
 
-    // What libxml2 reads: the text with the taken items blanked.
-    std::string_view parsedText() const { return parsedText_; }
+    // What libxml2 reads of the text's `length` bytes from `at`: the text
+    // itself, or a copy in `scratch` with the taken items blanked.
+    std::string_view piece(std::size_t at, std::size_t length, std::string& scratch) const;
 
     // The tag whose start libxml2 has just reported, standing at `offset`
-    // of the parsed text; null for a tag the scan left alone. Tags come in
+    // of the text; null for a tag the scan left alone. Tags come in
     // order: passing over one means libxml2 did not read it as a start tag.
     const LargeStartTag* tagEndingAt(std::size_t offset);
     // libxml2 stopped reading at `offset` (the end of the text when it
@@ -71,19 +72,21 @@ public:
     bool mismatched() const { return mismatched_; }
 
     // libxml2 counts a column in characters; a blanked character takes a
-    // space a byte. The column of `offset` of the parsed text as the
-    // document's own text has it, from libxml2's `column`.
+    // space a byte. The column of `offset` of the text in characters of
+    // the text, from libxml2's `column`.
     int originalColumn(std::size_t offset, int column) const;
 
 private:
     LargeStartTags() = default;
     friend class StartTagScan;
 
-    std::string parsedText_;
+    std::string_view text_;
+    // Where each taken item stands in the text, ascending.
+    std::vector<std::pair<std::size_t, std::size_t>> blanks_;
     std::vector<LargeStartTag> tags_;
     std::size_t next_ = 0;  // the first tag libxml2 has not reported
     bool mismatched_ = false;
-    // Where a blanked run of characters ends in the parsed text, ascending,
+    // Where a blanked run of characters ends in the text, ascending,
     // and the bytes they took beyond one each, summed over the runs up to
     // and including it.
     std::vector<std::pair<std::size_t, std::size_t>> extraBytes_;

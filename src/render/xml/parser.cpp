@@ -367,8 +367,8 @@ bool XmlDocument::wellFormed() const
 
 namespace {
 
-// Parses `text`, the decoded part of `utf8`, or the text of `largeTags`
-// made from it.
+// Parses `text`, the decoded part of `utf8`, without the items
+// `largeTags` takes from it, if any.
 XmlDocument parseText(std::string_view utf8, std::string_view text, LargeStartTags* largeTags)
 {
     XmlDocument result;
@@ -381,8 +381,6 @@ XmlDocument parseText(std::string_view utf8, std::string_view text, LargeStartTa
     parser->_private = &state;
     state.parser = parser.get();
     state.largeTags = largeTags;
-    if (largeTags)
-        text = largeTags->parsedText();
     // No DTD is loaded and nothing from the network; the text is UTF-8
     // whatever the declaration says; entities are replaced by their
     // contents (libxml2's limits on entity expansion stay on).
@@ -393,8 +391,12 @@ XmlDocument parseText(std::string_view utf8, std::string_view text, LargeStartTa
     // OPTIMIZATION: fed in pieces, so libxml2's buffer stays small. The
     // end comes apart from the text, as a browser's network stack gives it.
     constexpr std::size_t kPiece = 1 << 20;
-    for (std::size_t at = 0; at < text.size() && !state.builder.stopped(); at += kPiece)
-        xmlParseChunk(parser.get(), text.data() + at, static_cast<int>(std::min(kPiece, text.size() - at)), 0);
+    std::string scratch;
+    for (std::size_t at = 0; at < text.size() && !state.builder.stopped(); at += kPiece) {
+        const std::size_t length = std::min(kPiece, text.size() - at);
+        const std::string_view piece = largeTags ? largeTags->piece(at, length, scratch) : text.substr(at, length);
+        xmlParseChunk(parser.get(), piece.data(), static_cast<int>(piece.size()), 0);
+    }
     if (!state.builder.stopped() && text.size() < utf8.size()) {
         // Chromium: the decoder's error ends the document where the parser
         // stands, in its own words.
