@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
+#include <random>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -174,10 +178,99 @@ TEST(XmlManyAttributes, ScanTakesOnlyWhatItFullyUnderstands)
     EXPECT_EQ(large->piece(0, document.size(), scratch), expected);
     // Fed in pieces, an item may straddle two.
     const std::size_t middle = document.find("free:c=") + 3;
-    EXPECT_EQ(std::string(large->piece(0, middle, scratch)) + std::string(large->piece(middle, 100, scratch)),
-              expected.substr(0, middle + 100));
+    std::string pieces(large->piece(0, middle, scratch));
+    pieces += large->piece(middle, 100, scratch);
+    EXPECT_EQ(pieces, expected.substr(0, middle + 100));
     // A document without a large tag is read as it stands.
     EXPECT_FALSE(LargeStartTags::find("<r" + filler("f", 999) + "/>").has_value());
+}
+
+// A document of nested elements whose large tags mix every kind of item
+// above at random (with `seed`): declarations of shared, odd and unused
+// namespaces, prefixed, duplicate and odd attributes, values with
+// references and line ends, children using the prefixes, and now and then
+// an error.
+std::string randomDocument(unsigned seed)
+{
+    std::mt19937 random(seed);
+    // Whether an event of `perTenThousand` in 10,000 happens.
+    const auto chance = [&random](int perTenThousand) { return static_cast<int>(random() % 10000) < perTenThousand; };
+    const auto pick = [&random](const auto& options) { return options[random() % std::size(options)]; };
+    static constexpr const char* kValues[] = {
+        "v",   "a&amp;b", "&lt;&gt;&quot;&apos;", "&#65;&#x20AC;&#10;&#x9;",     "l1\r\nl2\rl3\tl4\nl5", "é€𝄞 ü", "",
+        "x y", "'",       "urn:shared",           "http://www.w3.org/1999/xlink"};
+    static constexpr const char* kBadValues[] = {"&nbsp;", "&#0;", "&undefined;", "&e;", "\x01", "&#xFFFE;"};
+    static constexpr const char* kUris[] = {"urn:a", "urn:b", "urn:shared", "http://www.w3.org/1999/xlink",
+                                            "urn:x&amp;y"};
+    static constexpr const char* kOddUris[] = {"", "relative", "a b", "http://www.w3.org/XML/1998/namespace",
+                                               "http://www.w3.org/2000/xmlns/"};
+    static constexpr const char* kSpaces[] = {" ", "  ", "\n", "\r\n ", "\t"};
+    const bool entities = chance(2000);
+    std::string document = chance(5000) ? "<?xml version='1.0'?>\n" : "";
+    if (entities)
+        document += "<!DOCTYPE r [<!ENTITY e 'entity text'>]>";
+    document += "<r xmlns:p1='urn:a' xmlns:p2='urn:shared'>";
+    const auto prefix = [&random] { return "p" + std::to_string(random() % 12); };
+    const auto usedPrefix = [&] { return chance(9900) ? "p" + std::to_string(1 + random() % 2) : prefix(); };
+    int element = 0;
+    const auto startTag = [&](bool large) {
+        const std::string name = (chance(4000) ? usedPrefix() + ":e" : std::string("e")) + std::to_string(element++);
+        std::string tag = "<" + name;
+        const int items = large ? 1000 + static_cast<int>(random() % 300) : static_cast<int>(random() % 4);
+        // Now and then a prefix declared again, shadowing the outer one.
+        if (items > 0 && chance(3000))
+            tag += " xmlns:" + prefix() + "='" + pick(kUris) + "'";
+        for (int i = 0; i < items; ++i) {
+            tag += pick(kSpaces);
+            const int kind = static_cast<int>(random() % 100);
+            const std::string number = std::to_string(chance(1) ? random() % 5 : i);
+            if (kind < 10)
+                tag += "xmlns:d" + number + "='" + (chance(9998) ? pick(kUris) : pick(kOddUris)) + "'";
+            else if (kind < 30)
+                tag += (chance(9998) ? usedPrefix() : prefix()) + ":b" + number + "=\"" +
+                       (chance(9998) ? pick(kValues) : pick(kBadValues)) + "\"";
+            else if (kind < 31 && chance(50))
+                tag += pick(std::array{"xml:lang='en'", "xml:space='odd'", "a:b:c='1'", "xmlns='urn:d'", "é='1'"});
+            else
+                tag += "a" + number + "=\"" +
+                       (chance(9000)   ? "v" + number
+                        : chance(9995) ? pick(kValues)
+                                       : pick(kBadValues)) +
+                       "\"";
+        }
+        return std::pair{tag + (chance(2000) ? "/>" : ">"), name};
+    };
+    std::vector<std::string> open;
+    for (int step = 0; step < 12; ++step) {
+        auto [tag, name] = startTag(chance(4000));
+        document += tag;
+        if (tag.ends_with("/>"))
+            document += chance(1000) ? "<x y='1'" + std::string(chance(2000) ? " y='2'" : "") + "/>" : "t";
+        else
+            open.push_back(name);
+        if (chance(500))
+            document += std::string("<!-- <c a='1'> -->") + (entities ? "&e;" : "");
+        while (!open.empty() && chance(3000)) {
+            document += "text</" + open.back() + ">";
+            open.pop_back();
+        }
+    }
+    while (!open.empty()) {
+        document += "</" + open.back() + ">";
+        open.pop_back();
+    }
+    return document + "</r>";
+}
+
+TEST(XmlManyAttributes, RandomDocumentsReadAsLibxmlAloneReadsThem)
+{
+    for (unsigned seed = 1; seed <= 100; ++seed) {
+        const std::string document = randomDocument(seed);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string expected =
+            dump(parseXmlDocument(document, std::string_view::npos, ManyAttributes::ReadByParser));
+        ASSERT_EQ(dump(parseXmlDocument(document)), expected);
+    }
 }
 
 }  // namespace
