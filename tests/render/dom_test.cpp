@@ -98,10 +98,9 @@ TEST(Document, TextGrowsWhateverElseIsAllocatedBetween)
     EXPECT_EQ(second->data(), expectedSecond);
 }
 
-// Blocks of every size and alignment, many chunks' worth, with blocks
-// larger than a chunk (which get a chunk of their own size) between: each
-// keeps what was written to it, and the sanitizer build sees any block past
-// its chunk. The second arena takes the chunks the first let go.
+// Blocks of every size and alignment, with large blocks between that take
+// many steps of the region's growth at once: each keeps what was written to
+// it. The second arena takes the region the first let go.
 TEST(NodeArena, BlocksOfMixedAlignmentStayApart)
 {
     for (int round = 0; round < 2; ++round) {
@@ -118,6 +117,22 @@ TEST(NodeArena, BlocksOfMixedAlignmentStayApart)
             ASSERT_EQ(std::count(blocks[i].first, blocks[i].first + blocks[i].second, static_cast<char>(i)),
                       static_cast<std::ptrdiff_t>(blocks[i].second))
                 << "round " << round;
+    }
+}
+
+// A region kept for the next document has only its first kKeptBytes in
+// memory: the next document still uses it whole, and the one after it too.
+TEST(NodeArena, AKeptRegionIsUsableWhole)
+{
+    const std::size_t size = dom::NodeArena::kKeptBytes + 3 * 1024 * 1024;
+    for (int round = 1; round <= 3; ++round) {
+        dom::NodeArena arena;
+        auto* block = static_cast<char*>(arena.allocate(size, 1));
+        std::fill_n(block, size, static_cast<char>(round));
+        auto* after = static_cast<char*>(arena.allocate(1, 1));
+        *after = 'x';
+        EXPECT_EQ(after, block + size);
+        EXPECT_EQ(std::count(block, block + size, static_cast<char>(round)), static_cast<std::ptrdiff_t>(size));
     }
 }
 

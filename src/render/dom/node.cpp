@@ -6,17 +6,17 @@ namespace morvane::render::dom {
 
 const Element* Node::firstElementChild() const
 {
-    const Node* child = firstChild_;
+    const Node* child = firstChild();
     while (child && !child->isElement())
-        child = child->nextSibling_;
+        child = child->nextSibling();
     return static_cast<const Element*>(child);
 }
 
 const Element* Node::nextElementSibling() const
 {
-    const Node* sibling = nextSibling_;
+    const Node* sibling = nextSibling();
     while (sibling && !sibling->isElement())
-        sibling = sibling->nextSibling_;
+        sibling = sibling->nextSibling();
     return static_cast<const Element*>(sibling);
 }
 
@@ -34,7 +34,7 @@ std::string_view Element::namespaceUri() const
     case names::Namespace::Html: return names::kHtmlNamespaceUri;
     case names::Namespace::Svg: return names::kSvgNamespaceUri;
     case names::Namespace::MathMl: return names::kMathMlNamespaceUri;
-    case names::Namespace::Other: return rareData_ ? rareData_->namespaceUri : std::string_view();
+    case names::Namespace::Other: return rareData_ ? rareData_.get()->namespaceUri : std::string_view();
     }
     return {};
 }
@@ -46,63 +46,69 @@ void Node::appendChild(Node* child)
 
 void Node::insertBefore(Node* child, Node* reference)
 {
-    assert(!child->parent_ && (!reference || reference->parent_ == this));
-    child->parent_ = this;
-    child->nextSibling_ = reference;
-    Node* first = firstChild_;
+    assert(!child->parent_ && (!reference || reference->parent() == this));
+    child->parent_.set(this);
+    child->nextSibling_.set(reference);
+    Node* first = firstChild();
     if (!first) {
-        firstChild_ = child;
-        child->previousOrLast_ = child;
+        firstChild_.set(child);
+        child->previousOrLast_.set(child);
     } else if (!reference) {
-        Node* last = first->previousOrLast_;
-        last->nextSibling_ = child;
-        child->previousOrLast_ = last;
-        first->previousOrLast_ = child;
+        Node* last = first->previousOrLast_.get();
+        last->nextSibling_.set(child);
+        child->previousOrLast_.set(last);
+        first->previousOrLast_.set(child);
     } else {
         // Before the first child, the new one takes over the last child.
-        child->previousOrLast_ = reference->previousOrLast_;
+        Node* before = reference->previousOrLast_.get();
+        child->previousOrLast_.set(before);
         if (reference == first)
-            firstChild_ = child;
+            firstChild_.set(child);
         else
-            reference->previousOrLast_->nextSibling_ = child;
-        reference->previousOrLast_ = child;
+            before->nextSibling_.set(child);
+        reference->previousOrLast_.set(child);
     }
 }
 
 void Node::remove()
 {
-    if (!parent_)
+    Node* parent = this->parent();
+    if (!parent)
         return;
-    Node* first = parent_->firstChild_;
+    Node* first = parent->firstChild();
+    Node* before = previousOrLast_.get();
+    Node* after = nextSibling();
     if (this == first)
-        parent_->firstChild_ = nextSibling_;
+        parent->firstChild_.set(after);
     else
-        previousOrLast_->nextSibling_ = nextSibling_;
-    if (nextSibling_)
-        nextSibling_->previousOrLast_ = previousOrLast_;  // for a new first child, the last one
+        before->nextSibling_.set(after);
+    if (after)
+        after->previousOrLast_.set(before);  // for a new first child, the last one
     else if (this != first)
-        first->previousOrLast_ = previousOrLast_;  // the new last child
-    parent_ = previousOrLast_ = nextSibling_ = nullptr;
+        first->previousOrLast_.set(before);  // the new last child
+    parent_.set(nullptr);
+    previousOrLast_.set(nullptr);
+    nextSibling_.set(nullptr);
 }
 
 void Node::moveChildrenTo(Node* newParent)
 {
-    Node* first = firstChild_;
+    Node* first = firstChild();
     if (!first)
         return;
-    for (Node* child = first; child; child = child->nextSibling_)
-        child->parent_ = newParent;
+    for (Node* child = first; child; child = child->nextSibling())
+        child->parent_.set(newParent);
     // The whole run is spliced at once.
-    Node* last = first->previousOrLast_;
-    if (Node* theirFirst = newParent->firstChild_) {
-        Node* theirLast = theirFirst->previousOrLast_;
-        theirLast->nextSibling_ = first;
-        first->previousOrLast_ = theirLast;
-        theirFirst->previousOrLast_ = last;
+    Node* last = first->previousOrLast_.get();
+    if (Node* theirFirst = newParent->firstChild()) {
+        Node* theirLast = theirFirst->previousOrLast_.get();
+        theirLast->nextSibling_.set(first);
+        first->previousOrLast_.set(theirLast);
+        theirFirst->previousOrLast_.set(last);
     } else {
-        newParent->firstChild_ = first;
+        newParent->firstChild_.set(first);
     }
-    firstChild_ = nullptr;
+    firstChild_.set(nullptr);
 }
 
 }  // namespace morvane::render::dom

@@ -4,17 +4,19 @@
 // documents, linked as the DOM links them (parent, first and last child,
 // previous and next sibling), allocated in their document's arena.
 //
-// OPTIMIZATION: a node holds four links, not five, and its kind, name and
-// index in one word: a page's tree is mostly nodes, so every byte of a node
-// counts about 150,000 times on a 3 MB page. A parent keeps its first child
-// only; the first child's previous-sibling link, which would be null, holds
-// the last child, and a node is its parent's first child exactly when the
-// node its link names does not have it as next sibling. Every link is still
-// read in constant time.
+// OPTIMIZATION: a node holds four links of 32 bits (ArenaLink), not five
+// pointers, and its kind, name and index in one word: a page's tree is
+// mostly nodes, so every byte of a node counts about 150,000 times on a 3 MB
+// page. A parent keeps its first child only; the first child's
+// previous-sibling link, which would be null, holds the last child, and a
+// node is its parent's first child exactly when the node its link names
+// does not have it as next sibling. Every link is still read in constant
+// time.
 //
 // Readers get const nodes; the tree builder, which owns the document while
 // it builds it, uses the mutating members.
 
+#include "render/dom/arena_link.h"
 #include "render/dom/attributes.h"
 #include "render/names/element_kinds.h"
 
@@ -56,16 +58,16 @@ public:
     // A CDATA section is a text node too (DOM standard, CDATASection).
     bool isText() const { return type() == NodeType::Text || type() == NodeType::CDataSection; }
 
-    const Node* parent() const { return parent_; }
-    const Node* firstChild() const { return firstChild_; }
-    const Node* lastChild() const { return firstChild_ ? firstChild_->previousOrLast_ : nullptr; }
-    const Node* previousSibling() const { return isFirstChild() ? nullptr : previousOrLast_; }
-    const Node* nextSibling() const { return nextSibling_; }
-    Node* parent() { return parent_; }
-    Node* firstChild() { return firstChild_; }
-    Node* lastChild() { return firstChild_ ? firstChild_->previousOrLast_ : nullptr; }
-    Node* previousSibling() { return isFirstChild() ? nullptr : previousOrLast_; }
-    Node* nextSibling() { return nextSibling_; }
+    const Node* parent() const { return parent_.get(); }
+    const Node* firstChild() const { return firstChild_.get(); }
+    const Node* lastChild() const { return firstChild_ ? firstChild_.get()->previousOrLast_.get() : nullptr; }
+    const Node* previousSibling() const { return isFirstChild() ? nullptr : previousOrLast_.get(); }
+    const Node* nextSibling() const { return nextSibling_.get(); }
+    Node* parent() { return parent_.get(); }
+    Node* firstChild() { return firstChild_.get(); }
+    Node* lastChild() { return firstChild_ ? firstChild_.get()->previousOrLast_.get() : nullptr; }
+    Node* previousSibling() { return isFirstChild() ? nullptr : previousOrLast_.get(); }
+    Node* nextSibling() { return nextSibling_.get(); }
 
     // The parent when it is an element.
     const Element* parentElement() const;
@@ -118,15 +120,15 @@ private:
     static constexpr std::uint32_t kNamespaceMask = 0xF;
     static constexpr int kTagShift = 8;
 
-    bool isFirstChild() const { return !previousOrLast_ || previousOrLast_->nextSibling_ != this; }
+    bool isFirstChild() const { return !previousOrLast_ || previousOrLast_.get()->nextSibling_.get() != this; }
 
     // The node type, the namespace and the tag, from the lowest bits up.
     std::uint32_t head_;
-    Node* parent_ = nullptr;
-    Node* firstChild_ = nullptr;
+    ArenaLink<Node> parent_;
+    ArenaLink<Node> firstChild_;
     // The previous sibling; for a first child, its parent's last child.
-    Node* previousOrLast_ = nullptr;
-    Node* nextSibling_ = nullptr;
+    ArenaLink<Node> previousOrLast_;
+    ArenaLink<Node> nextSibling_;
 };
 static_assert(static_cast<std::uint32_t>(NodeType::ProcessingInstruction) <= 0xF);
 static_assert(static_cast<std::uint32_t>(names::Namespace::Other) <= 0xF);
@@ -182,11 +184,14 @@ public:
 
     using Node::ns;
     using Node::tag;
-    std::string_view localName() const { return names::isKnown(tag()) ? names::nameOf(tag()) : rareData_->localName; }
+    std::string_view localName() const
+    {
+        return names::isKnown(tag()) ? names::nameOf(tag()) : rareData_.get()->localName;
+    }
     bool isHtml() const { return ns() == names::Namespace::Html; }
     // The prefix its qualified name had in an XML document ("svg" for
     // <svg:rect>); empty otherwise.
-    std::string_view prefix() const { return rareData_ ? rareData_->prefix : std::string_view(); }
+    std::string_view prefix() const { return rareData_ ? rareData_.get()->prefix : std::string_view(); }
     // https://dom.spec.whatwg.org/#concept-element-namespace; empty for none.
     std::string_view namespaceUri() const;
     // An HTML element of this tag (the test most readers make).
@@ -202,7 +207,7 @@ public:
 
     std::span<const Attribute> attributes() const
     {
-        return attributes_ ? attributes_->attributes() : std::span<const Attribute>();
+        return attributes_ ? attributes_.get()->attributes() : std::span<const Attribute>();
     }
     const Attribute* findAttribute(std::string_view qualifiedName) const
     {
@@ -232,8 +237,8 @@ public:
     // A <template>'s contents (a document fragment; while the parser fills
     // a template that declares a shadow root, that shadow root); nullptr for
     // others.
-    const Node* templateContent() const { return rareData_ ? rareData_->templateContent : nullptr; }
-    Node* templateContent() { return rareData_ ? rareData_->templateContent : nullptr; }
+    const Node* templateContent() const { return rareData_ ? rareData_.get()->templateContent : nullptr; }
+    Node* templateContent() { return rareData_ ? rareData_.get()->templateContent : nullptr; }
 
     // Whether a shadow root may be attached to it (DOM standard, "attach a
     // shadow root", steps 2 and 3): an HTML element of a valid shadow host
@@ -243,18 +248,18 @@ public:
         return isHtml() && (hasKind(names::ShadowHost) || names::isValidCustomElementName(localName()));
     }
     // The shadow root this element hosts, or nullptr.
-    const ShadowRoot* shadowRoot() const { return rareData_ ? rareData_->shadowRoot : nullptr; }
+    const ShadowRoot* shadowRoot() const { return rareData_ ? rareData_.get()->shadowRoot : nullptr; }
 
     // Both live in the document's arena, which sets them.
-    AttributeList* attributeList() { return attributes_; }
-    const AttributeList* attributeList() const { return attributes_; }
-    void setAttributeList(AttributeList* attributes) { attributes_ = attributes; }
-    ElementRareData* rareData() { return rareData_; }
-    void setRareData(ElementRareData* rareData) { rareData_ = rareData; }
+    AttributeList* attributeList() { return attributes_.get(); }
+    const AttributeList* attributeList() const { return attributes_.get(); }
+    void setAttributeList(AttributeList* attributes) { attributes_.set(attributes); }
+    ElementRareData* rareData() { return rareData_.get(); }
+    void setRareData(ElementRareData* rareData) { rareData_.set(rareData); }
 
 private:
-    AttributeList* attributes_ = nullptr;
-    ElementRareData* rareData_;
+    ArenaLink<AttributeList> attributes_;
+    ArenaLink<ElementRareData> rareData_;
 };
 
 // https://dom.spec.whatwg.org/#interface-shadowroot: a document fragment
@@ -278,18 +283,18 @@ public:
     explicit Text(NodeType type = NodeType::Text) : Node(type) {}
     bool isCDataSection() const { return type() == NodeType::CDataSection; }
 
-    std::string_view data() const { return {data_, count_}; }
+    std::string_view data() const { return {data_.get(), count_}; }
 
     // The storage behind data(), a growable block of the document's arena.
-    char* storage() { return data_; }
+    char* storage() { return data_.get(); }
     void setStorage(char* data, std::size_t size)
     {
-        data_ = data;
+        data_.set(data);
         count_ = static_cast<std::uint32_t>(size);
     }
 
 private:
-    char* data_ = nullptr;
+    ArenaLink<char> data_;
 };
 
 class Comment final : public Node {
@@ -334,7 +339,7 @@ private:
 
 // What the layout above comes to on a 64-bit machine (docs/ARCHITECTURE.md
 // counts a page's memory by them).
-static_assert(sizeof(void*) != 8 || (sizeof(Element) == 56 && sizeof(Text) == 48));
+static_assert(sizeof(Element) == 32 && sizeof(Text) == 28);
 
 inline const Element* Node::asElement() const
 {
@@ -370,7 +375,7 @@ inline const ShadowRoot* Node::asShadowRoot() const
 }
 inline const Element* Node::parentElement() const
 {
-    return parent_ ? parent_->asElement() : nullptr;
+    return parent_ ? parent_.get()->asElement() : nullptr;
 }
 
 }  // namespace morvane::render::dom

@@ -1,6 +1,8 @@
 #include "render/dom/node_arena.h"
 
+#include <sys/mman.h>
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -20,56 +22,86 @@ namespace morvane::render::dom {
 
 namespace {
 
-// A kept chunk is out of bounds for AddressSanitizer until it is used again.
-void keep(const NodeArena::Chunk& chunk)
+// The region is made usable in steps of whole pages (of any page size Linux
+// has), growing with the tree up to kLargestCommit at a time.
+constexpr std::size_t kCommitUnit = 64 * 1024;
+constexpr std::size_t kLargestCommit = 4 * 1024 * 1024;
+static_assert(NodeArena::kKeptBytes % kCommitUnit == 0);
+
+std::size_t roundUp(std::size_t size, std::size_t unit)
+{
+    return (size + unit - 1) / unit * unit;
+}
+
+// A kept region is out of bounds for AddressSanitizer until it is used
+// again.
+void keep(const NodeArena::Region& region)
 {
 #ifdef MORVANE_ADDRESS_SANITIZER
-    ASAN_POISON_MEMORY_REGION(chunk.bytes.get(), chunk.size);
+    ASAN_POISON_MEMORY_REGION(region.base, region.committed);
 #else
-    (void)chunk;
+    (void)region;
 #endif
 }
 
-void reuse(const NodeArena::Chunk& chunk)
+void reuse(const NodeArena::Region& region)
 {
 #ifdef MORVANE_ADDRESS_SANITIZER
-    ASAN_UNPOISON_MEMORY_REGION(chunk.bytes.get(), chunk.size);
+    ASAN_UNPOISON_MEMORY_REGION(region.base, region.committed);
 #else
-    (void)chunk;
+    (void)region;
 #endif
 }
 
-char* alignUp(char* p, std::size_t alignment)
+void unmap(const NodeArena::Region& region)
 {
-    const auto address = reinterpret_cast<std::uintptr_t>(p);
-    return reinterpret_cast<char*>((address + alignment - 1) & ~(alignment - 1));
+    reuse(region);  // in bounds again, for whatever the system maps there next
+    munmap(region.base, region.size);
 }
 
-// OPTIMIZATION: the chunks a thread's documents let go, for its next
-// documents: a batch run then asks the system for no fresh pages (nor
-// faults them in) for every document. Under AddressSanitizer a kept chunk
-// is poisoned, so that a node read after its document is gone is still
-// caught.
-struct KeptChunks {
-    KeptChunks() = default;
-    KeptChunks(const KeptChunks&) = delete;
-    KeptChunks& operator=(const KeptChunks&) = delete;
-    ~KeptChunks()
+// OPTIMIZATION: the region a thread's last document let go, for its next
+// document: a batch run then asks the system for no fresh region (nor
+// faults in its first pages) for every document. Under AddressSanitizer it
+// is poisoned while kept, so that a node read after its document is gone
+// is still caught.
+struct KeptRegion {
+    KeptRegion() = default;
+    KeptRegion(const KeptRegion&) = delete;
+    KeptRegion& operator=(const KeptRegion&) = delete;
+    ~KeptRegion()
     {
-        for (const NodeArena::Chunk& chunk : chunks)
-            reuse(chunk);  // in bounds again, to be freed
+        if (region.base)
+            unmap(region);
     }
 
-    std::vector<NodeArena::Chunk> chunks;
-    std::size_t bytes = 0;
+    NodeArena::Region region;
 };
-thread_local KeptChunks keptChunks;
+thread_local KeptRegion keptRegion;
+
+NodeArena::Region reserve(std::size_t size)
+{
+    NodeArena::Region& kept = keptRegion.region;
+    if (kept.base && kept.size == size) {
+        reuse(kept);
+        return std::exchange(kept, {});
+    }
+    // Address space only: nothing counts against memory until committed.
+    void* base = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (base == MAP_FAILED)
+        throw std::bad_alloc();
+    return {static_cast<char*>(base), size, 0};
+}
 
 }  // namespace
 
 const char* TreeTooLarge::what() const noexcept
 {
-    return "the document's tree would take more than 1.5 GB";
+    return "the document's tree would take more than 1.25 GiB";
+}
+
+NodeArena::NodeArena(std::size_t maxBytes) : maxBytes_(maxBytes)
+{
+    assert(maxBytes <= kMaxBytes);
 }
 
 NodeArena::~NodeArena()
@@ -78,11 +110,8 @@ NodeArena::~NodeArena()
 }
 
 NodeArena::NodeArena(NodeArena&& other) noexcept
-    : maxBytes_(other.maxBytes_), chunks_(std::move(other.chunks_)), bytes_(std::exchange(other.bytes_, 0)),
-      next_(std::exchange(other.next_, nullptr)),
-      end_(std::exchange(other.end_, nullptr)), nextChunkSize_(std::exchange(other.nextChunkSize_, kFirstChunk))
+    : maxBytes_(other.maxBytes_), region_(std::exchange(other.region_, {})), used_(std::exchange(other.used_, 0))
 {
-    other.chunks_.clear();
 }
 
 NodeArena& NodeArena::operator=(NodeArena&& other) noexcept
@@ -90,68 +119,59 @@ NodeArena& NodeArena::operator=(NodeArena&& other) noexcept
     if (this != &other) {
         release();
         maxBytes_ = other.maxBytes_;
-        chunks_ = std::move(other.chunks_);
-        other.chunks_.clear();
-        bytes_ = std::exchange(other.bytes_, 0);
-        next_ = std::exchange(other.next_, nullptr);
-        end_ = std::exchange(other.end_, nullptr);
-        nextChunkSize_ = std::exchange(other.nextChunkSize_, kFirstChunk);
+        region_ = std::exchange(other.region_, {});
+        used_ = std::exchange(other.used_, 0);
     }
     return *this;
 }
 
 void NodeArena::release()
 {
-    KeptChunks& kept = keptChunks;
-    for (Chunk& chunk : chunks_) {
-        if (kept.bytes + chunk.size > kKeptBytes)
-            break;
-        kept.bytes += chunk.size;
-        keep(chunk);
-        kept.chunks.push_back(std::move(chunk));
+    if (!region_.base)
+        return;
+    Region region = std::exchange(region_, {});
+    used_ = 0;
+    NodeArena::Region& kept = keptRegion.region;
+    if (kept.base)
+        unmap(std::exchange(kept, {}));
+    if (region.committed > kKeptBytes) {
+        char* const past = region.base + kKeptBytes;
+        const std::size_t size = region.committed - kKeptBytes;
+        madvise(past, size, MADV_DONTNEED);
+        mprotect(past, size, PROT_NONE);
+        region.committed = kKeptBytes;
     }
-    chunks_.clear();
-    bytes_ = 0;
-    next_ = end_ = nullptr;
+    keep(region);
+    kept = region;
 }
 
-char* NodeArena::newChunk(std::size_t atLeast)
+void NodeArena::commit(std::size_t end)
 {
-    // Chunks double up to kLargestChunk; a larger request gets a chunk of
-    // its own size.
-    const std::size_t size = std::max(nextChunkSize_, atLeast);
-    if (size > maxBytes_ - bytes_)
+    if (end > maxBytes_)
         throw TreeTooLarge();
-    nextChunkSize_ = std::min(nextChunkSize_ * 2, kLargestChunk);
-    // A kept chunk that fits, but not one far larger than asked for (nor
-    // one past the bound).
-    KeptChunks& kept = keptChunks;
-    const auto fits = std::find_if(kept.chunks.begin(), kept.chunks.end(), [&](const Chunk& chunk) {
-        return chunk.size >= size && chunk.size <= 4 * size && chunk.size <= maxBytes_ - bytes_;
-    });
-    if (fits != kept.chunks.end()) {
-        kept.bytes -= fits->size;
-        reuse(*fits);
-        chunks_.push_back(std::move(*fits));
-        *fits = std::move(kept.chunks.back());
-        kept.chunks.pop_back();
-    } else {
-        chunks_.push_back({std::make_unique_for_overwrite<char[]>(size), size});
-    }
-    bytes_ += chunks_.back().size;
-    next_ = chunks_.back().bytes.get();
-    end_ = next_ + chunks_.back().size;
-    return next_;
+    if (!region_.base)
+        region_ = reserve(roundUp(maxBytes_, kCommitUnit));
+    if (end <= region_.committed)
+        return;
+    const std::size_t step = std::clamp(region_.committed, kCommitUnit, kLargestCommit);
+    const std::size_t target =
+        std::min(region_.size, roundUp(std::max(end, region_.committed + step), kCommitUnit));
+    if (mprotect(region_.base + region_.committed, target - region_.committed, PROT_READ | PROT_WRITE) != 0)
+        throw std::bad_alloc();
+    region_.committed = target;
 }
 
 void* NodeArena::allocate(std::size_t size, std::size_t alignment)
 {
-    // Aligning may step past the end of the chunk.
-    char* start = next_ ? alignUp(next_, alignment) : nullptr;
-    if (!start || start > end_ || static_cast<std::size_t>(end_ - start) < size)
-        start = alignUp(newChunk(size + alignment), alignment);
-    next_ = start + size;
-    return start;
+    // The region's base is aligned for anything, so an offset aligned is an
+    // address aligned.
+    const std::size_t start = (used_ + alignment - 1) & ~(alignment - 1);
+    if (start > maxBytes_ || size > maxBytes_ - start)
+        throw TreeTooLarge();
+    if (start + size > region_.committed)
+        commit(start + size);
+    used_ = start + size;
+    return region_.base + start;
 }
 
 std::string_view NodeArena::copy(std::string_view text)
@@ -172,8 +192,12 @@ char* NodeArena::grow(char* block, std::size_t used, std::size_t extra)
         return block;
     // OPTIMIZATION: text that grows while nothing else is allocated (a run
     // of character tokens) stays where it is.
-    if (block && block + capacity == next_ && static_cast<std::size_t>(end_ - next_) >= used + extra - capacity) {
-        next_ = block + used + extra;
+    if (block && block + capacity == region_.base + used_) {
+        const std::size_t more = used + extra - capacity;
+        if (more > maxBytes_ - used_)
+            throw TreeTooLarge();
+        commit(used_ + more);
+        used_ += more;
         capacityOf(block) = static_cast<Capacity>(used + extra);
         return block;
     }

@@ -1,23 +1,24 @@
 #pragma once
 // The memory of one document's tree: nodes, names, attribute lists and text
-// are handed out of large chunks and let go all at once with the document,
-// so that building a node costs a pointer bump and no node is freed alone.
-// A thread keeps the chunks of its last documents for its next ones (up to
-// kKeptBytes), as a batch converts one document after another.
+// are handed out of one region of address space, reserved whole and made
+// usable as the tree grows, and let go all at once with the document, so
+// that building a node costs a pointer bump and no node is freed alone. As
+// the region is smaller than 2 GiB, a link within it takes 32 bits
+// (ArenaLink). A thread keeps the region of its last document for its next
+// one (with at most kKeptBytes of it in memory), as a batch converts one
+// document after another.
 //
 // A tree takes at most kMaxBytes: a page that would build a larger one is
 // refused (TreeTooLarge) as soon as it passes that, rather than built whole
 // (markup can make far more nodes than it has bytes: a formatting element
-// is made again in every paragraph after it). Documents take about 56
-// bytes an element, 48 a text node besides its text, 40 an attribute.
+// is made again in every paragraph after it). Documents take about 32
+// bytes an element, 28 a text node besides its text, 40 an attribute.
 
 #include <cstddef>
-#include <memory>
 #include <new>
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace morvane::render::dom {
 
@@ -33,17 +34,20 @@ public:
     // innerText and a caller's copy of the page (Python's bytes) a page
     // stays within the 2 GB it may take in all.
     static constexpr std::size_t kMaxBytes = std::size_t{1280} * 1024 * 1024;
-    // The most a thread keeps between documents.
+    static_assert(kMaxBytes < std::size_t{2} * 1024 * 1024 * 1024, "an ArenaLink spans the region");
+    // The most of its region a thread keeps in memory between documents.
     static constexpr std::size_t kKeptBytes = 32 * 1024 * 1024;
 
-    struct Chunk {
-        std::unique_ptr<char[]> bytes;
+    // A reserved region of address space, usable up to `committed` bytes.
+    struct Region {
+        char* base = nullptr;
         std::size_t size = 0;
+        std::size_t committed = 0;
     };
 
     NodeArena() = default;
-    // One whose tree takes at most `maxBytes`.
-    explicit NodeArena(std::size_t maxBytes) : maxBytes_(maxBytes) {}
+    // One whose tree takes at most `maxBytes` (at most kMaxBytes).
+    explicit NodeArena(std::size_t maxBytes);
     ~NodeArena();
     NodeArena(const NodeArena&) = delete;
     NodeArena& operator=(const NodeArena&) = delete;
@@ -71,19 +75,15 @@ public:
     char* grow(char* block, std::size_t used, std::size_t extra);
 
 private:
-    static constexpr std::size_t kFirstChunk = 16 * 1024;
-    static constexpr std::size_t kLargestChunk = 1024 * 1024;
-
-    char* newChunk(std::size_t atLeast);
-    // Gives the chunks to the thread's keeping.
+    // Makes the region usable up to `end` bytes from its base, reserving
+    // the region first if need be.
+    void commit(std::size_t end);
+    // Gives the region to the thread's keeping, or back to the system.
     void release();
 
     std::size_t maxBytes_ = kMaxBytes;
-    std::vector<Chunk> chunks_;
-    std::size_t bytes_ = 0;  // in chunks_
-    char* next_ = nullptr;
-    char* end_ = nullptr;
-    std::size_t nextChunkSize_ = kFirstChunk;
+    Region region_;
+    std::size_t used_ = 0;
 };
 
 }  // namespace morvane::render::dom
