@@ -70,8 +70,8 @@ void checkTree(const dom::Document& document)
             seen[element->index()] = true;
             morvane::fuzz::requireUtf8(element->localName(), "an element name");
             for (const dom::Attribute& attribute : element->attributes()) {
-                morvane::fuzz::requireUtf8(attribute.localName, "an attribute name");
-                morvane::fuzz::requireUtf8(attribute.value, "an attribute value");
+                morvane::fuzz::requireUtf8(attribute.localName(), "an attribute name");
+                morvane::fuzz::requireUtf8(attribute.value(), "an attribute value");
             }
             if (element->is(html::Tag::Template) != (element->templateContent() != nullptr))
                 fail("template contents on an element other than <template>");

@@ -23,8 +23,8 @@ StyledDocument::StyledDocument(const std::string& html, const std::string& path,
         stack.pop_back();
         const ComputedStyle& style = styles_[element] = resolver_->computeStyle(element, parent);
         if (const dom::Attribute* id = element->findAttribute("id")) {
-            byId_.emplace(id->value, style);
-            elementsById_.emplace(id->value, element);
+            byId_.emplace(id->value(), style);
+            elementsById_.emplace(id->value(), element);
         }
         std::vector<const dom::Element*> children;
         dom::FlatChildren flatChildren(*element, document_.shadowTrees());

@@ -156,12 +156,15 @@ TEST(Document, AttributesKeepTheirNamespaceAndOrder)
 {
     dom::Document document;
     dom::Element* element = document.createElement(Namespace::Svg, Tag::Svg, 1);
+    document.addAttribute(element, {"class", "first"});
     for (int i = 0; i < 100; ++i)
         document.addAttribute(element, {std::string("a").append(std::to_string(i)), std::to_string(i)});
     document.addAttribute(element, {"href", "link", dom::AttributeNamespace::XLink});
     document.addAttribute(element, {"xlink", "ns", dom::AttributeNamespace::Xmlns});
-    ASSERT_EQ(element->attributes().size(), 102u);
-    EXPECT_EQ(element->attributes()[42].localName, "a42");
+    ASSERT_EQ(element->attributes().size(), 103u);
+    EXPECT_EQ(element->attributes()[43].localName(), "a42");
+    // Moved as the list grew, each keeps its id.
+    EXPECT_EQ(element->attributeValue(names::AttributeId::Class), "first");
     EXPECT_EQ(element->attributeValue("a99"), "99");
     EXPECT_EQ(element->attributeValue("xlink:href"), "link");
     EXPECT_FALSE(element->hasAttribute("href"));
@@ -321,9 +324,9 @@ TEST(Node, InsertsRemovesAndMovesChildrenKeepingEveryLink)
 TEST(ShadowTrees, AssignHostChildrenToTheFirstSlotOfTheirName)
 {
     dom::Document document;
-    const auto element = [&](Tag tag, std::initializer_list<dom::Attribute> attributes = {}) {
+    const auto element = [&](Tag tag, std::initializer_list<dom::ParsedAttribute> attributes = {}) {
         dom::Element* e = document.createElement(Namespace::Html, tag);
-        for (const dom::Attribute& attribute : attributes)
+        for (const dom::ParsedAttribute& attribute : attributes)
             document.addAttribute(e, attribute);
         return e;
     };

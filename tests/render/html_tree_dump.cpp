@@ -25,7 +25,7 @@ std::string attributeName(const dom::Attribute& attribute)
                                     : attribute.ns == dom::AttributeNamespace::XLink ? "xlink "
                                     : attribute.ns == dom::AttributeNamespace::Xml   ? "xml "
                                                                                      : "xmlns ";
-    return std::string(prefix) + std::string(attribute.localName);
+    return std::string(prefix) + std::string(attribute.localName());
 }
 
 void line(std::string& out, int depth, std::initializer_list<std::string_view> pieces)
@@ -45,7 +45,7 @@ void dumpNode(std::string& out, const dom::Node& node, int depth)
         line(out, depth, {"<", elementName(element), ">"});
         std::vector<std::pair<std::string, std::string_view>> attributes;
         for (const dom::Attribute& attribute : element.attributes())
-            attributes.emplace_back(attributeName(attribute), attribute.value);
+            attributes.emplace_back(attributeName(attribute), attribute.value());
         std::sort(attributes.begin(), attributes.end());
         for (const auto& [name, value] : attributes)
             line(out, depth + 1, {name, "=\"", value, "\""});

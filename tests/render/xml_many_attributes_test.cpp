@@ -58,7 +58,7 @@ void dumpNode(const Node* node, int depth, std::string& out)
         out.append(element->localName()).append(" {").append(element->namespaceUri()).append("}");
         for (const auto& attribute : element->attributes()) {
             out.append(" ").append(attribute.prefix()).append(attribute.prefix().empty() ? "" : ":");
-            out.append(attribute.localName).append("=[").append(attribute.value).append("]");
+            out.append(attribute.localName()).append("=[").append(attribute.value()).append("]");
             out.append(std::to_string(static_cast<int>(attribute.ns)));
         }
         out.append("\n");

@@ -40,8 +40,8 @@ std::string attributesOf(const Element* element)
     std::string listed;
     for (const auto& attribute : element->attributes()) {
         const std::string_view prefix = attribute.prefix();
-        listed.append(prefix).append(prefix.empty() ? "" : ":").append(attribute.localName);
-        listed.append("=").append(attribute.value).append(" ");
+        listed.append(prefix).append(prefix.empty() ? "" : ":").append(attribute.localName());
+        listed.append("=").append(attribute.value()).append(" ");
     }
     return listed;
 }

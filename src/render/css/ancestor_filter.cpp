@@ -66,8 +66,8 @@ std::uint32_t attributeFeatureHash(const dom::Attribute& attribute)
         return kAttributeHashes[static_cast<std::size_t>(attribute.id)];
     const std::string_view prefix = attribute.prefix();
     if (prefix.empty())
-        return featureHash(FeatureKind::Attribute, attribute.localName, true);
-    return featureHash(FeatureKind::Attribute, std::string(prefix) + ':' + std::string(attribute.localName), true);
+        return featureHash(FeatureKind::Attribute, attribute.localName(), true);
+    return featureHash(FeatureKind::Attribute, std::string(prefix) + ':' + std::string(attribute.localName()), true);
 }
 
 AncestorFilter filterOfAncestors(const Element* element, const AncestorFilter* parentFilter, bool quirksMode)

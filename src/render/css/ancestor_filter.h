@@ -47,10 +47,10 @@ void forEachFeatureHash(const dom::Element* element, bool quirksMode, Visit&& vi
         visit(attributeFeatureHash(a));
         if (!a.prefix().empty())
             continue;
-        if (equalsIgnoringAsciiCase(a.localName, "id") && !a.value.empty()) {
-            visit(featureHash(FeatureKind::Id, a.value, quirksMode));
-        } else if (equalsIgnoringAsciiCase(a.localName, "class")) {
-            anyAsciiWhitespaceToken(a.value, [&](std::string_view name) {
+        if (equalsIgnoringAsciiCase(a.localName(), "id") && !a.value().empty()) {
+            visit(featureHash(FeatureKind::Id, a.value(), quirksMode));
+        } else if (equalsIgnoringAsciiCase(a.localName(), "class")) {
+            anyAsciiWhitespaceToken(a.value(), [&](std::string_view name) {
                 visit(featureHash(FeatureKind::Class, name, quirksMode));
                 return false;
             });

@@ -8,10 +8,10 @@ bool hasQualifiedNameIgnoringCase(const dom::Attribute& attribute, std::string_v
 {
     const std::string_view prefix = attribute.prefix();
     if (prefix.empty())
-        return equalsIgnoringAsciiCase(attribute.localName, lowerName);
-    return lowerName.size() == prefix.size() + 1 + attribute.localName.size() && lowerName.starts_with(prefix) &&
+        return equalsIgnoringAsciiCase(attribute.localName(), lowerName);
+    return lowerName.size() == prefix.size() + 1 + attribute.localName().size() && lowerName.starts_with(prefix) &&
            lowerName[prefix.size()] == ':' &&
-           equalsIgnoringAsciiCase(attribute.localName, lowerName.substr(prefix.size() + 1));
+           equalsIgnoringAsciiCase(attribute.localName(), lowerName.substr(prefix.size() + 1));
 }
 
 }  // namespace

@@ -40,12 +40,12 @@ inline bool isSet(const Element* element, names::BooleanAttribute attribute)
 inline std::string_view attributeValue(const Element* element, std::string_view lowerName)
 {
     const dom::Attribute* attribute = findAttribute(element, lowerName);
-    return attribute ? attribute->value : std::string_view();
+    return attribute ? attribute->value() : std::string_view();
 }
 inline std::string_view attributeValue(const Element* element, names::AttributeId id)
 {
     const dom::Attribute* attribute = findAttribute(element, id);
-    return attribute ? attribute->value : std::string_view();
+    return attribute ? attribute->value() : std::string_view();
 }
 
 // Whether the element is the document element (its parent is the document).

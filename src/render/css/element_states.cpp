@@ -68,7 +68,7 @@ bool isReadWrite(const Element* e)
                !isDisabled(e);
     for (const Element* p = e; p; p = p->parentElement()) {
         if (const dom::Attribute* a = findAttribute(p, AttributeId::ContentEditable)) {
-            const std::string_view v = a->value;
+            const std::string_view v = a->value();
             return v.empty() || equalsIgnoringAsciiCase(v, "true") || equalsIgnoringAsciiCase(v, "plaintext-only");
         }
     }
@@ -120,10 +120,10 @@ std::optional<std::string_view> declaredLanguage(const Element* e)
     std::optional<std::string_view> lang;
     for (const dom::Attribute& attribute : e->attributes()) {
         if (attribute.id == AttributeId::XmlLang && attribute.ns == dom::AttributeNamespace::Xml &&
-            attribute.localName == "lang")
-            return attribute.value;
+            attribute.localName() == "lang")
+            return attribute.value();
         if (attribute.id == AttributeId::Lang && attribute.ns == dom::AttributeNamespace::None)
-            lang = attribute.value;
+            lang = attribute.value();
     }
     return lang;
 }
@@ -164,9 +164,9 @@ bool isRtl(const Element* e)
 {
     for (const Element* p = e; p; p = p->parentElement()) {
         if (const dom::Attribute* a = findAttribute(p, AttributeId::Dir)) {
-            if (equalsIgnoringAsciiCase(a->value, "rtl"))
+            if (equalsIgnoringAsciiCase(a->value(), "rtl"))
                 return true;
-            if (equalsIgnoringAsciiCase(a->value, "ltr"))
+            if (equalsIgnoringAsciiCase(a->value(), "ltr"))
                 return false;
         }
     }

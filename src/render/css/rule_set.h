@@ -269,7 +269,7 @@ void RuleIndex::forCandidates(std::optional<names::Tag> tag, std::string_view lo
         std::string folded;
         for (const dom::Attribute& attribute : attributes) {
             const std::string_view prefix = attribute.prefix();
-            std::string_view key = attribute.localName;
+            std::string_view key = attribute.localName();
             if (!prefix.empty() || std::any_of(key.begin(), key.end(), isAsciiUpperAlpha)) {
                 folded = prefix.empty() ? std::string() : std::string(prefix) + ':';
                 folded += asciiLowercase(key);

@@ -363,11 +363,11 @@ bool Matcher::matchSimple(const SimpleSelector& s, const Element* e, const Eleme
         const dom::Attribute* id = findAttribute(e, AttributeId::Id);
         if (!id)
             return false;
-        return quirksMode_ ? equalsIgnoringAsciiCase(id->value, s.name) : id->value == s.name;
+        return quirksMode_ ? equalsIgnoringAsciiCase(id->value(), s.name) : id->value() == s.name;
     }
     case SimpleSelector::Kind::Class: {
         const dom::Attribute* cls = findAttribute(e, AttributeId::Class);
-        return cls && containsToken(cls->value, s.name, quirksMode_);
+        return cls && containsToken(cls->value(), s.name, quirksMode_);
     }
     case SimpleSelector::Kind::Attribute: return matchAttribute(s, e);
     case SimpleSelector::Kind::PseudoClass: return matchPseudoClass(s, e, anchor);
@@ -382,7 +382,7 @@ bool Matcher::matchAttribute(const SimpleSelector& s, const Element* e) const
         s.attribute != AttributeId::Other ? findAttribute(e, s.attribute) : findAttribute(e, s.name);
     if (!a)
         return false;
-    const std::string_view value = a->value;
+    const std::string_view value = a->value();
     const bool ignoreCase = s.attributeCase == AttributeCase::Insensitive ||
                             (s.attributeCase == AttributeCase::InsensitiveOnHtml && e->isHtml());
     const std::string_view want = s.value;

@@ -42,13 +42,13 @@ std::string_view childTextContent(const Element* element, std::string& joined)
 bool isCssType(const Element* element)
 {
     const dom::Attribute* type = findAttribute(element, AttributeId::Type);
-    return !type || type->value.empty() || equalsIgnoringAsciiCase(trimAsciiWhitespace(type->value), "text/css");
+    return !type || type->value().empty() || equalsIgnoringAsciiCase(trimAsciiWhitespace(type->value()), "text/css");
 }
 
 bool mediaMatches(const Element* element)
 {
     const dom::Attribute* media = findAttribute(element, AttributeId::Media);
-    return !media || evaluateMediaQueryList(media->value);
+    return !media || evaluateMediaQueryList(media->value());
 }
 
 // Calls `visit` for every element of the tree below `root` (the document
@@ -318,11 +318,11 @@ struct StyleAttributes {
         for (const dom::Attribute& a : element->attributes()) {
             if (!a.prefix().empty())
                 continue;
-            if (!id && equalsIgnoringAsciiCase(a.localName, "id"))
+            if (!id && equalsIgnoringAsciiCase(a.localName(), "id"))
                 id = &a;
-            else if (!classes && equalsIgnoringAsciiCase(a.localName, "class"))
+            else if (!classes && equalsIgnoringAsciiCase(a.localName(), "class"))
                 classes = &a;
-            else if (!style && equalsIgnoringAsciiCase(a.localName, "style"))
+            else if (!style && equalsIgnoringAsciiCase(a.localName(), "style"))
                 style = &a;
         }
     }
@@ -369,8 +369,8 @@ public:
     RuleCollector(Impl& impl, const Element* element, const AncestorFilter& ancestors, const StyleAttributes& names)
         : impl_(impl), element_(element), ancestors_(ancestors), trees_(impl.dom->shadowTrees()),
           ownTree_(trees_.shadowRootOf(element)), keys_{typeSelectorTag(element), element->localName(),
-                                                        names.id ? names.id->value : std::string_view(),
-                                                        names.classes ? names.classes->value : std::string_view(),
+                                                        names.id ? names.id->value() : std::string_view(),
+                                                        names.classes ? names.classes->value() : std::string_view(),
                                                         element->attributes()}
     {
         // The slots the element is assigned to, each in the shadow tree of
@@ -491,9 +491,9 @@ private:
 // kept in `block` for the cascade to read.
 void StyleResolver::Impl::addStyleAttribute(const dom::Attribute* style, std::uint32_t context, DeclarationBlock& block)
 {
-    if (!style || style->value.empty())
+    if (!style || style->value().empty())
         return;
-    const TokenList tokens(style->value);
+    const TokenList tokens(style->value());
     for (const auto& d : parseDeclarationList(tokens, {0, tokens.endIndex()}))
         addDeclaration(tokens, d, block);
     if (setsTooManyProperties(block))

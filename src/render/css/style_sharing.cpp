@@ -99,7 +99,7 @@ std::string foldedQualifiedName(const dom::Attribute& attribute)
 {
     const std::string_view prefix = attribute.prefix();
     std::string name = prefix.empty() ? std::string() : std::string(prefix) + ':';
-    name += asciiLowercase(attribute.localName);
+    name += asciiLowercase(attribute.localName());
     return name;
 }
 
@@ -119,7 +119,7 @@ bool sameName(const dom::Attribute& a, const dom::Attribute& b)
 {
     if (a.id != b.id)
         return false;
-    return a.id != AttributeId::Other || (a.ns == b.ns && equalsIgnoringAsciiCase(a.localName, b.localName));
+    return a.id != AttributeId::Other || (a.ns == b.ns && equalsIgnoringAsciiCase(a.localName(), b.localName()));
 }
 
 
@@ -227,7 +227,8 @@ StyleSharingCache::StyleSharingCache(const SharingNames& names, bool caseFolded)
     : names_(names), caseFolded_(caseFolded)
 {
     for (std::size_t id = 0; id < compared_.size(); ++id) {
-        const dom::Attribute known{{}, {}, {}, static_cast<AttributeId>(id)};
+        dom::Attribute known;
+        known.id = static_cast<AttributeId>(id);
         if (id != static_cast<std::size_t>(AttributeId::Other) && names.testsAttribute(known))
             compared_[id] = AttributeComparison::Value;
     }
@@ -252,11 +253,11 @@ std::optional<StyleSharingCache::Key> StyleSharingCache::keyOf(const dom::Elemen
         // (The ids of these names are those of unprefixed ones.)
         if (attribute.id == AttributeId::Style)
             return std::nullopt;  // its declarations are the element's own
-        if (attribute.id == AttributeId::Id && names_.selectsId(attribute.value, caseFolded_))
+        if (attribute.id == AttributeId::Id && names_.selectsId(attribute.value(), caseFolded_))
             return std::nullopt;
         if (attribute.id == AttributeId::Class && !classSeen) {
             classSeen = true;
-            key.classes = attribute.value;  // (and its presence below, when a selector tests it)
+            key.classes = attribute.value();  // (and its presence below, when a selector tests it)
         }
         AttributeComparison comparison = compared_[static_cast<std::size_t>(attribute.id)];
         if (attribute.id == AttributeId::Other && names_.testsAttribute(attribute))
@@ -275,10 +276,10 @@ std::optional<StyleSharingCache::Key> StyleSharingCache::keyOf(const dom::Elemen
         const dom::Attribute& attribute = *key.compared[i];
         std::uint64_t hash = mixed(static_cast<std::uint64_t>(attribute.id), hashOf(asciiLowercase(
                                                                                   attribute.id == AttributeId::Other
-                                                                                      ? attribute.localName
+                                                                                      ? attribute.localName()
                                                                                       : std::string_view())));
         if ((key.presenceOnly >> i & 1) == 0)
-            hash = mixed(hash, hashOf(attribute.value));
+            hash = mixed(hash, hashOf(attribute.value()));
         attributes += hash;
     }
     std::uint64_t hash = mixed(key.parentGroup, static_cast<std::uint64_t>(element->tag()) << 2 |
@@ -299,7 +300,7 @@ bool StyleSharingCache::alike(const Key& a, const Key& b) const
         const bool valueCompared = (a.presenceOnly >> i & 1) == 0;
         const auto end = b.compared.begin() + b.comparedCount;
         if (std::none_of(b.compared.begin(), end, [&](const dom::Attribute* other) {
-                return sameName(attribute, *other) && (!valueCompared || attribute.value == other->value);
+                return sameName(attribute, *other) && (!valueCompared || attribute.value() == other->value());
             }))
             return false;
     }

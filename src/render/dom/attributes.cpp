@@ -8,7 +8,7 @@ std::string_view Attribute::prefix() const
     case AttributeNamespace::None: return {};
     case AttributeNamespace::XLink: return "xlink";
     case AttributeNamespace::Xml: return "xml";
-    case AttributeNamespace::Xmlns: return localName == "xmlns" ? std::string_view() : "xmlns";
+    case AttributeNamespace::Xmlns: return localName() == "xmlns" ? std::string_view() : "xmlns";
     }
     return {};
 }
@@ -16,10 +16,31 @@ std::string_view Attribute::prefix() const
 bool Attribute::hasQualifiedName(std::string_view name) const
 {
     const std::string_view p = prefix();
+    const std::string_view local = localName();
     if (p.empty())
-        return localName == name;
-    return name.size() == p.size() + 1 + localName.size() && name.starts_with(p) && name[p.size()] == ':' &&
-           name.ends_with(localName);
+        return local == name;
+    return name.size() == p.size() + 1 + local.size() && name.starts_with(p) && name[p.size()] == ':' &&
+           name.ends_with(local);
+}
+
+void Attribute::assign(const ParsedAttribute& attribute)
+{
+    localName_.set(attribute.localName.empty() ? nullptr : attribute.localName.data());
+    localNameSize_ = static_cast<std::uint32_t>(attribute.localName.size());
+    value_.set(attribute.value.empty() ? nullptr : attribute.value.data());
+    valueSize_ = static_cast<std::uint32_t>(attribute.value.size());
+    ns = attribute.ns;
+    id = names::attributeIdOf(prefix(), localName());
+}
+
+void Attribute::assign(const Attribute& other)
+{
+    localName_.set(other.localName_.get());
+    localNameSize_ = other.localNameSize_;
+    value_.set(other.value_.get());
+    valueSize_ = other.valueSize_;
+    ns = other.ns;
+    id = other.id;
 }
 
 const Attribute* findAttribute(std::span<const Attribute> attributes, std::string_view name)

@@ -4,8 +4,10 @@
 // HTML elements' attributes are lowercase; foreign elements' are adjusted
 // (viewBox, xlink:href as "href" in the XLink namespace).
 
+#include "render/dom/arena_link.h"
 #include "render/names/attribute_kinds.h"
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -13,13 +15,24 @@ namespace morvane::render::dom {
 
 using names::AttributeNamespace;
 
-struct Attribute {
+// An attribute as a parser hands it to the document, which copies it.
+struct ParsedAttribute {
     std::string_view localName;
     std::string_view value;
     AttributeNamespace ns = AttributeNamespace::None;
-    // Its qualified name's id, which the document sets when it adds the
-    // attribute to an element.
-    names::AttributeId id = names::AttributeId::Other;
+};
+
+// An element's attribute, as its document keeps it in its arena.
+// OPTIMIZATION: its name and value are 32-bit links into the arena with
+// 32-bit lengths, so that it takes 20 bytes, not 40.
+class Attribute {
+public:
+    Attribute() = default;
+    Attribute(const Attribute&) = delete;
+    Attribute& operator=(const Attribute&) = delete;
+
+    std::string_view localName() const { return {localName_.get(), localNameSize_}; }
+    std::string_view value() const { return {value_.get(), valueSize_}; }
 
     // "xlink", "xml", "xmlns", or empty (for no namespace, and for the
     // "xmlns" attribute itself).
@@ -27,7 +40,23 @@ struct Attribute {
 
     // Whether the qualified name (prefix:localName) is `name`.
     bool hasQualifiedName(std::string_view name) const;
+
+    // Makes this attribute `attribute`, whose name and value lie in the
+    // arena this attribute lies in.
+    void assign(const ParsedAttribute& attribute);
+    void assign(const Attribute& other);
+
+    AttributeNamespace ns = AttributeNamespace::None;
+    // Its qualified name's id.
+    names::AttributeId id = names::AttributeId::Other;
+
+private:
+    ArenaLink<const char> localName_;
+    ArenaLink<const char> value_;
+    std::uint32_t localNameSize_ = 0;
+    std::uint32_t valueSize_ = 0;
 };
+static_assert(sizeof(Attribute) == 20);
 
 // The attribute of qualified name `name` in `attributes`, or nullptr.
 const Attribute* findAttribute(std::span<const Attribute> attributes, std::string_view name);

@@ -98,20 +98,18 @@ void Document::setXmlName(Element* element, std::string_view prefix, std::string
         data.namespaceUri = arena_.copy(namespaceUri);
 }
 
-void Document::addAttribute(Element* element, const Attribute& attribute)
+void Document::addAttribute(Element* element, const ParsedAttribute& attribute)
 {
     AttributeList* list = element->attributeList();
     const std::uint32_t count = list ? list->count() : 0;
     if (!list || count == list->capacity()) {
         AttributeList* grown = newAttributeList(arena_, std::max<std::uint32_t>(4, count * 2));
-        if (list)
-            std::copy_n(list->items(), count, grown->items());
+        for (std::uint32_t i = 0; i < count; ++i)
+            grown->items()[i].assign(list->items()[i]);
         element->setAttributeList(grown);
         list = grown;
     }
-    Attribute& added = list->items()[count];
-    added = {arena_.copy(attribute.localName), arena_.copy(attribute.value), attribute.ns};
-    added.id = names::attributeIdOf(added.prefix(), added.localName);
+    list->items()[count].assign({arena_.copy(attribute.localName), arena_.copy(attribute.value), attribute.ns});
     list->setCount(count + 1);
 }
 

@@ -55,7 +55,7 @@ public:
     // namespace only: the known ones imply theirs).
     void setXmlName(Element* element, std::string_view prefix, std::string_view namespaceUri);
     // Adds an attribute to an element made by this document.
-    void addAttribute(Element* element, const Attribute& attribute);
+    void addAttribute(Element* element, const ParsedAttribute& attribute);
     // Gives `copy` the attributes of `original`, in one list that then has
     // no room: adding to either element copies it first.
     void shareAttributes(Element* copy, Element* original);

@@ -225,13 +225,13 @@ public:
     std::string_view attributeValue(names::AttributeId id) const
     {
         const Attribute* attribute = findAttribute(id);
-        return attribute ? attribute->value : std::string_view();
+        return attribute ? attribute->value() : std::string_view();
     }
     // The attribute's value, or an empty view when it is absent.
     std::string_view attributeValue(std::string_view qualifiedName) const
     {
         const Attribute* attribute = findAttribute(qualifiedName);
-        return attribute ? attribute->value : std::string_view();
+        return attribute ? attribute->value() : std::string_view();
     }
 
     // A <template>'s contents (a document fragment; while the parser fills

@@ -12,7 +12,7 @@
 // refused (TreeTooLarge) as soon as it passes that, rather than built whole
 // (markup can make far more nodes than it has bytes: a formatting element
 // is made again in every paragraph after it). Documents take about 32
-// bytes an element, 28 a text node besides its text, 40 an attribute.
+// bytes an element, 28 a text node besides its text, 20 an attribute.
 
 #include <cstddef>
 #include <new>

@@ -21,7 +21,7 @@ std::uint64_t signatureOf(const dom::Element& element)
     std::uint64_t attributes = 0;
     for (const dom::Attribute& attribute : element.attributes())
         attributes +=
-            hashText(attribute.localName) * 31 + hashText(attribute.value) + static_cast<std::uint64_t>(attribute.ns);
+            hashText(attribute.localName()) * 31 + hashText(attribute.value()) + static_cast<std::uint64_t>(attribute.ns);
     return (static_cast<std::uint64_t>(element.tag()) << 2 | static_cast<std::uint64_t>(element.ns())) *
                0x9E3779B97F4A7C15ull ^
            attributes;
@@ -34,7 +34,7 @@ bool sameAttributes(const dom::Element& a, const dom::Element& b)
     if (first.size() != second.size())
         return false;
     const auto key = [](const dom::Attribute& attribute) {
-        return std::tuple(attribute.ns, attribute.localName, attribute.value);
+        return std::tuple(attribute.ns, attribute.localName(), attribute.value());
     };
     // OPTIMIZATION: few attributes are looked up one by one; many are sorted
     // first, so that no pair of long lists costs the square of its length.

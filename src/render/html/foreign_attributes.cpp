@@ -7,9 +7,9 @@ namespace morvane::render::html {
 // https://html.spec.whatwg.org/multipage/parsing.html#adjust-mathml-attributes,
 // #adjust-svg-attributes and #adjust-foreign-attributes, as the attribute
 // table spells them.
-dom::Attribute adjustAttribute(Namespace ns, const TokenAttribute& attribute)
+dom::ParsedAttribute adjustAttribute(Namespace ns, const TokenAttribute& attribute)
 {
-    dom::Attribute adjusted{attribute.name, attribute.value};
+    dom::ParsedAttribute adjusted{attribute.name, attribute.value};
     if (ns == Namespace::Html)
         return adjusted;
     const names::AttributeRow* row = names::findAttributeRow(attribute.name);

@@ -11,6 +11,6 @@ namespace morvane::render::html {
 
 // The attribute as an element of namespace `ns` gets it (an HTML element
 // gets it as it is). The names point to the token or to static text.
-dom::Attribute adjustAttribute(Namespace ns, const TokenAttribute& attribute);
+dom::ParsedAttribute adjustAttribute(Namespace ns, const TokenAttribute& attribute);
 
 }  // namespace morvane::render::html

@@ -325,7 +325,7 @@ void TreeBuilder::addMissingAttributes(dom::Element* element, const TreeToken& t
     if (token.attributes.size() * element->attributes().size() > 4096) {
         std::unordered_map<std::string_view, bool> present;
         for (const dom::Attribute& attribute : element->attributes())
-            present.emplace(attribute.localName, true);
+            present.emplace(attribute.localName(), true);
         for (const TokenAttribute& attribute : token.attributes)
             if (present.emplace(attribute.name, true).second)
                 document_.addAttribute(element, {attribute.name, attribute.value});

@@ -85,10 +85,10 @@ bool isEmptyObject(const Element* element)
     if (!element->is(Tag::Object) || hasFallbackContent(element))
         return false;
     const dom::Attribute* data = element->findAttribute(AttributeId::Data);
-    if (!data || data->value.empty())
+    if (!data || data->value().empty())
         return true;
     const dom::Attribute* type = element->findAttribute(AttributeId::Type);
-    const std::string_view mime = type ? trimAsciiWhitespace(type->value) : std::string_view();
+    const std::string_view mime = type ? trimAsciiWhitespace(type->value()) : std::string_view();
     return !mime.empty() && !startsWithIgnoringAsciiCase(mime, "image/") && !startsWithIgnoringAsciiCase(mime, "text/");
 }
 
@@ -98,7 +98,7 @@ bool isListBox(const Element* select)
     if (select->isSet(AttributeId::Multiple))
         return true;
     const dom::Attribute* size = select->findAttribute(AttributeId::Size);
-    return size && parseNonNegativeInteger(size->value).value_or(0) > 1;
+    return size && parseNonNegativeInteger(size->value()).value_or(0) > 1;
 }
 
 // Chromium: a <br> or <wbr> is a break among the text whatever its style:
@@ -171,7 +171,7 @@ bool passesConditionalProcessing(const Element* element)
 {
     if (const dom::Attribute* extensions = element->findAttribute(AttributeId::RequiredExtensions)) {
         bool any = false;
-        const bool unknown = anyAsciiWhitespaceToken(extensions->value, [&](std::string_view extension) {
+        const bool unknown = anyAsciiWhitespaceToken(extensions->value(), [&](std::string_view extension) {
             any = true;
             return extension != names::kHtmlNamespaceUri && extension != names::kMathMlNamespaceUri;
         });
@@ -180,7 +180,7 @@ bool passesConditionalProcessing(const Element* element)
     }
     if (const dom::Attribute* languages = element->findAttribute(AttributeId::SystemLanguage)) {
         bool matched = false;
-        std::string_view rest = languages->value;
+        std::string_view rest = languages->value();
         while (!matched && !rest.empty()) {
             const std::size_t comma = std::min(rest.find(','), rest.size());
             const std::string_view tag = trimAsciiWhitespace(rest.substr(0, comma));

@@ -75,9 +75,9 @@ void appendQualifiedName(std::string_view prefix, std::string_view localName, Li
 void appendAttribute(const dom::Attribute& attribute, LineWriter& lines)
 {
     lines.append(" ", kNormal);
-    appendQualifiedName(attribute.prefix(), attribute.localName, lines);
+    appendQualifiedName(attribute.prefix(), attribute.localName(), lines);
     lines.append("=\"", kNormal);
-    lines.append(attribute.value, kNormal);
+    lines.append(attribute.value(), kNormal);
     lines.append("\"", kNormal);
 }
 

@@ -7,7 +7,7 @@ namespace {
 // The DOM attribute of a parsed one. The XLink and XML namespaces under
 // their usual prefixes keep the namespaces the engine knows; any other
 // prefixed name is kept whole, as its qualified name.
-dom::Attribute domAttribute(const XmlAttribute& attribute, std::string& qualifiedName)
+dom::ParsedAttribute domAttribute(const XmlAttribute& attribute, std::string& qualifiedName)
 {
     const XmlName& name = attribute.name;
     if (name.prefix.empty())
