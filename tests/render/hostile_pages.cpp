@@ -665,31 +665,45 @@ HostilePage xmlLargeDocument(int bytes)
                                  "</body></html>"}}};
 }
 
-HostilePage xmlManyAttributes(const std::string& name, const std::string& item, int count)
+std::string numberedItems(const std::string& item, int count)
 {
     std::string items;
-    for (int i = 0; i < count; ++i) {
-        items += ' ';
+    for (int i = 0; i < count; ++i)
         for (const char c : item)
             items += c == '#' ? std::to_string(i) : std::string(1, c);
-    }
-    return {"xml-" + name + "-" + std::to_string(count),
-            {{"index.xhtml", kXhtmlRoot + "<div" + items + ">x</div></body></html>"}}};
+    return items;
+}
+
+HostilePage xmlBody(const std::string& name, const std::string& body)
+{
+    return {"xml-" + name, {{"index.xhtml", kXhtmlRoot + body + "</body></html>"}}};
 }
 
 std::vector<HostilePage> xmlPages(double scale)
 {
     const auto scaled = [scale](int n) { return std::max(1, static_cast<int>(n * scale)); };
-    return {xmlDeepNesting(scaled(100000)),
-            xmlBillionLaughs(),
-            xmlQuadraticBlowup(scaled(50000), scaled(50000)),
-            xmlExternalEntity(),
-            xmlLargeDocument(scaled(200 << 20)),
-            xmlManyAttributes("attributes", "a#=\"v#\"", scaled(100000)),
-            xmlManyAttributes("declarations", "xmlns:p#=\"urn:x:#\"", scaled(100000)),
-            xmlManyAttributes("declared-attributes", "xmlns:p#=\"urn:x:#\" p#:a=\"v&amp;#\"", scaled(100000)),
+    const int count = scaled(100000);
+    const std::string n = std::to_string(count);
+    return {xmlDeepNesting(scaled(100000)), xmlBillionLaughs(), xmlQuadraticBlowup(scaled(50000), scaled(50000)),
+            xmlExternalEntity(), xmlLargeDocument(scaled(200 << 20)),
+            // One element of many attributes, namespace declarations, or both.
+            xmlBody("attributes-" + n, "<div" + numberedItems(" a#=\"v#\"", count) + ">x</div>"),
+            xmlBody("declarations-" + n, "<div" + numberedItems(" xmlns:p#=\"urn:x:#\"", count) + ">x</div>"),
+            xmlBody("declared-attributes-" + n,
+                    "<div" + numberedItems(" xmlns:p#=\"urn:x:#\" p#:a=\"v&amp;#\"", count) + ">x</div>"),
             // Each attribute in the same namespace under its own prefix.
-            xmlManyAttributes("prefixed-attributes", "xmlns:p#=\"urn:x\" p#:a#=\"v\"", scaled(100000))};
+            xmlBody("prefixed-attributes-" + n,
+                    "<div" + numberedItems(" xmlns:p#=\"urn:x\" p#:a#=\"v\"", count) + ">x</div>"),
+            // Prefixes looked up past many declarations: each used by a
+            // child, or declared a level deeper each, or default namespaces.
+            xmlBody("declarations-used-" + n, "<div" + numberedItems(" xmlns:p#=\"urn:x:#\"", count) + ">" +
+                                                  numberedItems("<p#:x/>", count) + "x</div>"),
+            xmlBody("nested-declarations-" + n,
+                    "<div xmlns:p=\"urn:p\">" + numberedItems("<div xmlns:q#=\"urn:x:#\" q#:a=\"v\"><p:f/>", count) +
+                        "x" + repeat("</div>", count + 1)),
+            xmlBody("nested-default-namespaces-" + n, "<div xmlns:p=\"urn:p\">" +
+                                                          numberedItems("<div xmlns=\"urn:x:#\"><p:f/>", count) + "x" +
+                                                          repeat("</div>", count + 1))};
 }
 
 std::vector<HostilePage> deepNestingPages(double scale)

@@ -192,10 +192,10 @@ HostilePage xmlBillionLaughs();
 HostilePage xmlQuadraticBlowup(int bytes, int references);
 HostilePage xmlExternalEntity();
 HostilePage xmlLargeDocument(int bytes);
-// One XHTML element with `count` items, item i written as `item` with each
-// "#" replaced by i: attributes, namespace declarations, or both. Its text
-// is "x".
-HostilePage xmlManyAttributes(const std::string& name, const std::string& item, int count);
+// `item` `count` times, the i-th with each "#" replaced by i.
+std::string numberedItems(const std::string& item, int count);
+// An XHTML page "xml-NAME" whose body holds `body` after "page".
+HostilePage xmlBody(const std::string& name, const std::string& body);
 // Those at the issue's size (scale 1) or smaller.
 std::vector<HostilePage> xmlPages(double scale);
 

@@ -27,6 +27,14 @@ using morvane::render::xml::StartTagItem;
 using morvane::render::xml::XmlDocument;
 using morvane::render::xml::XmlError;
 
+std::string repeat(std::string_view text, int times)
+{
+    std::string repeated;
+    for (int i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
+
 // Enough attributes to make a start tag large: " f0='v0' f1='v1' ...".
 std::string filler(std::string_view name = "f", int count = 1200)
 {
@@ -48,6 +56,14 @@ std::string declarations(std::string_view prefix = "n", int count = 1200)
             .append(std::to_string(i))
             .append("'");
     return items;
+}
+
+// A root of many declarations whose elements libxml2 takes costly long to
+// resolve (each past all of them), around `content`: the reader resolves
+// the names of elements itself.
+std::string costlyLookups(const std::string& content)
+{
+    return "<r" + declarations("n", 1200) + ">" + repeat("<n0:l/>", 15000) + content + "</r>";
 }
 
 void dumpNode(const Node* node, int depth, std::string& out)
@@ -74,7 +90,7 @@ void dumpNode(const Node* node, int depth, std::string& out)
 // The tree and the errors, every attribute in order with its value.
 std::string dump(const XmlDocument& parsed)
 {
-    std::string out;
+    std::string out = parsed.hasKnownNamespaceElement ? "known namespace\n" : "";
     for (const XmlError& error : parsed.errors)
         out.append(std::to_string(static_cast<int>(error.severity)) + " " + std::to_string(error.line) + ":" +
                    std::to_string(error.column) + " " + error.message + "\n");
@@ -146,6 +162,26 @@ TEST(XmlManyAttributes, ReadAsLibxmlAloneReadsThem)
         {"mismatched end tag before a large tag", "<r><a></b><c" + filler() + "/></r>"},
         {"prefixed element on a large tag", "<p:r xmlns:p='urn:p'" + declarations() + filler("p:f") + ">t</p:r>"},
         {"undeclared prefix on the element", "<q:r" + filler() + ">t</q:r>"},
+        // Costly lookups: the reader resolves element names itself.
+        {"elements using taken declarations",
+         costlyLookups("<n1:a/><n2:b n2:x='1' n3:y='&nbsp;'/><c xmlns='urn:d'><d/><n4:e xmlns=''/></c>")},
+        {"nested declarations, each used",
+         costlyLookups(repeat("<n:e xmlns:n='urn:n'>", 1200) + "t" + repeat("</n:e>", 1200))},
+        {"nested default namespaces and a prefix from the root",
+         costlyLookups("<x xmlns:p='urn:p'>" + repeat("<e xmlns='urn:d'><p:f/>", 1200) + repeat("</e>", 1200) +
+                       "</x>")},
+        {"many inline SVG images in XHTML",
+         "<html xmlns='" + xhtml + "'" + declarations() + "><body><p>t</p>" + repeat("<n0:l/>", 15000) +
+             repeat("<svg xmlns='http://www.w3.org/2000/svg'><text>s</text></svg>", 1100) + "</body></html>"},
+        {"undeclared and odd element prefixes", costlyLookups("<zz:e/><n1:a:b/><xml:c/><n1:e n1:a='1'/>")},
+        {"odd default namespaces",
+         costlyLookups("<e xmlns='relative'/><e xmlns='a b'/><e xmlns='urn:a' xmlns=''/><e xmlns=''/>")},
+        {"declaration of an entity's text",
+         "<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Strict//EN' 'x'>" + costlyLookups("<u:e xmlns:u='&nbsp;'/>")},
+        {"prefix shadowed where an attribute left to libxml2 uses it",
+         costlyLookups("<n5:e xmlns:n5='urn:b' n5:x='\x01'/>")},
+        {"prefix shadowed, the inner declaration taken",
+         costlyLookups("<n6:e n6:x='&nbsp;'><n6:f xmlns:n6='urn:inner'/><n7:g xmlns:n7='urn:7'><n7:h/></n7:g></n6:e>")},
         {"xlink attributes", "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink'" +
                                  filler("xlink:f") + "><a xlink:href='#'>t</a></svg>"},
     };
@@ -209,17 +245,29 @@ std::string randomDocument(unsigned seed)
     std::string document = chance(5000) ? "<?xml version='1.0'?>\n" : "";
     if (entities)
         document += "<!DOCTYPE r [<!ENTITY e 'entity text'>]>";
-    document += "<r xmlns:p1='urn:a' xmlns:p2='urn:shared'>";
+    // A quarter of the documents make libxml2's lookups so costly that the
+    // reader resolves the names of elements itself.
+    const bool manyDeclarations = seed % 4 == 0;
+    document += "<r xmlns:p1='urn:a' xmlns:p2='urn:shared'" + (manyDeclarations ? declarations() : "") + ">";
+    if (manyDeclarations)
+        document += repeat("<n0:l/>", 15000);
     const auto prefix = [&random] { return "p" + std::to_string(random() % 12); };
-    const auto usedPrefix = [&] { return chance(9900) ? "p" + std::to_string(1 + random() % 2) : prefix(); };
+    const auto usedPrefix = [&] {
+        if (manyDeclarations && chance(5000))
+            return "n" + std::to_string(random() % 1200);
+        return chance(9900) ? "p" + std::to_string(1 + random() % 2) : prefix();
+    };
     int element = 0;
     const auto startTag = [&](bool large) {
         const std::string name = (chance(4000) ? usedPrefix() + ":e" : std::string("e")) + std::to_string(element++);
         std::string tag = "<" + name;
         const int items = large ? 1000 + static_cast<int>(random() % 300) : static_cast<int>(random() % 4);
-        // Now and then a prefix declared again, shadowing the outer one.
-        if (items > 0 && chance(3000))
-            tag += " xmlns:" + prefix() + "='" + pick(kUris) + "'";
+        // Now and then a prefix declared again, shadowing the outer one, or
+        // the default namespace.
+        if (chance(3000))
+            tag += " xmlns:" + (chance(5000) ? prefix() : usedPrefix()) + "='" + pick(kUris) + "'";
+        if (chance(2000))
+            tag += " xmlns='" + (chance(9000) ? std::string(pick(kUris)) : chance(5000) ? "" : pick(kOddUris)) + "'";
         for (int i = 0; i < items; ++i) {
             tag += pick(kSpaces);
             const int kind = static_cast<int>(random() % 100);

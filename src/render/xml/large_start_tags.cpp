@@ -22,6 +22,13 @@ constexpr std::size_t kManyItems = 1000;
 // scan takes none near them.
 constexpr std::size_t kLongestTakenName = 1000;
 constexpr std::size_t kLongestTakenValue = 1 << 20;
+// libxml2 looks a prefix up by reading the namespace declarations in scope
+// from the innermost out. A document of fewer declarations than this
+// cannot make that costly unless it is very long; where the steps of its
+// lookups add up to this many (some 10 ms), the scan resolves the names of
+// elements itself and takes declarations from every tag.
+constexpr std::size_t kSomeDeclarations = 64;
+constexpr std::size_t kCostlyLookups = std::size_t(1) << 24;
 
 bool isSpace(char c)
 {
@@ -213,14 +220,25 @@ std::optional<std::string_view> normalizedValue(std::string_view raw, EntityRefe
     return store.emplace_back(std::move(normalized));
 }
 
-// What libxml2 accepts as a namespace name without a warning.
-bool parsesAsUri(std::string_view value)
+// What libxml2 accepts as the namespace name of a prefix without a
+// warning; the default namespace also needs a scheme.
+enum class NamespaceName : std::uint8_t { OfPrefix, OfDefault };
+bool isAcceptedUri(std::string_view value, NamespaceName of)
 {
     xmlURIPtr uri = xmlParseURI(std::string(value).c_str());
     if (!uri)
         return false;
+    const bool accepted = of == NamespaceName::OfPrefix || uri->scheme;
     xmlFreeURI(uri);
-    return true;
+    return accepted;
+}
+
+std::size_t occurrences(std::string_view text, std::string_view what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = text.find(what, at)) != text.npos; at += what.size())
+        ++count;
+    return count;
 }
 
 struct NameAndUri {
@@ -243,17 +261,44 @@ struct NameAndUriHash {
 // namespace declarations in scope, and the items of each large start tag.
 class StartTagScan {
 public:
-    explicit StartTagScan(std::string_view text) : text_(text) {}
+    // Who resolves the names of elements.
+    enum class ElementNames : std::uint8_t { ResolvedByParser, ResolvedByScan };
+
+    StartTagScan(std::string_view text, ElementNames elementNames) : text_(text), elementNames_(elementNames) {}
 
     std::optional<LargeStartTags> run();
+    // Whether libxml2's lookups of the names read would take costly long.
+    bool costlyLookups() const { return lookupSteps_ >= kCostlyLookups; }
 
 private:
+    static constexpr std::size_t kNoTag = std::size_t(-1);
+    // The default namespace's bindings go by this name, which no prefix
+    // ever binds.
+    static constexpr std::string_view kDefaultNamespace = "xmlns";
+
+    // A binding in scope: its URI (nothing for one the scan cannot read,
+    // an entity's), and the item that declares it in a recorded tag.
+    struct Declared {
+        std::optional<std::string_view> uri;
+        std::size_t tag = kNoTag;
+        std::size_t item = 0;
+        std::size_t position = kNoTag;  // among the bindings in scope, from the outermost; none for "xml"
+    };
+
     // A prefix's binding as libxml2 resolves it: none, or to a URI the scan
-    // could not read (an entity's), or to `uri`.
+    // could not read, or to `uri` (declared by `declared` when a recorded
+    // tag holds it).
     struct Binding {
         enum class State : std::uint8_t { Undeclared, Unreadable, Bound };
         State state = State::Undeclared;
         std::string_view uri;
+        Declared declared;
+    };
+
+    // An element whose namespace comes from a declaration in a recorded tag.
+    struct ElementBinding {
+        std::size_t tag = 0;
+        Declared declared;
     };
 
     // An item of the start tag being read, as written.
@@ -273,24 +318,31 @@ private:
 
     void openScope() { scopes_.push_back(bound_.size()); }
     void closeScope();
-    void declare();
+    void declare(std::size_t tag);
     Binding bindingOf(std::string_view prefix) const;
+    // Counts the steps libxml2 takes to find `binding` from the innermost
+    // declaration out.
+    void countLookup(const Binding& binding);
     void keep(std::string_view writtenName);
     void takeFrom(std::size_t end);
     std::optional<LargeStartTags> finish(bool wholeDocumentRead);
 
     std::string_view text_;
+    ElementNames elementNames_;
     EntityReferences entities_ = EntityReferences::Allowed;
+    std::size_t lookupSteps_ = 0;  // libxml2's, over the names read
+    std::vector<ElementBinding> elementBindings_;
     LargeStartTags result_;
     std::vector<WrittenItem> items_;  // of the tag being read
     // Each prefix's bindings, innermost last (nothing for one the scan
     // cannot read); the prefixes bound, in order; where each open
     // element's start in that list.
-    std::unordered_map<std::string_view, std::vector<std::optional<std::string_view>>> bindings_;
+    std::unordered_map<std::string_view, std::vector<Declared>> bindings_;
     std::vector<std::string_view> bound_;
     std::vector<std::size_t> scopes_;
-    // Prefixes libxml2 resolves: those of element names and of the
-    // attributes left to it. Their declarations stay in its text.
+    // Prefixes libxml2 resolves: those of the attributes left to it, and of
+    // element names unless the scan resolves those. Their declarations stay
+    // in its text.
     std::unordered_set<std::string_view> resolvedByParser_;
 };
 
@@ -372,31 +424,45 @@ void StartTagScan::closeScope()
     scopes_.pop_back();
 }
 
-// Binds the prefixes the tag's declarations bind, as libxml2 binds them:
-// not "xml" or "xmlns", nor to no namespace or to one of theirs.
-void StartTagScan::declare()
+// Binds the prefixes (and the default namespace) the declarations of the
+// tag about to be recorded as `tag` (or of one not recorded) bind, as
+// libxml2 binds them: not "xml" or "xmlns", nor to their namespaces, nor a
+// prefix to no namespace.
+void StartTagScan::declare(std::size_t tag)
 {
-    for (const WrittenItem& item : items_) {
-        const WrittenName name(item.name);
-        if (name.prefix != "xmlns" || !name.prefixed || name.local == "xml" || name.local == "xmlns")
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const WrittenName name(items_[i].name);
+        const bool isDefault = !name.prefixed && name.local == "xmlns";
+        if (!isDefault && (name.prefix != "xmlns" || !name.prefixed || name.local == "xml" || name.local == "xmlns"))
             continue;
-        const std::optional<std::string_view> uri = normalizedValue(item.value, entities_, result_.values_);
-        if (uri && (uri->empty() || *uri == names::kXmlNamespaceUri || *uri == names::kXmlnsNamespaceUri))
+        const std::optional<std::string_view> uri = normalizedValue(items_[i].value, entities_, result_.values_);
+        if (uri &&
+            ((uri->empty() && !isDefault) || *uri == names::kXmlNamespaceUri || *uri == names::kXmlnsNamespaceUri))
             continue;
-        bindings_[name.local].push_back(uri);
-        bound_.push_back(name.local);
+        const std::string_view bound = isDefault ? kDefaultNamespace : name.local;
+        bindings_[bound].push_back({uri, tag, i, bound_.size()});
+        bound_.push_back(bound);
     }
 }
 
 StartTagScan::Binding StartTagScan::bindingOf(std::string_view prefix) const
 {
     if (prefix == "xml")
-        return {Binding::State::Bound, names::kXmlNamespaceUri};
+        return {Binding::State::Bound, names::kXmlNamespaceUri, {}};
     const auto found = bindings_.find(prefix);
     if (found == bindings_.end() || found->second.empty())
         return {};
-    const std::optional<std::string_view>& uri = found->second.back();
-    return uri ? Binding{Binding::State::Bound, *uri} : Binding{Binding::State::Unreadable, {}};
+    const Declared& declared = found->second.back();
+    return declared.uri ? Binding{Binding::State::Bound, *declared.uri, declared}
+                        : Binding{Binding::State::Unreadable, {}, declared};
+}
+
+void StartTagScan::countLookup(const Binding& binding)
+{
+    if (binding.state == Binding::State::Undeclared)
+        lookupSteps_ += bound_.size();
+    else if (binding.declared.position != kNoTag)
+        lookupSteps_ += bound_.size() - binding.declared.position;
 }
 
 // An item left to libxml2: the prefix of its name is libxml2's to resolve.
@@ -452,14 +518,30 @@ std::optional<std::size_t> StartTagScan::readStartTag(std::size_t at)
         item.end = pos = close + 1;
         items_.push_back(item);
     }
-    keep(elementName);
+    const bool recorded = elementNames_ == ElementNames::ResolvedByScan || items_.size() >= kManyItems;
+    const std::size_t tag = result_.tags_.size();
     openScope();
-    declare();
-    if (items_.size() >= kManyItems) {
+    declare(recorded ? tag : kNoTag);
+    const WrittenName element(elementName);
+    const Binding binding = bindingOf(element.prefixed ? element.prefix : kDefaultNamespace);
+    countLookup(binding);
+    if (elementNames_ == ElementNames::ResolvedByScan && !element.odd()) {
+        // A binding the scan cannot read stays in libxml2's text, which
+        // then resolves the name as it stands.
+        if (binding.state == Binding::State::Bound && binding.declared.tag != kNoTag)
+            elementBindings_.push_back({tag, binding.declared});
+    } else {
+        keep(elementName);
+    }
+    if (recorded) {
         takeFrom(end);
     } else {
-        for (const WrittenItem& item : items_)
+        for (const WrittenItem& item : items_) {
+            const WrittenName name(item.name);
+            if (name.prefixed && name.prefix != "xmlns")
+                countLookup(bindingOf(name.prefix));
             keep(item.name);
+        }
     }
     if (selfClosing)
         closeScope();
@@ -504,15 +586,23 @@ void StartTagScan::takeFrom(std::size_t end)
         item.kind = declaration ? StartTagItem::Kind::Declaration : StartTagItem::Kind::Attribute;
         bool takeable = readable && byName[name.whole] == 1;
         std::optional<std::string_view> value;
-        if (declaration) {
-            // The default namespace stays: it has no prefix to misread.
-            item.name.localName = name.prefixed ? name.local : std::string_view();
-            takeable = takeable && !declaredTwice && name.prefixed && isPlainName(name.local) && name.local != "xml" &&
-                       name.local != "xmlns";
+        if (declaration && name.prefixed) {
+            item.name.localName = name.local;
+            takeable =
+                takeable && !declaredTwice && isPlainName(name.local) && name.local != "xml" && name.local != "xmlns";
             if (takeable)
                 value = normalizedValue(written.value, entities_, result_.values_);
             takeable = value && !value->empty() && *value != names::kXmlNamespaceUri &&
-                       *value != names::kXmlnsNamespaceUri && parsesAsUri(*value);
+                       *value != names::kXmlnsNamespaceUri && isAcceptedUri(*value, NamespaceName::OfPrefix);
+        } else if (declaration) {
+            // The default namespace stays unless the scan resolves element
+            // names (only they use it).
+            takeable = takeable && !declaredTwice && elementNames_ == ElementNames::ResolvedByScan;
+            if (takeable)
+                value = normalizedValue(written.value, entities_, result_.values_);
+            takeable =
+                value && (value->empty() || (*value != names::kXmlNamespaceUri && *value != names::kXmlnsNamespaceUri &&
+                                             isAcceptedUri(*value, NamespaceName::OfDefault)));
         } else {
             item.name.localName = name.local;
             item.name.prefix = name.prefix;
@@ -539,7 +629,9 @@ void StartTagScan::takeFrom(std::size_t end)
 
 std::optional<LargeStartTags> StartTagScan::run()
 {
-    if (!mayHoldLargeTag() || text_.find("<!ATTLIST") != text_.npos || !isXml10())
+    if ((elementNames_ == ElementNames::ResolvedByParser && !mayHoldLargeTag() &&
+         occurrences(text_, "xmlns") < kSomeDeclarations) ||
+        text_.find("<!ATTLIST") != text_.npos || !isXml10())
         return std::nullopt;
     entities_ = text_.find("<!ENTITY") == text_.npos ? EntityReferences::Allowed : EntityReferences::NotAllowed;
     bool wholeDocumentRead = true;
@@ -576,15 +668,21 @@ std::optional<LargeStartTags> StartTagScan::run()
 std::optional<LargeStartTags> StartTagScan::finish(bool wholeDocumentRead)
 {
     const bool declarationsTakeable = wholeDocumentRead && entities_ == EntityReferences::Allowed;
-    std::erase_if(result_.tags_, [&](LargeStartTag& tag) {
-        bool taken = false;
-        for (StartTagItem& item : tag.items) {
+    for (LargeStartTag& tag : result_.tags_)
+        for (StartTagItem& item : tag.items)
             if (item.kind == StartTagItem::Kind::Declaration && item.owner == StartTagItem::Owner::Scan &&
-                (!declarationsTakeable || resolvedByParser_.contains(item.name.localName)))
+                (!declarationsTakeable ||
+                 (!item.name.localName.empty() && resolvedByParser_.contains(item.name.localName))))
                 item.owner = StartTagItem::Owner::Parser;
-            taken = taken || item.owner == StartTagItem::Owner::Scan;
-        }
-        return !taken;
+    for (const ElementBinding& element : elementBindings_) {
+        const StartTagItem& declaration = result_.tags_[element.declared.tag].items[element.declared.item];
+        if (declaration.owner == StartTagItem::Owner::Scan)
+            result_.tags_[element.tag].elementNamespace = declaration.value;
+    }
+    std::erase_if(result_.tags_, [](const LargeStartTag& tag) {
+        return !tag.elementNamespace && std::none_of(tag.items.begin(), tag.items.end(), [](const StartTagItem& item) {
+            return item.owner == StartTagItem::Owner::Scan;
+        });
     });
     if (result_.tags_.empty())
         return std::nullopt;
@@ -615,7 +713,16 @@ std::optional<LargeStartTags> StartTagScan::finish(bool wholeDocumentRead)
 
 std::optional<LargeStartTags> LargeStartTags::find(std::string_view text)
 {
-    return StartTagScan(text).run();
+    StartTagScan scan(text, StartTagScan::ElementNames::ResolvedByParser);
+    std::optional<LargeStartTags> found = scan.run();
+    if (!scan.costlyLookups())
+        return found;
+    return StartTagScan(text, StartTagScan::ElementNames::ResolvedByScan).run();
+}
+
+const LargeStartTag* LargeStartTags::tagBeingRead(std::size_t offset) const
+{
+    return next_ < tags_.size() && tags_[next_].end == offset ? &tags_[next_] : nullptr;
 }
 
 const LargeStartTag* LargeStartTags::tagEndingAt(std::size_t offset)

@@ -1,18 +1,21 @@
 #pragma once
 // OPTIMIZATION: libxml2 2.9 checks each attribute of a start tag against
 // every earlier one, and each namespace declaration against the tag's
-// earlier ones: a tag of 100,000 attributes costs seconds. Before parsing,
-// one linear scan finds the start tags with many attributes and takes out of
-// the text libxml2 reads those it fully understands (each of their
-// characters becomes a space; line breaks stay, so every later line is
-// unchanged); the reader hands them to the tree builder itself, checked for
-// duplicates and resolved against the declarations in scope by hash, in the
-// order libxml2 would have given them. Whatever is unusual (entities other
-// than the predefined ones, a duplicate, odd names or namespaces, a
-// document with attribute-list declarations) stays in the text for libxml2,
-// and libxml2's own path stays the reference: when it does not see a start
-// tag where the scan saw one, the document is parsed again whole, as it
-// stands.
+// earlier ones, and looks a prefix up by reading the declarations in scope
+// from the innermost out: a tag of 100,000 attributes, or an element under
+// 100,000 declarations, costs seconds. Before parsing, one linear scan finds
+// the start tags with many attributes (in a document of many declarations,
+// every start tag) and takes out of the text libxml2 reads the items it
+// fully understands (each of their characters becomes a space; line breaks
+// stay, so every later line is unchanged); the reader hands them to the
+// tree builder itself, checked for duplicates and resolved against the
+// declarations in scope by hash, in the order libxml2 would have given
+// them, and gives the elements whose declarations it took their namespaces.
+// Whatever is unusual (entities other than the predefined ones, a
+// duplicate, odd names or namespaces, a document with attribute-list
+// declarations) stays in the text for libxml2, and libxml2's own path stays
+// the reference: when it does not see a start tag where the scan saw one,
+// the document is parsed again whole, as it stands.
 
 #include "render/xml/tree_builder.h"
 
@@ -46,6 +49,9 @@ struct StartTagItem {
 struct LargeStartTag {
     std::size_t end = 0;  // where its ">" or "/>" starts in the parsed text
     std::vector<StartTagItem> items;
+    // The element's namespace, where the declaration that binds it was
+    // taken (libxml2 then finds none, or an outer one).
+    std::optional<std::string_view> elementNamespace;
 };
 
 class LargeStartTags {
@@ -64,6 +70,8 @@ public:
     // of the text; null for a tag the scan left alone. Tags come in
     // order: passing over one means libxml2 did not read it as a start tag.
     const LargeStartTag* tagEndingAt(std::size_t offset);
+    // The next tag, if libxml2 is reading it and stands at `offset`.
+    const LargeStartTag* tagBeingRead(std::size_t offset) const;
     // libxml2 stopped reading at `offset` (the end of the text when it
     // read it all).
     void stoppedAt(std::size_t offset);

@@ -249,10 +249,12 @@ void onStartElement(void* context, const xmlChar* localName, const xmlChar* pref
         const xmlChar* const* at = attributes + 5 * i;
         parsed[i] = {{view(at[0]), view(at[1]), view(at[2])}, view(at[3], static_cast<int>(at[4] - at[3]))};
     }
+    std::string_view namespaceUri = view(uri);
     if (state.largeTags && parser == state.parser) {
         if (const LargeStartTag* tag =
                 state.largeTags->tagEndingAt(static_cast<std::size_t>(xmlByteConsumed(parser)))) {
             addTakenItems(*tag, declarations, parsed);
+            namespaceUri = tag->elementNamespace.value_or(namespaceUri);
         } else if (state.largeTags->mismatched()) {
             // The document is parsed again as it stands.
             state.builder.stop();
@@ -260,7 +262,7 @@ void onStartElement(void* context, const xmlChar* localName, const xmlChar* pref
             return;
         }
     }
-    state.builder.startElement({view(localName), view(prefix), view(uri)}, declarations, parsed);
+    state.builder.startElement({view(localName), view(prefix), namespaceUri}, declarations, parsed);
 }
 
 void onEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
@@ -304,6 +306,12 @@ void onError(void* context, xmlErrorPtr error)
     constexpr std::size_t kKeptErrors = 100;
     if (state.builder.stopped() || (state.errors.size() >= kKeptErrors && error->level != XML_ERR_FATAL))
         return;
+    // The element's prefix is bound by a declaration taken out of libxml2's
+    // text: the reader resolves it.
+    if (error->code == XML_NS_ERR_UNDEFINED_NAMESPACE && !error->str3 && state.largeTags && parser == state.parser)
+        if (const LargeStartTag* tag = state.largeTags->tagBeingRead(static_cast<std::size_t>(xmlByteConsumed(parser))))
+            if (tag->elementNamespace)
+                return;
     XmlError reported;
     reported.severity = error->level == XML_ERR_WARNING ? XmlError::Severity::Warning
                         : error->level == XML_ERR_FATAL ? XmlError::Severity::Fatal
