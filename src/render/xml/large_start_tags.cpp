@@ -258,7 +258,9 @@ struct NameAndUriHash {
 }  // namespace
 
 // One pass over the document: its markup as libxml2 reads it, the
-// namespace declarations in scope, and the items of each large start tag.
+// namespace declarations in scope, the items of each large start tag (of
+// every start tag where the scan resolves element names), and the steps
+// libxml2's lookups of names will take.
 class StartTagScan {
 public:
     // Who resolves the names of elements.
@@ -334,9 +336,9 @@ private:
     std::vector<ElementBinding> elementBindings_;
     LargeStartTags result_;
     std::vector<WrittenItem> items_;  // of the tag being read
-    // Each prefix's bindings, innermost last (nothing for one the scan
-    // cannot read); the prefixes bound, in order; where each open
-    // element's start in that list.
+    // Each prefix's bindings (the default namespace's under
+    // kDefaultNamespace), innermost last; the prefixes bound, in order, as
+    // libxml2 stacks them; where each open element's start in that list.
     std::unordered_map<std::string_view, std::vector<Declared>> bindings_;
     std::vector<std::string_view> bound_;
     std::vector<std::size_t> scopes_;
