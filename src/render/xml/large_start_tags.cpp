@@ -314,7 +314,7 @@ private:
     bool mayHoldLargeTag() const;
     bool isXml10() const;
     std::optional<std::size_t> after(std::string_view end, std::size_t from) const;
-    std::optional<std::size_t> skipDoctype(std::size_t at) const;
+    std::optional<std::size_t> skipDoctype(std::size_t at);
     std::size_t nameEnd(std::size_t at) const;
     std::optional<std::size_t> readStartTag(std::size_t at);
 
@@ -332,6 +332,9 @@ private:
     std::string_view text_;
     ElementNames elementNames_;
     EntityReferences entities_ = EntityReferences::Allowed;
+    // Whether an entity's text may hold markup, which libxml2 parses in the
+    // scope of the declarations where it is referred to.
+    bool entityMarkup_ = false;
     std::size_t lookupSteps_ = 0;  // libxml2's, over the names read
     std::vector<ElementBinding> elementBindings_;
     LargeStartTags result_;
@@ -382,8 +385,10 @@ std::optional<std::size_t> StartTagScan::after(std::string_view end, std::size_t
 }
 
 // From within "<!DOCTYPE" to after its ">": quoted literals, and in the
-// internal subset comments and processing instructions, may hold ">".
-std::optional<std::size_t> StartTagScan::skipDoctype(std::size_t at) const
+// internal subset comments and processing instructions, may hold ">". Notes
+// whether an entity may hold markup: a literal of the internal subset with
+// "<" or a reference in it, or any parameter entity.
+std::optional<std::size_t> StartTagScan::skipDoctype(std::size_t at)
 {
     bool inSubset = false;
     while (at < text_.size()) {
@@ -395,6 +400,8 @@ std::optional<std::size_t> StartTagScan::skipDoctype(std::size_t at) const
             next = after("?>", at + 2);
         else if (rest[0] == '"' || rest[0] == '\'')
             next = after(rest.substr(0, 1), at + 1);
+        else if (inSubset && rest[0] == '%')
+            entityMarkup_ = true;
         else if (rest[0] == '[' && !inSubset)
             inSubset = true;
         else if (rest[0] == ']' && inSubset)
@@ -403,6 +410,8 @@ std::optional<std::size_t> StartTagScan::skipDoctype(std::size_t at) const
             return at + 1;
         if (!next)
             return std::nullopt;
+        if (inSubset && (rest[0] == '"' || rest[0] == '\''))
+            entityMarkup_ = entityMarkup_ || rest.substr(0, *next - at).find_first_of("<&%") != rest.npos;
         at = *next;
     }
     return std::nullopt;
@@ -669,7 +678,7 @@ std::optional<LargeStartTags> StartTagScan::run()
 // taken.
 std::optional<LargeStartTags> StartTagScan::finish(bool wholeDocumentRead)
 {
-    const bool declarationsTakeable = wholeDocumentRead && entities_ == EntityReferences::Allowed;
+    const bool declarationsTakeable = wholeDocumentRead && !entityMarkup_;
     for (LargeStartTag& tag : result_.tags_)
         for (StartTagItem& item : tag.items)
             if (item.kind == StartTagItem::Kind::Declaration && item.owner == StartTagItem::Owner::Scan &&
