@@ -186,7 +186,24 @@ TEST(XmlReader, ExternalEntitiesAndDtdsAreNeverRead)
                           "<p title='&ext;'>z</p></body></html>");
     const morvane::render::PageText text = morvane::render::renderBodyText(page);
     ASSERT_TRUE(text.loaded) << text.error;
-    EXPECT_EQ(text.text, "xy\n\nz");
+    // In an attribute value an external entity is an error, which ends the
+    // document, as in Chromium.
+    EXPECT_EQ(text.text, "xy");
+}
+
+// libxml2 copies a single byte of a predefined entity's text into an
+// attribute value: the HTML named references, two or three bytes each,
+// must come whole.
+TEST(XmlReader, XhtmlNamedReferencesInAttributeValuesComeWhole)
+{
+    const XmlDocument parsed = parseXmlDocument(
+        "<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Strict//EN' 'x'><html xmlns='http://www.w3.org/1999/xhtml'>"
+        "<body title='a&nbsp;b&eacute;c&hellip;&amp;&#233;'>&nbsp;&eacute;</body></html>");
+    ASSERT_TRUE(parsed.wellFormed());
+    const Element* body = parsed.document.body();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(attributesOf(body), "title=a\u00a0b\u00e9c\u2026&\u00e9 ");
+    EXPECT_EQ(body->firstChild()->asText()->data(), "\u00a0\u00e9");
 }
 
 // A browser gives these no body; the reader says so.

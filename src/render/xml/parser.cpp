@@ -57,12 +57,14 @@ struct ParseState {
     bool xhtmlEntities = false;
     // The entity handed back for an XHTML named reference or in place of
     // an external one: predefined, so that libxml2 inserts its text as it
-    // stands and parses nothing of it.
+    // stands and parses nothing of it; but in an attribute value, where
+    // libxml2 copies only the first byte of a predefined entity's text (its
+    // own five are one byte each), internal, whose text it copies whole.
     xmlEntity substitute{};
     std::array<xmlChar, 16> substituteText{};
     std::array<xmlChar, 64> substituteName{};
 
-    xmlEntityPtr substituteFor(std::string_view name, std::string_view text);
+    xmlEntityPtr substituteFor(xmlParserCtxtPtr context, std::string_view name, std::string_view text);
     // The column libxml2 gives for where `context` stands, in the
     // document's own characters.
     int columnOf(xmlParserCtxtPtr context) const;
@@ -102,7 +104,7 @@ bool ParseState::mayExpand(void* context, std::size_t length)
     return false;
 }
 
-xmlEntityPtr ParseState::substituteFor(std::string_view name, std::string_view text)
+xmlEntityPtr ParseState::substituteFor(xmlParserCtxtPtr context, std::string_view name, std::string_view text)
 {
     if (name.size() >= substituteName.size() || text.size() >= substituteText.size())
         return nullptr;
@@ -112,7 +114,8 @@ xmlEntityPtr ParseState::substituteFor(std::string_view name, std::string_view t
     std::copy(text.begin(), text.end(), substituteText.begin());
     substitute = xmlEntity{};
     substitute.type = XML_ENTITY_DECL;
-    substitute.etype = XML_INTERNAL_PREDEFINED_ENTITY;
+    substitute.etype =
+        context->instate == XML_PARSER_ATTRIBUTE_VALUE ? XML_INTERNAL_GENERAL_ENTITY : XML_INTERNAL_PREDEFINED_ENTITY;
     substitute.name = substituteName.data();
     substitute.content = substituteText.data();
     substitute.orig = substituteText.data();
@@ -150,13 +153,18 @@ xmlEntityPtr onGetEntity(void* context, const xmlChar* name)
     if (xmlEntityPtr predefined = xmlGetPredefinedEntity(name))
         return predefined;
     if (xmlEntityPtr declared = xmlSAX2GetEntity(context, name)) {
-        if (declared->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY || declared->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY)
-            return state.substituteFor(view(name), {});
+        // In an attribute value, libxml2 reports an external entity as the
+        // error it is there, before it would read anything.
+        if (declared->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY ||
+            declared->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY)
+            return static_cast<xmlParserCtxtPtr>(context)->instate == XML_PARSER_ATTRIBUTE_VALUE
+                       ? declared
+                       : state.substituteFor(static_cast<xmlParserCtxtPtr>(context), view(name), {});
         return state.mayExpand(context, static_cast<std::size_t>(std::max(declared->length, 0))) ? declared : nullptr;
     }
     if (state.xhtmlEntities)
         if (const std::optional<std::string_view> text = xhtmlEntityText(view(name)))
-            return state.substituteFor(view(name), *text);
+            return state.substituteFor(static_cast<xmlParserCtxtPtr>(context), view(name), *text);
     return nullptr;
 }
 
