@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -150,6 +155,45 @@ TEST(NodeArena, RefusesToGrowPastItsBound)
         dom::TreeTooLarge);
     EXPECT_GT(taken, kBound - 1024 * 1024);
     EXPECT_LE(taken, kBound);
+}
+
+// Where address space is limited (ulimit -v, a cluster job's limits), a
+// document still gets a region, as large as the limit leaves, and its tree
+// is bounded by that. Run in a child process, whose limit goes with it.
+TEST(NodeArena, TakesTheRegionALimitedAddressSpaceLeaves)
+{
+    constexpr std::size_t kRoom = 256 * 1024 * 1024;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::size_t pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%zu", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlimit limit{pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + kRoom, RLIM_INFINITY};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(2);
+        std::size_t taken = 0;
+        try {
+            dom::NodeArena arena;
+            static_cast<char*>(arena.allocate(1000))[999] = 'x';
+            for (;;) {
+                arena.allocate(1024 * 1024);
+                taken += 1024 * 1024;
+            }
+        } catch (const dom::TreeTooLarge&) {
+            _exit(taken >= 16 * 1024 * 1024 && taken < kRoom ? 0 : 3);
+        } catch (const std::bad_alloc&) {
+            _exit(4);
+        }
+        _exit(5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no limit set, 3: a region of the wrong size, 4: no region";
 }
 
 TEST(Document, AttributesKeepTheirNamespaceAndOrder)

@@ -78,6 +78,9 @@ struct KeptRegion {
 };
 thread_local KeptRegion keptRegion;
 
+// The least region reserved where address space is limited.
+constexpr std::size_t kSmallestRegion = 16 * 1024 * 1024;
+
 NodeArena::Region reserve(std::size_t size)
 {
     NodeArena::Region& kept = keptRegion.region;
@@ -85,18 +88,26 @@ NodeArena::Region reserve(std::size_t size)
         reuse(kept);
         return std::exchange(kept, {});
     }
+    if (kept.base)
+        unmap(std::exchange(kept, {}));
     // Address space only: nothing counts against memory until committed.
-    void* base = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (base == MAP_FAILED)
-        throw std::bad_alloc();
-    return {static_cast<char*>(base), size, 0};
+    // Where a limit on it (ulimit -v, a cluster's job limits) leaves less,
+    // the region is as large as it allows, and so is the tree.
+    for (;;) {
+        void* base = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (base != MAP_FAILED)
+            return {static_cast<char*>(base), size, 0};
+        if (size <= kSmallestRegion)
+            throw std::bad_alloc();
+        size = std::max(kSmallestRegion, roundUp(size / 2, kCommitUnit));
+    }
 }
 
 }  // namespace
 
 const char* TreeTooLarge::what() const noexcept
 {
-    return "the document's tree would take more than 1.25 GiB";
+    return "the document's tree would take more than its bound";
 }
 
 NodeArena::NodeArena(std::size_t maxBytes) : maxBytes_(maxBytes)
@@ -151,6 +162,8 @@ void NodeArena::commit(std::size_t end)
         throw TreeTooLarge();
     if (!region_.base)
         region_ = reserve(roundUp(maxBytes_, kCommitUnit));
+    if (end > region_.size)
+        throw TreeTooLarge();
     if (end <= region_.committed)
         return;
     const std::size_t step = std::clamp(region_.committed, kCommitUnit, kLargestCommit);

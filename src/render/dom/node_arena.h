@@ -22,7 +22,8 @@
 
 namespace morvane::render::dom {
 
-// Thrown when a document's tree would take more than NodeArena::kMaxBytes.
+// Thrown when a document's tree would take more than its arena allows:
+// NodeArena::kMaxBytes, or less where address space is limited.
 class TreeTooLarge : public std::bad_alloc {
 public:
     const char* what() const noexcept override;
