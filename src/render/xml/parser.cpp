@@ -270,7 +270,11 @@ void onStartElement(void* context, const xmlChar* localName, const xmlChar* pref
             return;
         }
     }
-    state.builder.startElement({view(localName), view(prefix), namespaceUri}, declarations, parsed);
+    if (state.builder.startElement({view(localName), view(prefix), namespaceUri}, declarations, parsed) ==
+        TreeBuilder::ElementOutcome::EndsDocument) {
+        state.stop();
+        xmlStopParser(parser);
+    }
 }
 
 void onEndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*)

@@ -1,5 +1,7 @@
 #include "render/xml/tree_builder.h"
 
+#include <algorithm>
+
 namespace morvane::render::xml {
 
 namespace {
@@ -39,11 +41,18 @@ void TreeBuilder::doctype(std::string_view name, std::string_view publicId, std:
         append(document_.createDocumentType(name, publicId, systemId));
 }
 
-void TreeBuilder::startElement(const XmlName& name, std::span<const NamespaceDeclaration> declarations,
-                               std::span<const XmlAttribute> attributes)
+TreeBuilder::ElementOutcome TreeBuilder::startElement(const XmlName& name,
+                                                      std::span<const NamespaceDeclaration> declarations,
+                                                      std::span<const XmlAttribute> attributes)
 {
     if (stopped_)
-        return;
+        return ElementOutcome::Made;
+    if (std::any_of(attributes.begin(), attributes.end(), [](const XmlAttribute& attribute) {
+            return !attribute.name.prefix.empty() && attribute.name.namespaceUri.empty();
+        })) {
+        openText_ = nullptr;  // closed by this tag, so kept
+        return ElementOutcome::EndsDocument;
+    }
     const names::Namespace ns = names::namespaceOfUri(name.namespaceUri);
     sawKnownNamespace_ = sawKnownNamespace_ || ns != names::Namespace::Other;
     dom::Element* element =
@@ -63,6 +72,7 @@ void TreeBuilder::startElement(const XmlName& name, std::span<const NamespaceDec
     } else {
         open_.push_back(element);
     }
+    return ElementOutcome::Made;
 }
 
 void TreeBuilder::endElement()

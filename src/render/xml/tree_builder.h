@@ -40,9 +40,14 @@ public:
 
     void doctype(std::string_view name, std::string_view publicId, std::string_view systemId);
     // The declarations become the element's first attributes, in the
-    // XMLNS namespace, as the DOM keeps them.
-    void startElement(const XmlName& name, std::span<const NamespaceDeclaration> declarations,
-                      std::span<const XmlAttribute> attributes);
+    // XMLNS namespace, as the DOM keeps them. An attribute whose prefix no
+    // declaration binds is no name the DOM admits: a browser ends the
+    // document before such an element, keeping the text before it, and
+    // reports nothing. startElement then makes nothing and returns
+    // EndsDocument, for the caller to stop.
+    enum class ElementOutcome : bool { Made, EndsDocument };
+    ElementOutcome startElement(const XmlName& name, std::span<const NamespaceDeclaration> declarations,
+                                std::span<const XmlAttribute> attributes);
     void endElement();
     // Adjacent runs of text make one text node.
     void characters(std::string_view text);
