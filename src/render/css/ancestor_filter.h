@@ -5,6 +5,7 @@
 
 #include "render/ascii.h"
 #include "render/css/computed_style.h"
+#include "render/css/element.h"
 #include "render/css/selector.h"
 #include "render/dom/node.h"
 
@@ -49,7 +50,7 @@ void forEachFeatureHash(const dom::Element* element, bool quirksMode, Visit&& vi
             continue;
         if (equalsIgnoringAsciiCase(a.localName(), "id") && !a.value().empty()) {
             visit(featureHash(FeatureKind::Id, a.value(), quirksMode));
-        } else if (equalsIgnoringAsciiCase(a.localName(), "class")) {
+        } else if (equalsIgnoringAsciiCase(a.localName(), "class") && readsClassAndStyle(element)) {
             anyAsciiWhitespaceToken(a.value(), [&](std::string_view name) {
                 visit(featureHash(FeatureKind::Class, name, quirksMode));
                 return false;

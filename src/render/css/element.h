@@ -48,6 +48,15 @@ inline std::string_view attributeValue(const Element* element, names::AttributeI
     return attribute ? attribute->value() : std::string_view();
 }
 
+// Whether the element's class and style attributes style it. Chromium reads
+// them on HTML, SVG and MathML elements only: an element of another
+// namespace (an XML document's own vocabulary) is still selected by its id
+// and its other attributes.
+inline bool readsClassAndStyle(const Element* element)
+{
+    return element->ns() != names::Namespace::Other;
+}
+
 // Whether the element is the document element (its parent is the document).
 inline bool isDocumentElement(const Element* element)
 {

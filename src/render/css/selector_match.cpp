@@ -366,7 +366,7 @@ bool Matcher::matchSimple(const SimpleSelector& s, const Element* e, const Eleme
         return quirksMode_ ? equalsIgnoringAsciiCase(id->value(), s.name) : id->value() == s.name;
     }
     case SimpleSelector::Kind::Class: {
-        const dom::Attribute* cls = findAttribute(e, AttributeId::Class);
+        const dom::Attribute* cls = readsClassAndStyle(e) ? findAttribute(e, AttributeId::Class) : nullptr;
         return cls && containsToken(cls->value(), s.name, quirksMode_);
     }
     case SimpleSelector::Kind::Attribute: return matchAttribute(s, e);

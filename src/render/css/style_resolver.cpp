@@ -315,14 +315,15 @@ struct StyleAttributes {
 
     explicit StyleAttributes(const Element* element)
     {
+        const bool classAndStyle = readsClassAndStyle(element);
         for (const dom::Attribute& a : element->attributes()) {
             if (!a.prefix().empty())
                 continue;
             if (!id && equalsIgnoringAsciiCase(a.localName(), "id"))
                 id = &a;
-            else if (!classes && equalsIgnoringAsciiCase(a.localName(), "class"))
+            else if (!classes && classAndStyle && equalsIgnoringAsciiCase(a.localName(), "class"))
                 classes = &a;
-            else if (!style && equalsIgnoringAsciiCase(a.localName(), "style"))
+            else if (!style && classAndStyle && equalsIgnoringAsciiCase(a.localName(), "style"))
                 style = &a;
         }
     }

@@ -225,8 +225,9 @@ void shapeMathBox(Box& box)
         box.content = ChildContent::MathLayout;
 }
 
-// An HTML element's box, from its display.
-void shapeHtmlBox(Box& box)
+// The box of an HTML element, or of one of a namespace the engine does not
+// know, from its display.
+void shapeBoxByDisplay(Box& box)
 {
     const Display display = box.style.display;
     box.outer = outerBoxOf(display);
@@ -439,9 +440,9 @@ Box makeBox(const Element* element, const ComputedStyle& style, const Box* paren
     switch (element->ns()) {
     case names::Namespace::Svg: shapeSvgBox(box, parentContent); break;
     case names::Namespace::MathMl: shapeMathBox(box); break;
-    case names::Namespace::Other: break;  // an element of no namespace the engine knows: what its style gives
+    case names::Namespace::Other: shapeBoxByDisplay(box); break;
     case names::Namespace::Html:
-        shapeHtmlBox(box);
+        shapeBoxByDisplay(box);
         if (isRowOrCellAsBlock(element, style.display, box.style.display))
             box.requiredBreaks = 0;
         applyElementRules(box, parentContent);
