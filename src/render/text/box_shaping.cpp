@@ -326,11 +326,21 @@ bool holdsFirstLine(const Box& box)
     return hasTrait(box.style.display, css::FlowContainer);
 }
 
+// Chromium: an SVG element other than <svg> has a box only inside another
+// SVG element (an XML document can put one anywhere).
+bool hasSvgParentIfNeeded(const Element* element)
+{
+    if (element->tag() == Tag::Svg)
+        return true;
+    const Element* parent = element->parentElement();
+    return parent && parent->ns() == names::Namespace::Svg;
+}
+
 ChildBox childBoxIn(const Box& parent, const Element* child, bool& firstTaken)
 {
     if (isFormInTable(parent.node, child) || isEmbedWithoutResource(child))
         return ChildBox::None;
-    if (child->ns() == names::Namespace::Svg && !passesConditionalProcessing(child))
+    if (child->ns() == names::Namespace::Svg && (!passesConditionalProcessing(child) || !hasSvgParentIfNeeded(child)))
         return ChildBox::None;
     switch (parent.content) {
     case ChildContent::Nothing:
