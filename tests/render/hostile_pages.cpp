@@ -689,6 +689,10 @@ std::vector<HostilePage> xmlPages(double scale)
             // One element of many attributes, namespace declarations, or both.
             xmlBody("attributes-" + n, "<div" + numberedItems(" a#=\"v#\"", count) + ">x</div>"),
             xmlBody("declarations-" + n, "<div" + numberedItems(" xmlns:p#=\"urn:x:#\"", count) + ">x</div>"),
+            // The same in a document that declares another element's attributes.
+            {"xml-attribute-lists-" + n,
+             {{"index.xhtml", "<!DOCTYPE html [<!ATTLIST p class CDATA \"note\">]>" + kXhtmlRoot + "<div" +
+                                  numberedItems(" a#=\"v#\"", count) + ">x</div></body></html>"}}},
             xmlBody("declared-attributes-" + n,
                     "<div" + numberedItems(" xmlns:p#=\"urn:x:#\" p#:a=\"v&amp;#\"", count) + ">x</div>"),
             // Each attribute in the same namespace under its own prefix.

@@ -148,6 +148,14 @@ TEST(XmlManyAttributes, ReadAsLibxmlAloneReadsThem)
          "<!DOCTYPE r [<!ENTITY e '<n4:x/>'>]><r" + declarations() + ">&e;</r>"},
         {"attribute-list declarations",
          "<!DOCTYPE r [<!ATTLIST r a CDATA 'dflt' f3 NMTOKEN #IMPLIED>]><r f3=' v '" + filler() + ">t</r>"},
+        {"attribute-list declarations of other elements",
+         "<!DOCTYPE r [<!ATTLIST q a CDATA 'dflt' f3 NMTOKEN #IMPLIED><!ATTLIST p:e f4 ID #IMPLIED>]><r "
+         "xmlns:p='urn:p'><q f3=' v '" + filler() + "/><c f3=' v '" + filler() + "/><p:e f4=' i '" + filler() +
+             "/><e f4=' i '" + filler() + "/></r>"},
+        {"attribute-list declaring a namespace",
+         "<!DOCTYPE r [<!ATTLIST q xmlns:n1 CDATA #FIXED 'urn:fixed'>]><r><q><n1:a n1:b='1'" + filler() +
+             "/></q><c" + declarations() + "><n1:a/></c></r>"},
+        {"attribute-list declaration in a comment", "<!-- <!ATTLIST r a CDATA 'x'> --><r" + filler() + ">t</r>"},
         {"XHTML named references", "<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Strict//EN' 'x'><html xmlns='" +
                                        xhtml + "' a='&nbsp;&amp;'" + filler() + "><body>t</body></html>"},
         {"tags in a comment, a CDATA section, a PI",

@@ -315,6 +315,7 @@ private:
     bool isXml10() const;
     std::optional<std::size_t> after(std::string_view end, std::size_t from) const;
     std::optional<std::size_t> skipDoctype(std::size_t at);
+    void noteAttributeList(std::size_t at);
     std::size_t nameEnd(std::size_t at) const;
     std::optional<std::size_t> readStartTag(std::size_t at);
 
@@ -335,6 +336,13 @@ private:
     // Whether an entity's text may hold markup, which libxml2 parses in the
     // scope of the declarations where it is referred to.
     bool entityMarkup_ = false;
+    // The elements the internal subset declares attribute lists for: libxml2
+    // adds their defaults and normalizes their values by type, so their tags
+    // stay with it. A list that declares a namespace (a default xmlns
+    // attribute binds it for the element's whole subtree) leaves the whole
+    // document to libxml2.
+    std::unordered_set<std::string_view> attributeListElements_;
+    bool attributeListDeclaresNamespace_ = false;
     std::size_t lookupSteps_ = 0;  // libxml2's, over the names read
     std::vector<ElementBinding> elementBindings_;
     LargeStartTags result_;
@@ -402,6 +410,8 @@ std::optional<std::size_t> StartTagScan::skipDoctype(std::size_t at)
             next = after(rest.substr(0, 1), at + 1);
         else if (inSubset && rest[0] == '%')
             entityMarkup_ = true;
+        else if (inSubset && rest.starts_with("<!ATTLIST"))
+            noteAttributeList(at + 9);
         else if (rest[0] == '[' && !inSubset)
             inSubset = true;
         else if (rest[0] == ']' && inSubset)
@@ -415,6 +425,27 @@ std::optional<std::size_t> StartTagScan::skipDoctype(std::size_t at)
         at = *next;
     }
     return std::nullopt;
+}
+
+// From after "<!ATTLIST": notes the element it declares attributes for, and
+// whether it declares a namespace. The subset's own scan goes on inside it.
+void StartTagScan::noteAttributeList(std::size_t at)
+{
+    while (at < text_.size() && isSpace(text_[at]))
+        ++at;
+    const std::size_t nameStart = at;
+    at = nameEnd(at);
+    attributeListElements_.insert(text_.substr(nameStart, at - nameStart));
+    std::size_t end = at;
+    while (end < text_.size() && text_[end] != '>') {
+        if (text_[end] == '"' || text_[end] == '\'') {
+            const std::size_t close = text_.find(text_[end], end + 1);
+            end = close == text_.npos ? text_.size() : close;
+        }
+        ++end;
+    }
+    attributeListDeclaresNamespace_ =
+        attributeListDeclaresNamespace_ || text_.substr(at, end - at).find("xmlns") != text_.npos;
 }
 
 // A name runs to a space or to the next character of markup.
@@ -529,14 +560,15 @@ std::optional<std::size_t> StartTagScan::readStartTag(std::size_t at)
         item.end = pos = close + 1;
         items_.push_back(item);
     }
-    const bool recorded = elementNames_ == ElementNames::ResolvedByScan || items_.size() >= kManyItems;
+    const bool listed = attributeListElements_.contains(elementName);
+    const bool recorded = !listed && (elementNames_ == ElementNames::ResolvedByScan || items_.size() >= kManyItems);
     const std::size_t tag = result_.tags_.size();
     openScope();
     declare(recorded ? tag : kNoTag);
     const WrittenName element(elementName);
     const Binding binding = bindingOf(element.prefixed ? element.prefix : kDefaultNamespace);
     countLookup(binding);
-    if (elementNames_ == ElementNames::ResolvedByScan && !element.odd()) {
+    if (elementNames_ == ElementNames::ResolvedByScan && !element.odd() && !listed) {
         // A binding the scan cannot read stays in libxml2's text, which
         // then resolves the name as it stands.
         if (binding.state == Binding::State::Bound && binding.declared.tag != kNoTag)
@@ -642,7 +674,7 @@ std::optional<LargeStartTags> StartTagScan::run()
 {
     if ((elementNames_ == ElementNames::ResolvedByParser && !mayHoldLargeTag() &&
          occurrences(text_, "xmlns") < kSomeDeclarations) ||
-        text_.find("<!ATTLIST") != text_.npos || !isXml10())
+        !isXml10())
         return std::nullopt;
     entities_ = text_.find("<!ENTITY") == text_.npos ? EntityReferences::Allowed : EntityReferences::NotAllowed;
     bool wholeDocumentRead = true;
@@ -669,6 +701,8 @@ std::optional<LargeStartTags> StartTagScan::run()
         }
         at = *next;
     }
+    if (attributeListDeclaresNamespace_)
+        return std::nullopt;
     return finish(wholeDocumentRead);
 }
 

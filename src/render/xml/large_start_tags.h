@@ -12,8 +12,9 @@
 // declarations in scope by hash, in the order libxml2 would have given
 // them, and gives the elements whose declarations it took their namespaces.
 // Whatever is unusual (entities other than the predefined ones, a
-// duplicate, odd names or namespaces, a document with attribute-list
-// declarations) stays in the text for libxml2, and libxml2's own path stays
+// duplicate, odd names or namespaces, the tags of elements that
+// attribute-list declarations name, a document whose attribute lists declare
+// namespaces) stays in the text for libxml2, and libxml2's own path stays
 // the reference: when it does not see a start tag where the scan saw one,
 // the document is parsed again whole, as it stands.
 
