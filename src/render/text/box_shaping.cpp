@@ -240,15 +240,13 @@ void shapeBoxByDisplay(Box& box)
     box.requiredBreaks = requiredBreaksOf(box.outer);
 }
 
-// Columns have no boxes for their children, nor has a box with
-// content-visibility: hidden where it applies (CSS Contain 2: not to inline
-// boxes, tables, table parts other than cells, or ruby; Chromium: nor to a
-// caption, but to every SVG box and every MathML block).
-bool hidesChildren(const Box& box)
+// A box with content-visibility: hidden has no boxes for its children where
+// it applies (CSS Contain 2: not to inline boxes, tables, table parts other
+// than cells, or ruby; Chromium: nor to a caption, but to every SVG box and
+// every MathML block).
+bool skipsContents(const Box& box)
 {
     const Display display = box.style.display;
-    if (hasTrait(display, css::ChildrenUnrendered))
-        return true;
     if (box.style.contentVisibility != css::ContentVisibility::Hidden)
         return false;
     if (tablePartOf(display) == TablePart::Cell || box.node->ns() == names::Namespace::Svg)
@@ -460,9 +458,11 @@ Box makeBox(const Element* element, const ComputedStyle& style, const Box* paren
             box.listBox = parent->listBox;  // a group shows its options as its list does
         break;
     }
-    if (hidesChildren(box)) {
+    if (skipsContents(box)) {
         box.content = ChildContent::Nothing;
         box.contentsSkipped = true;
+    } else if (hasTrait(box.style.display, css::ChildrenUnrendered)) {
+        box.content = ChildContent::Nothing;  // columns: their own breaks only
     }
     if (element->isHtml()) {
         box.setsFirstLetter = setsFirstLetter(box);

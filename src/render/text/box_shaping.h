@@ -50,7 +50,7 @@ struct Box {
     bool dropsWhitespaceOnlyText = false;  // white-space-only text children have no box
     bool listBox = false;                  // OptionsOnly: in a list box, not a drop-down list
     bool outOfFlow = false;                // a float or absolutely positioned box
-    // Its children are skipped (columns, content-visibility: hidden).
+    // Its children are skipped (content-visibility: hidden).
     // Chromium: nor does innerText write its breaks and separators.
     bool contentsSkipped = false;
     bool setsFirstLetter = false;      // a block container with a ::first-letter text-transform
