@@ -5,6 +5,7 @@
 // itself, so 0 stands for none. It is only meaningful where it lies, so it
 // is never copied.
 
+#include <cassert>
 #include <cstdint>
 
 namespace morvane::render::dom {
@@ -23,7 +24,9 @@ public:
     }
     void set(T* target)
     {
-        offset_ = target ? static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(target) - here()) : 0;
+        const std::intptr_t distance = target ? reinterpret_cast<std::intptr_t>(target) - here() : 0;
+        assert(distance == static_cast<std::int32_t>(distance) && "a link's target lies in its arena");
+        offset_ = static_cast<std::int32_t>(distance);
     }
     explicit operator bool() const { return offset_ != 0; }
 
