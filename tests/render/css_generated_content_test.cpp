@@ -24,7 +24,8 @@ void PrintTo(const GeneratedCase& c, std::ostream* os)
     *os << c.name;
 }
 
-std::string describe(const std::shared_ptr<const GeneratedContent>& box, const dom::Element* element = nullptr)
+// `quoteDepth`: the quotes the boxes described before left open.
+std::string describe(const std::shared_ptr<const GeneratedContent>& box, const dom::Element* element, int& quoteDepth)
 {
     if (!box)
         return "-";
@@ -35,11 +36,17 @@ std::string describe(const std::shared_ptr<const GeneratedContent>& box, const d
     const CounterStyles styles;
     std::deque<std::string> storage;
     std::vector<GeneratedText> pieces;
-    appendGeneratedText(*box->content, element, counters, styles, storage, pieces);
+    appendGeneratedText(*box->content, element, counters, styles, storage, pieces, quoteDepth);
     std::string text;
     for (const GeneratedText& piece : pieces)
         text += piece.text;
     return computedValue(s, "display") + ":" + text;
+}
+
+std::string describe(const std::shared_ptr<const GeneratedContent>& box, const dom::Element* element = nullptr)
+{
+    int quoteDepth = 0;
+    return describe(box, element, quoteDepth);
 }
 
 class GeneratedContentTest : public ::testing::TestWithParam<GeneratedCase> {};
@@ -49,8 +56,9 @@ TEST_P(GeneratedContentTest, GivesBoxes)
     const GeneratedCase& c = GetParam();
     const StyledDocument doc(std::string("<!DOCTYPE html><style>") + c.css + "</style><body>" + c.body);
     const ComputedStyle& t = doc.byId("t");
-    EXPECT_EQ(describe(t.before, doc.elementById("t")), c.before) << c.css;
-    EXPECT_EQ(describe(t.after, doc.elementById("t")), c.after) << c.css;
+    int quoteDepth = 0;
+    EXPECT_EQ(describe(t.before, doc.elementById("t"), quoteDepth), c.before) << c.css;
+    EXPECT_EQ(describe(t.after, doc.elementById("t"), quoteDepth), c.after) << c.css;
 }
 
 const GeneratedCase kCases[] = {

@@ -27,6 +27,42 @@ void appendText(ContentValue& value, std::string_view text)
     value.items.back().text += text;
 }
 
+std::optional<ContentValue::Item::Kind> quoteKindOf(std::string_view keyword)
+{
+    using Kind = ContentValue::Item::Kind;
+    static constexpr std::pair<std::string_view, Kind> kQuotes[] = {
+        {"open-quote", Kind::OpenQuote},
+        {"close-quote", Kind::CloseQuote},
+        {"no-open-quote", Kind::NoOpenQuote},
+        {"no-close-quote", Kind::NoCloseQuote},
+    };
+    for (const auto& [name, kind] : kQuotes)
+        if (equalsIgnoringAsciiCase(keyword, name))
+            return kind;
+    return std::nullopt;
+}
+
+// https://www.w3.org/TR/css-content-3/#quote-values: the quotes of the
+// initial `quotes` value, the outermost pair and then the one every deeper
+// level uses. A close-quote with no quote open writes nothing.
+std::string_view quoteText(ContentValue::Item::Kind kind, int& depth)
+{
+    using Kind = ContentValue::Item::Kind;
+    switch (kind) {
+    case Kind::OpenQuote: return depth++ == 0 ? "\xE2\x80\x9C" : "\xE2\x80\x98";
+    case Kind::NoOpenQuote: ++depth; return {};
+    case Kind::CloseQuote:
+        if (depth == 0)
+            return {};
+        return --depth == 0 ? "\xE2\x80\x9D" : "\xE2\x80\x99";
+    case Kind::NoCloseQuote:
+        if (depth > 0)
+            --depth;
+        return {};
+    default: return {};
+    }
+}
+
 // https://www.w3.org/TR/css-lists-3/#counter-functions:
 // counter(<counter-name>, <counter-style>?) and
 // counters(<counter-name>, <string>, <counter-style>?), where a
@@ -89,12 +125,9 @@ std::optional<ContentValue> parseContentList(const TokenList& tokens, TokenRange
         case TokenType::String: appendText(content, t.value); break;
         case TokenType::Url: content.items.emplace_back().kind = ContentValue::Item::Kind::Image; break;
         case TokenType::Ident:
-            if (equalsIgnoringAsciiCase(t.value, "open-quote"))
-                appendText(content, "\xE2\x80\x9C");
-            else if (equalsIgnoringAsciiCase(t.value, "close-quote"))
-                appendText(content, "\xE2\x80\x9D");
-            else if (!equalsIgnoringAsciiCase(t.value, "no-open-quote") &&
-                     !equalsIgnoringAsciiCase(t.value, "no-close-quote"))
+            if (const auto quote = quoteKindOf(t.value))
+                content.items.emplace_back().kind = *quote;
+            else
                 return std::nullopt;
             break;
         case TokenType::Function: {
@@ -133,7 +166,7 @@ std::optional<ContentValue> parseContentList(const TokenList& tokens, TokenRange
 
 void appendGeneratedText(const ContentValue& content, const Element* element, const CounterScopes& counters,
                          const CounterStyles& styles, std::deque<std::string>& storage,
-                         std::vector<GeneratedText>& pieces)
+                         std::vector<GeneratedText>& pieces, int& quoteDepth)
 {
     std::vector<long long> values;
     for (const ContentValue::Item& item : content.items) {
@@ -143,6 +176,10 @@ void appendGeneratedText(const ContentValue& content, const Element* element, co
         case ContentValue::Item::Kind::Text: text = item.text; break;
         case ContentValue::Item::Kind::Attribute: text = attributeValue(element, item.text); break;
         case ContentValue::Item::Kind::Image: pieces.push_back({{}, false, true}); continue;
+        case ContentValue::Item::Kind::OpenQuote:
+        case ContentValue::Item::Kind::CloseQuote:
+        case ContentValue::Item::Kind::NoOpenQuote:
+        case ContentValue::Item::Kind::NoCloseQuote: text = quoteText(item.kind, quoteDepth); break;
         case ContentValue::Item::Kind::Counter:
         case ContentValue::Item::Kind::Counters: {
             if (!item.symbols && equalsIgnoringAsciiCase(item.styleName, "none"))

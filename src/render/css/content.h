@@ -24,7 +24,7 @@ struct CounterStyle;
 
 struct ContentValue {
     struct Item {
-        enum class Kind : std::uint8_t { Text, Attribute, Counter, Counters, Image };
+        enum class Kind : std::uint8_t { Text, Attribute, Counter, Counters, Image, OpenQuote, CloseQuote, NoOpenQuote, NoCloseQuote };
         Kind kind = Kind::Text;
         // Text: the literal; Attribute: the attribute's name, lowercase;
         // Counter(s): the counter's name; Image: nothing.
@@ -44,8 +44,10 @@ std::optional<ContentValue> parseContentList(const TokenList& tokens, TokenRange
 // `content`, into the element's attribute values and, for the counters in
 // scope as `styles` write them, into `storage`, so they live as long as all
 // three do. Empty pieces of text are left out; an image is a piece of its own.
+// `quoteDepth` is the nesting of quotes the boxes before this one in the
+// document opened and did not close; the quotes update it.
 void appendGeneratedText(const ContentValue& content, const dom::Element* element, const CounterScopes& counters,
                          const CounterStyles& styles, std::deque<std::string>& storage,
-                         std::vector<GeneratedText>& pieces);
+                         std::vector<GeneratedText>& pieces, int& quoteDepth);
 
 }  // namespace morvane::render::css

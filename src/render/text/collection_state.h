@@ -64,6 +64,7 @@ struct CollectionState {
     // Scratch for a generated box's text: its pieces, and the counters' text they view.
     std::vector<css::GeneratedText> generatedText;
     std::deque<std::string> counterText;
+    int quoteDepth = 0;  // the quotes generated boxes opened so far and did not close
 };
 
 // The line's pending space, if there is one, is held at this place in the

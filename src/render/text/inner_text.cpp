@@ -402,7 +402,8 @@ void collectGeneratedBox(Frame& owner, const css::GeneratedContent& box, Collect
     std::vector<css::GeneratedText>& text = state.generatedText;
     text.clear();
     state.counterText.clear();
-    css::appendGeneratedText(*box.content, owner.node, state.counters, state.counterStyles, state.counterText, text);
+    css::appendGeneratedText(*box.content, owner.node, state.counters, state.counterStyles, state.counterText, text,
+                             state.quoteDepth);
     state.counters.leaveBox();
     if (box.outOfFlow)
         return;  // the line around it stays whole
