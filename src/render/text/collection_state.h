@@ -40,6 +40,9 @@ struct CollectionState {
     TextBuilder builder;
     WhiteSpaceCollapser spaces;
     TransformContext transform;
+    // Whether the last text with a box ends inside a word, with no block
+    // started since (the ends of blocks do not count).
+    bool afterLetterInDocument = false;
     std::vector<TableState> tables{TableState{}};
     std::string scratch;
     // The builder holds the current line's pending space at its place (the

@@ -136,18 +136,24 @@ void enterElement(Frame& frame, CollectionState& state)
         state.spaces.separateFromZeroWidthSpace();
     if (isSvgTextBlock(frame))
         state.spaces.keepSegmentBreaksAtZeroWidthSpaces(true);
-    const bool afterLetter = state.transform.afterLetter;
+    const bool absolutelyPositioned = frame.outOfFlow && frame.style.floating == css::Float::None;
     switch (frame.outer) {
     case OuterBox::None:
     case OuterBox::Inline: break;
     case OuterBox::AtomicInline: enterAtomicInline(state); break;
     case OuterBox::BlockLevel:
-    case OuterBox::TableInternal: startNewLine(state); break;
+    case OuterBox::TableInternal:
+        startNewLine(state);
+        if (!absolutelyPositioned)
+            state.afterLetterInDocument = false;
+        break;
     }
     // Chromium: an absolutely positioned box's text goes on with the word
-    // before it (capitalize), as the text after it goes on with the box's.
-    if (frame.outOfFlow && frame.style.floating == css::Float::None)
-        state.transform.afterLetter = afterLetter;
+    // of the text before it (capitalize), even past the end of a block
+    // (though not past the start of one, a float's among them), as the text
+    // after it goes on with the box's.
+    if (absolutelyPositioned)
+        state.transform.afterLetter = state.afterLetterInDocument;
     if (visible && frame.requiredBreaks > 0)
         requireLineBreaks(state, frame.requiredBreaks);
     if (frame.setsFirstLetter)
@@ -296,6 +302,9 @@ void collectText(const Frame& parent, std::span<const css::GeneratedText> pieces
     state.scratch.clear();
     if (!pieces.empty() && breaksWord(pieces.back().text, true))
         state.transform.afterLetter = false;
+    // Only white space that collapses away at a line start has no box.
+    if (wroteSomething || state.spaces.hasPendingSpace())
+        state.afterLetterInDocument = state.transform.afterLetter;
     // A space still held back is this text's own unless the whole text was
     // spaces collapsing into an earlier one.
     if (state.spaces.hasPendingSpace() && (!hadPendingSpace || wroteSomething))
