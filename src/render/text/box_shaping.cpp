@@ -442,7 +442,11 @@ Box makeBox(const Element* element, const ComputedStyle& style, const Box* paren
     const std::optional<std::string_view> lang = parent ? css::declaredLanguage(element) : css::languageOf(element);
     box.language = lang ? caseLanguageOf(*lang) : parent ? parent->language : CaseLanguage::Default;
     box.style.display = usedDisplay(element, style);
-    box.outOfFlow = isOutOfFlow(element, style) && box.style.display != Display::Contents;
+    // Chromium: a float in a flex or grid container is an item like any
+    // other, and an absolutely positioned child ends the anonymous item of
+    // the text before it as one does.
+    box.outOfFlow = isOutOfFlow(element, style) && box.style.display != Display::Contents &&
+                    !(parent && parent->style.blockifiesChildren);
 
     const ChildContent parentContent = parent ? parent->content : ChildContent::Normal;
     switch (element->ns()) {
