@@ -62,6 +62,7 @@ struct Frame : Box {
     bool firstTaken = false;                             // SummaryOnly, SvgSwitch: the one child shown is past
     WhiteSpaceCollapser outerLine;                       // outOfFlow: the line around it, resumed on leaving
     bool outerSpaceHeld = false;                         // outOfFlow: that line's pending space is held
+    bool outerPendingSpaceVisible = true;                // outOfFlow: and whether its text is visible
     std::optional<css::TextTransform> outerFirstLetter;  // outOfFlow: the line's first letter, still to come
     std::optional<CollectionState::FirstLine> outerFirstLine;  // outOfFlow: the first line, still going on
     // The frame whose box lays out this one's children among the table
@@ -111,6 +112,7 @@ void enterElement(Frame& frame, CollectionState& state)
         // before the box's text if the line goes on (corpus page yahoo-4).
         holdPendingSpace(state);
         frame.outerSpaceHeld = state.spaceHeld;
+        frame.outerPendingSpaceVisible = state.pendingSpaceVisible;
         state.spaceHeld = false;
         frame.outerLine = state.spaces;
         state.spaces = WhiteSpaceCollapser{};
@@ -198,6 +200,7 @@ void leaveElement(const Frame& frame, CollectionState& state)
         // The line around the box goes on.
         state.spaces = frame.outerLine;
         state.spaceHeld = frame.outerSpaceHeld;
+        state.pendingSpaceVisible = frame.outerPendingSpaceVisible;
         state.firstLetter = frame.outerFirstLetter;
         state.firstLine = frame.outerFirstLine;
     }
