@@ -170,6 +170,19 @@ void enterElement(Frame& frame, CollectionState& state)
     }
 }
 
+// Chromium: an image with no source (none, or an empty one) shows its
+// alternative text in its box. innerText leaves that text out, but a word in
+// it goes on after the image (capitalize).
+std::string_view shownAlternativeText(const Frame& frame)
+{
+    if (!frame.node->is(Tag::Img))
+        return {};
+    if (const dom::Attribute* src = frame.node->findAttribute(names::AttributeId::Src); src && !src->value().empty())
+        return {};
+    const dom::Attribute* alt = frame.node->findAttribute("alt");
+    return alt ? alt->value() : std::string_view();
+}
+
 // Trailing breaks of an element's box (steps 8 and 9 again, after the children).
 void leaveElement(const Frame& frame, CollectionState& state)
 {
@@ -187,7 +200,10 @@ void leaveElement(const Frame& frame, CollectionState& state)
         switch (frame.outer) {
         case OuterBox::None:
         case OuterBox::Inline: break;
-        case OuterBox::AtomicInline: leaveAtomicInline(state); break;
+        case OuterBox::AtomicInline:
+            leaveAtomicInline(state);
+            passText(shownAlternativeText(frame), state.transform);
+            break;
         case OuterBox::BlockLevel:
         case OuterBox::TableInternal: startNewLine(state); break;
         }
