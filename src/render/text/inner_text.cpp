@@ -274,6 +274,7 @@ void collectText(const Frame& parent, std::span<const css::GeneratedText> pieces
                     [](const css::GeneratedText& piece) { return isWhitespaceOnly(piece.text); }))
         return;
     const bool hadPendingSpace = state.spaces.hasPendingSpace();
+    const bool afterLetterBefore = state.transform.afterLetter;
     const bool visible = source == TextSource::Node && isVisible(parent.style);
     bool wroteSomething = false;
     // Chromium: capitalize starts a word after white space in the text, even
@@ -321,6 +322,10 @@ void collectText(const Frame& parent, std::span<const css::GeneratedText> pieces
     state.scratch.clear();
     if (!pieces.empty() && breaksWord(pieces.back().text, true))
         state.transform.afterLetter = false;
+    // Chromium: white space that collapses away entirely, at a line start or
+    // into a space before it, has no box, so it starts no word.
+    if (!wroteSomething && (hadPendingSpace || !state.spaces.hasPendingSpace()))
+        state.transform.afterLetter = afterLetterBefore;
     // Only white space that collapses away at a line start has no box.
     if (wroteSomething || state.spaces.hasPendingSpace())
         state.afterLetterInDocument = state.transform.afterLetter;
