@@ -472,8 +472,9 @@ Box makeBox(const Element* element, const ComputedStyle& style, const Box* paren
         box.setsFirstLetter = setsFirstLetter(box);
         box.setsFirstLine = box.style.firstLineTextTransform.has_value() && holdsFirstLine(box);
     }
+    box.inInlineBox = parent && parent->childrenInInlineBox;
     box.childrenInInlineBox =
-        box.outer == OuterBox::Inline || (box.outer == OuterBox::None && parent && parent->childrenInInlineBox);
+        box.outer == OuterBox::Inline || (box.outer == OuterBox::None && box.inInlineBox);
     return box;
 }
 

@@ -57,6 +57,7 @@ struct Box {
     bool setsFirstLine = false;        // a block container with a ::first-line text-transform
     bool childrenInInlineBox = false;  // its children sit in an inline box (its own or, through
                                        // display: contents, an ancestor's)
+    bool inInlineBox = false;          // it sits in one: its parent's children do
     CaseLanguage language = CaseLanguage::Default;
 };
 

@@ -205,7 +205,15 @@ void leaveElement(const Frame& frame, CollectionState& state)
             passText(shownAlternativeText(frame), state.transform);
             break;
         case OuterBox::BlockLevel:
-        case OuterBox::TableInternal: startNewLine(state); break;
+        case OuterBox::TableInternal: {
+            // Chromium: the text after a block inside an inline box goes on
+            // with the block's last word (capitalize).
+            const bool afterLetter = state.transform.afterLetter;
+            startNewLine(state);
+            if (frame.inInlineBox)
+                state.transform.afterLetter = afterLetter;
+            break;
+        }
         }
     }
     if (writesBox(frame) && frame.requiredBreaks > 0)
