@@ -154,8 +154,11 @@ void enterElement(Frame& frame, CollectionState& state)
     // of the text before it (capitalize), even past the end of a block
     // (though not past the start of one, a float's among them), as the text
     // after it goes on with the box's.
+    // A list item's marker ending in a space comes first.
     if (absolutelyPositioned)
-        state.transform.afterLetter = state.afterLetterInDocument;
+        state.transform.afterLetter =
+            state.afterLetterInDocument &&
+            !(frame.style.display == Display::ListItem && frame.style.listMarkerEnd == css::ListMarkerEnd::Space);
     if (visible && frame.requiredBreaks > 0)
         requireLineBreaks(state, frame.requiredBreaks);
     if (frame.setsFirstLetter)
@@ -468,6 +471,7 @@ void collectGeneratedBox(Frame& owner, const css::GeneratedContent& box, Collect
         leaveAtomicInline(state);
     } else {
         startNewLine(state);
+        state.afterLetterInDocument = false;  // a block starts
         if (!text.empty())
             state.firstLetter.reset();  // an image takes the place of the first letter too
     }
