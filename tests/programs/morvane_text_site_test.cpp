@@ -63,12 +63,16 @@ protected:
     }
 
     // Writes each page (its path within the site, folders made as needed)
-    // as a paragraph holding its text.
+    // as a paragraph holding its text, dated an hour ago: file times come
+    // from clocks of different grain, so a result written just after a page
+    // may otherwise carry an earlier time than the page.
     void writePages(const Files& pages) const
     {
+        const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
         for (const auto& [name, text] : pages) {
             fs::create_directories((site_ / name).parent_path());
             folder_.write("site/" + name, "<p>" + text);
+            fs::last_write_time(site_ / name, anHourAgo);
         }
     }
 
