@@ -1,6 +1,7 @@
 #include "render/xml/large_start_tags.h"
 
 #include "render/names/element_kinds.h"
+#include "render/utf8.h"
 
 #include <libxml/uri.h>
 
@@ -114,25 +115,6 @@ std::size_t xmlCharacterLength(std::string_view text, std::size_t at)
     }
     const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
     return !overlong && isXmlCharacter(c) ? length : 0;
-}
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // Whether a value may refer to the predefined entities: not in a document
