@@ -185,4 +185,27 @@ TEST(TreeBuilder, NestedShadowHostsNestPastTheMaximumDepth)
     EXPECT_LT(nested, dom::kMaximumTreeDepth);
 }
 
+// A page parsed while its text is given back to the system as it is read
+// makes the tree the page makes kept whole: no node loses what it copies,
+// whatever crosses the stretches given back (long text, markup read again,
+// a table's fostered text, tokens longer than a stretch).
+TEST(TreeBuilder, ReleasingTheReadTextKeepsTheTree)
+{
+    std::string html = "<!DOCTYPE html><title>t</title><body>";
+    for (int i = 0; html.size() < 3'000'000; ++i) {
+        const std::string n = std::to_string(i);
+        html += "<p class=c" + n + " title='a &amp; b " + n + "'>text " + n + " &eacute;&notin &#x1F600;</p>\n";
+        if (i % 97 == 0)
+            html += "<script>var s = '</scr' + 'ipt>" + hostile::repeat("x", i % 5000) + "';</script>";
+        if (i % 211 == 0)
+            html += "<table>fostered " + n + "<tr><td>cell</td></tr>more</table>";
+        if (i % 1009 == 0)
+            html += "<!--" + hostile::repeat("comment ", 40'000) + "--><pre title='" +
+                    hostile::repeat("v", 300'000) + "'>" + hostile::repeat("long text ", 50'000) + "</pre>";
+    }
+    html += "<p>end";
+    const std::string expected = test::dumpTree(*html::parseDocument(html).body());
+    EXPECT_EQ(test::dumpTree(*html::parseDocumentReleasingText(html).body()), expected);
+}
+
 }  // namespace

@@ -66,6 +66,11 @@ void Tokenizer::setCdataAllowed(bool allowed)
     machine_->setCdataAllowed(allowed);
 }
 
+std::size_t Tokenizer::position() const
+{
+    return machine_->position();
+}
+
 // --- The driver.
 
 Tokenizer::Machine::Machine(std::string_view input) : input_(input), textStore_(input), markupStore_(input) {}

@@ -9,6 +9,7 @@
 
 #include "render/html/token.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -46,6 +47,10 @@ public:
     // current node is an element outside the HTML namespace (the tree
     // builder keeps this up to date).
     void setCdataAllowed(bool allowed);
+
+    // How far the input is read. Once the token returned last is handled,
+    // the input more than a little way before this is not read again.
+    std::size_t position() const;
 
 private:
     class Machine;

@@ -182,6 +182,7 @@ public:
     void switchTo(TokenizationState state) { state_ = state; }
     void setLastStartTag(std::string_view name);
     void setCdataAllowed(bool allowed) { cdataAllowed_ = allowed; }
+    std::size_t position() const { return pos_; }
 
 private:
     using enum TokenizationState;

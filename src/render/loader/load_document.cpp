@@ -148,14 +148,16 @@ DocumentLoad loadShownDocument(const DocumentInput& input, DocumentBytes bytes, 
             encoding::DecodedText decoded = decode();
             const std::size_t decodedUntil = xmlDecodedUntil(decoded, bytes.view());
             bytes.release();  // the raw bytes are not needed past decoding
+            sink.expect(decoded.utf8.size());
             load.outcome = writeXmlDocumentText(std::move(decoded), decodedUntil, kind.xmlViews, input, sink);
             break;
         }
         case Presentation::HtmlParser: {
             encoding::DecodedText decoded = decode();
             bytes.release();
-            const dom::Document document = html::parseDocument(decoded.utf8, html::DeclarativeShadowRoots::Allowed);
-            std::string().swap(decoded.utf8);
+            const std::size_t pageSize = decoded.utf8.size();
+            const dom::Document document = html::parseDocumentReleasingText(std::move(decoded.utf8));
+            sink.expect(pageSize);  // where the page was
             load.outcome = writeBodyText(document, decoded.encoding, input, sink);
             break;
         }
