@@ -102,7 +102,10 @@ FileEnd convertOne(const std::string& input, const ResultPath& result, const std
     WriteFault fault = makeFolders(folder, result.subfolder);
     if (fault.reason.empty()) {
         try {
-            strip::writeResultFile(QByteArray::fromStdString(page.text), QByteArray::fromStdString(result.path));
+            // The text is written from where it lies, not copied: it can be
+            // most of the page's size.
+            const QByteArray text = QByteArray::fromRawData(page.text.data(), static_cast<qsizetype>(page.text.size()));
+            strip::writeResultFile(text, QByteArray::fromStdString(result.path));
             return {Outcome::Converted, {}};
         } catch (const strip::WriteFailure& failure) {
             fault = {"cannot write " + result.path + ": " + failure.reason().toStdString(), failure.error()};
