@@ -115,6 +115,19 @@ std::uint64_t hashOf(std::string_view text)
     return std::hash<std::string_view>{}(text);
 }
 
+// The hash of an attribute's name as sameName() compares it: a known name by
+// its id, another by its local name folded to lowercase, without making the
+// folded copy.
+std::uint64_t nameHash(const dom::Attribute& attribute)
+{
+    std::uint64_t hash = static_cast<std::uint64_t>(attribute.id);
+    if (attribute.id == AttributeId::Other) {
+        for (const char c : attribute.localName())
+            hash = mixed(hash, static_cast<unsigned char>(toAsciiLower(c)));
+    }
+    return hash;
+}
+
 bool sameName(const dom::Attribute& a, const dom::Attribute& b)
 {
     if (a.id != b.id)
@@ -242,19 +255,24 @@ StyleSharingCache::StyleSharingCache(const SharingNames& names, bool caseFolded)
 std::optional<StyleSharingCache::Key> StyleSharingCache::keyOf(const dom::Element* element,
                                                                const ComputedStyle* parentStyle) const
 {
+    // Made in place and returned by name, not copied out: it runs for every element.
+    std::optional<Key> result;
     if (!parentStyle || parentStyle->notes.sharingGroup == 0 ||
         parentStyle->notes.ancestorFilter.owner != element->parentElement() || element->shadowRoot())
-        return std::nullopt;
-    Key key;
+        return result;
+    Key& key = result.emplace();
     key.element = element;
     key.parentGroup = parentStyle->notes.sharingGroup;
     bool classSeen = false;
     for (const dom::Attribute& attribute : element->attributes()) {
-        // (The ids of these names are those of unprefixed ones.)
-        if (attribute.id == AttributeId::Style)
-            return std::nullopt;  // its declarations are the element's own
-        if (attribute.id == AttributeId::Id && names_.selectsId(attribute.value(), caseFolded_))
-            return std::nullopt;
+        // A style attribute's declarations are the element's own, and so are
+        // the rules of an id a selector names. (The ids of these names are
+        // those of unprefixed ones.)
+        if (attribute.id == AttributeId::Style ||
+            (attribute.id == AttributeId::Id && names_.selectsId(attribute.value(), caseFolded_))) {
+            result.reset();
+            return result;
+        }
         if (attribute.id == AttributeId::Class && !classSeen) {
             classSeen = true;
             key.classes = attribute.value();  // (and its presence below, when a selector tests it)
@@ -264,8 +282,10 @@ std::optional<StyleSharingCache::Key> StyleSharingCache::keyOf(const dom::Elemen
             comparison = AttributeComparison::Value;
         if (comparison == AttributeComparison::None)
             continue;
-        if (key.comparedCount == key.compared.size())
-            return std::nullopt;
+        if (key.comparedCount == key.compared.size()) {
+            result.reset();
+            return result;
+        }
         if (comparison == AttributeComparison::Presence)
             key.presenceOnly |= 1u << key.comparedCount;
         key.compared[key.comparedCount++] = &attribute;
@@ -274,10 +294,7 @@ std::optional<StyleSharingCache::Key> StyleSharingCache::keyOf(const dom::Elemen
     std::uint64_t attributes = 0;
     for (std::uint8_t i = 0; i < key.comparedCount; ++i) {
         const dom::Attribute& attribute = *key.compared[i];
-        std::uint64_t hash = mixed(static_cast<std::uint64_t>(attribute.id), hashOf(asciiLowercase(
-                                                                                  attribute.id == AttributeId::Other
-                                                                                      ? attribute.localName()
-                                                                                      : std::string_view())));
+        std::uint64_t hash = mixed(nameHash(attribute), 0);
         if ((key.presenceOnly >> i & 1) == 0)
             hash = mixed(hash, hashOf(attribute.value()));
         attributes += hash;
@@ -285,7 +302,7 @@ std::optional<StyleSharingCache::Key> StyleSharingCache::keyOf(const dom::Elemen
     std::uint64_t hash = mixed(key.parentGroup, static_cast<std::uint64_t>(element->tag()) << 2 |
                                                     static_cast<std::uint64_t>(element->ns()));
     key.hash = mixed(mixed(hash, hashOf(key.classes)), attributes);
-    return key;
+    return result;
 }
 
 bool StyleSharingCache::alike(const Key& a, const Key& b) const
