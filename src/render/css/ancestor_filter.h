@@ -48,9 +48,10 @@ void forEachFeatureHash(const dom::Element* element, bool quirksMode, Visit&& vi
         visit(attributeFeatureHash(a));
         if (!a.prefix().empty())
             continue;
-        if (equalsIgnoringAsciiCase(a.localName(), "id") && !a.value().empty()) {
+        // (Unprefixed, a name is known by its id whatever its case.)
+        if (a.id == names::AttributeId::Id && !a.value().empty()) {
             visit(featureHash(FeatureKind::Id, a.value(), quirksMode));
-        } else if (equalsIgnoringAsciiCase(a.localName(), "class") && readsClassAndStyle(element)) {
+        } else if (a.id == names::AttributeId::Class && readsClassAndStyle(element)) {
             anyAsciiWhitespaceToken(a.value(), [&](std::string_view name) {
                 visit(featureHash(FeatureKind::Class, name, quirksMode));
                 return false;

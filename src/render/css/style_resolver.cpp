@@ -51,6 +51,20 @@ bool mediaMatches(const Element* element)
     return !media || evaluateMediaQueryList(media->value());
 }
 
+// Notes in `style` the ancestor filter that `element`'s children start
+// from: `ancestors` with the element's own names. An element without element
+// children, in its tree or a shadow tree, has no child to give it to: it
+// notes no filter (a null owner, which no element takes for its parent's).
+void noteFilterForChildren(ComputedStyle& style, const AncestorFilter& ancestors, const Element* element,
+                           bool quirksMode)
+{
+    if (!element->firstElementChild() && !element->shadowRoot()) {
+        style.notes.ancestorFilter.owner = nullptr;
+        return;
+    }
+    style.notes.ancestorFilter = withElement(ancestors, element, quirksMode);
+}
+
 // Calls `visit` for every element of the tree below `root` (the document
 // or a shadow root) in tree order, without recursion and without entering
 // template contents or shadow trees.
@@ -551,15 +565,15 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
     // Elements in shadow trees, hosts and the elements slots take match the
     // rules of other trees too: they share no style.
     const dom::ShadowTrees& trees = impl.dom->shadowTrees();
-    std::optional<StyleSharingCache::Key> sharingKey;
-    if (trees.roots().empty() ||
-        (!trees.shadowRootOf(element) && !trees.assignedSlot(element) && !element->shadowRoot()))
-        sharingKey = sharing.keyOf(element, parentStyle);
+    const bool mayShare = trees.roots().empty() ||
+                          (!trees.shadowRootOf(element) && !trees.assignedSlot(element) && !element->shadowRoot());
+    const std::optional<StyleSharingCache::Key> sharingKey =
+        mayShare ? sharing.keyOf(element, parentStyle) : std::nullopt;
     if (sharingKey) {
         if (const ComputedStyle* shared = sharing.find(*sharingKey, *parentStyle)) {
             ++sharing.counts().shared;
             ComputedStyle computed = *shared;
-            computed.notes.ancestorFilter = withElement(ancestors, element, impl.matchContext.quirksMode);
+            noteFilterForChildren(computed, ancestors, element, impl.matchContext.quirksMode);
             return computed;
         }
     }
@@ -573,7 +587,7 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
 
     ComputedStyle computed = cascadeStyle(impl.input, parentStyle, impl.computeCustomProperties, impl.substitutions);
     adjustComputedStyle(computed, element, parentStyle);
-    computed.notes.ancestorFilter = withElement(ancestors, element, impl.matchContext.quirksMode);
+    noteFilterForChildren(computed, ancestors, element, impl.matchContext.quirksMode);
     computed.notes.sharingGroup = sharing.newGroup();
     if (computed.display != Display::None && hasGeneratedContentBoxes(element))
         impl.cascadePseudoElements(rules, computed);
