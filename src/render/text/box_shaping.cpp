@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace morvane::render::text {
 
@@ -432,20 +433,19 @@ bool rendersTextChildren(const Box& parent)
     }
 }
 
-Box makeBox(const Element* element, const ComputedStyle& style, const Box* parent)
+Box makeBox(const Element* element, ComputedStyle style, const Box* parent)
 {
-    Box box;
-    box.node = element;
-    box.style = style;
+    const Display computedDisplay = style.display;
+    Box box{.node = element, .style = std::move(style)};
     // The box a walk starts at (the body) takes the language its ancestors
     // declare, <html lang> among them; the others inherit their parent box's.
     const std::optional<std::string_view> lang = parent ? css::declaredLanguage(element) : css::languageOf(element);
     box.language = lang ? caseLanguageOf(*lang) : parent ? parent->language : CaseLanguage::Default;
-    box.style.display = usedDisplay(element, style);
+    box.style.display = usedDisplay(element, box.style);
     // Chromium: a float in a flex or grid container is an item like any
     // other, and an absolutely positioned child ends the anonymous item of
     // the text before it as one does.
-    box.outOfFlow = isOutOfFlow(element, style) && box.style.display != Display::Contents &&
+    box.outOfFlow = isOutOfFlow(element, box.style) && box.style.display != Display::Contents &&
                     !(parent && parent->style.blockifiesChildren);
 
     const ChildContent parentContent = parent ? parent->content : ChildContent::Normal;
@@ -455,7 +455,7 @@ Box makeBox(const Element* element, const ComputedStyle& style, const Box* paren
     case names::Namespace::Other: shapeBoxByDisplay(box); break;
     case names::Namespace::Html:
         shapeBoxByDisplay(box);
-        if (isRowOrCellAsBlock(element, style.display, box.style.display))
+        if (isRowOrCellAsBlock(element, computedDisplay, box.style.display))
             box.requiredBreaks = 0;
         applyElementRules(box, parentContent);
         if (box.content == ChildContent::OptionsOnly && parentContent == ChildContent::OptionsOnly)

@@ -650,25 +650,30 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
             showOption(childStyle, top);
         if (!isBeingRendered(childStyle))
             continue;
-        Frame frame(makeBox(child, childStyle, &top), trees, written);
+        // The frame is made where it stays, not moved there (frames are
+        // large); `top` and `layout` may move with the stack, so they are
+        // found again by their places.
+        const std::size_t parentIndex = stack.size() - 1;
+        const std::size_t layoutIndex = top.layoutIndex;
+        stack.emplace_back(makeBox(child, std::move(childStyle), &top), trees, written);
+        Frame& frame = stack.back();
         // CSS Display 3: the children of a display: contents element are its
         // parent's, in the table structure around them too; it has no box to place.
         frame.layoutInParent = frame.style.display == Display::Contents;
-        frame.layoutIndex = frame.layoutInParent ? top.layoutIndex : stack.size();
+        frame.layoutIndex = frame.layoutInParent ? stack[parentIndex].layoutIndex : parentIndex + 1;
         if (!frame.layoutInParent)
-            placeChild(layout, child, tablePartOf(frame.style.display), state);
-        if (child->is(Tag::Br)) {
-            collectBreak(frame, state);
-            continue;
-        }
-        if (child->is(Tag::Wbr)) {
-            collectWordBreak(state);
+            placeChild(stack[layoutIndex], child, tablePartOf(frame.style.display), state);
+        if (child->is(Tag::Br) || child->is(Tag::Wbr)) {
+            if (child->is(Tag::Br))
+                collectBreak(frame, state);
+            else
+                collectWordBreak(state);
+            stack.pop_back();
             continue;
         }
         openElement(frame, state);
         if (frame.reordersChildren)
             reorderingHosts.push_back(child);
-        stack.push_back(std::move(frame));
     }
     state.builder.finish();
 }
