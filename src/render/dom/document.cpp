@@ -134,28 +134,45 @@ void Document::setTemplateContent(Element* element, Node* content)
     ownRareData(element).templateContent = content;
 }
 
+Text* Document::createText(std::string_view data, NodeType type)
+{
+    Text* text = new (arena_.allocate(sizeof(Text) + Text::roomFor(data.size()), alignof(Text))) Text(type);
+    std::memcpy(text->room(), data.data(), data.size());
+    text->setLength(data.size());
+    return text;
+}
+
 Text* Document::createText(std::string_view data)
 {
-    Text* text = arena_.make<Text>();
-    appendText(text, data);
-    return text;
+    return createText(data, NodeType::Text);
 }
 
 void Document::appendText(Text* text, std::string_view data)
 {
     if (data.empty())
         return;
-    const std::size_t size = text->data().size();
-    char* storage = arena_.grow(text->storage(), size, data.size());
-    std::memcpy(storage + size, data.data(), data.size());
-    text->setStorage(storage, size + data.size());
+    const std::size_t size = text->length();
+    if (!text->movedOut()) {
+        const std::size_t room = Text::roomFor(size);
+        const std::size_t needed = Text::roomFor(size + data.size());
+        if (needed <= room || arena_.extendNewest(text->room() + room, needed - room)) {
+            std::memcpy(text->room() + size, data.data(), data.size());
+            text->setLength(size + data.size());
+            return;
+        }
+        char* block = arena_.grow(nullptr, 0, size + data.size());
+        std::memcpy(block, text->room(), size);
+        text->moveOut(block);
+    }
+    char* block = arena_.grow(text->link().get(), size, data.size());
+    std::memcpy(block + size, data.data(), data.size());
+    text->link().set(block);
+    text->setLength(size + data.size());
 }
 
 Text* Document::createCDataSection(std::string_view data)
 {
-    Text* text = arena_.make<Text>(NodeType::CDataSection);
-    appendText(text, data);
-    return text;
+    return createText(data, NodeType::CDataSection);
 }
 
 ProcessingInstruction* Document::createProcessingInstruction(std::string_view target, std::string_view data)

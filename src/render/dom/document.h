@@ -82,6 +82,7 @@ public:
     const NodeArena& arena() const { return arena_; }
 
 private:
+    Text* createText(std::string_view data, NodeType type);
     // The rare data the elements of a name beyond the known ones share (their
     // local name); nullptr for a known name.
     ElementRareData* sharedNameData(names::Tag tag) const;

@@ -20,7 +20,9 @@
 #include "render/dom/attributes.h"
 #include "render/names/element_kinds.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string_view>
 
@@ -277,25 +279,46 @@ private:
     ShadowRootMode mode_;
 };
 
+// A text node's text follows it in the arena, in room for at least a link:
+// most text is written once, as its node is made, or grows while nothing
+// else is made. Text that grows once other nodes came after it moves to a
+// growable block of the arena, and the room then links to that block.
 class Text final : public Node {
 public:
     // `type` is Text or CDataSection.
     explicit Text(NodeType type = NodeType::Text) : Node(type) {}
     bool isCDataSection() const { return type() == NodeType::CDataSection; }
 
-    std::string_view data() const { return {data_.get(), count_}; }
+    std::string_view data() const { return {movedOut() ? block() : room(), count_ & ~kMovedOut}; }
 
-    // The storage behind data(), a growable block of the document's arena.
-    char* storage() { return data_.get(); }
-    void setStorage(char* data, std::size_t size)
+    // How many bytes of room follow a node made for `length` bytes of text:
+    // room for a link at least, and a whole number of links, so that the
+    // next node starts where the room ends.
+    static constexpr std::size_t roomFor(std::size_t length)
     {
-        data_.set(data);
-        count_ = static_cast<std::uint32_t>(size);
+        constexpr std::size_t unit = sizeof(ArenaLink<char>);
+        return length <= unit ? unit : (length + unit - 1) / unit * unit;
     }
 
 private:
-    ArenaLink<char> data_;
+    friend class Document;
+    static constexpr std::uint32_t kMovedOut = std::uint32_t{1} << 31;  // texts are shorter than 2 GiB
+
+    char* room() { return reinterpret_cast<char*>(this + 1); }
+    const char* room() const { return reinterpret_cast<const char*>(this + 1); }
+    bool movedOut() const { return (count_ & kMovedOut) != 0; }
+    ArenaLink<char>& link() { return *std::launder(reinterpret_cast<ArenaLink<char>*>(room())); }
+    const char* block() const { return std::launder(reinterpret_cast<const ArenaLink<char>*>(room()))->get(); }
+    std::size_t length() const { return count_ & ~kMovedOut; }
+    void setLength(std::size_t length) { count_ = static_cast<std::uint32_t>(length) | (count_ & kMovedOut); }
+    // Moves the text to `block`, which holds it already.
+    void moveOut(char* block)
+    {
+        new (room()) ArenaLink<char>(block);
+        count_ |= kMovedOut;
+    }
 };
+static_assert(sizeof(Text) % alignof(ArenaLink<char>) == 0, "a text's room is aligned for a link");
 
 class Comment final : public Node {
 public:
@@ -339,7 +362,7 @@ private:
 
 // What the layout above comes to on a 64-bit machine (docs/ARCHITECTURE.md
 // counts a page's memory by them).
-static_assert(sizeof(Element) == 32 && sizeof(Text) == 28);
+static_assert(sizeof(Element) == 32 && sizeof(Text) == 24);
 
 inline const Element* Node::asElement() const
 {

@@ -205,12 +205,7 @@ char* NodeArena::grow(char* block, std::size_t used, std::size_t extra)
         return block;
     // OPTIMIZATION: text that grows while nothing else is allocated (a run
     // of character tokens) stays where it is.
-    if (block && block + capacity == region_.base + used_) {
-        const std::size_t more = used + extra - capacity;
-        if (more > maxBytes_ - used_)
-            throw TreeTooLarge();
-        commit(used_ + more);
-        used_ += more;
+    if (block && extendNewest(block + capacity, used + extra - capacity)) {
         capacityOf(block) = static_cast<Capacity>(used + extra);
         return block;
     }
@@ -220,6 +215,17 @@ char* NodeArena::grow(char* block, std::size_t used, std::size_t extra)
     if (used)
         std::memcpy(moved, block, used);
     return moved;
+}
+
+bool NodeArena::extendNewest(char* end, std::size_t more)
+{
+    if (end != region_.base + used_)
+        return false;
+    if (more > maxBytes_ - used_)
+        throw TreeTooLarge();
+    commit(used_ + more);
+    used_ += more;
+    return true;
 }
 
 }  // namespace morvane::render::dom

@@ -12,7 +12,8 @@
 // refused (TreeTooLarge) as soon as it passes that, rather than built whole
 // (markup can make far more nodes than it has bytes: a formatting element
 // is made again in every paragraph after it). Documents take about 32
-// bytes an element, 28 a text node besides its text, 20 an attribute.
+// bytes an element, 24 a text node and its text rounded up to 4 bytes,
+// 20 an attribute.
 
 #include <cstddef>
 #include <new>
@@ -74,6 +75,10 @@ public:
     // newest block, else by moving it to a block twice as large. Returns
     // the block. A block keeps its capacity just before it, below 4 GiB.
     char* grow(char* block, std::size_t used, std::size_t extra);
+
+    // Makes the newest allocation, which ends at `end`, `more` bytes longer;
+    // false, changing nothing, when another came after it.
+    bool extendNewest(char* end, std::size_t more);
 
 private:
     // Makes the region usable up to `end` bytes from its base, reserving
