@@ -435,8 +435,15 @@ bool rendersTextChildren(const Box& parent)
 
 Box makeBox(const Element* element, ComputedStyle style, const Box* parent)
 {
-    const Display computedDisplay = style.display;
     Box box{.node = element, .style = std::move(style)};
+    shapeBox(box, parent);
+    return box;
+}
+
+void shapeBox(Box& box, const Box* parent)
+{
+    const Element* element = box.node;
+    const Display computedDisplay = box.style.display;
     // The box a walk starts at (the body) takes the language its ancestors
     // declare, <html lang> among them; the others inherit their parent box's.
     const std::optional<std::string_view> lang = parent ? css::declaredLanguage(element) : css::languageOf(element);
@@ -475,7 +482,6 @@ Box makeBox(const Element* element, ComputedStyle style, const Box* parent)
     box.inInlineBox = parent && parent->childrenInInlineBox;
     box.childrenInInlineBox =
         box.outer == OuterBox::Inline || (box.outer == OuterBox::None && box.inInlineBox);
-    return box;
 }
 
 }  // namespace morvane::render::text

@@ -79,6 +79,8 @@ bool holdsFirstLine(const Box& box);
 // Decides how `element` (with its computed style, not display:none) renders
 // inside `parent` (nullptr for the element innerText starts at).
 Box makeBox(const dom::Element* element, css::ComputedStyle style, const Box* parent);
+// The same for a box whose node and computed style are set already.
+void shapeBox(Box& box, const Box* parent);
 
 // The box of `child` inside a parent whose contents may be restricted to
 // certain elements. `firstTaken` says whether the one child that a closed

@@ -48,6 +48,17 @@ struct Frame : Box {
           reordersChildren(node->shadowRoot() && trees.reordersChildren(node)), summary(openDetailsSummary(*this))
     {
     }
+    // The box of `element`, with its computed style, inside `parent`, shaped
+    // where the frame lies rather than made aside and moved here (the style
+    // is large).
+    Frame(const Element* element, ComputedStyle&& style, const Box& parent, const dom::ShadowTrees& trees,
+          bool written)
+        : Box{.node = element, .style = std::move(style)}, children(*element, trees), written(written),
+          reordersChildren(element->shadowRoot() && trees.reordersChildren(element)), summary(nullptr)
+    {
+        shapeBox(*this, &parent);
+        summary = openDetailsSummary(*this);
+    }
 
     dom::FlatChildren children;
     bool written;  // in the document's own tree
@@ -651,11 +662,11 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
         if (!isBeingRendered(childStyle))
             continue;
         // The frame is made where it stays, not moved there (frames are
-        // large); `top` and `layout` may move with the stack, so they are
-        // found again by their places.
+        // large); `top` and `layout` may move with the stack (after the new
+        // frame is made from `top`), so they are found again by their places.
         const std::size_t parentIndex = stack.size() - 1;
         const std::size_t layoutIndex = top.layoutIndex;
-        stack.emplace_back(makeBox(child, std::move(childStyle), &top), trees, written);
+        stack.emplace_back(child, std::move(childStyle), top, trees, written);
         Frame& frame = stack.back();
         // CSS Display 3: the children of a display: contents element are its
         // parent's, in the table structure around them too; it has no box to place.
