@@ -51,7 +51,7 @@ void Node::insertBefore(Node* child, Node* reference)
     child->nextSibling_.set(reference);
     Node* first = firstChild();
     if (!first) {
-        firstChild_.set(child);
+        firstChildLink().set(child);
         child->previousOrLast_.set(child);
     } else if (!reference) {
         Node* last = first->previousOrLast_.get();
@@ -63,7 +63,7 @@ void Node::insertBefore(Node* child, Node* reference)
         Node* before = reference->previousOrLast_.get();
         child->previousOrLast_.set(before);
         if (reference == first)
-            firstChild_.set(child);
+            firstChildLink().set(child);
         else
             before->nextSibling_.set(child);
         reference->previousOrLast_.set(child);
@@ -79,7 +79,7 @@ void Node::remove()
     Node* before = previousOrLast_.get();
     Node* after = nextSibling();
     if (this == first)
-        parent->firstChild_.set(after);
+        parent->firstChildLink().set(after);
     else
         before->nextSibling_.set(after);
     if (after)
@@ -106,9 +106,9 @@ void Node::moveChildrenTo(Node* newParent)
         first->previousOrLast_.set(theirLast);
         theirFirst->previousOrLast_.set(last);
     } else {
-        newParent->firstChild_.set(first);
+        newParent->firstChildLink().set(first);
     }
-    firstChild_.set(nullptr);
+    firstChildLink().set(nullptr);
 }
 
 }  // namespace morvane::render::dom

@@ -4,14 +4,14 @@
 // documents, linked as the DOM links them (parent, first and last child,
 // previous and next sibling), allocated in their document's arena.
 //
-// OPTIMIZATION: a node holds four links of 32 bits (ArenaLink), not five
-// pointers, and its kind, name and index in one word: a page's tree is
-// mostly nodes, so every byte of a node counts about 150,000 times on a 3 MB
-// page. A parent keeps its first child only; the first child's
-// previous-sibling link, which would be null, holds the last child, and a
-// node is its parent's first child exactly when the node its link names
-// does not have it as next sibling. Every link is still read in constant
-// time.
+// OPTIMIZATION: a node holds three links of 32 bits (ArenaLink), not five
+// pointers (a node that can have children a fourth), and its kind, name and
+// index in one word: a page's tree is mostly nodes, so every byte of a node
+// counts about 150,000 times on a 3 MB page. A parent keeps its first child
+// only; the first child's previous-sibling link, which would be null, holds
+// the last child, and a node is its parent's first child exactly when the
+// node its link names does not have it as next sibling. Every link is still
+// read in constant time.
 //
 // Readers get const nodes; the tree builder, which owns the document while
 // it builds it, uses the mutating members.
@@ -20,11 +20,13 @@
 #include "render/dom/attributes.h"
 #include "render/names/element_kinds.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <new>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace morvane::render::dom {
 
@@ -61,13 +63,15 @@ public:
     bool isText() const { return type() == NodeType::Text || type() == NodeType::CDataSection; }
 
     const Node* parent() const { return parent_.get(); }
-    const Node* firstChild() const { return firstChild_.get(); }
-    const Node* lastChild() const { return firstChild_ ? firstChild_.get()->previousOrLast_.get() : nullptr; }
+    // Documents, fragments, shadow roots and elements have children.
+    bool canHaveChildren() const { return (kParentTypes >> static_cast<std::uint32_t>(type()) & 1) != 0; }
+    const Node* firstChild() const;
+    const Node* lastChild() const;
     const Node* previousSibling() const { return isFirstChild() ? nullptr : previousOrLast_.get(); }
     const Node* nextSibling() const { return nextSibling_.get(); }
     Node* parent() { return parent_.get(); }
-    Node* firstChild() { return firstChild_.get(); }
-    Node* lastChild() { return firstChild_ ? firstChild_.get()->previousOrLast_.get() : nullptr; }
+    Node* firstChild();
+    Node* lastChild() { return const_cast<Node*>(std::as_const(*this).lastChild()); }
     Node* previousSibling() { return isFirstChild() ? nullptr : previousOrLast_.get(); }
     Node* nextSibling() { return nextSibling_.get(); }
 
@@ -122,12 +126,17 @@ private:
     static constexpr std::uint32_t kNamespaceMask = 0xF;
     static constexpr int kTagShift = 8;
 
+    static constexpr std::uint32_t kParentTypes =
+        1u << static_cast<int>(NodeType::Document) | 1u << static_cast<int>(NodeType::DocumentFragment) |
+        1u << static_cast<int>(NodeType::ShadowRoot) | 1u << static_cast<int>(NodeType::Element);
+
     bool isFirstChild() const { return !previousOrLast_ || previousOrLast_.get()->nextSibling_.get() != this; }
+    // The link to the first child, of a node that can have children.
+    ArenaLink<Node>& firstChildLink();
 
     // The node type, the namespace and the tag, from the lowest bits up.
     std::uint32_t head_;
     ArenaLink<Node> parent_;
-    ArenaLink<Node> firstChild_;
     // The previous sibling; for a first child, its parent's last child.
     ArenaLink<Node> previousOrLast_;
     ArenaLink<Node> nextSibling_;
@@ -135,10 +144,22 @@ private:
 static_assert(static_cast<std::uint32_t>(NodeType::ProcessingInstruction) <= 0xF);
 static_assert(static_cast<std::uint32_t>(names::Namespace::Other) <= 0xF);
 
+// A node that can have children holds the link to the first; text and the
+// other nodes that cannot are the smaller for it.
+class ParentNode : public Node {
+protected:
+    explicit ParentNode(NodeType type) : Node(type) {}
+    ~ParentNode() = default;
+
+private:
+    friend class Node;
+    ArenaLink<Node> firstChild_;
+};
+
 // The document node and a <template> element's contents.
-class ContainerNode final : public Node {
+class ContainerNode final : public ParentNode {
 public:
-    explicit ContainerNode(NodeType type) : Node(type) {}
+    explicit ContainerNode(NodeType type) : ParentNode(type) {}
 };
 
 // An element's attributes, in the document's arena: a header and the
@@ -174,11 +195,11 @@ struct ElementRareData {
     ShadowRoot* shadowRoot = nullptr;
 };
 
-class Element final : public Node {
+class Element final : public ParentNode {
 public:
     // An element of an unknown name shares `rareData`, which holds the name.
     Element(names::Namespace ns, names::Tag tag, std::uint32_t index, ElementRareData* rareData)
-        : Node(NodeType::Element), rareData_(rareData)
+        : ParentNode(NodeType::Element), rareData_(rareData)
     {
         setName(ns, tag);
         count_ = index;
@@ -267,9 +288,9 @@ private:
 // https://dom.spec.whatwg.org/#interface-shadowroot: a document fragment
 // that hangs off its host rather than being its child. Its children are the
 // shadow tree, which the host renders in place of its own children.
-class ShadowRoot final : public Node {
+class ShadowRoot final : public ParentNode {
 public:
-    ShadowRoot(Element* host, ShadowRootMode mode) : Node(NodeType::ShadowRoot), host_(host), mode_(mode) {}
+    ShadowRoot(Element* host, ShadowRootMode mode) : ParentNode(NodeType::ShadowRoot), host_(host), mode_(mode) {}
 
     const Element* host() const { return host_; }
     ShadowRootMode mode() const { return mode_; }
@@ -362,7 +383,7 @@ private:
 
 // What the layout above comes to on a 64-bit machine (docs/ARCHITECTURE.md
 // counts a page's memory by them).
-static_assert(sizeof(Element) == 32 && sizeof(Text) == 24);
+static_assert(sizeof(Element) == 32 && sizeof(Text) == 20);
 
 inline const Element* Node::asElement() const
 {
@@ -395,6 +416,24 @@ inline const ProcessingInstruction* Node::asProcessingInstruction() const
 inline const ShadowRoot* Node::asShadowRoot() const
 {
     return type() == NodeType::ShadowRoot ? static_cast<const ShadowRoot*>(this) : nullptr;
+}
+inline const Node* Node::firstChild() const
+{
+    return canHaveChildren() ? static_cast<const ParentNode*>(this)->firstChild_.get() : nullptr;
+}
+inline Node* Node::firstChild()
+{
+    return canHaveChildren() ? static_cast<ParentNode*>(this)->firstChild_.get() : nullptr;
+}
+inline const Node* Node::lastChild() const
+{
+    const Node* first = firstChild();
+    return first ? first->previousOrLast_.get() : nullptr;
+}
+inline ArenaLink<Node>& Node::firstChildLink()
+{
+    assert(canHaveChildren());
+    return static_cast<ParentNode*>(this)->firstChild_;
 }
 inline const Element* Node::parentElement() const
 {
