@@ -109,8 +109,21 @@ void Document::addAttribute(Element* element, const ParsedAttribute& attribute)
         element->setAttributeList(grown);
         list = grown;
     }
-    list->items()[count].assign({arena_.copy(attribute.localName), arena_.copy(attribute.value), attribute.ns});
+    list->items()[count].assign({copyName(attribute.localName), arena_.copy(attribute.value), attribute.ns});
     list->setCount(count + 1);
+}
+
+std::string_view Document::copyName(std::string_view name)
+{
+    if (name.empty())
+        return {};
+    const std::size_t slot =
+        (name.size() * 31 + static_cast<unsigned char>(name.front()) * 7 + static_cast<unsigned char>(name.back())) %
+        nameCopies_.size();
+    std::string_view& copy = nameCopies_[slot];
+    if (copy != name)
+        copy = arena_.copy(name);
+    return copy;
 }
 
 void Document::shareAttributes(Element* copy, Element* original)

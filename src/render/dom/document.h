@@ -8,6 +8,7 @@
 #include "render/dom/shadow_trees.h"
 #include "render/names/element_kinds.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -88,12 +89,16 @@ private:
     ElementRareData* sharedNameData(names::Tag tag) const;
     // The element's own rare data, made (with what it shared) when it has none.
     ElementRareData& ownRareData(Element* element);
+    // `name` in the arena: a page repeats a few attribute names many times,
+    // so copies made lately are used again.
+    std::string_view copyName(std::string_view name);
 
     NodeArena arena_;
     ContainerNode* node_;
     // The names of tags kKnownTagCount on, as the elements of each share them.
     std::vector<ElementRareData*> otherNames_;
     std::unordered_map<std::string_view, names::Tag> otherTags_;
+    std::array<std::string_view, 64> nameCopies_{};  // by copyName's hash of the name
     std::uint32_t elementCount_ = 0;
     bool hasShadowRoots_ = false;
     ShadowTrees shadowTrees_;
