@@ -25,6 +25,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -122,7 +123,9 @@ private:
     static constexpr std::size_t kSlots = 1024;
     static constexpr std::uint16_t kNoEntry = 0xFFFF;
     std::vector<std::uint16_t> slots_;  // made with the first entry
-    std::vector<Entry> entries_;
+    // Entries are large (two styles each): kept in place as more come, not
+    // copied to an ever larger array that leaves the smaller ones behind.
+    std::deque<Entry> entries_;
     std::uint32_t groups_ = 0;
     StyleSharingCounts counts_;
 };
