@@ -146,12 +146,8 @@ CounterScopes::Counter& CounterScopes::inScope(std::string_view name, std::uint3
     return instantiate(name, 0, false, level);
 }
 
-void CounterScopes::enterBox(const CounterChanges* changes, const ImpliedListItem& implied)
+void CounterScopes::enterChangingBox(const CounterChanges* changes, const ImpliedListItem& implied)
 {
-    if (!changes && !implied.reset && !implied.increments) {
-        boxStarts_.push_back(log_.size());  // OPTIMIZATION: most boxes change no counter
-        return;
-    }
     const auto level = static_cast<std::uint32_t>(boxStarts_.size() + 1);
     scopedToBox_.clear();
     const CounterDirectives* resets = changes ? changes->reset.get() : nullptr;
@@ -176,15 +172,6 @@ void CounterScopes::enterBox(const CounterChanges* changes, const ImpliedListIte
             inScope(d.name, level).value = d.value;
     boxStarts_.push_back(log_.size());
     log_.insert(log_.end(), scopedToBox_.begin(), scopedToBox_.end());
-}
-
-void CounterScopes::leaveBox()
-{
-    const std::size_t start = boxStarts_.back();
-    boxStarts_.pop_back();
-    for (std::size_t i = log_.size(); i-- > start;)
-        log_[i]->pop_back();
-    log_.resize(start);
 }
 
 long long CounterScopes::value(std::string_view name) const

@@ -61,9 +61,23 @@ class CounterScopes {
 public:
     // A box starts (an element's, or a ::before or ::after box inside its
     // element's): its counters are reset, incremented and set, in that order.
-    void enterBox(const CounterChanges* changes, const ImpliedListItem& implied = {});
+    void enterBox(const CounterChanges* changes, const ImpliedListItem& implied = {})
+    {
+        if (!changes && !implied.reset && !implied.increments) {
+            boxStarts_.push_back(log_.size());  // OPTIMIZATION: most boxes change no counter, inline
+            return;
+        }
+        enterChangingBox(changes, implied);
+    }
     // The box ends, and with it the counters scoped to it and to its children.
-    void leaveBox();
+    void leaveBox()
+    {
+        const std::size_t start = boxStarts_.back();
+        boxStarts_.pop_back();
+        for (std::size_t i = log_.size(); i-- > start;)
+            log_[i]->pop_back();
+        log_.resize(start);
+    }
 
     // The innermost counter named `name`, or 0 when none is in scope.
     long long value(std::string_view name) const;
@@ -80,6 +94,7 @@ private:
     };
     using Stack = std::vector<Counter>;
 
+    void enterChangingBox(const CounterChanges* changes, const ImpliedListItem& implied);
     Stack& stackOf(std::string_view name);
     const Stack* find(std::string_view name) const;
     // https://www.w3.org/TR/css-lists-3/#instantiate-a-counter for the box at `level`.

@@ -33,7 +33,8 @@ void TextBuilder::writeText(std::string_view utf8)
             space.newlinesAt = static_cast<std::size_t>(newlines);
         }
     }
-    open_.append(static_cast<std::size_t>(newlines), '\n');
+    if (newlines > 0)
+        open_.append(static_cast<std::size_t>(newlines), '\n');
     pendingBreaks_ = 0;
     open_.append(utf8);
     handOverSettled();
