@@ -161,14 +161,10 @@ const Row* rowOf(Tag tag)
 
 }  // namespace
 
-std::uint32_t kindsOf(Namespace ns, Tag tag)
+std::uint32_t foreignKindsOf(Namespace ns, Tag tag)
 {
     const Row* row = rowOf(tag);
-    if (!row)
-        return 0;
-    if (ns == Html)
-        return row->htmlKinds;
-    return ns == row->foreignNamespace ? row->foreignKinds : 0;
+    return row && ns == row->foreignNamespace ? row->foreignKinds : 0;
 }
 
 TextKind textKindOf(Tag tag)

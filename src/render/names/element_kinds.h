@@ -116,8 +116,18 @@ inline constexpr auto kHtmlTagsOf = [] {
 // The tokenizer state an HTML element's start tag switches to.
 enum class TextKind : std::uint8_t { Data, Rcdata, Rawtext, ScriptData, Plaintext };
 
+// The kinds of a foreign element of `tag` in `ns` (0 for a name unknown there).
+std::uint32_t foreignKindsOf(Namespace ns, Tag tag);
+
 // The kinds of an element of `tag` in `ns` (0 for a name unknown there).
-std::uint32_t kindsOf(Namespace ns, Tag tag);
+// OPTIMIZATION: an HTML element's are read inline, for the parser and the
+// walks that ask them of every element.
+inline std::uint32_t kindsOf(Namespace ns, Tag tag)
+{
+    if (ns != Namespace::Html)
+        return foreignKindsOf(ns, tag);
+    return isKnown(tag) ? detail::kHtmlKinds[static_cast<std::uint32_t>(tag)] : 0;
+}
 
 inline bool is(Namespace ns, Tag tag, ElementKind kind)
 {
