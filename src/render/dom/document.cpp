@@ -69,11 +69,18 @@ ElementRareData* Document::sharedNameData(names::Tag tag) const
 
 namespace {
 
-AttributeList* newAttributeList(NodeArena& arena, std::size_t capacity)
+// A list with room for `capacity` attributes, holding `from`'s attributes
+// (none for nullptr) and linking `rareData`.
+AttributeList* newAttributeList(NodeArena& arena, std::size_t capacity, const AttributeList* from,
+                                ElementRareData* rareData)
 {
     void* block = arena.allocate(sizeof(AttributeList) + capacity * sizeof(Attribute), alignof(AttributeList));
-    auto* list = new (block) AttributeList(static_cast<std::uint32_t>(capacity));
+    auto* list = new (block) AttributeList(static_cast<std::uint32_t>(capacity), rareData);
     std::uninitialized_default_construct_n(list->items(), capacity);
+    const std::uint32_t count = from ? from->count() : 0;
+    for (std::uint32_t i = 0; i < count; ++i)
+        list->items()[i].assign(from->items()[i]);
+    list->setCount(count);
     return list;
 }
 
@@ -81,9 +88,10 @@ AttributeList* newAttributeList(NodeArena& arena, std::size_t capacity)
 
 Element* Document::createElement(names::Namespace ns, names::Tag tag, std::size_t attributeCapacity)
 {
-    Element* element = arena_.make<Element>(ns, tag, elementCount_++, sharedNameData(tag));
-    if (attributeCapacity > 0)
-        element->setAttributeList(newAttributeList(arena_, attributeCapacity));
+    Element* element = arena_.make<Element>(ns, tag, elementCount_++);
+    ElementRareData* nameData = sharedNameData(tag);
+    if (attributeCapacity > 0 || nameData)
+        element->setAttributeList(newAttributeList(arena_, attributeCapacity, nullptr, nameData));
     return element;
 }
 
@@ -103,11 +111,8 @@ void Document::addAttribute(Element* element, const ParsedAttribute& attribute)
     AttributeList* list = element->attributeList();
     const std::uint32_t count = list ? list->count() : 0;
     if (!list || count == list->capacity()) {
-        AttributeList* grown = newAttributeList(arena_, std::max<std::uint32_t>(4, count * 2));
-        for (std::uint32_t i = 0; i < count; ++i)
-            grown->items()[i].assign(list->items()[i]);
-        element->setAttributeList(grown);
-        list = grown;
+        list = newAttributeList(arena_, std::max<std::uint32_t>(4, count * 2), list, element->rareData());
+        element->setAttributeList(list);
     }
     list->items()[count].assign({copyName(attribute.localName), arena_.copy(attribute.value), attribute.ns});
     list->setCount(count + 1);
@@ -129,16 +134,27 @@ std::string_view Document::copyName(std::string_view name)
 void Document::shareAttributes(Element* copy, Element* original)
 {
     AttributeList* list = original->attributeList();
-    if (list)
-        list->dropRoom();
+    if (!list)
+        return;
+    // The copy is of the same name, so it would share the same name data;
+    // rare data of the original's own stays its own.
+    if (list->rareData() != sharedNameData(original->tag())) {
+        copy->setAttributeList(newAttributeList(arena_, list->count(), list, sharedNameData(copy->tag())));
+        return;
+    }
+    list->dropRoom();  // either one's next attribute moves it to a list of its own
     copy->setAttributeList(list);
 }
 
 ElementRareData& Document::ownRareData(Element* element)
 {
     ElementRareData* shared = element->rareData();
-    if (!shared || shared == sharedNameData(element->tag()))
-        element->setRareData(arena_.make<ElementRareData>(shared ? *shared : ElementRareData{}));
+    if (!shared || shared == sharedNameData(element->tag())) {
+        // A list of its own with it, as another element may share the list.
+        ElementRareData* own = arena_.make<ElementRareData>(shared ? *shared : ElementRareData{});
+        const AttributeList* list = element->attributeList();
+        element->setAttributeList(newAttributeList(arena_, list ? list->count() : 0, list, own));
+    }
     return *element->rareData();
 }
 

@@ -34,7 +34,7 @@ std::string_view Element::namespaceUri() const
     case names::Namespace::Html: return names::kHtmlNamespaceUri;
     case names::Namespace::Svg: return names::kSvgNamespaceUri;
     case names::Namespace::MathMl: return names::kMathMlNamespaceUri;
-    case names::Namespace::Other: return rareData_ ? rareData_.get()->namespaceUri : std::string_view();
+    case names::Namespace::Other: return rareData() ? rareData()->namespaceUri : std::string_view();
     }
     return {};
 }

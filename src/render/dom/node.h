@@ -162,8 +162,12 @@ public:
     explicit ContainerNode(NodeType type) : ParentNode(type) {}
 };
 
-// An element's attributes, in the document's arena: a header and the
-// attributes after it, so the header is aligned for them.
+struct ElementRareData;
+
+// An element's attributes, and the link to its rare data, in the document's
+// arena: a header and the attributes after it, so the header is aligned for
+// them. Most elements have neither (a page's elements are mostly without
+// attributes) and then no list: one link of theirs serves both.
 class alignas(Attribute) AttributeList {
 public:
     std::span<const Attribute> attributes() const { return {items(), count_}; }
@@ -173,12 +177,14 @@ public:
     std::uint32_t capacity() const { return capacity_; }
     void setCount(std::uint32_t count) { count_ = count; }
     void dropRoom() { capacity_ = count_; }
+    ElementRareData* rareData() const { return rareData_.get(); }
 
-    explicit AttributeList(std::uint32_t capacity) : capacity_(capacity) {}
+    AttributeList(std::uint32_t capacity, ElementRareData* rareData) : capacity_(capacity), rareData_(rareData) {}
 
 private:
     std::uint32_t count_ = 0;
     std::uint32_t capacity_;
+    ArenaLink<ElementRareData> rareData_;
 };
 static_assert(sizeof(AttributeList) % alignof(Attribute) == 0);
 
@@ -197,9 +203,9 @@ struct ElementRareData {
 
 class Element final : public ParentNode {
 public:
-    // An element of an unknown name shares `rareData`, which holds the name.
-    Element(names::Namespace ns, names::Tag tag, std::uint32_t index, ElementRareData* rareData)
-        : ParentNode(NodeType::Element), rareData_(rareData)
+    // An element of an unknown name gets its name from rare data its
+    // document shares among the elements of that name.
+    Element(names::Namespace ns, names::Tag tag, std::uint32_t index) : ParentNode(NodeType::Element)
     {
         setName(ns, tag);
         count_ = index;
@@ -209,12 +215,12 @@ public:
     using Node::tag;
     std::string_view localName() const
     {
-        return names::isKnown(tag()) ? names::nameOf(tag()) : rareData_.get()->localName;
+        return names::isKnown(tag()) ? names::nameOf(tag()) : rareData()->localName;
     }
     bool isHtml() const { return ns() == names::Namespace::Html; }
     // The prefix its qualified name had in an XML document ("svg" for
     // <svg:rect>); empty otherwise.
-    std::string_view prefix() const { return rareData_ ? rareData_.get()->prefix : std::string_view(); }
+    std::string_view prefix() const { return rareData() ? rareData()->prefix : std::string_view(); }
     // https://dom.spec.whatwg.org/#concept-element-namespace; empty for none.
     std::string_view namespaceUri() const;
     // An HTML element of this tag (the test most readers make).
@@ -230,7 +236,7 @@ public:
 
     std::span<const Attribute> attributes() const
     {
-        return attributes_ ? attributes_.get()->attributes() : std::span<const Attribute>();
+        return list_ ? list_.get()->attributes() : std::span<const Attribute>();
     }
     const Attribute* findAttribute(std::string_view qualifiedName) const
     {
@@ -260,8 +266,8 @@ public:
     // A <template>'s contents (a document fragment; while the parser fills
     // a template that declares a shadow root, that shadow root); nullptr for
     // others.
-    const Node* templateContent() const { return rareData_ ? rareData_.get()->templateContent : nullptr; }
-    Node* templateContent() { return rareData_ ? rareData_.get()->templateContent : nullptr; }
+    const Node* templateContent() const { return rareData() ? rareData()->templateContent : nullptr; }
+    Node* templateContent() { return rareData() ? rareData()->templateContent : nullptr; }
 
     // Whether a shadow root may be attached to it (DOM standard, "attach a
     // shadow root", steps 2 and 3): an HTML element of a valid shadow host
@@ -271,18 +277,16 @@ public:
         return isHtml() && (hasKind(names::ShadowHost) || names::isValidCustomElementName(localName()));
     }
     // The shadow root this element hosts, or nullptr.
-    const ShadowRoot* shadowRoot() const { return rareData_ ? rareData_.get()->shadowRoot : nullptr; }
+    const ShadowRoot* shadowRoot() const { return rareData() ? rareData()->shadowRoot : nullptr; }
 
-    // Both live in the document's arena, which sets them.
-    AttributeList* attributeList() { return attributes_.get(); }
-    const AttributeList* attributeList() const { return attributes_.get(); }
-    void setAttributeList(AttributeList* attributes) { attributes_.set(attributes); }
-    ElementRareData* rareData() { return rareData_.get(); }
-    void setRareData(ElementRareData* rareData) { rareData_.set(rareData); }
+    // The list lives in the document's arena, which sets it.
+    AttributeList* attributeList() { return list_.get(); }
+    const AttributeList* attributeList() const { return list_.get(); }
+    void setAttributeList(AttributeList* list) { list_.set(list); }
+    ElementRareData* rareData() const { return list_ ? list_.get()->rareData() : nullptr; }
 
 private:
-    ArenaLink<AttributeList> attributes_;
-    ArenaLink<ElementRareData> rareData_;
+    ArenaLink<AttributeList> list_;
 };
 
 // https://dom.spec.whatwg.org/#interface-shadowroot: a document fragment
@@ -383,7 +387,7 @@ private:
 
 // What the layout above comes to on a 64-bit machine (docs/ARCHITECTURE.md
 // counts a page's memory by them).
-static_assert(sizeof(Element) == 32 && sizeof(Text) == 20);
+static_assert(sizeof(Element) == 28 && sizeof(Text) == 20);
 
 inline const Element* Node::asElement() const
 {
