@@ -11,8 +11,8 @@
 // A tree takes at most kMaxBytes: a page that would build a larger one is
 // refused (TreeTooLarge) as soon as it passes that, rather than built whole
 // (markup can make far more nodes than it has bytes: a formatting element
-// is made again in every paragraph after it). Documents take about 32
-// bytes an element, 24 a text node and its text rounded up to 4 bytes,
+// is made again in every paragraph after it). Documents take about 28
+// bytes an element, 20 a text node and its text rounded up to 4 bytes,
 // 20 an attribute.
 
 #include <cstddef>
