@@ -103,6 +103,43 @@ TEST(Document, TextGrowsWhateverElseIsAllocatedBetween)
     EXPECT_EQ(second->data(), expectedSecond);
 }
 
+// An element's attributes and its rare data share one list: a name beyond
+// the known ones stays beside attributes added later, and a copy made by the
+// adoption agency shares the original's attributes but never the rare data
+// either gets, nor attributes added to it.
+TEST(Document, RareDataStaysWithItsElementWhenAttributesAreShared)
+{
+    dom::Document document;
+    const Tag custom = document.intern("my-widget");
+    dom::Element* widget = document.createElement(Namespace::Html, custom);
+    document.addAttribute(widget, {"class", "w"});
+    EXPECT_EQ(widget->localName(), "my-widget");
+    EXPECT_EQ(widget->attributeValue("class"), "w");
+
+    dom::Element* original = document.createElement(Namespace::Html, Tag::B, 1);
+    document.addAttribute(original, {"id", "x"});
+    dom::Element* copy = document.createElement(Namespace::Html, Tag::B);
+    document.shareAttributes(copy, original);
+    document.setTemplateContent(original, document.createDocumentFragment());
+    document.addAttribute(copy, {"title", "t"});
+    EXPECT_NE(original->templateContent(), nullptr);
+    EXPECT_EQ(copy->templateContent(), nullptr);
+    EXPECT_EQ(original->attributeValue("id"), "x");
+    EXPECT_FALSE(original->hasAttribute("title"));
+    EXPECT_EQ(copy->attributeValue("id"), "x");
+    EXPECT_EQ(copy->attributeValue("title"), "t");
+
+    dom::Element* host = document.createElement(Namespace::Html, custom, 1);
+    document.addAttribute(host, {"id", "h"});
+    document.attachShadowRoot(host, dom::ShadowRootMode::Open);
+    dom::Element* hostCopy = document.createElement(Namespace::Html, custom);
+    document.shareAttributes(hostCopy, host);
+    EXPECT_NE(host->shadowRoot(), nullptr);
+    EXPECT_EQ(hostCopy->shadowRoot(), nullptr);
+    EXPECT_EQ(hostCopy->localName(), "my-widget");
+    EXPECT_EQ(hostCopy->attributeValue("id"), "h");
+}
+
 // Blocks of every size and alignment, with large blocks between that take
 // many steps of the region's growth at once: each keeps what was written to
 // it. The second arena takes the region the first let go.
