@@ -65,6 +65,17 @@ void noteFilterForChildren(ComputedStyle& style, const AncestorFilter& ancestors
     style.notes.ancestorFilter = withElement(ancestors, element, quirksMode);
 }
 
+// The style of an element that shares `shared`: its values, and its own
+// filter for its children. (Made here, so that computeStyle returns each of
+// its styles without a copy.)
+ComputedStyle sharedStyle(const ComputedStyle& shared, const AncestorFilter& ancestors, const Element* element,
+                          bool quirksMode)
+{
+    ComputedStyle computed = shared;
+    noteFilterForChildren(computed, ancestors, element, quirksMode);
+    return computed;
+}
+
 // Calls `visit` for every element of the tree below `root` (the document
 // or a shadow root) in tree order, without recursion and without entering
 // template contents or shadow trees.
@@ -572,9 +583,7 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
     if (sharingKey) {
         if (const ComputedStyle* shared = sharing.find(*sharingKey, *parentStyle)) {
             ++sharing.counts().shared;
-            ComputedStyle computed = *shared;
-            noteFilterForChildren(computed, ancestors, element, impl.matchContext.quirksMode);
-            return computed;
+            return sharedStyle(*shared, ancestors, element, impl.matchContext.quirksMode);
         }
     }
 
