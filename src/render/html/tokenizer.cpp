@@ -248,7 +248,8 @@ bool Tokenizer::Machine::emitMarkup()
     case TokenKind::EndTag:
         token.name = markupStore_.view(name_);
         token.selfClosing = selfClosing_;
-        markDuplicateAttributes();
+        if (attributes_.size() > 1)  // (most tags have one attribute or none)
+            markDuplicateAttributes();
         emittedAttributes_.clear();
         for (const PendingAttribute& attribute : attributes_)
             if (!attribute.duplicate)
