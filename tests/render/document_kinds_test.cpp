@@ -74,8 +74,8 @@ TEST(DocumentKinds, EveryRowIsComplete)
                              kind.presentation == Presentation::Preformatted ||
                              kind.presentation == Presentation::AsItStands;
         if (decoded) {
-            EXPECT_NE(kind.decodeLocal, nullptr);
-            EXPECT_NE(kind.decodeReceived, nullptr);
+            EXPECT_NE(kind.localEncoding, nullptr);
+            EXPECT_NE(kind.receivedEncoding, nullptr);
         }
         EXPECT_NE(kind.asFile, Admission::Refused);
     }

@@ -130,6 +130,10 @@ TEST(EncodingHtmlDocument, BomThenDeclarationThenDetection)
         const DecodedText decoded = decodeHtmlDocument(c.bytes);
         EXPECT_EQ(decoded.utf8, c.expectedText);
         EXPECT_EQ(decoded.encoding, c.expectedEncoding);
+        // Given the bytes to keep, decoding takes them where they are the text.
+        const DecodedText taken = decodeAs(std::string(c.bytes), htmlDocumentEncoding(c.bytes));
+        EXPECT_EQ(taken.utf8, c.expectedText);
+        EXPECT_EQ(taken.encoding, c.expectedEncoding);
     }
 }
 

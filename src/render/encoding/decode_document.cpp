@@ -1,8 +1,10 @@
 #include "render/encoding/decode_document.h"
 
 #include <optional>
+#include <utility>
 
 #include "render/encoding/decode.h"
+#include "render/encoding/decoders.h"
 #include "render/encoding/detect.h"
 #include "render/encoding/meta_prescan.h"
 #include "render/encoding/xml_declaration.h"
@@ -11,21 +13,23 @@ namespace morvane::render::encoding {
 
 namespace {
 
-DecodedText decodeAs(std::string_view bytes, Encoding encoding)
+DocumentEncoding undeclared(std::string_view bytes)
 {
-    return {decodeWithoutBom(bytes, encoding), std::string(encodingName(encoding))};
-}
-
-DecodedText decodeUndeclared(std::string_view bytes)
-{
-    return decodeAs(bytes, detectUndeclaredEncoding(bytes));
+    return {detectUndeclaredEncoding(bytes)};
 }
 
 // Detection for a page from the network: a UTF-8 answer is not taken.
-DecodedText decodeUndeclaredResponse(std::string_view bytes)
+DocumentEncoding undeclaredResponse(std::string_view bytes)
 {
     const Encoding detected = detectUndeclaredEncoding(bytes);
-    return decodeAs(bytes, detected == Encoding::Utf8 ? Encoding::Windows1252 : detected);
+    return {detected == Encoding::Utf8 ? Encoding::Windows1252 : detected};
+}
+
+std::optional<DocumentEncoding> bomEncoding(std::string_view bytes)
+{
+    if (const auto bom = sniffBom(bytes))
+        return DocumentEncoding{bom->encoding, bom->length};
+    return std::nullopt;
 }
 
 // The encoding @charset names at the very start of a style sheet, spelled
@@ -48,66 +52,118 @@ std::optional<Encoding> charsetRuleEncoding(std::string_view bytes)
 }  // namespace
 
 // https://html.spec.whatwg.org/multipage/parsing.html#determining-the-character-encoding
-DecodedText decodeHtmlDocument(std::string_view bytes)
+DocumentEncoding htmlDocumentEncoding(std::string_view bytes)
 {
-    if (const auto bom = sniffBom(bytes))
-        return decodeAs(bytes.substr(bom->length), bom->encoding);
+    if (const auto bom = bomEncoding(bytes))
+        return *bom;
     if (const auto declared = prescanForEncoding(bytes))
-        return decodeAs(bytes, *declared);
+        return {*declared};
     if (const auto declared = xmlDeclarationEncoding(bytes))
-        return decodeAs(bytes, *declared);
-    return decodeUndeclared(bytes);
+        return {*declared};
+    return undeclared(bytes);
 }
 
 // Chromium decodes a text file from disk like an HTML file without the <meta> prescan.
+DocumentEncoding plainTextDocumentEncoding(std::string_view bytes)
+{
+    if (const auto bom = bomEncoding(bytes))
+        return *bom;
+    return undeclared(bytes);
+}
+
+DocumentEncoding htmlResponseEncoding(std::string_view bytes, std::string_view transportCharset)
+{
+    if (const auto bom = bomEncoding(bytes))
+        return *bom;
+    if (const auto transport = encodingForLabel(transportCharset))
+        return {*transport};
+    if (const auto declared = prescanForEncoding(bytes))
+        return {*declared};
+    if (const auto declared = xmlDeclarationEncoding(bytes))
+        return {*declared};
+    return undeclaredResponse(bytes);
+}
+
+DocumentEncoding xmlResponseEncoding(std::string_view bytes, std::string_view transportCharset)
+{
+    if (const auto bom = bomEncoding(bytes))
+        return *bom;
+    if (const auto transport = encodingForLabel(transportCharset))
+        return {*transport};
+    return {xmlDeclarationEncoding(bytes).value_or(Encoding::Utf8)};
+}
+
+DocumentEncoding xmlDocumentEncoding(std::string_view bytes)
+{
+    return xmlResponseEncoding(bytes, {});
+}
+
+DocumentEncoding plainTextResponseEncoding(std::string_view bytes, std::string_view transportCharset)
+{
+    if (const auto bom = bomEncoding(bytes))
+        return *bom;
+    if (const auto transport = encodingForLabel(transportCharset))
+        return {*transport};
+    return undeclaredResponse(bytes);
+}
+
+DocumentEncoding jsonDocumentEncoding(std::string_view bytes, std::string_view transportCharset)
+{
+    if (const auto bom = bomEncoding(bytes))
+        return *bom;
+    return {encodingForLabel(transportCharset).value_or(Encoding::Utf8)};
+}
+
+DecodedText decodeAs(std::string_view bytes, DocumentEncoding encoding)
+{
+    return {decodeWithoutBom(bytes.substr(encoding.bomLength), encoding.encoding),
+            std::string(encodingName(encoding.encoding))};
+}
+
+DecodedText decodeAs(std::string&& bytes, DocumentEncoding encoding)
+{
+    const std::string_view text = std::string_view(bytes).substr(encoding.bomLength);
+    // OPTIMIZATION: well-formed UTF-8 is its own text: the bytes are kept
+    // rather than copied (the common case, and a page's largest copy).
+    if (encoding.encoding != Encoding::Utf8 || decoders::validUtf8PrefixLength(text) != text.size())
+        return decodeAs(std::string_view(bytes), encoding);
+    bytes.erase(0, encoding.bomLength);
+    return {std::move(bytes), std::string(encodingName(Encoding::Utf8))};
+}
+
+DecodedText decodeHtmlDocument(std::string_view bytes)
+{
+    return decodeAs(bytes, htmlDocumentEncoding(bytes));
+}
+
 DecodedText decodePlainTextDocument(std::string_view bytes)
 {
-    if (const auto bom = sniffBom(bytes))
-        return decodeAs(bytes.substr(bom->length), bom->encoding);
-    return decodeUndeclared(bytes);
+    return decodeAs(bytes, plainTextDocumentEncoding(bytes));
 }
 
 DecodedText decodeHtmlResponse(std::string_view bytes, std::string_view transportCharset)
 {
-    if (const auto bom = sniffBom(bytes))
-        return decodeAs(bytes.substr(bom->length), bom->encoding);
-    if (const auto transport = encodingForLabel(transportCharset))
-        return decodeAs(bytes, *transport);
-    if (const auto declared = prescanForEncoding(bytes))
-        return decodeAs(bytes, *declared);
-    if (const auto declared = xmlDeclarationEncoding(bytes))
-        return decodeAs(bytes, *declared);
-    return decodeUndeclaredResponse(bytes);
+    return decodeAs(bytes, htmlResponseEncoding(bytes, transportCharset));
 }
 
 DecodedText decodeXmlResponse(std::string_view bytes, std::string_view transportCharset)
 {
-    if (const auto bom = sniffBom(bytes))
-        return decodeAs(bytes.substr(bom->length), bom->encoding);
-    if (const auto transport = encodingForLabel(transportCharset))
-        return decodeAs(bytes, *transport);
-    return decodeAs(bytes, xmlDeclarationEncoding(bytes).value_or(Encoding::Utf8));
+    return decodeAs(bytes, xmlResponseEncoding(bytes, transportCharset));
 }
 
 DecodedText decodeXmlDocument(std::string_view bytes)
 {
-    return decodeXmlResponse(bytes, {});
+    return decodeAs(bytes, xmlDocumentEncoding(bytes));
 }
 
 DecodedText decodePlainTextResponse(std::string_view bytes, std::string_view transportCharset)
 {
-    if (const auto bom = sniffBom(bytes))
-        return decodeAs(bytes.substr(bom->length), bom->encoding);
-    if (const auto transport = encodingForLabel(transportCharset))
-        return decodeAs(bytes, *transport);
-    return decodeUndeclaredResponse(bytes);
+    return decodeAs(bytes, plainTextResponseEncoding(bytes, transportCharset));
 }
 
 DecodedText decodeJsonDocument(std::string_view bytes, std::string_view transportCharset)
 {
-    if (const auto bom = sniffBom(bytes))
-        return decodeAs(bytes.substr(bom->length), bom->encoding);
-    return decodeAs(bytes, encodingForLabel(transportCharset).value_or(Encoding::Utf8));
+    return decodeAs(bytes, jsonDocumentEncoding(bytes, transportCharset));
 }
 
 // https://drafts.csswg.org/css-syntax/#input-byte-stream

@@ -84,9 +84,9 @@ std::string_view lastExtension(std::string_view path)
     return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }
 
-encoding::DecodedText decodeLocalJson(std::string_view bytes)
+encoding::DocumentEncoding localJsonEncoding(std::string_view bytes)
 {
-    return encoding::decodeJsonDocument(bytes, {});
+    return encoding::jsonDocumentEncoding(bytes, {});
 }
 
 using enum Admission;
@@ -95,31 +95,31 @@ using enum XmlViews;
 
 // One row per reader, in the order of DocumentReader.
 constexpr DocumentKind kDocumentKinds[] = {
-    // reader                      decode from disk                   decode from the network
+    // reader                      read from disk as                      read from the network as
     //      presentation    XML views                as a file  from the network  as a single-file page's page
-    {DocumentReader::Html,        encoding::decodeHtmlDocument,      encoding::decodeHtmlResponse,
+    {DocumentReader::Html,        encoding::htmlDocumentEncoding,        encoding::htmlResponseEncoding,
          HtmlParser,     None,                    Shown,     Shown,    Shown},
-    {DocumentReader::Xml,         encoding::decodeXmlDocument,       encoding::decodeXmlResponse,
+    {DocumentReader::Xml,         encoding::xmlDocumentEncoding,         encoding::xmlResponseEncoding,
          XmlParser,      ErrorDisplayAndTreeView, Shown,     Shown,    Shown},
     // A single-file page is only read from disk, never from the network.
-    {DocumentReader::Mhtml,       nullptr,                           nullptr,
+    {DocumentReader::Mhtml,       nullptr,                               nullptr,
          SingleFilePage, None,                    Shown,     Refused,  Refused},
-    {DocumentReader::PlainText,   encoding::decodePlainTextDocument, encoding::decodePlainTextResponse,
+    {DocumentReader::PlainText,   encoding::plainTextDocumentEncoding,   encoding::plainTextResponseEncoding,
          Preformatted,   None,                    Shown,     Shown,    Shown},
-    {DocumentReader::SourceText,  encoding::decodePlainTextDocument, encoding::decodePlainTextResponse,
+    {DocumentReader::SourceText,  encoding::plainTextDocumentEncoding,   encoding::plainTextResponseEncoding,
          Preformatted,   None,                    Shown,     Shown,    Refused},
-    {DocumentReader::Json,        decodeLocalJson,                   encoding::decodeJsonDocument,
+    {DocumentReader::Json,        localJsonEncoding,                     encoding::jsonDocumentEncoding,
          AsItStands,     None,                    Shown,     Shown,    Shown},
     // An image or a video has a page of its own when opened from disk; a
     // crawl's record of one is no page.
-    {DocumentReader::NoText,      nullptr,                           nullptr,
+    {DocumentReader::NoText,      nullptr,                               nullptr,
          Empty,          None,                    Shown,     Refused,  Refused},
     // What a browser would download is read from disk as a resource of
     // unknown type: a user who lists a mirrored site's .php pages wants
     // their text.
-    {DocumentReader::Download,    nullptr,                           nullptr,
+    {DocumentReader::Download,    nullptr,                               nullptr,
          NotShown,       None,                    Sniffed,   Refused,  Refused},
-    {DocumentReader::Sniffed,     nullptr,                           nullptr,
+    {DocumentReader::Sniffed,     nullptr,                               nullptr,
          NotShown,       None,                    Sniffed,   Sniffed,  Refused},
 };
 

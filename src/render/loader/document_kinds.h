@@ -57,11 +57,11 @@ enum class XmlViews : std::uint8_t { None, ErrorDisplayAndTreeView };
 
 struct DocumentKind {
     DocumentReader reader;
-    // How the bytes become text: from disk, or a single-file page's part
+    // What the bytes are read as: from disk, or a single-file page's part
     // (whose charset is not used) ...
-    encoding::DecodedText (*decodeLocal)(std::string_view bytes);
+    encoding::DocumentEncoding (*localEncoding)(std::string_view bytes);
     // ... and from the network, with the charset of the Content-Type ("" for none).
-    encoding::DecodedText (*decodeReceived)(std::string_view bytes, std::string_view charset);
+    encoding::DocumentEncoding (*receivedEncoding)(std::string_view bytes, std::string_view charset);
     Presentation presentation;
     XmlViews xmlViews;
     Admission asFile;

@@ -1,7 +1,6 @@
 #include "render/loader/load_document.h"
 
 #include "render/css/style_resolver.h"
-#include "render/encoding/decoders.h"
 #include "render/html/parser.h"
 #include "render/loader/document_file.h"
 #include "render/loader/sheet_sources.h"
@@ -115,12 +114,8 @@ DocumentLoad loadSingleFilePage(DocumentBytes bytes, TextSink& sink)
     return {};
 }
 
-encoding::DecodedText utf8Text(std::string_view bytes)
-{
-    encoding::DecodedText text{{}, "UTF-8"};
-    encoding::decoders::decodeUtf8(bytes, text.utf8);
-    return text;
-}
+// Whether decoding may take the bytes themselves as the text, when they are.
+enum class BytesAfterDecoding : std::uint8_t { Kept, MayBeTaken };
 
 // The document once its row has admitted it from where it came.
 DocumentLoad loadShownDocument(const DocumentInput& input, DocumentBytes bytes, TextSink& sink)
@@ -129,11 +124,14 @@ DocumentLoad loadShownDocument(const DocumentInput& input, DocumentBytes bytes, 
     if (bytes.view().size() > MaxPageBytes)
         return {Outcome::TooLarge, {}, {}};
     DocumentLoad load;
-    const auto decode = [&] {
-        encoding::DecodedText decoded = input.decoding == Decoding::Utf8Text ? utf8Text(bytes.view())
-                                        : input.origin == Origin::Network
-                                            ? kind.decodeReceived(bytes.view(), input.charset)
-                                            : kind.decodeLocal(bytes.view());
+    const auto decode = [&](BytesAfterDecoding afterwards) {
+        const encoding::DocumentEncoding chosen =
+            input.decoding == Decoding::Utf8Text ? encoding::DocumentEncoding{encoding::Encoding::Utf8}
+            : input.origin == Origin::Network    ? kind.receivedEncoding(bytes.view(), input.charset)
+                                                 : kind.localEncoding(bytes.view());
+        encoding::DecodedText decoded = afterwards == BytesAfterDecoding::MayBeTaken && bytes.owned()
+                                            ? encoding::decodeAs(bytes.take(), chosen)
+                                            : encoding::decodeAs(bytes.view(), chosen);
         load.charset = decoded.encoding;
         return decoded;
     };
@@ -142,10 +140,12 @@ DocumentLoad loadShownDocument(const DocumentInput& input, DocumentBytes bytes, 
         case Presentation::SingleFilePage: return loadSingleFilePage(std::move(bytes), sink);
         case Presentation::Empty: break;
         case Presentation::NotShown: load.outcome = Outcome::NotShown; break;
-        case Presentation::Preformatted: writePreformattedText(decode().utf8, sink); break;
-        case Presentation::AsItStands: sink.write(decode().utf8); break;
+        case Presentation::Preformatted:
+            writePreformattedText(decode(BytesAfterDecoding::MayBeTaken).utf8, sink);
+            break;
+        case Presentation::AsItStands: sink.write(decode(BytesAfterDecoding::MayBeTaken).utf8); break;
         case Presentation::XmlParser: {
-            encoding::DecodedText decoded = decode();
+            encoding::DecodedText decoded = decode(BytesAfterDecoding::Kept);
             const std::size_t decodedUntil = xmlDecodedUntil(decoded, bytes.view());
             bytes.release();  // the raw bytes are not needed past decoding
             sink.expect(decoded.utf8.size());
@@ -153,7 +153,7 @@ DocumentLoad loadShownDocument(const DocumentInput& input, DocumentBytes bytes, 
             break;
         }
         case Presentation::HtmlParser: {
-            encoding::DecodedText decoded = decode();
+            encoding::DecodedText decoded = decode(BytesAfterDecoding::MayBeTaken);
             bytes.release();
             const std::size_t pageSize = decoded.utf8.size();
             const dom::Document document = html::parseDocumentReleasingText(std::move(decoded.utf8));

@@ -24,6 +24,8 @@ public:
     explicit DocumentBytes(std::string_view borrowed) : borrowed_(borrowed) {}
 
     std::string_view view() const { return owned_ ? std::string_view(*owned_) : borrowed_; }
+    // Whether take() moves the bytes rather than copying them.
+    bool owned() const { return owned_.has_value(); }
     // The bytes, to keep: moved when owned, else copied.
     std::string take();
     // Frees what is owned; the view is empty after.
