@@ -117,15 +117,20 @@ bool isInvalid(const Element* e)
 
 std::optional<std::string_view> declaredLanguage(const Element* e)
 {
-    std::optional<std::string_view> lang;
+    // (The attribute is kept, not an optional value: an optional built up
+    // in the loop was read back whole before its parts were stored, a stall
+    // on every element innerText shapes.)
+    const dom::Attribute* lang = nullptr;
     for (const dom::Attribute& attribute : e->attributes()) {
         if (attribute.id == AttributeId::XmlLang && attribute.ns == dom::AttributeNamespace::Xml &&
             attribute.localName() == "lang")
             return attribute.value();
         if (attribute.id == AttributeId::Lang && attribute.ns == dom::AttributeNamespace::None)
-            lang = attribute.value();
+            lang = &attribute;
     }
-    return lang;
+    if (!lang)
+        return std::nullopt;
+    return lang->value();
 }
 
 std::optional<std::string_view> languageOf(const Element* e)
