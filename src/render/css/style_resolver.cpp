@@ -578,10 +578,10 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
     const dom::ShadowTrees& trees = impl.dom->shadowTrees();
     const bool mayShare = trees.roots().empty() ||
                           (!trees.shadowRootOf(element) && !trees.assignedSlot(element) && !element->shadowRoot());
-    const std::optional<StyleSharingCache::Key> sharingKey =
-        mayShare ? sharing.keyOf(element, parentStyle) : std::nullopt;
-    if (sharingKey) {
-        if (const ComputedStyle* shared = sharing.find(*sharingKey, *parentStyle)) {
+    StyleSharingCache::Key sharingKey;
+    const bool keyed = mayShare && sharing.keyOf(element, parentStyle, sharingKey);
+    if (keyed) {
+        if (const ComputedStyle* shared = sharing.find(sharingKey, *parentStyle)) {
             ++sharing.counts().shared;
             return sharedStyle(*shared, ancestors, element, impl.matchContext.quirksMode);
         }
@@ -600,8 +600,8 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
     computed.notes.sharingGroup = sharing.newGroup();
     if (computed.display != Display::None && hasGeneratedContentBoxes(element))
         impl.cascadePseudoElements(rules, computed);
-    if (sharingKey && !rules.preventsSharing())
-        sharing.add(*sharingKey, *parentStyle, computed);
+    if (keyed && !rules.preventsSharing())
+        sharing.add(sharingKey, *parentStyle, computed);
     return computed;
 }
 

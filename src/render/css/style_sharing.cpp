@@ -252,15 +252,11 @@ StyleSharingCache::StyleSharingCache(const SharingNames& names, bool caseFolded)
     }
 }
 
-std::optional<StyleSharingCache::Key> StyleSharingCache::keyOf(const dom::Element* element,
-                                                               const ComputedStyle* parentStyle) const
+bool StyleSharingCache::keyOf(const dom::Element* element, const ComputedStyle* parentStyle, Key& key) const
 {
-    // Made in place and returned by name, not copied out: it runs for every element.
-    std::optional<Key> result;
     if (!parentStyle || parentStyle->notes.sharingGroup == 0 ||
         parentStyle->notes.ancestorFilter.owner != element->parentElement() || element->shadowRoot())
-        return result;
-    Key& key = result.emplace();
+        return false;
     key.element = element;
     key.parentGroup = parentStyle->notes.sharingGroup;
     bool classSeen = false;
@@ -269,10 +265,8 @@ std::optional<StyleSharingCache::Key> StyleSharingCache::keyOf(const dom::Elemen
         // the rules of an id a selector names. (The ids of these names are
         // those of unprefixed ones.)
         if (attribute.id == AttributeId::Style ||
-            (attribute.id == AttributeId::Id && names_.selectsId(attribute.value(), caseFolded_))) {
-            result.reset();
-            return result;
-        }
+            (attribute.id == AttributeId::Id && names_.selectsId(attribute.value(), caseFolded_)))
+            return false;
         if (attribute.id == AttributeId::Class && !classSeen) {
             classSeen = true;
             key.classes = attribute.value();  // (and its presence below, when a selector tests it)
@@ -282,10 +276,8 @@ std::optional<StyleSharingCache::Key> StyleSharingCache::keyOf(const dom::Elemen
             comparison = AttributeComparison::Value;
         if (comparison == AttributeComparison::None)
             continue;
-        if (key.comparedCount == key.compared.size()) {
-            result.reset();
-            return result;
-        }
+        if (key.comparedCount == key.compared.size())
+            return false;
         if (comparison == AttributeComparison::Presence)
             key.presenceOnly |= 1u << key.comparedCount;
         key.compared[key.comparedCount++] = &attribute;
@@ -302,7 +294,7 @@ std::optional<StyleSharingCache::Key> StyleSharingCache::keyOf(const dom::Elemen
     std::uint64_t hash = mixed(key.parentGroup, static_cast<std::uint64_t>(element->tag()) << 2 |
                                                     static_cast<std::uint64_t>(element->ns()));
     key.hash = mixed(mixed(hash, hashOf(key.classes)), attributes);
-    return result;
+    return true;
 }
 
 bool StyleSharingCache::alike(const Key& a, const Key& b) const

@@ -76,20 +76,26 @@ public:
 
     // What an element is looked up by; its attributes stay in the tree.
     struct Key {
+        // (Provided, so that a key is not zeroed whole before it is made.)
+        Key() {}
+
         std::uint64_t hash = 0;  // of what alike elements have alike
         const dom::Element* element = nullptr;
         std::uint32_t parentGroup = 0;
         std::string_view classes;
         std::uint8_t comparedCount = 0;
-        std::uint8_t presenceOnly = 0;                    // bits: of those, the ones compared by presence alone
-        std::array<const dom::Attribute*, 8> compared{};  // the attributes compared besides the class
+        std::uint8_t presenceOnly = 0;  // bits: of those, the ones compared by presence alone
+        // The attributes compared besides the class, the first comparedCount
+        // (left unset past them: a key is made for every element).
+        std::array<const dom::Attribute*, 8> compared;
     };
 
-    // The key of `element`, whose parent's style is `parentStyle`, when it
-    // may share a style at all: not the root, none of the attributes that
-    // rule sharing out, and a parent style that the resolver made for its
-    // parent.
-    std::optional<Key> keyOf(const dom::Element* element, const ComputedStyle* parentStyle) const;
+    // Makes `key` the key of `element`, whose parent's style is
+    // `parentStyle`, when it may share a style at all: not the root, none of
+    // the attributes that rule sharing out, and a parent style that the
+    // resolver made for its parent. Returns whether it may. (The key is the
+    // caller's: an optional one would be zeroed whole for every element.)
+    bool keyOf(const dom::Element* element, const ComputedStyle* parentStyle, Key& key) const;
 
     // The style of an element alike the one of `key`, whose parent style is
     // `parentStyle`, or null.
