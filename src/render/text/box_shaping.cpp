@@ -435,7 +435,7 @@ bool rendersTextChildren(const Box& parent)
 
 Box makeBox(const Element* element, ComputedStyle style, const Box* parent)
 {
-    Box box{.node = element, .style = std::move(style)};
+    Box box(element, std::move(style));
     shapeBox(box, parent);
     return box;
 }

@@ -11,6 +11,7 @@
 #include "render/text/text_transform.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace morvane::render::text {
 
@@ -40,6 +41,11 @@ using css::OuterBox;
 // An element's box, as the walk decides it on entering the element: how it
 // sits among the text around it and which of its children have boxes.
 struct Box {
+    Box() = default;
+    // (A constructor, not aggregate initialization: that zeroes the whole
+    // box before the style is moved in.)
+    Box(const dom::Element* element, css::ComputedStyle&& computed) : node(element), style(std::move(computed)) {}
+
     const dom::Element* node = nullptr;
     css::ComputedStyle style;  // with the display the box is laid out with
     OuterBox outer = OuterBox::Inline;

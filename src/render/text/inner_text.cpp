@@ -51,9 +51,8 @@ struct Frame : Box {
     // The box of `element`, with its computed style, inside `parent`, shaped
     // where the frame lies rather than made aside and moved here (the style
     // is large).
-    Frame(const Element* element, ComputedStyle&& style, const Box& parent, const dom::ShadowTrees& trees,
-          bool written)
-        : Box{.node = element, .style = std::move(style)}, children(*element, trees), written(written),
+    Frame(const Element* element, ComputedStyle&& style, const Box& parent, const dom::ShadowTrees& trees, bool written)
+        : Box(element, std::move(style)), children(*element, trees), written(written),
           reordersChildren(element->shadowRoot() && trees.reordersChildren(element)), summary(nullptr)
     {
         shapeBox(*this, &parent);
