@@ -197,16 +197,16 @@ bool isValidCustomElementName(std::string_view name)
            !hasUppercase(name) && std::find(kReserved.begin(), kReserved.end(), name) == kReserved.end();
 }
 
-std::optional<Tag> findKnownTag(std::string_view name)
+std::uint32_t knownTagRow(std::string_view name)
 {
     const std::uint64_t head = headOf(name);
     for (std::size_t slot = headSlotOf(head, name.size()); kByHead[slot].row != kEmpty; slot = (slot + 1) % kSlots) {
         const HeadSlot& found = kByHead[slot];
         if (found.head == head && found.size == name.size() &&
             (name.size() <= 8 || kRows[found.row].name.substr(8) == name.substr(8)))
-            return static_cast<Tag>(found.row);
+            return found.row;
     }
-    return std::nullopt;
+    return kKnownTagCount;
 }
 
 std::optional<Tag> adjustedSvgTag(std::string_view lowerName)

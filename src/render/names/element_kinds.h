@@ -147,8 +147,20 @@ std::string_view nameOf(Tag tag);
 // for a local name as the HTML parser makes it.
 bool isValidCustomElementName(std::string_view name);
 
+// The row of the known tag of exactly this local name; kKnownTagCount when
+// none is.
+std::uint32_t knownTagRow(std::string_view name);
+
 // The known tag of exactly this local name.
-std::optional<Tag> findKnownTag(std::string_view name);
+// (Inline over the row: an optional made in the call was stored in parts
+// and read back whole, a stall for every tag the parser reads.)
+inline std::optional<Tag> findKnownTag(std::string_view name)
+{
+    const std::uint32_t row = knownTagRow(name);
+    if (row == kKnownTagCount)
+        return std::nullopt;
+    return static_cast<Tag>(row);
+}
 
 // The SVG element name that the lowercase tag name `lowerName` is adjusted
 // to in foreign content (HTML standard 13.2.6.5: "foreignobject" is
