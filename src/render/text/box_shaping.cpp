@@ -197,30 +197,38 @@ bool passesConditionalProcessing(const Element* element)
 // Chromium: <math> lays out as an atomic inline, and every MathML box inside
 // it as a block, so each token sits on a line of its own (corpus page
 // mathjax). Its tables separate cells and rows as HTML tables do.
-void shapeMathBox(Box& box)
+void shapeMathBox(Box& box, ChildContent parentContent)
 {
     const Tag tag = box.node->tag();
     if (tag == Tag::Math)
         box.outer = outerBoxOf(box.style.display) == OuterBox::BlockLevel ? OuterBox::BlockLevel : OuterBox::AtomicInline;
     else
         box.outer = box.style.display == Display::Contents ? OuterBox::None : OuterBox::BlockLevel;
+    // Its tables are CSS tables, which lay out text and any child as an
+    // HTML table's parts do (<mlabeledtr> is no row: a math block). A math
+    // box blockifies its children (a row or cell in one is a block).
+    bool cssTable = true;
     if (tag == Tag::Mtable) {
         box.style.display = Display::Table;
         box.opensTable = box.tableStructure = box.dropsWhitespaceOnlyText = true;
-    } else if (tag == Tag::Mtr || tag == Tag::Mlabeledtr) {
+    } else if ((tag == Tag::Mtr || tag == Tag::Mtd) && parentContent == ChildContent::MathLayout) {
+        box.style.display = Display::Block;
+    } else if (tag == Tag::Mtr) {
         box.style.display = Display::TableRow;
         box.outer = OuterBox::TableInternal;
         box.tableStructure = box.dropsWhitespaceOnlyText = true;
     } else if (tag == Tag::Mtd) {
         box.style.display = Display::TableCell;
         box.outer = OuterBox::TableInternal;
+    } else {
+        cssTable = false;
     }
     box.requiredBreaks = requiredBreaksOf(box.outer);
-    // The token elements (text integration points) hold text; the layout
-    // elements do not; <mspace> is blank space, whatever it holds.
+    // The token elements (text integration points) hold text; the other
+    // layout elements do not; <mspace> is blank space, whatever it holds.
     if (tag == Tag::Mspace)
         box.content = ChildContent::Nothing;
-    else if (box.node->hasKind(names::MathTextIntegrationPoint))
+    else if (cssTable || box.node->hasKind(names::MathTextIntegrationPoint))
         box.content = ChildContent::Normal;
     else
         box.content = ChildContent::MathLayout;
@@ -458,7 +466,7 @@ void shapeBox(Box& box, const Box* parent)
     const ChildContent parentContent = parent ? parent->content : ChildContent::Normal;
     switch (element->ns()) {
     case names::Namespace::Svg: shapeSvgBox(box, parentContent); break;
-    case names::Namespace::MathMl: shapeMathBox(box); break;
+    case names::Namespace::MathMl: shapeMathBox(box, parentContent); break;
     case names::Namespace::Other: shapeBoxByDisplay(box); break;
     case names::Namespace::Html:
         shapeBoxByDisplay(box);
