@@ -82,7 +82,7 @@ Token Tokenizer::Machine::next()
     // What the token returned last viewed is no longer needed.
     text_ = {};
     textStore_.clear();
-    Token token;
+    Token token = blank_;
     if (ended_)
         return token;
     token_ = &token;

@@ -340,6 +340,9 @@ private:
 
     // The token next() is building.
     Token* token_ = nullptr;
+    // Each token starts as a copy of this one: zero-initializing a token
+    // for every one read took a slow block fill of its 96 bytes.
+    const Token blank_{};
     bool ended_ = false;
     std::vector<TokenAttribute> emittedAttributes_;
 };
