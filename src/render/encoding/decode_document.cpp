@@ -141,31 +141,6 @@ DecodedText decodePlainTextDocument(std::string_view bytes)
     return decodeAs(bytes, plainTextDocumentEncoding(bytes));
 }
 
-DecodedText decodeHtmlResponse(std::string_view bytes, std::string_view transportCharset)
-{
-    return decodeAs(bytes, htmlResponseEncoding(bytes, transportCharset));
-}
-
-DecodedText decodeXmlResponse(std::string_view bytes, std::string_view transportCharset)
-{
-    return decodeAs(bytes, xmlResponseEncoding(bytes, transportCharset));
-}
-
-DecodedText decodeXmlDocument(std::string_view bytes)
-{
-    return decodeAs(bytes, xmlDocumentEncoding(bytes));
-}
-
-DecodedText decodePlainTextResponse(std::string_view bytes, std::string_view transportCharset)
-{
-    return decodeAs(bytes, plainTextResponseEncoding(bytes, transportCharset));
-}
-
-DecodedText decodeJsonDocument(std::string_view bytes, std::string_view transportCharset)
-{
-    return decodeAs(bytes, jsonDocumentEncoding(bytes, transportCharset));
-}
-
 // https://drafts.csswg.org/css-syntax/#input-byte-stream
 std::string decodeStyleSheet(std::string_view bytes, std::string_view documentEncoding, std::string_view protocolCharset)
 {

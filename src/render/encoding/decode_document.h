@@ -16,8 +16,8 @@ struct DecodedText {
 };
 
 // What a document's bytes are read as: the encoding, and the length of the
-// byte-order mark before the text (0 for none). The ...Encoding functions
-// below decide it as their decode... namesakes do.
+// byte-order mark before the text (0 for none). Each kind of document
+// decides it in its own way, below.
 struct DocumentEncoding {
     Encoding encoding;
     std::size_t bomLength = 0;
@@ -31,32 +31,27 @@ DecodedText decodeAs(std::string&& bytes, DocumentEncoding encoding);
 // An HTML document: BOM, then the <meta> prescan, then an XML declaration
 // (as Chromium reads one), then detection of undeclared encodings, then
 // windows-1252. The BOM is not part of the text.
-DecodedText decodeHtmlDocument(std::string_view bytes);
 DocumentEncoding htmlDocumentEncoding(std::string_view bytes);
+DecodedText decodeHtmlDocument(std::string_view bytes);
 
 // A plain-text document (text/plain opened from disk): BOM, then detection,
 // then windows-1252.
-DecodedText decodePlainTextDocument(std::string_view bytes);
 DocumentEncoding plainTextDocumentEncoding(std::string_view bytes);
+DecodedText decodePlainTextDocument(std::string_view bytes);
 
 // A document received over the network, whose Content-Type header declared
 // `transportCharset` ("" when it declared none): BOM, then that charset when
 // it is a known label, then what a document from disk would use, except
 // that detection never guesses UTF-8 (Chromium trusts that guess for local
 // files only, so a page on the web must declare it).
-DecodedText decodeHtmlResponse(std::string_view bytes, std::string_view transportCharset);
 DocumentEncoding htmlResponseEncoding(std::string_view bytes, std::string_view transportCharset);
+DocumentEncoding plainTextResponseEncoding(std::string_view bytes, std::string_view transportCharset);
 // An XML document: BOM, the header's charset, the XML declaration, UTF-8.
-DecodedText decodeXmlResponse(std::string_view bytes, std::string_view transportCharset);
 DocumentEncoding xmlResponseEncoding(std::string_view bytes, std::string_view transportCharset);
 // An XML document from disk: BOM, the XML declaration, UTF-8.
-DecodedText decodeXmlDocument(std::string_view bytes);
 DocumentEncoding xmlDocumentEncoding(std::string_view bytes);
-DecodedText decodePlainTextResponse(std::string_view bytes, std::string_view transportCharset);
-DocumentEncoding plainTextResponseEncoding(std::string_view bytes, std::string_view transportCharset);
 // A JSON document, from disk (`transportCharset` "") or the network: BOM,
 // the header's charset, UTF-8; never guessed.
-DecodedText decodeJsonDocument(std::string_view bytes, std::string_view transportCharset);
 DocumentEncoding jsonDocumentEncoding(std::string_view bytes, std::string_view transportCharset);
 
 // A style sheet (CSS Syntax, "decode bytes"): BOM, then the charset its
