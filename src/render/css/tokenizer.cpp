@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace morvane::render::css {
 
@@ -63,6 +64,9 @@ double parseNumber(std::string_view text)
     }
     return std::strtod(std::string(text).c_str(), nullptr);
 }
+
+// The bytes input preprocessing changes.
+constexpr char kPreprocessed[] = {'\r', '\f', '\0'};
 
 // https://www.w3.org/TR/css-syntax-3/#input-preprocessing
 std::string preprocess(std::string_view in)
@@ -606,8 +610,12 @@ void Token::appendCss(std::string& out) const
 
 TokenReader::TokenReader(std::string_view utf8)
 {
-    // OPTIMIZATION: one pass over the bytes (find_first_of searches the set for each).
-    if (std::any_of(utf8.begin(), utf8.end(), [](char c) { return c == '\r' || c == '\f' || c == '\0'; }))
+    // OPTIMIZATION: memchr finds one byte many at a time; three such
+    // searches beat one pass testing each byte for the three.
+    const bool needsPreprocessing = std::any_of(std::begin(kPreprocessed), std::end(kPreprocessed), [&](char c) {
+        return std::memchr(utf8.data(), c, utf8.size()) != nullptr;
+    });
+    if (needsPreprocessing)
         utf8 = ownValues_.emplace_back(preprocess(utf8));
     machine_ = std::make_unique<Machine>(utf8, ownValues_);
 }
