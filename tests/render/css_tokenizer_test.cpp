@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 namespace morvane::render::css {
@@ -93,6 +94,32 @@ const TokenCase kTokens[] = {
     {"U+26", "ident(U) int(26)"},
 };
 INSTANTIATE_TEST_SUITE_P(Syntax, TokenizerTest, ::testing::ValuesIn(kTokens));
+
+// Numbers take the value nearest their text, with its sign; one too large
+// for a double takes the largest a float holds, as Chromium's, one too
+// small zero.
+TEST(Tokenizer, NumbersTakeTheNearestValue)
+{
+    const struct {
+        const char* css;
+        double value;
+    } cases[] = {
+        {"+.5", 0.5},
+        {"0.1", 0.1},
+        {"3E2", 300},
+        {"12345678901234567890", 12345678901234567890.0},
+        {"-1.5e-3", -0.0015},
+        {"1e999", 3.4e38},
+        {"-1e999", -3.4e38},
+        {"1e-999", 0},
+    };
+    for (const auto& c : cases) {
+        const Token number = tokenize(c.css).tokens.front();
+        EXPECT_EQ(number.number, c.value) << c.css;
+    }
+    EXPECT_TRUE(std::signbit(tokenize("-0").tokens.front().number));
+    EXPECT_TRUE(std::signbit(tokenize("-1e-999").tokens.front().number));
+}
 
 TEST(Tokenizer, NulBecomesReplacementCharacter)
 {

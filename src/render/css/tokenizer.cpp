@@ -9,10 +9,12 @@
 #include "render/utf8.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace morvane::render::css {
 
@@ -52,17 +54,24 @@ bool isNonPrintable(unsigned char c)
     return c <= 0x08 || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F;
 }
 
-// The value of a number's text as the standard's convert-a-string-to-a-number gives it.
+// The value of a number's text as the standard's convert-a-string-to-a-number
+// gives it. from_chars reads the text as it is, in any locale (strtod takes
+// the decimal point of the locale a window sets), and rounds as exactly.
 double parseNumber(std::string_view text)
 {
-    // OPTIMIZATION: strtod reads a terminated copy, on the stack for any real number.
-    char small[64];
-    if (text.size() < sizeof small) {
-        std::copy(text.begin(), text.end(), small);
-        small[text.size()] = '\0';
-        return std::strtod(small, nullptr);
+    const bool negative = text.starts_with('-');
+    if (text.starts_with('+') || negative)
+        text.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        // Too large, or too small to tell from zero.
+        const std::size_t exponent = text.find_first_of("eE");
+        value = exponent != std::string_view::npos && text.substr(exponent + 1).starts_with('-')
+                    ? 0.0
+                    : std::numeric_limits<double>::infinity();
     }
-    return std::strtod(std::string(text).c_str(), nullptr);
+    return negative ? -value : value;
 }
 
 // The bytes input preprocessing changes.
