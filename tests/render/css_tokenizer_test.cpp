@@ -121,6 +121,16 @@ TEST(Tokenizer, NumbersTakeTheNearestValue)
     EXPECT_TRUE(std::signbit(tokenize("-1e-999").tokens.front().number));
 }
 
+// A number written back as CSS text (a custom property's value) keeps ten
+// significant digits and a point, whatever the process's locale.
+TEST(Tokenizer, NumbersAreWrittenBackWithTenDigits)
+{
+    std::string css;
+    for (const Token& token : tokenize("1.5 1e21 .1 -0 12345678901 50% 2.5px").tokens)
+        token.appendCss(css);
+    EXPECT_EQ(css, "1.5 1e+21 0.1 -0 1.23456789e+10 50% 2.5px");
+}
+
 TEST(Tokenizer, NulBecomesReplacementCharacter)
 {
     EXPECT_EQ(describe(tokenize(std::string("a\0b", 3)).tokens),

@@ -592,9 +592,10 @@ void Token::appendCss(std::string& out) const
     case TokenType::Number:
     case TokenType::Percentage:
     case TokenType::Dimension: {
+        // As printf's "%.10g" in the C locale, whatever the process's.
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.10g", number);
-        out += buf;
+        const char* const end = std::to_chars(buf, buf + sizeof buf, number, std::chars_format::general, 10).ptr;
+        out.append(buf, static_cast<std::size_t>(end - buf));
         if (type == TokenType::Percentage)
             out += '%';
         if (type == TokenType::Dimension)
