@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace morvane::render::text {
 
@@ -71,7 +70,7 @@ void appendMapped(const CaseMapping (&table)[N], char32_t cp, std::string& out)
 bool continuesWord(char32_t cp)
 {
     if (cp < 0x80)
-        return std::isalnum(static_cast<int>(cp)) || cp == '\'' || cp == '_';
+        return isAsciiAlphanumeric(static_cast<char>(cp)) || cp == '\'' || cp == '_';
     if (cp == 0xAA || cp == 0xB5 || cp == 0xBA || (cp >= 0x24B6 && cp <= 0x24E9) || (cp >= 0x1F130 && cp <= 0x1F189))
         return true;
     if (cp == 0xA0 || cp == 0xAD || (cp >= 0x2000 && cp <= 0x2018) || (cp >= 0x201A && cp <= 0x206F))
