@@ -441,8 +441,8 @@ namespace {
 // marks and the common quotation marks (Unicode Ps, Pe, Pi, Pf and Po).
 bool isFirstLetterPunctuation(char32_t cp)
 {
-    if (cp < 0x80)
-        return std::ispunct(static_cast<int>(cp)) != 0;
+    if (cp < 0x80)  // printable, and neither a letter nor a digit
+        return cp > ' ' && cp < 0x7F && !isAsciiAlphanumeric(static_cast<char>(cp));
     switch (cp) {
     case 0xA1:
     case 0xA7:
