@@ -442,6 +442,19 @@ void collectWordBreak(CollectionState& state)
     state.spaces.appendWordBreak();
 }
 
+// A <br> or <wbr> (a break among the text, with no children to walk):
+// whether the frame's element is one.
+bool collectBreakElement(const Frame& frame, CollectionState& state)
+{
+    if (frame.node->is(Tag::Br))
+        collectBreak(frame, state);
+    else if (frame.node->is(Tag::Wbr))
+        collectWordBreak(state);
+    else
+        return false;
+    return true;
+}
+
 // Chromium: a ::before or ::after box is laid out like an element's box but
 // innerText walks the DOM only, so it writes neither the box's text nor its
 // required line breaks; its text still collapses the spaces around it (corpus
@@ -660,9 +673,8 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
             showOption(childStyle, top);
         if (!isBeingRendered(childStyle))
             continue;
-        // The frame is made where it stays, not moved there (frames are
-        // large); `top` and `layout` may move with the stack (after the new
-        // frame is made from `top`), so they are found again by their places.
+        // The frame is made where it stays (frames are large); `top` and
+        // `layout` may move with the stack, so they are found by their places.
         const std::size_t parentIndex = stack.size() - 1;
         const std::size_t layoutIndex = top.layoutIndex;
         stack.emplace_back(child, std::move(childStyle), top, trees, written);
@@ -673,11 +685,7 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
         frame.layoutIndex = frame.layoutInParent ? stack[parentIndex].layoutIndex : parentIndex + 1;
         if (!frame.layoutInParent)
             placeChild(stack[layoutIndex], child, tablePartOf(frame.style.display), state);
-        if (child->is(Tag::Br) || child->is(Tag::Wbr)) {
-            if (child->is(Tag::Br))
-                collectBreak(frame, state);
-            else
-                collectWordBreak(state);
+        if (collectBreakElement(frame, state)) {
             stack.pop_back();
             continue;
         }
