@@ -28,8 +28,10 @@ enum class Display : std::uint8_t {
 
 enum class Visibility : std::uint8_t { Visible, Hidden, Collapse };
 
-// CSS Text 4 splits white-space into these two longhands.
-enum class WhiteSpaceCollapse : std::uint8_t { Collapse, Preserve, PreserveBreaks, BreakSpaces };
+// CSS Text 4 splits white-space into these two longhands. PreserveSpaces
+// (CSS Text 4's preserve-spaces: spaces kept, a line feed a space) is no
+// value a sheet gives in Chromium: it is how text in ruby lays out there.
+enum class WhiteSpaceCollapse : std::uint8_t { Collapse, Preserve, PreserveBreaks, BreakSpaces, PreserveSpaces };
 enum class TextWrapMode : std::uint8_t { Wrap, NoWrap };
 
 enum class TextTransform : std::uint8_t { None, Capitalize, Uppercase, Lowercase, MathAuto };

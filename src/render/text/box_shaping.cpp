@@ -393,6 +393,7 @@ Box contentsOnlyBox(const Box& parent, const Element* element)
     box.content = parent.content;
     box.listBox = parent.listBox;
     box.childrenInInlineBox = parent.childrenInInlineBox;
+    box.childrenInRuby = parent.childrenInRuby;
     box.language = parent.language;
     return box;
 }
@@ -490,6 +491,9 @@ void shapeBox(Box& box, const Box* parent)
     box.inInlineBox = parent && parent->childrenInInlineBox;
     box.childrenInInlineBox =
         box.outer == OuterBox::Inline || (box.outer == OuterBox::None && box.inInlineBox);
+    const Display display = box.style.display;
+    box.childrenInRuby = display == Display::Ruby || display == Display::RubyText || display == Display::BlockRuby ||
+                         (parent && parent->childrenInRuby && box.childrenInInlineBox);
 }
 
 }  // namespace morvane::render::text

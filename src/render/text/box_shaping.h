@@ -64,6 +64,8 @@ struct Box {
     bool childrenInInlineBox = false;  // its children sit in an inline box (its own or, through
                                        // display: contents, an ancestor's)
     bool inInlineBox = false;          // it sits in one: its parent's children do
+    bool childrenInRuby = false;       // its children sit in ruby content: a ruby container's,
+                                       // or through inline boxes inside one
     CaseLanguage language = CaseLanguage::Default;
 };
 

@@ -282,6 +282,20 @@ void transformText(const Frame& parent, std::string_view rest, std::string_view 
                        transformed);
 }
 
+// CSS Ruby suppresses forced line breaks in ruby content: Chromium lays out
+// a preserved line feed there as a space (a <br> still breaks the line).
+css::WhiteSpaceCollapse inRubyContent(css::WhiteSpaceCollapse whiteSpace)
+{
+    switch (whiteSpace) {
+    case css::WhiteSpaceCollapse::Preserve:
+    case css::WhiteSpaceCollapse::BreakSpaces: return css::WhiteSpaceCollapse::PreserveSpaces;
+    case css::WhiteSpaceCollapse::PreserveBreaks: return css::WhiteSpaceCollapse::Collapse;
+    case css::WhiteSpaceCollapse::Collapse:
+    case css::WhiteSpaceCollapse::PreserveSpaces: return whiteSpace;
+    }
+    return whiteSpace;
+}
+
 // Step 4: a Text node's text after CSS white-space processing and
 // text-transform; step 2: nothing of it when it is not visible. A generated
 // box's text comes in pieces and is never written: all that counts of it is
@@ -294,6 +308,8 @@ void collectText(const Frame& parent, std::span<const css::GeneratedText> pieces
         std::all_of(pieces.begin(), pieces.end(),
                     [](const css::GeneratedText& piece) { return isWhitespaceOnly(piece.text); }))
         return;
+    if (parent.childrenInRuby)
+        whiteSpace = inRubyContent(whiteSpace);
     const bool hadPendingSpace = state.spaces.hasPendingSpace();
     const bool afterLetterBefore = state.transform.afterLetter;
     const bool visible = source == TextSource::Node && isVisible(parent.style);

@@ -100,9 +100,11 @@ void WhiteSpaceCollapser::flushPendingSpace(char32_t next, std::string& out)
 
 void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceCollapse mode, std::string& out)
 {
-    const bool preserveSpaces =
-        mode == css::WhiteSpaceCollapse::Preserve || mode == css::WhiteSpaceCollapse::BreakSpaces;
-    const bool preserveBreaks = mode != css::WhiteSpaceCollapse::Collapse;
+    const bool preserveSpaces = mode == css::WhiteSpaceCollapse::Preserve ||
+                                mode == css::WhiteSpaceCollapse::BreakSpaces ||
+                                mode == css::WhiteSpaceCollapse::PreserveSpaces;
+    const bool preserveBreaks =
+        mode != css::WhiteSpaceCollapse::Collapse && mode != css::WhiteSpaceCollapse::PreserveSpaces;
     std::size_t i = 0;
     while (i < utf8.size()) {
         if (!pendingSpace_) {
@@ -128,6 +130,8 @@ void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceColla
             last_ = 0;
             continue;
         }
+        if (isSegmentBreak(cp) && preserveSpaces)
+            cp = ' ';  // preserve-spaces: a space, kept as the others are
         if ((isCollapsibleSpace(cp) || isSegmentBreak(cp)) && !preserveSpaces) {
             if (!atLineStart_) {
                 pendingSpace_ = true;
