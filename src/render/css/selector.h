@@ -93,6 +93,9 @@ struct SimpleSelector {
     AttributeMatch attributeMatch = AttributeMatch::Exists;
     AttributeCase attributeCase = AttributeCase::Default;
     std::string name;   // Type (lowercase), Id, Class, Attribute name (lowercase), PseudoElement (lowercase)
+    // Type and Attribute: the name as the sheet wrote it, where that is not
+    // `name` (an XML document's names match case-sensitively).
+    std::string spelling;
     std::string value;  // Attribute value; :lang() ranges and :dir() joined by ","; ::part() names joined by " "
     int nthA = 0, nthB = 0;
     // :not/:is/:where/:has, :nth-*(of S); :host() and :host-context(),

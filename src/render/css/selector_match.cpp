@@ -19,6 +19,12 @@ using names::AttributeId;
 
 namespace {
 
+// A type or attribute selector's name as the sheet wrote it.
+std::string_view writtenName(const SimpleSelector& s)
+{
+    return s.spelling.empty() ? std::string_view(s.name) : std::string_view(s.spelling);
+}
+
 bool startsWith(std::string_view s, std::string_view prefix, bool ignoreCase)
 {
     return s.size() >= prefix.size() && (ignoreCase ? equalsIgnoringAsciiCase(s.substr(0, prefix.size()), prefix)
@@ -131,7 +137,11 @@ auto resolvingDeepAnswers(const MatchContext& context, const Compound* pseudoSub
 }  // namespace
 
 Matcher::Matcher(const MatchContext& context, const Compound* pseudoSubject)
-    : caches_(*context.caches), quirksMode_(context.quirksMode), scope_(context.scope), pseudoSubject_(pseudoSubject)
+    : caches_(*context.caches),
+      quirksMode_(context.quirksMode),
+      caseSensitiveNames_(context.caseSensitiveNames),
+      scope_(context.scope),
+      pseudoSubject_(pseudoSubject)
 {
     caches_.trim();
 }
@@ -356,6 +366,8 @@ bool Matcher::matchSimple(const SimpleSelector& s, const Element* e, const Eleme
     switch (s.kind) {
     case SimpleSelector::Kind::Universal: return true;
     case SimpleSelector::Kind::Type:
+        if (caseSensitiveNames_)
+            return e->localName() == writtenName(s);
         if (s.tag)
             return e->tag() == *s.tag || (!names::isKnown(e->tag()) && typeSelectorTag(e) == s.tag);
         return equalsIgnoringAsciiCase(e->localName(), s.name);
@@ -378,13 +390,15 @@ bool Matcher::matchSimple(const SimpleSelector& s, const Element* e, const Eleme
 
 bool Matcher::matchAttribute(const SimpleSelector& s, const Element* e) const
 {
-    const dom::Attribute* a =
-        s.attribute != AttributeId::Other ? findAttribute(e, s.attribute) : findAttribute(e, s.name);
+    const dom::Attribute* a = caseSensitiveNames_             ? dom::findAttribute(e->attributes(), writtenName(s))
+                              : s.attribute != AttributeId::Other ? findAttribute(e, s.attribute)
+                                                                  : findAttribute(e, s.name);
     if (!a)
         return false;
     const std::string_view value = a->value();
-    const bool ignoreCase = s.attributeCase == AttributeCase::Insensitive ||
-                            (s.attributeCase == AttributeCase::InsensitiveOnHtml && e->isHtml());
+    const bool ignoreCase =
+        s.attributeCase == AttributeCase::Insensitive ||
+        (s.attributeCase == AttributeCase::InsensitiveOnHtml && e->isHtml() && !caseSensitiveNames_);
     const std::string_view want = s.value;
     switch (s.attributeMatch) {
     case AttributeMatch::Exists: return true;

@@ -9,6 +9,9 @@ namespace morvane::render::css {
 
 struct MatchContext {
     bool quirksMode = false;  // class and id selectors match ASCII case-insensitively
+    // Type and attribute names match case-sensitively (an XML document's),
+    // and no attribute's value case-insensitively.
+    bool caseSensitiveNames = false;
     MatchCaches* caches = nullptr;
     // The shadow tree whose sheet the selector is from, or nullptr for the
     // document's: a shadow tree's selectors reach no further up than its

@@ -83,6 +83,7 @@ private:
 
     MatchCaches& caches_;
     const bool quirksMode_;
+    const bool caseSensitiveNames_;
     const dom::ShadowRoot* scope_;
     const Compound* pseudoSubject_;
     // Steps of this match so far; past a few hundred, outcomes are remembered.

@@ -617,6 +617,8 @@ private:
             SimpleSelector s;
             s.kind = SimpleSelector::Kind::Type;
             s.name = asciiLowercase(t.value);
+            if (s.name != t.value)
+                s.spelling = t.value;
             s.tag = typeSelectorTag(s.name);
             compound.simples.push_back(std::move(s));
             b.specificity.c++;
@@ -643,7 +645,10 @@ private:
         }
         if (inner.next().type != TokenType::Ident || inner.atEnd())
             return false;
-        s.name = asciiLowercase(inner.consume().value);
+        const std::string_view written = inner.consume().value;
+        s.name = asciiLowercase(written);
+        if (s.name != written)
+            s.spelling = written;
         s.attribute = names::attributeIdOf({}, s.name);
         inner.discardWhitespace();
         if (inner.atEnd())

@@ -256,6 +256,7 @@ StyleResolver::StyleResolver(const dom::Document& document, const SheetSource& s
     Impl& impl = *impl_;
     const bool quirks = document.quirksMode() == dom::QuirksMode::Quirks;
     impl.matchContext.quirksMode = quirks;
+    impl.matchContext.caseSensitiveNames = document.language() == dom::DocumentLanguage::Xml;
     impl.dom = &document;
     impl.matchContext.caches = &impl.matchCaches;
     RuleSet& rules = impl.document.compiled;

@@ -21,6 +21,10 @@ namespace morvane::render::dom {
 // https://dom.spec.whatwg.org/#concept-document-quirks
 enum class QuirksMode : std::uint8_t { NoQuirks, LimitedQuirks, Quirks };
 
+// https://dom.spec.whatwg.org/#concept-document-type: an XML document's
+// names are case-sensitive to selectors.
+enum class DocumentLanguage : std::uint8_t { Html, Xml };
+
 class Document {
 public:
     Document();
@@ -38,6 +42,8 @@ public:
 
     QuirksMode quirksMode() const { return quirksMode_; }
     void setQuirksMode(QuirksMode mode) { quirksMode_ = mode; }
+    DocumentLanguage language() const { return language_; }
+    void setLanguage(DocumentLanguage language) { language_ = language; }
 
     // How many elements the document made: Element::index() is below it.
     std::uint32_t elementCount() const { return elementCount_; }
@@ -103,6 +109,7 @@ private:
     bool hasShadowRoots_ = false;
     ShadowTrees shadowTrees_;
     QuirksMode quirksMode_ = QuirksMode::NoQuirks;
+    DocumentLanguage language_ = DocumentLanguage::Html;
 };
 
 }  // namespace morvane::render::dom

@@ -392,6 +392,7 @@ namespace {
 XmlDocument parseText(std::string_view utf8, std::string_view text, LargeStartTags* largeTags)
 {
     XmlDocument result;
+    result.document.setLanguage(dom::DocumentLanguage::Xml);
     ParseState state(result.document, utf8.size());
     xmlSAXHandler sax = saxHandler();
     const std::unique_ptr<xmlParserCtxt, ContextDeleter> parser(
