@@ -77,6 +77,7 @@ struct GeneratedText {
     std::string_view text;
     bool counter = false;  // a counter's value (Chromium: ::first-letter looks past it)
     bool image = false;    // an image, no text: an atomic inline among the text
+    bool quote = false;    // a quotation mark (Chromium: capitalize looks past it)
 };
 
 // Added: an element's ::before or ::after box. innerText leaves its text out,

@@ -172,14 +172,18 @@ void appendGeneratedText(const ContentValue& content, const Element* element, co
     for (const ContentValue::Item& item : content.items) {
         std::string_view text;
         bool counter = false;
+        bool quote = false;
         switch (item.kind) {
         case ContentValue::Item::Kind::Text: text = item.text; break;
         case ContentValue::Item::Kind::Attribute: text = attributeValue(element, item.text); break;
-        case ContentValue::Item::Kind::Image: pieces.push_back({{}, false, true}); continue;
+        case ContentValue::Item::Kind::Image: pieces.push_back({.text = {}, .image = true}); continue;
         case ContentValue::Item::Kind::OpenQuote:
         case ContentValue::Item::Kind::CloseQuote:
         case ContentValue::Item::Kind::NoOpenQuote:
-        case ContentValue::Item::Kind::NoCloseQuote: text = quoteText(item.kind, quoteDepth); break;
+        case ContentValue::Item::Kind::NoCloseQuote:
+            text = quoteText(item.kind, quoteDepth);
+            quote = true;
+            break;
         case ContentValue::Item::Kind::Counter:
         case ContentValue::Item::Kind::Counters: {
             if (!item.symbols && equalsIgnoringAsciiCase(item.styleName, "none"))
@@ -213,7 +217,7 @@ void appendGeneratedText(const ContentValue& content, const Element* element, co
         }
         }
         if (!text.empty())
-            pieces.push_back({text, counter});
+            pieces.push_back({.text = text, .counter = counter, .image = false, .quote = quote});
     }
 }
 

@@ -183,16 +183,86 @@ void enterElement(Frame& frame, CollectionState& state)
     }
 }
 
-// Chromium: an image with no source (none, or an empty one) shows its
-// alternative text in its box. innerText leaves that text out, but a word in
-// it goes on after the image (capitalize).
-std::string_view shownAlternativeText(const Frame& frame)
+// What an <input> shows in its box, as far as a word after it goes
+// (Chromium): a text field's value, a button's label, a file chooser's
+// "No file chosen"; nothing where the text is no letters or a control ends
+// the box (password bullets, search and number fields, dates, boxes).
+std::string_view inputShownText(const Element* input)
 {
-    if (!frame.node->is(Tag::Img))
+    struct Shown {
+        std::string_view type;
+        bool value;                // shows its value, when it has one
+        std::string_view label;    // else this
+    };
+    static constexpr Shown kShown[] = {
+        {"text", true, ""},      {"email", true, ""},   {"url", true, ""},
+        {"tel", true, ""},       {"button", true, ""},  {"submit", true, "Submit"},
+        {"reset", true, "Reset"}, {"file", false, "No file chosen"},
+        {"password", false, ""}, {"search", false, ""}, {"number", false, ""},
+        {"date", false, ""},     {"month", false, ""},  {"week", false, ""},
+        {"time", false, ""},     {"datetime-local", false, ""}, {"range", false, ""},
+        {"color", false, ""},    {"checkbox", false, ""}, {"radio", false, ""},
+        {"image", false, ""},    {"hidden", false, ""},
+    };
+    const std::string_view type = input->attributeValue(names::AttributeId::Type);
+    const auto row = std::find_if(std::begin(kShown), std::end(kShown),
+                                  [&](const Shown& shown) { return equalsIgnoringAsciiCase(type, shown.type); });
+    const Shown& shown = row != std::end(kShown) ? *row : kShown[0];  // an unknown type is a text field
+    const dom::Attribute* value = shown.value ? input->findAttribute(names::AttributeId::Value) : nullptr;
+    return value ? value->value() : shown.label;
+}
+
+// The option a <select> shows last in its box: a drop-down list its
+// selected one (the last marked so, else the first), a list box its last.
+const Element* lastShownOption(const Element* select, bool listBox)
+{
+    const Element* first = nullptr;
+    const Element* shown = nullptr;
+    const auto take = [&](const Element* option) {
+        if (!option->is(Tag::Option))
+            return;
+        first = first ? first : option;
+        if (listBox || option->hasAttribute(names::AttributeId::Selected))
+            shown = option;
+    };
+    for (const Element* child = select->firstElementChild(); child; child = child->nextElementSibling()) {
+        if (!child->is(Tag::Optgroup)) {
+            take(child);
+            continue;
+        }
+        for (const Element* option = child->firstElementChild(); option; option = option->nextElementSibling())
+            take(option);
+    }
+    return shown ? shown : first;
+}
+
+// Chromium: a replaced box shows text that innerText leaves out (an image
+// with no source, none or an empty one, its alternative text; a form
+// control its value or label; a text area its text), and a word in it goes
+// on after the box (capitalize).
+std::string_view shownText(const Frame& frame)
+{
+    const Element* element = frame.node;
+    if (element->is(Tag::Input))
+        return inputShownText(element);
+    if (element->is(Tag::Select)) {
+        const Element* option = lastShownOption(element, frame.listBox);
+        if (!option)
+            return {};
+        if (const dom::Attribute* label = option->findAttribute("label"); label && !label->value().empty())
+            return label->value();
+        const dom::Node* last = option->lastChild();
+        return last && last->isText() ? trimAsciiWhitespace(last->asText()->data()) : std::string_view();
+    }
+    if (element->is(Tag::Textarea)) {
+        const dom::Node* last = element->lastChild();
+        return last && last->isText() ? last->asText()->data() : std::string_view();
+    }
+    if (!element->is(Tag::Img))
         return {};
-    if (const dom::Attribute* src = frame.node->findAttribute(names::AttributeId::Src); src && !src->value().empty())
+    if (const dom::Attribute* src = element->findAttribute(names::AttributeId::Src); src && !src->value().empty())
         return {};
-    const dom::Attribute* alt = frame.node->findAttribute("alt");
+    const dom::Attribute* alt = element->findAttribute("alt");
     return alt ? alt->value() : std::string_view();
 }
 
@@ -215,7 +285,7 @@ void leaveElement(const Frame& frame, CollectionState& state)
         case OuterBox::Inline: break;
         case OuterBox::AtomicInline:
             leaveAtomicInline(state);
-            passText(shownAlternativeText(frame), state.transform);
+            passText(shownText(frame), state.transform);
             break;
         case OuterBox::BlockLevel:
         case OuterBox::TableInternal: {
@@ -337,7 +407,9 @@ void collectText(const Frame& parent, std::span<const css::GeneratedText> pieces
             // css_counters_test).
             if (!pieces[i].counter)
                 state.firstLetter.reset();
-            passText(state.scratch, state.transform);
+            // Chromium: a word goes on past a quotation mark, as if it were not there.
+            if (!pieces[i].quote)
+                passText(state.scratch, state.transform);
             continue;
         }
         // OPTIMIZATION: text that no transform reaches is written as it
@@ -379,7 +451,7 @@ void collectText(const Frame& parent, std::span<const css::GeneratedText> pieces
 void collectText(const Frame& parent, std::string_view text, css::WhiteSpaceCollapse whiteSpace, TextSource source,
                  CollectionState& state)
 {
-    const css::GeneratedText piece{text, false};
+    const css::GeneratedText piece{.text = text};
     collectText(parent, std::span(&piece, 1), whiteSpace, source, state);
 }
 
