@@ -17,14 +17,14 @@ using namespace std::string_view_literals;
 namespace {
 
 // The bytes the data and RCDATA states act on; then RAWTEXT and script data's.
-const ByteSet kTextStops("<&\r\0"sv);
-const ByteSet kRawTextStops("<\r\0"sv);
-const ByteSet kPlaintextStops("\r\0"sv);
-const ByteSet kTagNameStops("\t\n\f\r />\0ABCDEFGHIJKLMNOPQRSTUVWXYZ"sv);
-const ByteSet kAttributeNameStops("\t\n\f\r />=\0ABCDEFGHIJKLMNOPQRSTUVWXYZ"sv);
-const ByteSet kDoubleQuotedValueStops("\"&\r\0"sv);
-const ByteSet kSingleQuotedValueStops("'&\r\0"sv);
-const ByteSet kUnquotedValueStops("\t\n\f\r &>\0"sv);
+constexpr ByteSet kTextStops("<&\r\0"sv);
+constexpr ByteSet kRawTextStops("<\r\0"sv);
+constexpr ByteSet kPlaintextStops("\r\0"sv);
+constexpr ByteSet kTagNameStops("\t\n\f\r />\0ABCDEFGHIJKLMNOPQRSTUVWXYZ"sv);
+constexpr ByteSet kAttributeNameStops("\t\n\f\r />=\0ABCDEFGHIJKLMNOPQRSTUVWXYZ"sv);
+constexpr ByteSet kDoubleQuotedValueStops("\"&\r\0"sv);
+constexpr ByteSet kSingleQuotedValueStops("'&\r\0"sv);
+constexpr ByteSet kUnquotedValueStops("\t\n\f\r &>\0"sv);
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
@@ -115,14 +115,6 @@ void Tokenizer::Machine::skipWhitespace()
 {
     while (isAsciiWhitespace(static_cast<char>(current())))
         consume();
-}
-
-int Tokenizer::Machine::takeUpTo(const ByteSet& stops, Piece& piece, PieceStore& store)
-{
-    const std::size_t stop = stops.findIn(input_, pos_);
-    store.appendInput(piece, pos_, stop);
-    pos_ = stop;
-    return stop == input_.size() ? kEndOfFile : static_cast<unsigned char>(input_[stop]);
 }
 
 void Tokenizer::Machine::appendCurrentCharacter(Piece& piece, PieceStore& store)

@@ -206,7 +206,14 @@ private:
     void skipWhitespace();
     // Appends the input up to the next byte in `stops` to the piece; returns
     // that byte unread (CR as it is), or kEndOfFile.
-    int takeUpTo(const ByteSet& stops, Piece& piece, PieceStore& store);
+    // (Inline: each state's stops are then constants its scan is made for.)
+    int takeUpTo(const ByteSet& stops, Piece& piece, PieceStore& store)
+    {
+        const std::size_t stop = stops.findIn(input_, pos_);
+        store.appendInput(piece, pos_, stop);
+        pos_ = stop;
+        return stop == input_.size() ? kEndOfFile : static_cast<unsigned char>(input_[stop]);
+    }
     int takeTextUpTo(const ByteSet& stops) { return takeUpTo(stops, text_, textStore_); }
     int takeMarkupUpTo(const ByteSet& stops, Piece& piece) { return takeUpTo(stops, piece, markupStore_); }
 

@@ -13,11 +13,11 @@ using namespace std::string_view_literals;
 
 namespace {
 
-const ByteSet kBogusCommentStops(">\r\0"sv);
-const ByteSet kCommentStops("<-\r\0"sv);
-const ByteSet kCdataSectionStops("]\r\0"sv);
-const ByteSet kDoubleQuotedIdentifierStops("\">\r\0"sv);
-const ByteSet kSingleQuotedIdentifierStops("'>\r\0"sv);
+constexpr ByteSet kBogusCommentStops(">\r\0"sv);
+constexpr ByteSet kCommentStops("<-\r\0"sv);
+constexpr ByteSet kCdataSectionStops("]\r\0"sv);
+constexpr ByteSet kDoubleQuotedIdentifierStops("\">\r\0"sv);
+constexpr ByteSet kSingleQuotedIdentifierStops("'>\r\0"sv);
 
 }  // namespace
 

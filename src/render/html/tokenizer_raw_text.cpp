@@ -17,7 +17,7 @@ using namespace std::string_view_literals;
 namespace {
 
 // The bytes the escaped and double-escaped script data states act on.
-const ByteSet kEscapedScriptStops("-<\r\0"sv);
+constexpr ByteSet kEscapedScriptStops("-<\r\0"sv);
 
 bool endsEndTagName(int c)
 {
