@@ -207,7 +207,7 @@ void shapeMathBox(Box& box, ChildContent parentContent)
     // Its tables are CSS tables, which lay out text and any child as an
     // HTML table's parts do (<mlabeledtr> is no row: a math block). A math
     // box blockifies its children (a row or cell in one is a block).
-    bool cssTable = true;
+    const bool cssTable = tag == Tag::Mtable || tag == Tag::Mtr || tag == Tag::Mtd;
     if (tag == Tag::Mtable) {
         box.style.display = Display::Table;
         box.opensTable = box.tableStructure = box.dropsWhitespaceOnlyText = true;
@@ -220,8 +220,6 @@ void shapeMathBox(Box& box, ChildContent parentContent)
     } else if (tag == Tag::Mtd) {
         box.style.display = Display::TableCell;
         box.outer = OuterBox::TableInternal;
-    } else {
-        cssTable = false;
     }
     box.requiredBreaks = requiredBreaksOf(box.outer);
     // The token elements (text integration points) hold text; the other

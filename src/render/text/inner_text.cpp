@@ -183,6 +183,38 @@ void enterElement(Frame& frame, CollectionState& state)
     }
 }
 
+bool isScript(const dom::Node* node)
+{
+    const Element* element = node->asElement();
+    return element && (element->is(Tag::Script) || element->is(names::Namespace::Svg, Tag::Script));
+}
+
+// The text of every Text node below `node`, in tree order, leaving out what
+// is inside scripts when asked to.
+std::string descendantText(const dom::Node* node, bool skipScripts)
+{
+    std::string out;
+    const dom::Node* current = node;
+    while (current) {
+        if (const dom::Text* text = current->asText())
+            out.append(text->data());
+        const dom::Node* next = skipScripts && isScript(current) ? nullptr : current->firstChild();
+        while (!next && current != node) {
+            next = current->nextSibling();
+            if (!next)
+                current = current->parent();
+        }
+        current = next;
+    }
+    return out;
+}
+
+// https://html.spec.whatwg.org/multipage/form-elements.html#dom-option-text
+std::string optionLabel(const Element* option)
+{
+    return stripAndCollapseAsciiWhitespace(descendantText(option, true));
+}
+
 // What an <input> shows in its box, as far as a word after it goes
 // (Chromium): a text field's value, a button's label, a file chooser's
 // "No file chosen"; nothing where the text is no letters or a control ends
@@ -240,30 +272,25 @@ const Element* lastShownOption(const Element* select, bool listBox)
 // with no source, none or an empty one, its alternative text; a form
 // control its value or label; a text area its text), and a word in it goes
 // on after the box (capitalize).
-std::string_view shownText(const Frame& frame)
+std::string shownText(const Frame& frame)
 {
     const Element* element = frame.node;
     if (element->is(Tag::Input))
-        return inputShownText(element);
+        return std::string(inputShownText(element));
+    if (element->is(Tag::Textarea))
+        return descendantText(element, false);
     if (element->is(Tag::Select)) {
         const Element* option = lastShownOption(element, frame.listBox);
         if (!option)
             return {};
-        if (const dom::Attribute* label = option->findAttribute("label"); label && !label->value().empty())
-            return label->value();
-        const dom::Node* last = option->lastChild();
-        return last && last->isText() ? trimAsciiWhitespace(last->asText()->data()) : std::string_view();
-    }
-    if (element->is(Tag::Textarea)) {
-        const dom::Node* last = element->lastChild();
-        return last && last->isText() ? last->asText()->data() : std::string_view();
+        const std::string_view label = option->attributeValue("label");
+        return label.empty() ? optionLabel(option) : std::string(label);
     }
     if (!element->is(Tag::Img))
         return {};
     if (const dom::Attribute* src = element->findAttribute(names::AttributeId::Src); src && !src->value().empty())
         return {};
-    const dom::Attribute* alt = element->findAttribute("alt");
-    return alt ? alt->value() : std::string_view();
+    return std::string(element->attributeValue("alt"));
 }
 
 // Trailing breaks of an element's box (steps 8 and 9 again, after the children).
@@ -593,38 +620,6 @@ bool hasGeneratedBoxes(const Frame& frame)
 {
     return frame.node->isHtml() &&
            (frame.content == ChildContent::Normal || frame.content == ChildContent::SummaryOnly);
-}
-
-bool isScript(const dom::Node* node)
-{
-    const Element* element = node->asElement();
-    return element && (element->is(Tag::Script) || element->is(names::Namespace::Svg, Tag::Script));
-}
-
-// The text of every Text node below `node`, in tree order, leaving out what
-// is inside scripts when asked to.
-std::string descendantText(const dom::Node* node, bool skipScripts)
-{
-    std::string out;
-    const dom::Node* current = node;
-    while (current) {
-        if (const dom::Text* text = current->asText())
-            out.append(text->data());
-        const dom::Node* next = skipScripts && isScript(current) ? nullptr : current->firstChild();
-        while (!next && current != node) {
-            next = current->nextSibling();
-            if (!next)
-                current = current->parent();
-        }
-        current = next;
-    }
-    return out;
-}
-
-// https://html.spec.whatwg.org/multipage/form-elements.html#dom-option-text
-std::string optionLabel(const Element* option)
-{
-    return stripAndCollapseAsciiWhitespace(descendantText(option, true));
 }
 
 // An element's box starts among the counters; display: contents gives no
