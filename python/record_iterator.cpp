@@ -64,7 +64,7 @@ py::object RecordIterator::next()
         py::gil_scoped_release unlocked;
         try {
             if (std::optional<warc::PendingRecord> record = warc::readRecord(*reader_))
-                result = warc::convertRecord(std::move(*record), sheets_ ? &*sheets_ : nullptr);
+                result = warc::convertRecord(std::move(*record), sheets_ ? &*sheets_ : nullptr, &sheetCache_);
         } catch (...) {
             failure = std::current_exception();
         }

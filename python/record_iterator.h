@@ -5,6 +5,7 @@
 
 #include "archive/record_reader.h"
 #include "file_object_source.h"
+#include "render/css/sheet_cache.h"
 #include "warc/archived_sheets.h"
 
 #include <pybind11/pybind11.h>
@@ -38,7 +39,8 @@ private:
     void raiseFileObjectException();
 
     std::optional<py::error_already_set> raised_;  // by a file object, outliving what reads it
-    std::optional<warc::ArchivedSheets> sheets_;    // none: each record alone
+    std::optional<warc::ArchivedSheets> sheets_;   // none: each record alone
+    render::css::SheetCache sheetCache_;           // the sheets compiled for the records before
     std::unique_ptr<archive::RecordReader> reader_;
     bool running_ = false;  // a thread is in next(), without the lock
 };

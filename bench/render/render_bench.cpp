@@ -8,7 +8,9 @@
 // Ratios measures them page by page in turns, in the thread's CPU time, so
 // that their ratios hold even while other programs load the machine; its
 // counters are the ratios, and the share of elements that took a shared
-// style. ArchiveRatio does the same for each page saved as
+// style. SiteRatio times the corpus pages as one site's, each linking its
+// one large sheet, converted alone and in a batch that compiles the sheet
+// once. ArchiveRatio does the same for each page saved as
 // a single-file page (quoted-printable, as a browser saves one) against the
 // page as a file, XmlRatio for each documentation page as an XHTML file
 // (the same markup, read by the XML parser) against the page as HTML.
@@ -208,7 +210,8 @@ void Ratios(benchmark::State& state, const Pages* pages)
     state.counters["styled-text/parser"] = styledText / parser;
     state.counters["pipeline/parser"] = pipeline / parser;
     // The share of elements whose style was shared (style_sharing.h).
-    state.counters["shared-styles"] = static_cast<double>(sharing.shared) / static_cast<double>(std::max<std::uint64_t>(sharing.styled, 1));
+    state.counters["shared-styles"] =
+        static_cast<double>(sharing.shared) / static_cast<double>(std::max<std::uint64_t>(sharing.styled, 1));
 #ifdef MORVANE_GUMBO_BASELINE
     state.counters["tokenizer/gumbo"] = tokenizer / gumbo;
     state.counters["parser/gumbo"] = parser / gumbo;
@@ -221,9 +224,10 @@ void Ratios(benchmark::State& state, const Pages* pages)
 // of at most 76 bytes and CR LF line ends, as a browser saves it.
 std::string singleFilePage(std::string_view bytes)
 {
-    std::string archive = "From: <Saved by Blink>\r\nMIME-Version: 1.0\r\nContent-Type: multipart/related;\r\n"
-                          "\ttype=\"text/html\";\r\n\tboundary=\"----Boundary----\"\r\n\r\n\r\n------Boundary----\r\n"
-                          "Content-Type: text/html\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n";
+    std::string archive =
+        "From: <Saved by Blink>\r\nMIME-Version: 1.0\r\nContent-Type: multipart/related;\r\n"
+        "\ttype=\"text/html\";\r\n\tboundary=\"----Boundary----\"\r\n\r\n\r\n------Boundary----\r\n"
+        "Content-Type: text/html\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n";
     std::size_t column = 0;
     for (const char c : bytes) {
         if (c == '\n') {
@@ -284,6 +288,57 @@ std::vector<std::pair<std::string, std::string>> writeXhtmlCopies(const Pages& p
         pairs.emplace_back(page.path, path.string());
     }
     return pairs;
+}
+
+// The corpus pages as the pages of one site, written to `folder`: each
+// links one sheet of about 400 KB, made of the corpus pages' own <style>
+// sheets, as a large site's pages link its one sheet.
+std::vector<std::string> writeSitePages(const Pages& pages, const fs::path& folder)
+{
+    constexpr std::size_t kSheetBytes = 400 * 1024;
+    std::string sheet;
+    for (const Page& page : pages) {
+        for (std::size_t at = page.bytes.find("<style"); at != std::string::npos && sheet.size() < kSheetBytes;
+             at = page.bytes.find("<style", at + 1)) {
+            const std::size_t start = page.bytes.find('>', at);
+            const std::size_t end = page.bytes.find("</style>", at);
+            if (start != std::string::npos && end != std::string::npos && start < end)
+                sheet.append(page.bytes, start + 1, end - start - 1).append("\n");
+        }
+    }
+    fs::create_directories(folder);
+    std::ofstream(folder / "site.css", std::ios::binary)
+        .write(sheet.data(), static_cast<std::streamsize>(sheet.size()));
+    std::vector<std::string> paths;
+    for (const Page& page : pages) {
+        const std::string path = (folder / (std::to_string(paths.size()) + ".html")).string();
+        const std::string link = "<link rel=stylesheet href=site.css>";
+        std::ofstream out(path, std::ios::binary);
+        out.write(link.data(), static_cast<std::streamsize>(link.size()));
+        out.write(page.bytes.data(), static_cast<std::streamsize>(page.bytes.size()));
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+// A site's pages in turns: each converted alone, and in a batch that keeps
+// the sheets it compiled.
+void SiteRatio(benchmark::State& state, const std::vector<std::string>* paths)
+{
+    double alone = 0, batch = 0;
+    morvane::render::css::SheetCache sheetCache;
+    const auto timed = [](const std::string& path, morvane::render::css::SheetCache* cache, double& total) {
+        const double start = threadSeconds();
+        benchmark::DoNotOptimize(morvane::render::renderBodyText(path, cache).text.data());
+        total += threadSeconds() - start;
+    };
+    for (auto _ : state) {
+        for (const std::string& path : *paths) {
+            timed(path, nullptr, alone);
+            timed(path, &sheetCache, batch);
+        }
+    }
+    state.counters["batch/alone"] = batch / alone;
 }
 
 // Pairs of files, each timed against the first of its pair.
@@ -376,6 +431,7 @@ int main(int argc, char** argv)
         {"archive/file", writeArchives(sets[0].second, documentation / "corpus-archives")},
         {"archive/file", writeArchives(sets[1].second, documentation / "documentation-archives")},
     };
+    const std::vector<std::string> sitePages = writeSitePages(sets[0].second, documentation / "site");
     // The corpus pages are HTML as found on the web; ours are XHTML too.
     const FilePairs xhtml = {"xml/html", writeXhtmlCopies(sets[1].second, documentation / "documentation-xhtml")};
     for (std::size_t set = 0; set < std::size(sets); ++set) {
@@ -400,6 +456,8 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(5.0);
     }
+    if (!sets[0].second.empty())
+        benchmark::RegisterBenchmark("SiteRatio/corpus", SiteRatio, &sitePages)->MinTime(5.0);
     if (!xhtml.pairs.empty())
         benchmark::RegisterBenchmark("XmlRatio/documentation", FileRatio, &xhtml)
             ->Unit(benchmark::kMillisecond)

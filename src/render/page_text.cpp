@@ -14,7 +14,8 @@ using Outcome = loader::DocumentLoad::Outcome;
 
 namespace {
 
-PageLoad writeFileText(const std::string& path, TextSink& sink, std::optional<loader::DocumentReader> reader)
+PageLoad writeFileText(const std::string& path, TextSink& sink, std::optional<loader::DocumentReader> reader,
+                       css::SheetCache* sheetCache)
 {
     loader::DocumentFile file = loader::readDocumentFile(path);
     if (!file.loaded)
@@ -23,8 +24,9 @@ PageLoad writeFileText(const std::string& path, TextSink& sink, std::optional<lo
         reader = loader::readerForFile(path, file.bytes);
     const loader::LocalFileSheets localFiles;
     const std::string url = loader::fileUrlOfPath(path);
-    const loader::DocumentLoad load = loader::loadDocument({loader::Origin::File, *reader, {}, {}, url, localFiles},
-                                                           loader::DocumentBytes(std::move(file.bytes)), sink);
+    const loader::DocumentLoad load = loader::loadDocument(
+        {loader::Origin::File, *reader, {}, {}, url, localFiles, loader::Decoding::AsItsKindDecodes, sheetCache},
+        loader::DocumentBytes(std::move(file.bytes)), sink);
     switch (load.outcome) {
     case Outcome::Text: return {true, {}};
     // Every kind of file is shown; only binary data that sniffing finds is not.
@@ -47,7 +49,7 @@ ResponseLoad writeResponseText(const Response& response, TextSink& sink)
     const css::NoSheets nothing;
     const loader::DocumentLoad load = loader::loadDocument(
         {loader::Origin::Network, loader::readerForMimeType(mime), mime, contentType.charset, response.url,
-         response.sheets ? *response.sheets : nothing, response.decoding},
+         response.sheets ? *response.sheets : nothing, response.decoding, response.sheetCache},
         loader::DocumentBytes(response.bytes), sink);
     using enum ResponseLoad::Outcome;
     switch (load.outcome) {
@@ -64,12 +66,13 @@ ResponseLoad writeResponseText(const Response& response, TextSink& sink)
 
 }  // namespace
 
-PageLoad writeBodyText(const std::string& path, TextSink& sink, std::optional<loader::DocumentReader> reader)
+PageLoad writeBodyText(const std::string& path, TextSink& sink, std::optional<loader::DocumentReader> reader,
+                       css::SheetCache* sheetCache)
 {
     if (path == "about:blank")
         return {true, {}};
     try {
-        return writeFileText(path, sink, reader);
+        return writeFileText(path, sink, reader, sheetCache);
     } catch (const std::exception&) {  // memory ran out for the path's own copies
         return {false, "The document is too large to load: " + path};
     }
@@ -93,10 +96,10 @@ ResponseText renderResponseBodyText(const Response& response)
     return {std::move(load), std::move(sink.text)};
 }
 
-PageText renderBodyText(const std::string& path)
+PageText renderBodyText(const std::string& path, css::SheetCache* sheetCache)
 {
     StringSink sink;
-    PageLoad load = writeBodyText(path, sink);
+    PageLoad load = writeBodyText(path, sink, std::nullopt, sheetCache);
     if (!load.loaded)
         return {false, {}, std::move(load.error)};
     return {true, std::move(sink.text), {}};

@@ -2,6 +2,7 @@
 // The engine's one entry point: a local file in, the text that a browser's
 // document.body.innerText gives for it out.
 
+#include "render/css/sheet_cache.h"
 #include "render/css/sheet_source.h"
 #include "render/loader/document_kinds.h"
 #include "render/loader/load_document.h"
@@ -20,8 +21,10 @@ struct PageText {
 };
 
 // Loads `path` (a local file path, or "about:blank") as a browser opening it
-// from disk would, with scripting disabled and a 1024x768 viewport.
-PageText renderBodyText(const std::string& path);
+// from disk would, with scripting disabled and a 1024x768 viewport. The
+// pages of a batch share a `sheetCache`, so that the sheets they link are
+// compiled once.
+PageText renderBodyText(const std::string& path, css::SheetCache* sheetCache = nullptr);
 
 struct PageLoad {
     bool loaded = false;  // false: the file could not be loaded, `error` says why
@@ -34,7 +37,8 @@ struct PageLoad {
 // `reader`, when given, is used instead of the one the file's name gives (for
 // input without a name, such as a copy of standard input).
 PageLoad writeBodyText(const std::string& path, TextSink& sink,
-                       std::optional<loader::DocumentReader> reader = std::nullopt);
+                       std::optional<loader::DocumentReader> reader = std::nullopt,
+                       css::SheetCache* sheetCache = nullptr);
 
 // A page as a browser receives it from the network.
 struct Response {
@@ -46,6 +50,8 @@ struct Response {
     const css::SheetSource* sheets = nullptr;
     // Bytes as a server sent them, or (Utf8Text) text already decoded.
     loader::Decoding decoding = loader::Decoding::AsItsKindDecodes;
+    // The sheets compiled for the other pages of its batch (an archive's).
+    css::SheetCache* sheetCache = nullptr;
 };
 
 struct ResponseLoad {

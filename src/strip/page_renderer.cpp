@@ -36,12 +36,12 @@ struct PageRenderer::Page {
     QString text;
     std::string error;
 
-    void run() noexcept
+    void run(render::css::SheetCache& sheetCache) noexcept
     {
         stamp = FileStamp::of(path);
         started.store(true, std::memory_order_release);
         try {
-            render::PageText page = render::renderBodyText(path);
+            render::PageText page = render::renderBodyText(path, &sheetCache);
             loaded = page.loaded;
             text = QString::fromStdString(page.text);
             error = std::move(page.error);
@@ -94,7 +94,7 @@ bool PageRenderer::queue(const std::shared_ptr<Page>& page, batch::WorkerPool::P
         return false;
     page->ticket = pool_->add(
         [this, page](unsigned) {
-            page->run();
+            page->run(sheetCache_);
             announce(page);
         },
         place);
@@ -137,7 +137,7 @@ void PageRenderer::render(const QString& path)
     page = std::make_shared<Page>(std::move(encoded));
     current_ = page;
     if (rendersInAnInstant(path) || !queue(page, batch::WorkerPool::Place::First)) {
-        page->run();
+        page->run(sheetCache_);
         announce(page);
     }
 }

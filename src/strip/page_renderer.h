@@ -7,6 +7,7 @@
 // at a time.
 
 #include "batch/worker_pool.h"
+#include "render/css/sheet_cache.h"
 
 #include <QHash>
 #include <QObject>
@@ -67,6 +68,7 @@ private:
     // Pages rendered ahead, by path; read and changed on this object's thread only.
     QHash<QString, std::shared_ptr<Page>> ahead_;
     int readAheadThreads_;
+    render::css::SheetCache sheetCache_;  // the pages of a site link the same sheets
     // Made at the first page a worker renders. Destroyed first, so that no
     // worker outlives the pages it renders into.
     std::unique_ptr<batch::WorkerPool> pool_;

@@ -39,8 +39,10 @@ struct Slot {
 // The records read ahead, converted on the pool and delivered in order.
 class ReadAhead {
 public:
-    ReadAhead(unsigned jobs, const ResultEncoder& encode, const render::css::SheetSource* sheets)
-        : encode_(encode), sheets_(sheets), limit_(std::max(kLeastAheadBytes, kAheadBytesPerJob * jobs)), pool_(jobs)
+    ReadAhead(unsigned jobs, const ResultEncoder& encode, const render::css::SheetSource* sheets,
+              render::css::SheetCache& sheetCache)
+        : encode_(encode), sheets_(sheets), sheetCache_(sheetCache),
+          limit_(std::max(kLeastAheadBytes, kAheadBytesPerJob * jobs)), pool_(jobs)
     {
     }
     // The pool goes first: it waits for the conversions under way, which
@@ -88,7 +90,7 @@ public:
 private:
     void convert(Slot& slot)
     {
-        RecordResult result = convertRecord(std::move(slot.record), sheets_);
+        RecordResult result = convertRecord(std::move(slot.record), sheets_, &sheetCache_);
         std::string encoded = encode_ ? encode_(result) : std::string();
         {
             std::lock_guard lock(mutex_);
@@ -101,6 +103,7 @@ private:
 
     const ResultEncoder& encode_;
     const render::css::SheetSource* sheets_;
+    render::css::SheetCache& sheetCache_;
     const std::size_t limit_;
     std::mutex mutex_;
     std::condition_variable finished_;
@@ -184,9 +187,10 @@ std::string forEachEncodedResult(archive::RecordReader& reader, unsigned jobs, c
 {
     if (std::string error = reader.openingError(); !error.empty())
         return error;
+    render::css::SheetCache sheetCache;
     const auto convertHere = [&] {
         while (std::optional<PendingRecord> record = readRecord(reader)) {
-            RecordResult result = convertRecord(std::move(*record), sheets);
+            RecordResult result = convertRecord(std::move(*record), sheets, &sheetCache);
             std::string bytes = encode ? encode(result) : std::string();
             deliver(std::move(result), std::move(bytes));
         }
@@ -195,7 +199,7 @@ std::string forEachEncodedResult(archive::RecordReader& reader, unsigned jobs, c
         convertHere();
         return {};
     }
-    ReadAhead ahead(jobs, encode, sheets);
+    ReadAhead ahead(jobs, encode, sheets, sheetCache);
     if (!ahead.hasWorkers()) {
         convertHere();
         return {};

@@ -136,7 +136,8 @@ std::optional<PendingRecord> readRecord(RecordReader& reader)
     }
 }
 
-RecordResult convertRecord(PendingRecord record, const render::css::SheetSource* sheets)
+RecordResult convertRecord(PendingRecord record, const render::css::SheetSource* sheets,
+                           render::css::SheetCache* sheetCache)
 {
     RecordResult result = std::move(record.result);
     if (!record.convert)
@@ -160,7 +161,8 @@ RecordResult convertRecord(PendingRecord record, const render::css::SheetSource*
     }
     if (body.empty())
         return skipped(std::move(result), "empty body");
-    render::ResponseText page = render::renderResponseBodyText({body, result.contentType, result.url, sheets});
+    render::ResponseText page = render::renderResponseBodyText(
+        {body, result.contentType, result.url, sheets, render::loader::Decoding::AsItsKindDecodes, sheetCache});
     result.charset = page.load.charset;
     switch (page.load.outcome) {
     case render::ResponseLoad::Outcome::Text: result.text = std::move(page.text); return result;

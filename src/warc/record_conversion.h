@@ -3,6 +3,7 @@
 // readRecord (one thread), converted by convertRecord (any thread).
 
 #include "archive/record_reader.h"
+#include "render/css/sheet_cache.h"
 #include "render/css/sheet_source.h"
 
 #include <cstdint>
@@ -47,7 +48,9 @@ struct PendingRecord {
 std::optional<PendingRecord> readRecord(archive::RecordReader& reader);
 
 // Undoes the HTTP codings and makes the page's text, with the style sheets
-// it links and imports from `sheets` (none when null).
-RecordResult convertRecord(PendingRecord record, const render::css::SheetSource* sheets = nullptr);
+// it links and imports from `sheets` (none when null). The records of an
+// archive share a `sheetCache`, so that the sheets of a site are compiled once.
+RecordResult convertRecord(PendingRecord record, const render::css::SheetSource* sheets = nullptr,
+                           render::css::SheetCache* sheetCache = nullptr);
 
 }  // namespace morvane::warc

@@ -192,4 +192,29 @@ TEST_F(Tool, FindsLinkedSheetsOfAPageNamedRelativeToTheWorkingFolder)
     }
 }
 
+// The workers share the sheets they compile: pages converted side by side
+// each get their own site's styles.
+TEST_F(Tool, PagesConvertedTogetherEachGetTheirSitesSheet)
+{
+    std::map<std::string, std::string> expected;
+    std::string names;
+    for (const char* site : {"loud", "quiet"}) {
+        fs::create_directories(folder_.path() / site);
+        const bool loud = std::string(site) == "loud";
+        // Long enough to be kept for the pages after.
+        const std::string sheet = (loud ? "p { text-transform: uppercase }" : ".menu { display: none }") +
+                                  std::string("/*") + std::string(4096, '-') + "*/";
+        folder_.write(std::string(site) + "/site.css", sheet);
+        for (int i = 0; i < 8; ++i) {
+            const std::string name = std::string(site) + '-' + std::to_string(i);
+            names += ' ' + quoted(folder_.write(std::string(site) + '/' + name + ".html",
+                                                "<link rel=stylesheet href=site.css><p class=menu>page " + name));
+            expected[name + ".txt"] = loud ? "PAGE LOUD-" + std::to_string(i) : "";
+        }
+    }
+    const ToolRun run = runTool(folder_, "-j 2 -o " + quoted(results_) + names);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(folderContents(results_), expected);
+}
+
 }  // namespace

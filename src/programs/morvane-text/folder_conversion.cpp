@@ -90,13 +90,14 @@ struct FileEnd {
     bool folderLost = false;  // the output folder can take no result at all
 };
 
-FileEnd convertOne(const std::string& input, const ResultPath& result, const std::string& folder, bool skipExisting)
+FileEnd convertOne(const std::string& input, const ResultPath& result, const std::string& folder, bool skipExisting,
+                   render::css::SheetCache& sheetCache)
 {
     if (!result.fault.empty())
         return {Outcome::Failed, result.fault};
     if (skipExisting && isUpToDate(result.path, input))
         return {Outcome::Skipped, "the result is not older than the input"};
-    const render::PageText page = fileText(input);
+    const render::PageText page = fileText(input, &sheetCache);
     if (!page.loaded)
         return {Outcome::Failed, page.error};
     WriteFault fault = makeFolders(folder, result.subfolder);
@@ -148,6 +149,7 @@ bool convertIntoFolder(const Options& options)
         stopped = true;
     }
 
+    render::css::SheetCache sheetCache;  // a site's pages link the same sheets
     batch::WorkerPool pool(workerCount);
     pool.forEachIndex(files.size(), [&](std::size_t i, unsigned worker) {
         // Once the folder is lost, the files not begun are not converted.
@@ -157,7 +159,7 @@ bool convertIntoFolder(const Options& options)
             return;
         }
         progress.fileStarted(worker, files[i]);
-        const FileEnd end = convertOne(files[i], results[i], folder, options.skipExisting);
+        const FileEnd end = convertOne(files[i], results[i], folder, options.skipExisting, sheetCache);
         if (end.folderLost) {
             std::call_once(folderLost, [&] { folderLostReason = end.reason; });
             stopped = true;

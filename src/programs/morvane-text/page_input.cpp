@@ -94,17 +94,17 @@ std::string copyStandardInput(int copy)
 
 }  // namespace
 
-render::PageLoad writeFileText(const std::string& path, render::TextSink& sink)
+render::PageLoad writeFileText(const std::string& path, render::TextSink& sink, render::css::SheetCache* sheetCache)
 {
-    render::PageLoad load = render::writeBodyText(path, sink);
+    render::PageLoad load = render::writeBodyText(path, sink, std::nullopt, sheetCache);
     load.error = withoutPath(std::move(load.error), path);
     return load;
 }
 
-render::PageText fileText(const std::string& path)
+render::PageText fileText(const std::string& path, render::css::SheetCache* sheetCache)
 {
     render::StringSink text;
-    render::PageLoad load = writeFileText(path, text);
+    render::PageLoad load = writeFileText(path, text, sheetCache);
     return {load.loaded, load.loaded ? std::move(text.text) : std::string(), std::move(load.error)};
 }
 

@@ -9,11 +9,13 @@
 namespace morvane::text_tool {
 
 // The text of the page in the file `path`, handed to `sink` as it is made;
-// a failure's message is the reason alone (the caller names the file).
-render::PageLoad writeFileText(const std::string& path, render::TextSink& sink);
+// a failure's message is the reason alone (the caller names the file). The
+// files of a batch share a `sheetCache`.
+render::PageLoad writeFileText(const std::string& path, render::TextSink& sink,
+                               render::css::SheetCache* sheetCache = nullptr);
 
 // writeFileText, with the text kept whole.
-render::PageText fileText(const std::string& path);
+render::PageText fileText(const std::string& path, render::css::SheetCache* sheetCache);
 
 // The text of the page on standard input, read up to the engine's bound on a
 // page (render::loader::MaxPageBytes), handed to `sink` as it is made. The

@@ -9,16 +9,6 @@ RuleSet::RuleSet()
     layerChildren_.emplace_back();  // the unlayered styles
 }
 
-const SelectorList& RuleSet::keepSelectors(SelectorList list)
-{
-    return *selectors_.emplace_back(std::make_unique<const SelectorList>(std::move(list)));
-}
-
-const DeclarationBlock& RuleSet::keepBlock(DeclarationBlock block)
-{
-    return *blocks_.emplace_back(std::make_unique<const DeclarationBlock>(std::move(block)));
-}
-
 void RuleSet::addRule(const ComplexSelector& selector, const DeclarationBlock& block, LayerId layer, Origin origin,
                       const SelectorList* scopeRoots)
 {

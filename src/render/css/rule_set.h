@@ -23,6 +23,8 @@
 
 namespace morvane::render::css {
 
+struct CompiledSheet;
+
 enum class Origin : std::uint8_t { UserAgent, Author };
 
 // A cascade layer (https://www.w3.org/TR/css-cascade-5/#layering). Layer 0
@@ -100,9 +102,8 @@ class RuleSet {
 public:
     RuleSet();
 
-    // Storage that rules point into; stable addresses.
-    const SelectorList& keepSelectors(SelectorList list);
-    const DeclarationBlock& keepBlock(DeclarationBlock block);
+    // Keeps alive a compiled sheet that rules point into.
+    void keep(std::shared_ptr<const CompiledSheet> sheet) { sheets_.push_back(std::move(sheet)); }
 
     void addRule(const ComplexSelector& selector, const DeclarationBlock& block, LayerId layer, Origin origin,
                  const SelectorList* scopeRoots = nullptr);
@@ -166,8 +167,7 @@ private:
     // own has a rule set, most with a few rules.
     std::array<std::unique_ptr<RuleIndex>, 7> indexes_;
     RuleIndex noRules_;  // what index() gives for one not made
-    std::vector<std::unique_ptr<const SelectorList>> selectors_;
-    std::vector<std::unique_ptr<const DeclarationBlock>> blocks_;
+    std::vector<std::shared_ptr<const CompiledSheet>> sheets_;
     std::uint32_t order_ = 0;
     bool caseFolded_ = false;
     SharingNames sharingNames_;

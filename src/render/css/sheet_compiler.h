@@ -1,14 +1,13 @@
 #pragma once
-// Turns a style sheet's text into indexed rules: evaluates @media and
-// @supports for our device, follows @import to the sheets a document may read, assigns cascade
-// layers and resolves CSS Nesting into plain selectors.
+// Adds a document's style sheets to its rule set: each sheet compiled
+// (compiled_sheet.h) or taken from a batch's cache, then placed in the
+// cascade with the sheets it imports and the layers it names.
 
-#include "render/css/parser.h"
+#include "render/css/compiled_sheet.h"
 #include "render/css/rule_set.h"
 #include "render/css/sheet_source.h"
 
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,11 +15,15 @@
 
 namespace morvane::render::css {
 
+class SheetCache;
+
 class SheetCompiler {
 public:
     // Linked and imported sheets come from `sheets`; `documentEncoding`
-    // decodes those that declare no encoding.
-    SheetCompiler(RuleSet& rules, Origin origin, const SheetSource& sheets, std::string documentEncoding);
+    // decodes those that declare no encoding. With a `cache`, sheets
+    // compiled for other documents are used again.
+    SheetCompiler(RuleSet& rules, Origin origin, const SheetSource& sheets, std::string documentEncoding,
+                  SheetCache* cache = nullptr);
 
     // Adds the rules of one sheet; `baseUrl` is what its relative @import URLs resolve against.
     void addStyleSheet(std::string_view css, std::string_view baseUrl, LayerId layer = 0);
@@ -33,27 +36,17 @@ public:
     bool usesVariables() const { return usesVariables_; }
 
 private:
-    struct Context;
-    struct OpenBlock;
-    // A sheet's rules, read one item at a time.
-    void addSheetRules(std::string_view css, std::string_view baseUrl, LayerId layer);
-    bool resolveSelectors(OpenBlock& block);
-    void endRun(OpenBlock& block);
-    // Does what the at-rule itself does; the context of the rules in its
-    // block, or nothing when they do not apply.
-    std::optional<Context> enterAtRule(const Context& context, const SyntaxRule& rule, bool& importAllowed);
-    std::optional<Context> enterLayerRule(Context inner, const SyntaxRule& rule);
-    std::optional<Context> enterScopeRule(Context inner, const SyntaxRule& rule);
-    // Keeps the block of a rule that applies, noting whether it uses var().
-    const DeclarationBlock& keepBlock(DeclarationBlock block);
-    bool addImport(const Context& context, const SyntaxRule& rule);
-    bool includeSheet(const std::string& url, LayerId layer);
+    void includeSheet(const std::string& url, LayerId layer);
+    // Takes the steps of the sheet `css` in the open slot.
+    void placeSheet(std::string_view css, std::string_view baseUrl, LayerId layer);
+    void addImport(const CompiledSheet::Import& import, std::string_view baseUrl, LayerId layer);
     bool withinBounds(std::size_t bytes);
 
     RuleSet& rules_;
     Origin origin_;
     const SheetSource& sheets_;
     std::string documentEncoding_;
+    SheetCache* cache_;
     std::vector<std::string> importStack_;  // the URLs of the sheets being read, to stop @import cycles
     int importCount_ = 0;
     int sheetCount_ = 0;

@@ -193,7 +193,8 @@ struct StyleResolver::Impl {
         return rules == rulesOfShadowTree.end() ? nullptr : rules->second;
     }
     void compileShadowTreeSheets(const SheetSource& sheets, std::string_view baseUrl,
-                                 const std::string& documentEncoding, bool quirks, bool& usesVariables);
+                                 const std::string& documentEncoding, SheetCache* cache, bool quirks,
+                                 bool& usesVariables);
 
     class RuleCollector;
     // The names of every element, made when first asked.
@@ -207,7 +208,7 @@ struct StyleResolver::Impl {
 // tree apply to it alone (and to its host and the elements its slots take,
 // through :host and ::slotted()).
 void StyleResolver::Impl::compileShadowTreeSheets(const SheetSource& sheetSource, std::string_view baseUrl,
-                                                  const std::string& documentEncoding, bool quirks,
+                                                  const std::string& documentEncoding, SheetCache* cache, bool quirks,
                                                   bool& usesVariables)
 {
     const auto anyTitle = [](const Element*) { return true; };  // titles name sheets of the document only
@@ -239,7 +240,7 @@ void StyleResolver::Impl::compileShadowTreeSheets(const SheetSource& sheetSource
         if (!rules) {
             rules = std::make_unique<AuthorRules>();
             rules->compiled.setCaseInsensitiveKeys(quirks);
-            SheetCompiler compiler(rules->compiled, Origin::Author, sheetSource, documentEncoding);
+            SheetCompiler compiler(rules->compiled, Origin::Author, sheetSource, documentEncoding, cache);
             for (const Place& sheet : sheets)
                 addSheet(compiler, {sheet.kind, std::string_view(key).substr(sheet.offset, sheet.size)}, baseUrl);
             usesVariables = usesVariables || compiler.usesVariables();
@@ -250,7 +251,7 @@ void StyleResolver::Impl::compileShadowTreeSheets(const SheetSource& sheetSource
 }
 
 StyleResolver::StyleResolver(const dom::Document& document, const SheetSource& sheets, std::string_view documentUrl,
-                             const std::string& documentEncoding)
+                             const std::string& documentEncoding, SheetCache* cache)
     : impl_(std::make_unique<Impl>(document.quirksMode() == dom::QuirksMode::Quirks))
 {
     Impl& impl = *impl_;
@@ -264,7 +265,7 @@ StyleResolver::StyleResolver(const dom::Document& document, const SheetSource& s
 
     const SheetsOfDocument usableSheets(sheets, documentUrl,
                                         quirks ? SheetsOfDocument::Mode::Quirks : SheetsOfDocument::Mode::Standards);
-    SheetCompiler author(rules, Origin::Author, usableSheets, documentEncoding);
+    SheetCompiler author(rules, Origin::Author, usableSheets, documentEncoding, cache);
     std::string baseUrl(documentUrl);
     bool baseFound = false;
     // The preferred style sheet set: titled sheets apply only when their
@@ -311,7 +312,7 @@ StyleResolver::StyleResolver(const dom::Document& document, const SheetSource& s
             addSheet(author, *sheet, baseUrl);
     });
     bool shadowTreesUseVariables = false;
-    impl.compileShadowTreeSheets(usableSheets, baseUrl, documentEncoding, quirks, shadowTreesUseVariables);
+    impl.compileShadowTreeSheets(usableSheets, baseUrl, documentEncoding, cache, quirks, shadowTreesUseVariables);
     impl.computeCustomProperties = author.usesVariables() || styleAttributeUsesVar || shadowTreesUseVariables;
     rules.finish();
     // Elements that share a style match the rules of these two alone.

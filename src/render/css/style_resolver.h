@@ -18,6 +18,7 @@ class Element;
 namespace morvane::render::css {
 
 class CounterStyles;
+class SheetCache;
 
 class StyleResolver {
 public:
@@ -26,9 +27,10 @@ public:
     // <?xml-stylesheet?> with their @imports, those that `sheets` holds.
     // Their URLs resolve against `documentUrl` (absolute; "" for none) and
     // the document's <base>. `documentEncoding` decodes linked sheets that
-    // declare none.
+    // declare none. Sheets are compiled again for every document but for
+    // those a `cache` keeps.
     StyleResolver(const dom::Document& document, const SheetSource& sheets, std::string_view documentUrl,
-                  const std::string& documentEncoding);
+                  const std::string& documentEncoding, SheetCache* cache = nullptr);
     ~StyleResolver();
     StyleResolver(const StyleResolver&) = delete;
     StyleResolver& operator=(const StyleResolver&) = delete;

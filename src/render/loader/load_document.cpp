@@ -49,7 +49,7 @@ Outcome writeBodyText(const dom::Document& document, const std::string& encoding
     const dom::Element* body = document.body();
     if (!body)
         return Outcome::NoBody;
-    const css::StyleResolver styles(document, input.sheets, input.url, encoding);
+    const css::StyleResolver styles(document, input.sheets, input.url, encoding, input.sheetCache);
     text::innerText(body, document.shadowTrees(), styles, sink);
     return Outcome::Text;
 }

@@ -5,6 +5,7 @@
 // decides each step: whether it is shown from where it came, how it is
 // decoded, and what shows it.
 
+#include "render/css/sheet_cache.h"
 #include "render/css/sheet_source.h"
 #include "render/loader/document_kinds.h"
 #include "render/text_sink.h"
@@ -49,12 +50,13 @@ enum class Decoding : std::uint8_t {
 
 struct DocumentInput {
     Origin origin;
-    DocumentReader reader;       // what its name or type gives, before its row's admission
-    std::string_view mimeType;   // its Content-Type's MIME type, lower case, from the network; "" otherwise
-    std::string_view charset;    // its Content-Type's charset, from the network; "" otherwise
-    std::string_view url;        // its absolute URL, which its links resolve against; "" for none
+    DocumentReader reader;           // what its name or type gives, before its row's admission
+    std::string_view mimeType;       // its Content-Type's MIME type, lower case, from the network; "" otherwise
+    std::string_view charset;        // its Content-Type's charset, from the network; "" otherwise
+    std::string_view url;            // its absolute URL, which its links resolve against; "" for none
     const css::SheetSource& sheets;  // where the style sheets it links come from
     Decoding decoding = Decoding::AsItsKindDecodes;
+    css::SheetCache* sheetCache = nullptr;  // the sheets compiled for the other documents of its batch
 };
 
 struct DocumentLoad {
