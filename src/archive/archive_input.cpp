@@ -1,6 +1,7 @@
 #include "archive/archive_input.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace morvane::archive {
@@ -121,6 +122,25 @@ bool ArchiveInput::fillCompressed()
             return true;
         }
     }
+}
+
+bool ArchiveInput::passOverMember(std::span<const std::uint64_t> ends, std::string_view nextStart)
+{
+    if (!compressed_ || ended_ || !error_.empty() || memberPosition_ == kUnknownOffset)
+        return false;
+    std::array<std::uint64_t, 4> sizes{};
+    std::size_t count = 0;
+    for (const std::uint64_t end : ends.first(std::min(ends.size(), sizes.size())))
+        if (end > position_)
+            sizes[count++] = end - memberPosition_;
+    const std::optional<std::uint64_t> size = decoder_->skipRestOfMember(std::span(sizes).first(count), nextStart);
+    if (!decoder_->error().empty())
+        fail(decoder_->error());
+    if (!size)
+        return false;
+    position_ = memberPosition_ + *size;
+    size_ = taken_ = 0;
+    return true;
 }
 
 bool ArchiveInput::nextMemberStartsWith(std::string_view prefix)

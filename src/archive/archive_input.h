@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,21 @@ public:
     bool readLineHead(std::string& head, std::size_t keep);
     // Puts `bytes`, which were taken last, back in front of what comes next.
     void putBack(std::string_view bytes);
+
+    // For a reader that passes over most of what it reads: each gzip member
+    // is decoded from its start only as far as bytes are taken, so that the
+    // rest of it can be passed over undecoded (passOverMember).
+    void decodeMemberHeadsFirst()
+    {
+        if (decoder_)
+            decoder_->setMemberDecoding(GzipDecoder::MemberDecoding::HeadFirst);
+    }
+    // Passes over the rest of the current gzip member without decoding it,
+    // when its trailer says that it ends at one of the positions `ends` of
+    // the uncompressed stream and the next member's bytes begin with
+    // `nextStart` (GzipDecoder::skipRestOfMember). False, having passed
+    // over nothing, when they do not, or the member is decoded already.
+    bool passOverMember(std::span<const std::uint64_t> ends, std::string_view nextStart);
 
     // Whether the next byte opens a gzip member.
     bool atMemberStart() const { return compressed_ && position_ == memberPosition_; }

@@ -16,6 +16,22 @@ namespace {
 constexpr std::size_t kWholeOutput = 16 << 20;
 constexpr std::size_t kStreamBlock = 1 << 18;
 constexpr std::size_t kGzipTrailer = 8;  // CRC-32 and size
+// A member decoded head first gives this much at first (a record's header
+// and an HTTP response's head, most often), twice as much each time after
+// that, and is decoded whole from its start once read on to about this much.
+constexpr std::size_t kHeadOutput = 2 << 10;
+constexpr std::size_t kMostHeadOutput = 32 << 10;
+// Bytes enough to decode the first few of a member: its header, and that of
+// its first deflate block.
+constexpr std::size_t kProbeInput = 4 << 10;
+
+std::uint32_t littleEndian32(std::string_view bytes)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 4; i-- > 0;)
+        value = value << 8 | static_cast<unsigned char>(bytes[i]);
+    return value;
+}
 
 }  // namespace
 
@@ -68,6 +84,7 @@ bool GzipDecoder::startMember()
     memberEnded_ = false;
     takenUp_ = false;
     fresh_ = true;
+    streamOutput_ = kStreamBlock;
     decodedWhole_ = false;
     damageOffset_ = 0;
     memberOffset_ = input_.offset();
@@ -121,11 +138,24 @@ GzipDecoder::Decoded GzipDecoder::decode()
     if (fresh_) {
         fresh_ = false;
         std::size_t produced = 0;
-        if (decodeWholeMember(produced))
+        if (decoding_ == MemberDecoding::Whole && decodeWholeMember(produced))
             return {{output_.get(), produced}, 0};
         if (!error_.empty())
             return {};
         inflateReset(&inflater_->stream);
+        if (decoding_ == MemberDecoding::HeadFirst)
+            streamOutput_ = kHeadOutput;
+    } else if (streamOutput_ < kStreamBlock && !takenUp_) {
+        // Read on past its head.
+        streamOutput_ *= 2;
+        if (streamOutput_ >= kMostHeadOutput) {
+            streamOutput_ = kStreamBlock;
+            Decoded rest;
+            if (decodeRestWhole(rest))
+                return rest;
+            if (!error_.empty())
+                return {};
+        }
     }
     for (;;) {
         if (!input_.topUp(1)) {
@@ -142,10 +172,10 @@ GzipDecoder::Decoded GzipDecoder::decode()
         z.avail_in = uInt(std::min<std::size_t>(held.size(), ~uInt(0)));
         const std::size_t offered = z.avail_in;
         z.next_out = reinterpret_cast<Bytef*>(output_.get());
-        z.avail_out = uInt(kStreamBlock);
+        z.avail_out = uInt(streamOutput_);
         const int status = inflate(&z, Z_NO_FLUSH);
         input_.take(offered - z.avail_in);
-        const std::size_t produced = kStreamBlock - z.avail_out;
+        const std::size_t produced = streamOutput_ - z.avail_out;
         std::size_t depending = 0;
         if (takenUp_ && agreed_ < kLostWindow &&
             !compareWithShadow(held.data(), offered, status, produced, depending))
@@ -170,6 +200,105 @@ GzipDecoder::Decoded GzipDecoder::decode()
         if (produced > 0 || memberEnded_)
             return {{output_.get(), produced}, depending};
     }
+}
+
+// A member read on past its head: decoded again from its start, whole when
+// it fits, and what was given already left out; else zlib goes on.
+bool GzipDecoder::decodeRestWhole(Decoded& rest)
+{
+    const std::uint64_t resumeAt = input_.offset();
+    const std::size_t given = inflater_->stream.total_out;
+    if (!input_.moveBackTo(memberOffset_))
+        return false;
+    std::size_t produced = 0;
+    if (decodeWholeMember(produced)) {
+        const std::size_t from = std::min(given, produced);
+        rest = {{output_.get() + from, produced - from}, 0};
+        return true;
+    }
+    // The window still holds the member from its start.
+    if (error_.empty())
+        input_.take(std::size_t(resumeAt - memberOffset_));
+    return false;
+}
+
+std::optional<std::uint64_t> GzipDecoder::skipRestOfMember(std::span<const std::uint64_t> sizes,
+                                                           std::string_view nextStart)
+{
+    if (memberEnded_ || fresh_ || takenUp_ || !error_.empty() || !pendingError_.empty())
+        return std::nullopt;
+    const std::uint64_t given = inflater_->stream.total_out;
+    const std::uint64_t most = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end());
+    if (most <= given)
+        return std::nullopt;
+    // A compressor's deflate data outgrow the bytes they hold by no more
+    // than their blocks' headers (stored blocks, when nothing shrinks), and
+    // none of the trailer has been read while bytes are still to come.
+    const std::uint64_t left = most - given;
+    if (left > input_.capacity())
+        return std::nullopt;
+    const std::uint64_t reach = left + left / 8 + kGzipTrailer + 64;
+    if (reach + kProbeInput > input_.capacity())
+        return std::nullopt;
+    if (!input_.topUp(std::size_t(reach + kProbeInput))) {
+        fail(input_.error());
+        return std::nullopt;
+    }
+    const std::string_view held = input_.held();
+    const auto sizeInTrailerBefore = [&](std::size_t end) -> std::optional<std::uint64_t> {
+        const std::uint32_t isize = littleEndian32(held.substr(end - 4, 4));
+        for (const std::uint64_t size : sizes)
+            if (size > given && std::uint32_t(size) == isize)
+                return size;
+        return std::nullopt;
+    };
+    // The member's end is the one place in reach that has both, the input's
+    // end counting as one for the last member. Compressed bytes can hold
+    // any bytes (a stored block holds a body as it is, a gzip file in it
+    // too): where two places have both, the member is decoded as ever.
+    std::optional<std::pair<std::size_t, std::uint64_t>> end;
+    const auto found = [&](std::size_t at, std::uint64_t size) {
+        const bool first = !end;
+        end.emplace(at, size);
+        return first;
+    };
+    const std::string_view ahead = held.substr(0, std::size_t(std::min<std::uint64_t>(held.size(), reach + 4)));
+    for (std::size_t at = ahead.find(kGzipMagic, kGzipTrailer); at != std::string_view::npos;
+         at = ahead.find(kGzipMagic, at + 1)) {
+        if (!opensGzipMember(held, at))
+            continue;
+        const std::optional<std::uint64_t> size = sizeInTrailerBefore(at);
+        if (size && memberStartsWith(held.substr(at, kProbeInput), nextStart) && !found(at, *size))
+            return std::nullopt;
+    }
+    const bool inputEnds = held.size() < reach + kProbeInput;
+    if (inputEnds && held.size() >= kGzipTrailer && held.size() <= reach)
+        if (const std::optional<std::uint64_t> size = sizeInTrailerBefore(held.size());
+            size && !found(held.size(), *size))
+            return std::nullopt;
+    if (!end)
+        return std::nullopt;
+    input_.take(end->first);
+    memberEnded_ = true;
+    return end->second;
+}
+
+// Whether the gzip member that `bytes` begin with decodes to `prefix` first.
+bool GzipDecoder::memberStartsWith(std::string_view bytes, std::string_view prefix)
+{
+    if (!probe_)
+        probe_ = std::make_unique<Inflater>(15 + 16);
+    z_stream& z = probe_->stream;
+    char out[16];
+    if (!probe_->ready || prefix.size() > sizeof out || inflateReset(&z) != Z_OK)
+        return false;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out);
+    z.avail_out = uInt(prefix.size());
+    const int status = inflate(&z, Z_NO_FLUSH);
+    const std::size_t produced = prefix.size() - z.avail_out;
+    return (status == Z_OK || status == Z_STREAM_END) && std::string_view(out, produced) == prefix;
 }
 
 // Decodes the same input with the shadow window and notes where the two
@@ -251,6 +380,7 @@ bool GzipDecoder::takeUpAfterDamage(ByteSource& source, std::string_view marker)
     head_ = std::move(point.head);
     memberEnded_ = false;
     fresh_ = false;
+    streamOutput_ = kStreamBlock;
     takenUp_ = true;
     return true;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,16 @@ public:
     ~GzipDecoder();
     GzipDecoder(const GzipDecoder&) = delete;
     GzipDecoder& operator=(const GzipDecoder&) = delete;
+
+    enum class MemberDecoding {
+        // Each member decoded whole when it fits: the fastest way to read all of it.
+        Whole,
+        // Each member's first bytes decoded alone, so that the rest of it can
+        // be passed over undecoded (skipRestOfMember); read on, it is decoded
+        // whole from its start when it fits.
+        HeadFirst,
+    };
+    void setMemberDecoding(MemberDecoding decoding) { decoding_ = decoding; }
 
     // Why decoding stopped short; "" while all is well.
     const std::string& error() const { return error_; }
@@ -54,6 +65,15 @@ public:
     // The next bytes of the current member.
     Decoded decode();
 
+    // Passes over the rest of the current member without decoding it, when
+    // its trailer says that it holds one of `sizes` bytes in all and the
+    // member after it (if any) decodes to bytes that begin with `nextStart`:
+    // the one gzip header in the bytes ahead, as far as a member of that
+    // size can reach, that has both opens the next member. Gives the size
+    // it found, or nothing (having passed over nothing) when no header or
+    // more than one has both, or the member was decoded whole already.
+    std::optional<std::uint64_t> skipRestOfMember(std::span<const std::uint64_t> sizes, std::string_view nextStart);
+
     // Whether the current member is whole: its CRC checks out. One decoded
     // at once was checked then; a larger one is decoded once more from its
     // start in `source`, which must seek, and the window's reading is then
@@ -72,6 +92,8 @@ public:
 private:
     struct Inflater;
     bool decodeWholeMember(std::size_t& produced);
+    bool decodeRestWhole(Decoded& rest);
+    bool memberStartsWith(std::string_view bytes, std::string_view prefix);
     bool compareWithShadow(const char* input, std::size_t available, int status, std::size_t produced,
                            std::size_t& depending);
     void fail(std::string reason);
@@ -87,6 +109,9 @@ private:
     bool memberEnded_ = true;
     bool fresh_ = false;  // the member has just started: try decoding it whole
     bool decodedWhole_ = false;
+    MemberDecoding decoding_ = MemberDecoding::Whole;
+    std::size_t streamOutput_ = 0;                           // the most bytes the next streamed decoding gives
+    std::unique_ptr<Inflater> probe_;                        // decodes the first bytes of a member found ahead
     std::optional<std::pair<std::uint64_t, bool>> checked_;  // a member's offset, and whether it checked out
 
     // Taking up a member after damage: a raw inflater from a later block,

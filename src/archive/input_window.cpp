@@ -45,6 +45,15 @@ bool InputWindow::moveTo(std::uint64_t offset)
     return true;
 }
 
+bool InputWindow::moveBackTo(std::uint64_t offset)
+{
+    const std::uint64_t bufferStart = readUntil_ - end_;
+    if (offset < bufferStart || offset > readUntil_ - (end_ - begin_))
+        return false;
+    begin_ = std::size_t(offset - bufferStart);
+    return true;
+}
+
 bool InputWindow::resumeReading()
 {
     if (!source_.seek(readUntil_)) {

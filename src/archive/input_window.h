@@ -29,6 +29,9 @@ public:
     bool topUp(std::size_t want);
     // Drops what is held and goes on at the source's `offset`.
     bool moveTo(std::uint64_t offset);
+    // Goes back to the source's `offset` among the bytes taken since the
+    // window was last topped up; false when they are no longer held.
+    bool moveBackTo(std::uint64_t offset);
     // After the source was read elsewhere: moves it back to where this
     // window reads next.
     bool resumeReading();

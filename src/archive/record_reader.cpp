@@ -5,6 +5,7 @@
 #include "render/mime/header_block.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace morvane::archive {
@@ -80,6 +81,7 @@ RecordReader::Next RecordReader::readHeader(RecordHeader& header)
 {
     header = RecordHeader{};
     problem_.clear();
+    started_.clear();
     blockVerified_ = false;
     if (exhausted_)
         return Next::End;
@@ -175,9 +177,37 @@ RecordReader::Next RecordReader::readHeader(RecordHeader& header)
     return Next::Record;
 }
 
+std::string_view RecordReader::blockStart(std::size_t most)
+{
+    if (started_.size() < most && blockLeft_ > 0) {
+        input_.setStopAtMemberEnd(recordOpensMember_);
+        blockLeft_ -= input_.read(std::min<std::uint64_t>(most - started_.size(), blockLeft_), started_);
+        input_.setStopAtMemberEnd(false);
+    }
+    return std::string_view(started_).substr(0, most);
+}
+
+// A block passed over in a record with a gzip member of its own is not
+// decoded when the member's trailer says the record ends with the block
+// (and the line ends after it) and the next member opens a record.
+bool RecordReader::passOverMember()
+{
+    if (!skimming_ || !warc_ || arc_ || !recordOpensMember_ || blockLeft_ == 0)
+        return false;
+    const std::uint64_t blockEnd = blockStart_ + contentLength_;
+    const std::array<std::uint64_t, 2> ends{blockEnd + 4, blockEnd + 2};  // CR LF CR LF, or LF LF
+    if (!input_.passOverMember(ends, kRecordStart))
+        return false;
+    blockLeft_ = 0;
+    started_.clear();
+    return true;
+}
+
 bool RecordReader::passBlock(std::string* block)
 {
-    const std::uint64_t length = blockLeft_;
+    if (!block && passOverMember())
+        return true;
+    const std::uint64_t length = contentLength_;
     // A small block passed over is read all the same, for recovery.
     if (!block && length <= kKeptForRecovery)
         block = &scratch_;
@@ -185,8 +215,10 @@ bool RecordReader::passBlock(std::string* block)
         // A Content-Length can lie: memory grows with the bytes that come.
         constexpr std::uint64_t kMostReserved = 16 << 20;
         block->clear();
-        block->reserve(std::size_t(std::min(blockLeft_, kMostReserved)));
+        block->reserve(std::size_t(std::min(length, kMostReserved)));
+        block->append(started_);
     }
+    started_.clear();
     for (;;) {
         // A blocked gzip file may split a record over several members, so
         // a member's end is the record's only where a record follows.
@@ -299,6 +331,7 @@ bool RecordReader::recover()
 bool RecordReader::findNextRecord()
 {
     blockLeft_ = 0;
+    started_.clear();
     // A damaged member may be decoded again from a later block, as a
     // whole-file gzip archive needs; else, with each record in its own gzip
     // member, the next member is the next record. A gzip stream that cannot
@@ -331,6 +364,7 @@ bool RecordReader::moveToRecord(std::uint64_t offset)
     if (!input_.moveTo(offset))
         return false;
     blockLeft_ = 0;
+    started_.clear();
     foundVersion_.reset();
     atNextRecord_ = false;
     exhausted_ = false;

@@ -54,6 +54,23 @@ public:
     // The offset of the damaged record.
     std::uint64_t problemOffset() const { return problemOffset_; }
 
+    // For a reader that passes over most blocks, as a first pass over an
+    // archive does: each gzip member is decoded only as far as it is read,
+    // and the rest of a block passed over is not decoded at all when its
+    // record has a gzip member of its own whose trailer says the record ends
+    // with the block, and the next member opens a WARC record. Such a block
+    // is not checked: skipBlock() is true for it however its bytes read.
+    void skimBlocks()
+    {
+        input_.decodeMemberHeadsFirst();
+        skimming_ = true;
+    }
+
+    // The first `most` bytes of the current block (fewer when the block is
+    // shorter or cut short), read ahead: readBlock() and skipBlock() then
+    // take the block from its start all the same.
+    std::string_view blockStart(std::size_t most);
+
     // The current record's block; false, with problem() saying why, when it
     // cannot be trusted: the archive ends (or is damaged) before the block
     // does, the block does not match its WARC-Block-Digest, or the record
@@ -86,6 +103,7 @@ public:
 private:
     Next readHeader(RecordHeader& header);
     bool passBlock(std::string* block);
+    bool passOverMember();
     bool checkRecordEnd(std::string_view block);
     bool verifyBlock(std::string_view block);
     bool findNextRecord();
@@ -98,6 +116,7 @@ private:
     std::uint64_t problemOffset_ = 0;
     std::string line_;
     std::string scratch_;  // a passed-over block, kept for recovery when small
+    std::string started_;  // the block's first bytes, read ahead by blockStart()
     std::string blockDigest_;
     std::optional<std::string> foundVersion_;  // a version line recover() found
     std::uint64_t foundOffset_ = 0;
@@ -107,6 +126,7 @@ private:
     bool blockVerified_ = false;
     bool atNextRecord_ = false;  // a block ended early where the next record starts
     bool exhausted_ = false;     // recover() found nothing further
+    bool skimming_ = false;      // skimBlocks()
     bool arc_ = false;           // an ARC file's records were read
     bool warc_ = false;          // a WARC file's records were read
     std::size_t recordEnds_ = 2;        // line ends after a block: 2 in WARC, 1 in ARC

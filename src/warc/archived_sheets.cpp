@@ -57,6 +57,29 @@ bool canBeStyleSheet(std::string_view mimeType, std::string_view url)
     return render::asciiLowercase(path).ends_with(".css");
 }
 
+// Whether the start of a capture's block shows that it is no style sheet,
+// as add() and addBody() would find it, so that the rest need not be read:
+// a resource of a type no sheet has, a response whose HTTP head says so.
+bool startShowsNoSheet(RecordReader& reader, std::string_view type, const RecordHeader& header, std::string_view url)
+{
+    if (type == "resource")
+        return !canBeStyleSheet(render::mime::parseContentType(header.field("Content-Type")).mimeType, url);
+    // Most heads fit in the first bytes, read first.
+    for (const std::size_t most : {std::size_t(1 << 10), std::size_t(4 << 10), std::size_t(kMostHeadBytes)}) {
+        const std::string_view start = reader.blockStart(most);
+        HttpHead head;
+        std::string problem;
+        if (!parseHttpHead(start, head, problem))
+            return false;
+        // A head that runs to the end of the bytes read may go on past them.
+        if (head.bodyStart >= start.size() && start.size() < header.contentLength)
+            continue;
+        return head.status < 200 || head.status > 299 ||
+               !canBeStyleSheet(render::mime::parseContentType(head.joined("Content-Type")).mimeType, url);
+    }
+    return false;
+}
+
 }  // namespace
 
 ArchivedSheets::ArchivedSheets(std::unique_ptr<archive::ByteSource> archive)
@@ -67,6 +90,7 @@ ArchivedSheets::ArchivedSheets(std::unique_ptr<archive::ByteSource> archive)
         return;
     }
     RecordReader reader(std::move(archive));
+    reader.skimBlocks();
     std::string block;
     for (;;) {
         RecordHeader header;
@@ -88,6 +112,15 @@ ArchivedSheets::ArchivedSheets(std::unique_ptr<archive::ByteSource> archive)
         if (header.contentLength > MaxSheetBytes + kMostHeadBytes) {
             otherCaptures_.insert(hashOf(url));
             if (!reader.skipBlock())
+                reader.recover();
+            continue;
+        }
+        // What is no sheet is passed over: the URL is captured once the
+        // record's block is found to end where the record says.
+        if (startShowsNoSheet(reader, type, header, url)) {
+            if (reader.skipBlock())
+                otherCaptures_.insert(hashOf(url));
+            else
                 reader.recover();
             continue;
         }

@@ -5,6 +5,7 @@
 // archives for which capture of a URL a replay takes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <map>
@@ -13,10 +14,11 @@
 #include <tuple>
 #include <vector>
 
+#include "archive/archive_input.h"
+#include "archive/record_reader.h"
 #include "temp_folder.h"
 #include "test_files.h"
 #include "warc/archive_conversion.h"
-#include "archive/archive_input.h"
 #include "warc/gzip_member.h"
 
 namespace morvane::warc {
@@ -137,6 +139,116 @@ TEST(ReplayedCrawl, EachUrlIsAnsweredByTheCaptureAReplayTakes)
             if (r.url.ends_with("/page.html"))
                 text = r.text;
         EXPECT_EQ(text, c.text);
+    }
+}
+
+// `bytes` as a gzip member of stored deflate blocks, whose compressed bytes
+// are the bytes themselves, as a compressor writes those that do not shrink.
+std::string storedGzipMember(std::string_view bytes)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 0, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, uLong(bytes.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// kPage with a body long enough that the first pass passes over most of
+// it, `middle` halfway through.
+std::string longPage(std::string_view url, std::string_view middle = "")
+{
+    std::string filler;
+    for (int i = 0; i < 1500; ++i)
+        filler += "<!-- filler " + std::to_string(i) + " -->";
+    return response(url, 200, "text/html",
+                    "<!doctype html><link rel=stylesheet href=s.css><p>a<p class=x>X<p class=y>Y" + filler +
+                        std::string(middle) + filler);
+}
+
+// The long page with `bytes` in a comment in its body, after the four a
+// gzip trailer ends in were the page's record a member of its own: its size.
+std::string longPageHolding(std::string_view bytes)
+{
+    const auto withSize = [&](std::size_t size) {
+        std::string trailer(4, '\0');
+        for (std::size_t i = 0; i < 4; ++i)
+            trailer[i] = char(size >> (8 * i));
+        return longPage("page.html", "<!--" + trailer + std::string(bytes) + "-->");
+    };
+    return withSize(withSize(0).size());
+}
+
+TEST(ReplayedCrawl, TheFirstPassFindsTheSheetsPastPagesItDoesNotDecode)
+{
+    // A gzip member a record, as crawlers write them: the first pass reads
+    // a page's HTTP head and passes over the rest of its member undecoded,
+    // at the next member that its trailer's size and a record's start show.
+    const std::string fakeHeader = std::string("\x1F\x8B\x08\x00\0\0\0\0\0\xFF", 10) + "not deflate data";
+    // A whole member with a record, as a crawl of a crawl archive holds:
+    // it would give s.css a capture that hides .y before the real one.
+    const std::string fakeMember = gzipMember(response("s.css", 200, "text/css", ".y{display:none}"));
+    const struct {
+        const char* name;
+        std::string archive;
+    } cases[] = {
+        {"long pages before the sheet",
+         gzipMember(longPage("page.html")) + gzipMember(longPage("other.html")) + gzipMember(kHidesX)},
+        {"a gzip header that opens no record after the size",
+         storedGzipMember(longPageHolding(fakeHeader)) + gzipMember(kHidesX)},
+        {"a member that opens a record after the size",
+         storedGzipMember(longPageHolding(fakeMember)) + gzipMember(kHidesX)},
+        {"a member holding a page and its sheet",  // then none other within the page's reach
+         gzipMember(longPage("page.html") + kHidesX) +
+             storedGzipMember(longPage("other.html", std::string(20000, ' '))) +
+             storedGzipMember(longPage("third.html"))},
+        {"the sheet in the last member",
+         gzipMember(longPage("page.html")) + gzipMember(kHidesX + longPage("other.html"))},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.write("case.warc.gz", c.archive);
+        std::string text = "no page";
+        for (const RecordResult& r : resultsOf(path))
+            if (r.url.ends_with("/page.html"))
+                text = r.text;
+        EXPECT_EQ(text, "a\n\nY");
+    }
+    // The fakes lie in the compressed bytes as they are.
+    EXPECT_NE(storedGzipMember(longPageHolding(fakeMember)).find(fakeMember), std::string::npos);
+}
+
+TEST(ReplayedCrawl, APassOverAPagesMemberLeavesItsBodyUndecoded)
+{
+    // The first pass takes a page's member to end where its trailer says:
+    // bytes of its body that do not decode (here, that fail its CRC) go
+    // unnoticed, where reading the block finds them.
+    std::string damaged = storedGzipMember(longPage("page.html"));
+    const std::size_t middle = damaged.find("filler 1000");
+    ASSERT_NE(middle, std::string::npos);
+    damaged[middle] = 'F';
+    TempFolder folder;
+    const std::string path = folder.write("damaged.warc.gz", damaged + gzipMember(kHidesX));
+    for (const bool skimming : {true, false}) {
+        SCOPED_TRACE(skimming ? "skimming" : "reading");
+        archive::RecordReader reader(path);
+        if (skimming)
+            reader.skimBlocks();
+        archive::RecordHeader header;
+        ASSERT_EQ(reader.next(header), archive::RecordReader::Next::Record);
+        EXPECT_EQ(reader.blockStart(12), "HTTP/1.1 200");
+        EXPECT_EQ(reader.skipBlock(), skimming) << reader.problem();
+        if (!skimming) {
+            ASSERT_TRUE(reader.recover());
+        }
+        ASSERT_EQ(reader.next(header), archive::RecordReader::Next::Record);
+        EXPECT_EQ(header.field("WARC-Target-URI"), "http://site.test/s.css");
     }
 }
 
