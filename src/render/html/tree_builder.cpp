@@ -49,17 +49,6 @@ std::optional<TokenizerState> TreeBuilder::contextTokenizerState() const
     return std::nullopt;
 }
 
-std::optional<TokenizerState> TreeBuilder::takeTokenizerState()
-{
-    return std::exchange(tokenizerState_, std::nullopt);
-}
-
-bool TreeBuilder::cdataAllowed() const
-{
-    const dom::Element* node = adjustedCurrentNode();
-    return node && !node->isHtml();
-}
-
 void TreeBuilder::process(const Token& token)
 {
     const bool tag = token.kind == TokenKind::StartTag || token.kind == TokenKind::EndTag;
@@ -82,13 +71,6 @@ void TreeBuilder::dispatch(const TreeToken& token)
         processUsing(mode_, token);
     else
         foreignContent(token);
-}
-
-dom::Element* TreeBuilder::adjustedCurrentNode() const
-{
-    if (context_ && open_.size() == 1)
-        return context_;
-    return open_.current();
 }
 
 bool TreeBuilder::usesHtmlRules(const TreeToken& token) const

@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace morvane::render::html {
@@ -50,9 +51,13 @@ public:
 
     // The state tree construction switched the tokenizer to while it took
     // the last token, once.
-    std::optional<TokenizerState> takeTokenizerState();
+    std::optional<TokenizerState> takeTokenizerState() { return std::exchange(tokenizerState_, std::nullopt); }
     // Whether "<![CDATA[" opens a CDATA section before the next token.
-    bool cdataAllowed() const;
+    bool cdataAllowed() const
+    {
+        const dom::Element* node = adjustedCurrentNode();
+        return node && !node->isHtml();
+    }
 
     // The tokenizer state a fragment's context element sets, if any.
     std::optional<TokenizerState> contextTokenizerState() const;
@@ -105,7 +110,7 @@ private:
     void dispatch(const TreeToken& token);
     void processUsing(Mode mode, const TreeToken& token);
     bool usesHtmlRules(const TreeToken& token) const;
-    dom::Element* adjustedCurrentNode() const;
+    dom::Element* adjustedCurrentNode() const { return context_ && open_.size() == 1 ? context_ : open_.current(); }
 
     // The insertion modes (13.2.6.4), each named after the standard.
     void initialMode(const TreeToken& token);
