@@ -304,9 +304,12 @@ TEST_F(Site, TheManifestAndTheMessagesSayWhatBecameOfEachInput)
 
     const ToolRun run = convert(inputs, "--keep-tree --skip-existing --manifest " + quoted(manifest.string()));
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, expand("morvane-text: SITE/gone\\xFF.html: the file does not exist\n"
-                              "morvane-text: SITE/data.bin: the file holds binary data, not a document\n"
-                              "morvane-text: 2 of 7 files not converted, 1 skipped (results already up to date)\n"));
+    // The two failures are met by different workers, in either order.
+    const std::string err = expand("morvane-text: SITE/gone\\xFF.html: the file does not exist\n"
+                                   "morvane-text: SITE/data.bin: the file holds binary data, not a document\n"
+                                   "morvane-text: 2 of 7 files not converted, 1 skipped (results already up to date)\n");
+    EXPECT_EQ(linesOf(run.err), linesOf(err));
+    EXPECT_EQ(lastLineOf(run.err), lastLineOf(err));
     EXPECT_EQ(readAll(manifest),
               expand("SITE/tab\\there.html\tOUT/tab\\there.txt\tok\t\n"
                      "SITE/back\\\\slash.html\tOUT/back\\\\slash.txt\tok\t\n"
