@@ -152,7 +152,10 @@ void enterElement(Frame& frame, CollectionState& state)
     switch (frame.outer) {
     case OuterBox::None:
     case OuterBox::Inline: break;
-    case OuterBox::AtomicInline: enterAtomicInline(state); break;
+    case OuterBox::AtomicInline:
+        enterAtomicInline(state);
+        state.afterLetterInDocument = false;
+        break;
     case OuterBox::BlockLevel:
     case OuterBox::TableInternal:
         startNewLine(state);
@@ -162,8 +165,8 @@ void enterElement(Frame& frame, CollectionState& state)
     }
     // Chromium: an absolutely positioned box's text goes on with the word
     // of the text before it (capitalize), even past the end of a block
-    // (though not past the start of one, a float's among them), as the text
-    // after it goes on with the box's.
+    // (though not past the start of one, a float's or an inline block's
+    // among them), as the text after it goes on with the box's.
     // A list item's marker ending in a space comes first.
     if (absolutelyPositioned)
         state.transform.afterLetter =
