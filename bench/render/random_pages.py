@@ -6,19 +6,27 @@ comments, scripts and style sheets in the body, non-breaking spaces and odd
 white space), for differential testing of the engine against Chromium.
 
 Usage:
-    /usr/bin/python3 bench/render/random_pages.py COUNT SEED FOLDER
+    /usr/bin/python3 bench/render/random_pages.py COUNT SEED FOLDER [--more]
     ../shared/oracle/chromium-text -o FOLDER/chromium FOLDER/*.html
     build/bin/morvane-text -q -o FOLDER/engine FOLDER/*.html
     for f in FOLDER/*.html; do b=$(basename "$f" .html)
         cmp -s "FOLDER/chromium/$b.expected.txt" "FOLDER/engine/$b.txt" || echo "$b"; done
 
-The same COUNT and SEED always give the same pages. A page whose answer
+--more mixes in rarer parts of real pages too (ruby, bidi, soft hyphens
+and word breaks, white-space: pre and pre-wrap, display: contents,
+inline tables and grids, ::first-letter and ::first-line, the hidden
+attribute, fallback content of objects, media and canvas, SVG text,
+templates and declarative shadow roots, table heads and feet out of
+order, option groups, meters and outputs).
+
+The same COUNT, SEED and mode always give the same pages. A page whose answer
 differs between two runs of the oracle uses content-visibility: auto, whose
 result depends on timing in the browser; this script does not use it.
 """
 import random, sys, os
-if len(sys.argv) != 4:
+if len(sys.argv) not in (4, 5) or (len(sys.argv) == 5 and sys.argv[4] != "--more"):
     sys.exit(__doc__)
+MORE = len(sys.argv) == 5
 R = random.Random(int(sys.argv[2]))
 N = int(sys.argv[1])
 out = sys.argv[3]
@@ -36,6 +44,15 @@ CSS = """
 ol.c{counter-reset:k;list-style:none} ol.c>li::before{counter-increment:k;content:counters(k,".") ") "}
 """
 CLS = ["", "", "", "flex", "grid", "ib", "hide", "inv", "up", "cap", "icon", "sep", "req", "sr-only", "pl", "nw", "clearfix", "fl", "fr", "abs", "q", "badge"]
+if MORE:
+    CSS += """
+.pre{white-space:pre}.pw{white-space:pre-wrap}.bs{white-space:break-spaces}.ct{display:contents}
+.it{display:inline-table}.ig{display:inline-grid}.fr2{display:flow-root}.li{display:list-item}
+.fl1::first-letter{text-transform:uppercase}.fln::first-line{text-transform:uppercase}.low{text-transform:lowercase}
+.fw{text-transform:full-width}.cv{visibility:collapse}.fix{position:fixed}.rtl{direction:rtl}.cap2{text-transform:capitalize}
+.cell2{display:table-cell}.cap3{display:table-caption}.ord{order:-1}.cols{columns:2}
+"""
+    CLS += ["pre", "pw", "bs", "ct", "ct", "it", "ig", "fr2", "li", "fl1", "fln", "low", "fw", "cv", "fix", "rtl", "cap2", "cell2", "cap3", "ord", "cols"]
 def c(): 
     k = R.choice(CLS)
     return (' class="%s"' % k + (' data-n="%d"' % R.randint(1,99) if k=="badge" else "")) if k else ""
@@ -51,8 +68,25 @@ def inl(d=2):
     if r<.7: return '<input type="%s" name=q value="%s" placeholder="%s"%s>' % (R.choice(["text","hidden","submit","search","checkbox","radio","email"]), t(1), t(2), c())
     if r<.74: return '<button%s>%s</button>' % (c(), inl(d-1))
     if r<.78: return '<select>%s</select>' % "".join("<option%s>%s</option>" % (R.choice(["", " selected", ' value="1"']), t(1)) for _ in range(R.randint(1,3)))
+    if MORE and r<.9: return moreInline(d)
     tag = R.choice(["span","strong","em","b","i","small","label","abbr title=x","time","code","sup","sub","mark","del","ins","s","u","cite","q"])
     return "<%s%s>%s%s%s</%s>" % (tag, c(), sp(), sp().join(inl(d-1) for _ in range(R.randint(1,3))), sp(), tag.split()[0])
+def moreInline(d):
+    r = R.random()
+    if r<.1: return "<ruby>%s<rp>(</rp><rt>%s</rt><rp>)</rp></ruby>" % (t(1), t(1))
+    if r<.2: return '<bdo dir=rtl>%s</bdo> <bdi>%s</bdi>' % (t(), t())
+    if r<.3: return R.choice(["", " "]).join([t(1) + R.choice(["&shy;", "<wbr>", "&#8203;", "&ensp;", "&thinsp;", "\u00ad"]) + t(1) for _ in range(2)])
+    if r<.4: return '<span hidden>%s</span>%s' % (t(), t())
+    if r<.5: return '<object data=x.swf>%s</object>' % inl(d-1)
+    if r<.55: return '<video src=x.mp4>%s</video><canvas>%s</canvas>' % (t(), t())
+    if r<.6: return '<svg width=40 height=20><text x=0 y=15>%s</text><title>%s</title></svg>' % (t(), t(1))
+    if r<.65: return '<template><p>%s</p></template>%s' % (t(), t())
+    if r<.7: return '<span><template shadowrootmode=open><b>%s</b><slot></slot></template>%s</span>' % (t(1), t())
+    if r<.75: return '<meter value=0.5>%s</meter><progress value=1 max=2>%s</progress><output>%s</output>' % (t(1), t(1), t(1))
+    if r<.8: return '<select%s><optgroup label="%s"><option>%s</option><option>%s</option></optgroup></select>' % (R.choice(["", " multiple", " size=2"]), t(1), t(1), t(1))
+    if r<.85: return '<span style="%s">%s</span>' % (R.choice(["display:none", "float:right", "position:fixed", "visibility:hidden", "display:inline-block;width:0", "text-transform:uppercase", "white-space:pre", "display:block", "content-visibility:hidden"]), inl(d-1))
+    if r<.9: return "%s<br><br>%s" % (t(), t())
+    return '<math><mi>%s</mi><mo>+</mo><mn>2</mn></math>' % t(1)
 def blk(d=3):
     r = R.random()
     if d<=0: return "<p%s>%s</p>" % (c(), inl())
@@ -84,8 +118,21 @@ def blk(d=3):
     if r<.67: return "<iframe src=x.html>%s</iframe>" % t()
     if r<.69: return '<dialog%s><p>%s</p></dialog>' % (R.choice(["", " open"]), t())
     if r<.71: return '<address>%s<br>%s</address>' % (t(), t())
+    if MORE and r<.8: return moreBlock(d)
     tag = R.choice(["div","div","div","section","article","nav","header","footer","aside","main","span","center"])
     return "<%s%s>%s%s%s</%s>" % (tag, c(), sp(), sp().join(R.choice([blk(d-1), inl(), inl()]) for _ in range(R.randint(1,4))), sp(), tag)
+def moreBlock(d):
+    r = R.random()
+    if r<.2:
+        row = lambda: "<tr>%s</tr>" % "".join("<td%s>%s</td>" % (c(), inl(1)) for _ in range(R.randint(1,3)))
+        return "<table%s><colgroup><col></colgroup><tfoot>%s</tfoot><thead>%s</thead><tbody>%s</tbody></table>" % (c(), row(), row(), row() + row())
+    if r<.35: return "<table><tr><td>%s<table><tr><td>%s</td></tr></table>%s</td></tr></table>" % (t(), inl(1), t())
+    if r<.5: return "<pre%s>%s\n\n  %s\t%s\n</pre>" % (c(), t(), inl(1), t())
+    if r<.6: return "<div%s><template shadowrootmode=open><p>%s</p><slot></slot><p>%s</p></template><span>%s</span></div>" % (c(), t(), t(), t())
+    if r<.7: return '<ul%s>%s</ul>' % (c(), "".join('<li value=%d%s>%s</li>' % (R.randint(1,9), c(), blk(d-1) if R.random()<.3 else inl()) for _ in range(R.randint(1,3))))
+    if r<.8: return '<div dir=rtl%s>%s <span dir=ltr>%s</span></div>' % (c(), t(), t())
+    if r<.9: return '<p%s>%s</p>' % (R.choice([' style="text-transform:capitalize"', ' class="fl1"', ' class="fln"', ' style="white-space:pre-line"']), sp().join(inl(d-1) for _ in range(R.randint(1,3))))
+    return '<div style="display:%s">%s</div>' % (R.choice(["flex", "grid", "inline-flex", "table", "table-row", "table-cell", "contents", "ruby", "list-item", "flow-root"]), sp().join(R.choice([blk(d-1), inl()]) for _ in range(R.randint(1,3))))
 os.makedirs(out, exist_ok=True)
 for i in range(N):
     with open(os.path.join(out, "r%04d.html" % i), "w") as f:
