@@ -94,6 +94,7 @@ std::string_view quirksModeStyleSheet()
 {
     return R"css(
 table { white-space: initial; }
+li:not(:is(ul, ol, menu, dir) li) { list-style-position: inside; }
 )css";
 }
 

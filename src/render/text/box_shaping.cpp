@@ -144,7 +144,8 @@ void shapeSvgBox(Box& box, ChildContent parentContent)
     if (parentContent == ChildContent::SvgText) {
         box.content = element->hasKind(names::SvgInlineText) ? ChildContent::SvgText : ChildContent::Nothing;
     } else if (parentContent != ChildContent::SvgGraphics && parentContent != ChildContent::SvgSwitch) {
-        box.outer = outerBoxOf(box.style.display) == OuterBox::BlockLevel ? OuterBox::BlockLevel : OuterBox::AtomicInline;
+        box.outer =
+            outerBoxOf(box.style.display) == OuterBox::BlockLevel ? OuterBox::BlockLevel : OuterBox::AtomicInline;
         box.content = ChildContent::SvgGraphics;
     } else if (element->tag() == Tag::Text) {
         box.outer = OuterBox::BlockLevel;
@@ -201,7 +202,8 @@ void shapeMathBox(Box& box, ChildContent parentContent)
 {
     const Tag tag = box.node->tag();
     if (tag == Tag::Math)
-        box.outer = outerBoxOf(box.style.display) == OuterBox::BlockLevel ? OuterBox::BlockLevel : OuterBox::AtomicInline;
+        box.outer =
+            outerBoxOf(box.style.display) == OuterBox::BlockLevel ? OuterBox::BlockLevel : OuterBox::AtomicInline;
     else
         box.outer = box.style.display == Display::Contents ? OuterBox::None : OuterBox::BlockLevel;
     // Its tables are CSS tables, which lay out text and any child as an
@@ -312,6 +314,11 @@ void applyElementRules(Box& box, ChildContent parentContent)
     }
 }
 
+bool setsFirstLine(const Box& box)
+{
+    return box.node->isHtml() && box.style.firstLineTextTransform.has_value() && holdsFirstLine(box);
+}
+
 // ::first-letter applies to block containers only.
 bool setsFirstLetter(const Box& box)
 {
@@ -327,8 +334,15 @@ bool holdsFirstLine(const Box& box)
     if (box.content != ChildContent::Normal)
         return false;
     if (box.style.display == Display::ListItem)
-        return box.style.listStylePosition == css::ListStylePosition::Inside;
+        return box.style.listStylePosition == css::ListStylePosition::Inside || box.laysOutBlocks ||
+               box.style.listMarkerEnd == css::ListMarkerEnd::None;
     return hasTrait(box.style.display, css::FlowContainer);
+}
+
+void takeBlockChildren(Box& box)
+{
+    box.laysOutBlocks = true;
+    box.setsFirstLine = setsFirstLine(box);
 }
 
 // Chromium: an SVG element other than <svg> has a box only inside another
@@ -484,11 +498,10 @@ void shapeBox(Box& box, const Box* parent)
     }
     if (element->isHtml()) {
         box.setsFirstLetter = setsFirstLetter(box);
-        box.setsFirstLine = box.style.firstLineTextTransform.has_value() && holdsFirstLine(box);
+        box.setsFirstLine = setsFirstLine(box);
     }
     box.inInlineBox = parent && parent->childrenInInlineBox;
-    box.childrenInInlineBox =
-        box.outer == OuterBox::Inline || (box.outer == OuterBox::None && box.inInlineBox);
+    box.childrenInInlineBox = box.outer == OuterBox::Inline || (box.outer == OuterBox::None && box.inInlineBox);
     const Display display = box.style.display;
     box.childrenInRuby = display == Display::Ruby || display == Display::RubyText || display == Display::BlockRuby ||
                          (parent && parent->childrenInRuby && box.childrenInInlineBox);

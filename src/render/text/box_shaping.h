@@ -61,6 +61,7 @@ struct Box {
     bool contentsSkipped = false;
     bool setsFirstLetter = false;      // a block container with a ::first-letter text-transform
     bool setsFirstLine = false;        // a block container with a ::first-line text-transform
+    bool laysOutBlocks = false;        // a list item with block-level children (known once asked)
     bool childrenInInlineBox = false;  // its children sit in an inline box (its own or, through
                                        // display: contents, an ancestor's)
     bool inInlineBox = false;          // it sits in one: its parent's children do
@@ -80,9 +81,15 @@ inline bool isBeingRendered(const css::ComputedStyle& style)
 }
 
 // Whether the box lays out lines that ::first-line reaches: a block container
-// that is neither a table, a flex or grid container, nor a list item whose
-// marker sits outside (Chromium gives those no first line).
+// that is neither a table, a flex or grid container, nor a list item with a
+// marker outside and inline content (Chromium gives those no first line).
 bool holdsFirstLine(const Box& box);
+
+// The list item `box`, its marker outside, turned out to lay out blocks
+// (its children's boxes are known only once they are made): Chromium gives
+// it a first line then, that of the anonymous block its inline content
+// sits in.
+void takeBlockChildren(Box& box);
 
 // Decides how `element` (with its computed style, not display:none) renders
 // inside `parent` (nullptr for the element innerText starts at).

@@ -692,6 +692,49 @@ ComputedStyle styleWithAncestors(const Element* element, const css::StyleResolve
     return style;
 }
 
+// Whether the box has block-level children: boxes it lays out as blocks,
+// or rows and cells (in an anonymous table), its own or through display:
+// contents; floats and absolutely positioned boxes are none. Its
+// children's styles are computed ahead to tell.
+bool laysOutBlocks(const Box& box, const dom::ShadowTrees& trees, const css::StyleResolver& styles)
+{
+    dom::FlatChildren children(*box.node, trees);
+    bool firstTaken = false;
+    while (const dom::Node* node = children.next()) {
+        const Element* child = node->asElement();
+        if (!child)
+            continue;
+        switch (childBoxIn(box, child, firstTaken)) {
+        case ChildBox::None: continue;
+        case ChildBox::ContentsOnly:
+            if (laysOutBlocks(contentsOnlyBox(box, child), trees, styles))
+                return true;
+            continue;
+        case ChildBox::Own: break;
+        }
+        ComputedStyle style = styles.computeStyle(child, &box.style);
+        if (!isBeingRendered(style))
+            continue;
+        const Box childBox = makeBox(child, std::move(style), &box);
+        if (childBox.style.display == Display::Contents
+                ? laysOutBlocks(childBox, trees, styles)
+                : !childBox.outOfFlow &&
+                      (childBox.outer == OuterBox::BlockLevel || childBox.outer == OuterBox::TableInternal))
+            return true;
+    }
+    return false;
+}
+
+// A list item whose marker sits outside holds a first line only when it
+// lays out blocks; it is asked only where a first line may reach it.
+void findFirstLineOfListItem(Frame& frame, const CollectionState& state, const dom::ShadowTrees& trees,
+                             const css::StyleResolver& styles)
+{
+    if (frame.style.display == Display::ListItem && !holdsFirstLine(frame) &&
+        (state.firstLine || frame.style.firstLineTextTransform) && laysOutBlocks(frame, trees, styles))
+        takeBlockChildren(frame);
+}
+
 }  // namespace
 
 std::string textContent(const dom::Node* node)
@@ -775,6 +818,7 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
             stack.pop_back();
             continue;
         }
+        findFirstLineOfListItem(frame, state, trees, styles);
         openElement(frame, state);
         if (frame.reordersChildren)
             reorderingHosts.push_back(child);
