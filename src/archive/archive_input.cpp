@@ -252,6 +252,13 @@ bool ArchiveInput::readLineHead(std::string& head, std::size_t keep)
 
 void ArchiveInput::putBack(std::string_view bytes)
 {
+    // Bytes just taken from those held go back by stepping back over them,
+    // not by copying the rest held (a window, or a whole member) after them.
+    if (bytes.size() <= taken_ && std::string_view(data_ + taken_ - bytes.size(), bytes.size()) == bytes) {
+        taken_ -= bytes.size();
+        position_ -= bytes.size();
+        return;
+    }
     std::string joined;
     joined.reserve(bytes.size() + (size_ - taken_));
     joined.append(bytes).append(data_ + taken_, size_ - taken_);
