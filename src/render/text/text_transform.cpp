@@ -63,23 +63,43 @@ void appendMapped(const CaseMapping (&table)[N], char32_t cp, std::string& out)
     }
 }
 
-// Letters, digits and combining marks continue a word for capitalize; so does
-// an apostrophe ("don't" is one word). Arrows, shapes, dingbats and emoji end
-// one, and so do numbers other than digits (① ² ½); letters drawn in a circle
-// or a square (ⓐ 🅐) are letters, as are the ordinal indicators ª and º.
+// Invisible format characters (a soft hyphen, joiners, direction marks, a
+// word joiner, a byte order mark): inside a text the word state goes on
+// past them as it was (Unicode's word boundaries skip them); Chromium
+// starts a word after one that ends the text before.
+bool isWordTransparent(char32_t cp)
+{
+    return cp == 0xAD || (cp >= 0x200C && cp <= 0x200F) || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF;
+}
+
+// Letters, digits and combining marks continue a word for capitalize; so do
+// an apostrophe ("don't" is one word) and the other marks Chromium's word
+// breaking joins letters with (a middle dot, a hyphenation point, a left
+// single quotation mark). Arrows, shapes, dingbats and emoji end one, and so
+// do numbers other than digits (① ² ½); letters drawn in a circle or a
+// square (ⓐ 🅐) are letters, as are the ordinal indicators ª and º.
 bool continuesWord(char32_t cp)
 {
     if (cp < 0x80)
         return isAsciiAlphanumeric(static_cast<char>(cp)) || cp == '\'' || cp == '_';
-    if (cp == 0xAA || cp == 0xB5 || cp == 0xBA || (cp >= 0x24B6 && cp <= 0x24E9) || (cp >= 0x1F130 && cp <= 0x1F189))
+    if (cp == 0xAA || cp == 0xB5 || cp == 0xB7 || cp == 0xBA || cp == 0x2018 || cp == 0x2027 ||
+        (cp >= 0x24B6 && cp <= 0x24E9) || (cp >= 0x1F130 && cp <= 0x1F189))
         return true;
-    if (cp == 0xA0 || cp == 0xAD || (cp >= 0x2000 && cp <= 0x2018) || (cp >= 0x201A && cp <= 0x206F))
+    if (cp == 0xA0 || isWordTransparent(cp) || (cp >= 0x2000 && cp <= 0x2017) || (cp >= 0x201A && cp <= 0x206F))
         return false;
     if ((cp >= 0x2190 && cp <= 0x2BFF) || (cp >= 0x1F000 && cp <= 0x1FAFF))
         return false;
     if ((cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF00 && cp <= 0xFF0F) || (cp >= 0xA1 && cp <= 0xBF))
         return false;
     return cp != 0xD7 && cp != 0xF7;
+}
+
+// Whether a letter after `cp` goes on with a word, given whether one after
+// the text before it would.
+bool continuesWordAfter(char32_t cp, bool before)
+{
+    return isWordTransparent(cp) ? before : continuesWord(cp);
 }
 
 bool isCased(char32_t cp)
@@ -332,7 +352,7 @@ void appendLowercase(std::string_view utf8, bool afterCased, CaseLanguage langua
         } else {
             appendMapped(kLowercase, cp, out);
         }
-        afterCased = continuesWord(cp);
+        afterCased = continuesWordAfter(cp, afterCased);
     }
 }
 
@@ -347,7 +367,7 @@ void appendCapitalized(std::string_view utf8, bool afterLetter, std::string& out
         const char32_t cp = nextCodePoint(utf8, i);
         const CaseMapping* title = afterLetter ? nullptr : findMapping(kTitlecase, cp);
         appendUtf8(out, title && title->to[1] == 0 ? title->to[0] : cp);
-        afterLetter = continuesWord(cp);
+        afterLetter = continuesWordAfter(cp, afterLetter);
     }
 }
 
