@@ -133,16 +133,23 @@ void enterElement(Frame& frame, CollectionState& state)
         if (frame.style.floating == css::Float::None)
             frame.outerFirstLine = state.firstLine;
         state.firstLine.reset();
-    } else if (state.firstLine) {
+    } else {
+        // The first letter is not looked for in a table (its own or an
+        // anonymous one around a row or cell), a flex or a grid container.
+        if (frame.outer == OuterBox::TableInternal ||
+            (frame.outer == OuterBox::BlockLevel && !hasTrait(frame.style.display, css::FlowContainer)))
+            state.firstLetter.reset();
         // The first line ends at an atomic inline (Chromium styles no text
         // after it), at a block boundary after text, and at a box that holds
         // no first line; a first block starting it takes it.
-        const bool lineStarted = state.firstLine->hasInlines || !state.spaces.atLineStart();
-        if (frame.outer == OuterBox::AtomicInline || frame.outer == OuterBox::TableInternal ||
-            (frame.outer == OuterBox::BlockLevel && (lineStarted || !holdsFirstLine(frame))))
-            state.firstLine.reset();
-        else if (frame.outer == OuterBox::Inline)
-            state.firstLine->hasInlines = true;
+        if (state.firstLine) {
+            const bool lineStarted = state.firstLine->hasInlines || !state.spaces.atLineStart();
+            if (frame.outer == OuterBox::AtomicInline || frame.outer == OuterBox::TableInternal ||
+                (frame.outer == OuterBox::BlockLevel && (lineStarted || !holdsFirstLine(frame))))
+                state.firstLine.reset();
+            else if (frame.outer == OuterBox::Inline)
+                state.firstLine->hasInlines = true;
+        }
     }
     if (isRuby(frame.style.display))
         state.spaces.separateFromZeroWidthSpace();
