@@ -27,6 +27,10 @@ void breakLine(CollectionState& state)
 
 void startNewLine(CollectionState& state)
 {
+    // A first line that held spaces alone had no letter: the first letter
+    // is not looked for on the lines after it.
+    if (!state.spaces.atLineStart())
+        state.firstLetter.reset();
     breakLine(state);
     state.transform.afterLetter = false;
 }

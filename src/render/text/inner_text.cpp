@@ -326,6 +326,9 @@ void leaveElement(const Frame& frame, CollectionState& state)
             break;
         case OuterBox::BlockLevel:
         case OuterBox::TableInternal: {
+            // Chromium looks for the first letter in the first block and
+            // no further, even when that block has no letter.
+            state.firstLetter.reset();
             // Chromium: the text after a block inside an inline box goes on
             // with the block's last word (capitalize).
             const bool afterLetter = state.transform.afterLetter;
@@ -356,7 +359,7 @@ void leaveElement(const Frame& frame, CollectionState& state)
 void transformText(const Frame& parent, std::string_view rest, std::string_view original, CollectionState& state,
                    std::string& transformed)
 {
-    if (state.firstLetter) {
+    if (state.firstLetter && !isFirstLetterSpaceOnly(rest)) {
         const std::size_t letter = firstLetterLength(rest);
         // Chromium: on a first line with a ::first-line style, innerText
         // leaves the ::first-letter text out.

@@ -518,4 +518,12 @@ std::size_t firstLetterLength(std::string_view utf8)
     return i;
 }
 
+bool isFirstLetterSpaceOnly(std::string_view utf8)
+{
+    for (std::size_t i = 0; i < utf8.size();)
+        if (!isFirstLetterSpace(nextCodePoint(utf8, i)))
+            return false;
+    return true;
+}
+
 }  // namespace morvane::render::text

@@ -27,6 +27,10 @@ struct TransformContext {
 // https://drafts.csswg.org/css-pseudo-4/#first-letter-pseudo
 std::size_t firstLetterLength(std::string_view utf8);
 
+// Whether `utf8` is spaces alone (no-break spaces among them): Chromium
+// looks for the first letter in the text after it.
+bool isFirstLetterSpaceOnly(std::string_view utf8);
+
 // The transform that applies to a Text node's `utf8`: CSS Text 4 math-auto
 // makes italic a node that is one character only (as Chromium counts: one
 // UTF-16 code unit), and leaves longer ones as they are.
