@@ -69,6 +69,11 @@ struct Frame : Box {
     // them follow, else it comes after the anonymous table.
     const dom::Text* deferredWhitespace = nullptr;
     TextSource deferredSource = TextSource::Node;
+    // The box placed last among the children is text, its own child's or
+    // (through display: contents) a descendant's: white space after it is
+    // laid out with it even where white space alone is dropped (Chromium
+    // keeps white space that follows text).
+    bool afterText = false;
     bool firstTaken = false;                             // SummaryOnly, SvgSwitch: the one child shown is past
     WhiteSpaceCollapser outerLine;                       // outOfFlow: the line around it, resumed on leaving
     bool outerSpaceHeld = false;                         // outOfFlow: that line's pending space is held
@@ -414,7 +419,7 @@ css::WhiteSpaceCollapse inRubyContent(css::WhiteSpaceCollapse whiteSpace)
 void collectText(const Frame& parent, std::span<const css::GeneratedText> pieces, css::WhiteSpaceCollapse whiteSpace,
                  TextSource source, CollectionState& state)
 {
-    if (parent.dropsWhitespaceOnlyText &&
+    if (parent.dropsWhitespaceOnlyText && !parent.afterText &&
         std::all_of(pieces.begin(), pieces.end(),
                     [](const css::GeneratedText& piece) { return isWhitespaceOnly(piece.text); }))
         return;
@@ -541,6 +546,7 @@ void placeChild(Frame& parent, const dom::Node* child, TablePart part, Collectio
     if (child)
         enterDetailsBox(parent, child, state);
     const dom::Text* whitespace = std::exchange(parent.deferredWhitespace, nullptr);
+    parent.afterText = child && child->isText();
     placeInTable(parent, parent.anonymous, part, state);
     if (whitespace && !parent.anonymous.table)
         collectText(parent, whitespace->data(), parent.style.whiteSpaceCollapse, parent.deferredSource, state);
@@ -559,6 +565,10 @@ void collectTextNode(const Frame& parent, Frame& layout, const dom::Text* node, 
         layout.deferredSource = source;
         return;
     }
+    // White space alone among table parts or flex or grid items has no box
+    // (but after text), also where display: contents puts it there.
+    if (isWhitespaceOnly(text) && layout.dropsWhitespaceOnlyText && !layout.afterText)
+        return;
     if (!isWhitespaceOnly(text))
         placeChild(layout, node, TablePart::None, state);
     collectText(parent, text, parent.style.whiteSpaceCollapse, source, state);
