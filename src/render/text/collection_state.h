@@ -55,7 +55,8 @@ struct CollectionState {
     std::optional<css::TextTransform> firstLetter;
     // The ::first-line text-transform of the block container whose first
     // line is being laid out, until that line ends; text whose own
-    // transform is the container's (`inherited`) takes it.
+    // transform is that of the innermost block the line is in (`inherited`)
+    // takes it: the line's style overrides the blocks', not an inline box's.
     struct FirstLine {
         css::TextTransform transform;
         css::TextTransform inherited;

@@ -154,6 +154,8 @@ void enterElement(Frame& frame, CollectionState& state)
                 state.firstLine.reset();
             else if (frame.outer == OuterBox::Inline)
                 state.firstLine->hasInlines = true;
+            else if (frame.outer == OuterBox::BlockLevel)
+                state.firstLine->inherited = frame.style.textTransform;
         }
     }
     if (isRuby(frame.style.display))
