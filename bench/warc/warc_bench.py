@@ -4,8 +4,9 @@ processes that do the work), over the corpus pages wrapped in WARC response
 records, each page's <style> blocks moved into sheets it links, as most
 sites write theirs (beside the files; as records of their own after the
 page in the archive, as wget -p writes them):
-  - a gzip WARC (a member per record) against the same pages as files, and
-    the peak memory of converting it against an archive 8 times as large;
+  - a gzip WARC (a member per record) against the same pages as files and
+    the same WARC uncompressed, and the peak memory of converting it against
+    an archive 8 times as large;
   - morvane-text --warc -j 2 against -j 1 on one archive (wall time);
   - the Python module's convert_warc, and its iter_warc giving Record
     objects, against morvane-text --warc -j 1;
@@ -183,6 +184,9 @@ def main():
                     f.write(body)
         archive = os.path.join(work, "pages.warc.gz")
         number = write_archive(archive, pages, copies)
+        plain = os.path.join(work, "pages.warc")
+        with gzip.open(archive, "rb") as members, open(plain, "wb") as out_plain:
+            shutil.copyfileobj(members, out_plain)
         names = sorted(os.path.join(files, n) for n in os.listdir(files) if n.endswith(".html"))
         megabytes = sum(len(p) for p, _ in pages) * copies / 1e6
         sheet_megabytes = sum(len(s) for _, sheets in pages for _, s in sheets) / 1e6
@@ -195,14 +199,15 @@ def main():
         alone = os.path.join(work, "alone")
         runs = {"files": [tool, "-q", "-j", "1", "-o", out] + names,
                 "warc": [tool, "--warc", "-j", "1", "-o", out, archive],
-                "alone": [tool, "--warc-alone", "-j", "1", "-o", alone, archive]}
+                "alone": [tool, "--warc-alone", "-j", "1", "-o", alone, archive],
+                "plain": [tool, "--warc", "-j", "1", "-o", os.path.join(work, "plain-out"), plain]}
         best = {}
         for _ in range(5):
             for key, arguments in runs.items():
                 best[key] = min(best.get(key, float("inf")), run_tool(arguments)[0])
         as_files, warc_1 = best["files"], best["warc"]
-        print("CPU: files %.2f s, gzip WARC %.2f s: WARC/files = %.3f (target <= 1.15); --warc-alone %.2f s" %
-              (as_files, warc_1, warc_1 / as_files, best["alone"]))
+        print("CPU: files %.2f s, gzip WARC %.2f s: WARC/files = %.3f (target <= 1.15); --warc-alone %.2f s; "
+              "the WARC uncompressed %.2f s" % (as_files, warc_1, warc_1 / as_files, best["alone"], best["plain"]))
         from_archive = texts_by_url(os.path.join(out, "pages.jsonl.gz"))
         without_sheets = texts_by_url(os.path.join(alone, "pages.jsonl.gz"))
         same = changed = 0
