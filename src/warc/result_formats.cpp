@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace morvane::warc {
 
@@ -55,16 +56,50 @@ bool needsJsonEscapeOrCheck(char byte)
     return c < 0x20 || c >= 0x7F || c == '"' || c == '\\';
 }
 
+// Whether none of the eight bytes of `word` is one needsJsonEscapeOrCheck()
+// stops at. A byte below n sets its top bit in (x - n) & ~x, and only such
+// a byte's borrow reaches those above it, so a set top bit means one is.
+bool plainWord(std::uint64_t word)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    const auto anyBelow = [&](std::uint64_t x, unsigned char n) { return (x - kOnes * n) & ~x & kHighBits; };
+    return !((word & kHighBits) | anyBelow(word, 0x20) | anyBelow(word ^ (kOnes * 0x7F), 1) |
+             anyBelow(word ^ (kOnes * '"'), 1) | anyBelow(word ^ (kOnes * '\\'), 1));
+}
+
+// How many bytes at the start of `text` JSON takes as they stand: printable
+// ASCII but quotes and backslashes, and well-formed UTF-8 sequences.
+std::size_t takenAsTheyStand(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        // OPTIMIZATION: eight bytes at a time while all are plain ASCII.
+        for (std::uint64_t word; text.size() - at >= 8; at += 8) {
+            std::memcpy(&word, text.data() + at, 8);
+            if (!plainWord(word))
+                break;
+        }
+        at = std::find_if(text.begin() + at, text.end(), needsJsonEscapeOrCheck) - text.begin();
+        if (at == text.size() || static_cast<unsigned char>(text[at]) < 0x80)
+            break;
+        const std::size_t length = utf8SequenceLength(text.substr(at));
+        if (length == 0)
+            break;
+        at += length;
+    }
+    return at;
+}
+
 void appendJsonString(std::string& out, std::string_view text)
 {
     out.reserve(out.size() + text.size() + 2);
     out += '"';
     for (std::size_t i = 0; i < text.size();) {
-        // Most of a text is printable ASCII that JSON takes as it stands:
-        // copied a run at a time.
-        const std::size_t plain = std::find_if(text.begin() + i, text.end(), needsJsonEscapeOrCheck) - text.begin();
-        out.append(text, i, plain - i);
-        i = plain;
+        // Most of a text is taken as it stands: copied a run at a time.
+        const std::size_t run = i + takenAsTheyStand(text.substr(i));
+        out.append(text, i, run - i);
+        i = run;
         if (i == text.size())
             break;
         const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -98,14 +133,9 @@ void appendJsonString(std::string& out, std::string_view text)
             ++i;
             continue;
         }
-        const std::size_t length = utf8SequenceLength(text.substr(i));
-        if (length == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
-        out.append(text, i, length);
-        i += length;
+        // A byte that starts no well-formed sequence.
+        out += "\xEF\xBF\xBD";
+        ++i;
     }
     out += '"';
 }

@@ -37,5 +37,28 @@ TEST(JsonLine, TextIsEscapedAsJsonRequires)
         EXPECT_EQ(textField(row.text), row.json) << row.text;
 }
 
+TEST(JsonLine, EachByteToEscapeIsFoundWhereverItFallsInARun)
+{
+    // Runs are scanned eight bytes at a time: each byte JSON escapes or
+    // checks, at each place in a word, among the plain bytes next to it.
+    const std::string plain = " !#[]~az !#[]~az !#[]~az";
+    const struct {
+        std::string_view text;
+        std::string_view json;
+    } bytes[] = {
+        {"\"", R"(\")"},          {"\\", R"(\\)"},
+        {"\n", R"(\n)"},          {std::string_view("\0", 1), R"(\u0000)"},
+        {"\x1F", R"(\u001f)"},    {"\x7F", R"(\u007f)"},
+        {"\xC3\xA9", "\xC3\xA9"}, {"\xFF", "\xEF\xBF\xBD"},
+    };
+    for (const auto& byte : bytes)
+        for (std::size_t at = 0; at <= 16; ++at) {
+            const std::string before = plain.substr(0, at);
+            std::string json = "\"";
+            json.append(before).append(byte.json).append(plain).append("\"");
+            EXPECT_EQ(textField(before + std::string(byte.text) + plain), json) << byte.json << " at " << at;
+        }
+}
+
 }  // namespace
 }  // namespace morvane::warc
