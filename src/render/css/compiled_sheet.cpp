@@ -95,16 +95,26 @@ private:
     std::optional<Context> enterScopeRule(Context inner, const SyntaxRule& rule);
     // Keeps the block of a rule that applies, noting whether it uses var().
     const DeclarationBlock& keepBlock(DeclarationBlock block);
-    const SelectorList& keepSelectors(SelectorList list) { return sheet_.selectors.emplace_back(std::move(list)); }
+    const SelectorList& keepSelectors(SelectorList list)
+    {
+        return *sheet_.selectors.emplace_back(std::make_unique<const SelectorList>(std::move(list)));
+    }
     void addImport(const Context& context, const SyntaxRule& rule);
+    // Adds a step whose data is the next of `data`.
+    template <typename T>
+    void addStep(CompiledSheet::Step::Kind kind, SheetLayer layer, std::vector<T>& data, T item)
+    {
+        sheet_.steps.push_back({kind, layer, static_cast<std::uint32_t>(data.size())});
+        data.push_back(std::move(item));
+    }
     SheetLayer namedLayer(SheetLayer parent, std::string name)
     {
-        sheet_.steps.push_back(CompiledSheet::NamedLayer{parent, std::move(name)});
+        addStep(CompiledSheet::Step::Kind::NamedLayer, parent, sheet_.layerNames, std::move(name));
         return ++layerCount_;
     }
     SheetLayer anonymousLayer(SheetLayer parent)
     {
-        sheet_.steps.push_back(CompiledSheet::AnonymousLayer{parent});
+        sheet_.steps.push_back({CompiledSheet::Step::Kind::AnonymousLayer, parent, 0});
         return ++layerCount_;
     }
 
@@ -245,14 +255,15 @@ void Compilation::endRun(OpenBlock& block)
     }
     const DeclarationBlock& kept = keepBlock(std::move(run));
     for (const ComplexSelector& selector : *context.parent)
-        sheet_.steps.push_back(CompiledSheet::Rule{&selector, &kept, context.layer, context.scopeRoots.get()});
+        addStep(CompiledSheet::Step::Kind::Rule, context.layer, sheet_.rules,
+                CompiledSheet::Rule{&selector, &kept, context.scopeRoots.get()});
 }
 
 const DeclarationBlock& Compilation::keepBlock(DeclarationBlock block)
 {
     for (const auto& d : block.declarations)
         sheet_.usesVariables = sheet_.usesVariables || d.kind == ValueKind::PendingSubstitution;
-    return sheet_.blocks.emplace_back(std::move(block));
+    return *sheet_.blocks.emplace_back(std::make_unique<const DeclarationBlock>(std::move(block)));
 }
 
 std::optional<Context> Compilation::enterAtRule(const Context& context, const SyntaxRule& rule, bool& importAllowed)
@@ -284,7 +295,7 @@ std::optional<Context> Compilation::enterAtRule(const Context& context, const Sy
         return enterScopeRule(inner, rule);
     if (rule.atName == "counter-style") {
         if (auto style = parseCounterStyleRule(tokens, rule.prelude, rule.declarations))
-            sheet_.steps.push_back(std::move(*style));
+            addStep(CompiledSheet::Step::Kind::CounterStyle, 0, sheet_.counterStyles, std::move(*style));
         return std::nullopt;
     }
     if (rule.atName == "starting-style") {
@@ -435,7 +446,7 @@ void Compilation::addImport(const Context& context, const SyntaxRule& rule)
     }
     if (!evaluateMediaQueryList(tokens, {in.position(), rule.prelude.end}))
         return;
-    sheet_.steps.push_back(CompiledSheet::Import{std::move(url), layer.value_or(context.layer)});
+    addStep(CompiledSheet::Step::Kind::Import, layer.value_or(context.layer), sheet_.imports, std::move(url));
 }
 
 }  // namespace

@@ -12,11 +12,9 @@
 #include "render/css/selector.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace morvane::render::css {
@@ -29,29 +27,31 @@ struct CompiledSheet {
     struct Rule {
         const ComplexSelector* selector;
         const DeclarationBlock* block;
-        SheetLayer layer;
         const SelectorList* scopeRoots;  // the roots of the @scope around, or null
     };
-    // A layer named (and so placed in the cascade's order) below `parent`.
-    struct NamedLayer {
-        SheetLayer parent;
-        std::string name;
-    };
-    struct AnonymousLayer {
-        SheetLayer parent;
-    };
-    // An @import whose conditions hold for the device.
-    struct Import {
-        std::string reference;  // the URL as written, resolved against the base URL of the sheet's place
+    struct Step {
+        enum class Kind : std::uint8_t {
+            Rule,            // rules[index], in `layer`
+            NamedLayer,      // the layer layerNames[index] below `layer`, named (and so ordered) here
+            AnonymousLayer,  // a new layer below `layer`
+            Import,          // the sheet imports[index] (an @import whose conditions hold) into `layer`
+            CounterStyle,    // the @counter-style rule counterStyles[index]
+        };
+        Kind kind;
         SheetLayer layer;
+        std::uint32_t index;
     };
-    using Step = std::variant<Rule, NamedLayer, AnonymousLayer, Import, NamedCounterStyle>;
 
     std::vector<Step> steps;
+    std::vector<Rule> rules;
+    std::vector<std::string> layerNames;
+    std::vector<std::string> imports;  // URLs as written, resolved against the base URL of the sheet's place
+    std::vector<NamedCounterStyle> counterStyles;
     bool usesVariables = false;  // some declaration uses var(), so custom properties must be computed
-    // What the rules point into.
-    std::deque<SelectorList> selectors;
-    std::deque<DeclarationBlock> blocks;
+    // What the rules point into (one allocation each: a document may have
+    // a hundred thousand small sheets).
+    std::vector<std::unique_ptr<const SelectorList>> selectors;
+    std::vector<std::unique_ptr<const DeclarationBlock>> blocks;
 };
 
 // Compiles the sheet `css` (https://www.w3.org/TR/css-syntax-3/#parse-stylesheet),

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <utility>
-#include <variant>
 
 namespace morvane::render::css {
 
@@ -83,36 +82,28 @@ void SheetCompiler::placeSheet(std::string_view css, std::string_view baseUrl, L
     usesVariables_ = usesVariables_ || sheet->usesVariables;
     // The sheet's layers as this rule set numbers them.
     std::vector<LayerId> layers{layer};
-    struct Step {
-        SheetCompiler& compiler;
-        std::vector<LayerId>& layers;
-        std::string_view baseUrl;
-        void operator()(const CompiledSheet::Rule& rule) const
-        {
-            compiler.rules_.addRule(*rule.selector, *rule.block, layers[rule.layer], compiler.origin_, rule.scopeRoots);
+    using Kind = CompiledSheet::Step::Kind;
+    for (const CompiledSheet::Step& step : sheet->steps) {
+        switch (step.kind) {
+        case Kind::Rule: {
+            const CompiledSheet::Rule& rule = sheet->rules[step.index];
+            rules_.addRule(*rule.selector, *rule.block, layers[step.layer], origin_, rule.scopeRoots);
+            break;
         }
-        void operator()(const CompiledSheet::NamedLayer& named) const
-        {
-            layers.push_back(compiler.rules_.namedLayer(layers[named.parent], named.name));
+        case Kind::NamedLayer:
+            layers.push_back(rules_.namedLayer(layers[step.layer], sheet->layerNames[step.index]));
+            break;
+        case Kind::AnonymousLayer: layers.push_back(rules_.anonymousLayer(layers[step.layer])); break;
+        case Kind::Import: addImport(sheet->imports[step.index], baseUrl, layers[step.layer]); break;
+        case Kind::CounterStyle: rules_.counterStyles().add(sheet->counterStyles[step.index]); break;
         }
-        void operator()(const CompiledSheet::AnonymousLayer& anonymous) const
-        {
-            layers.push_back(compiler.rules_.anonymousLayer(layers[anonymous.parent]));
-        }
-        void operator()(const CompiledSheet::Import& import) const
-        {
-            compiler.addImport(import, baseUrl, layers[import.layer]);
-        }
-        void operator()(const NamedCounterStyle& style) const { compiler.rules_.counterStyles().add(style); }
-    };
-    for (const CompiledSheet::Step& step : sheet->steps)
-        std::visit(Step{*this, layers, baseUrl}, step);
+    }
     rules_.keep(std::move(sheet));
 }
 
-void SheetCompiler::addImport(const CompiledSheet::Import& import, std::string_view baseUrl, LayerId layer)
+void SheetCompiler::addImport(std::string_view reference, std::string_view baseUrl, LayerId layer)
 {
-    const std::optional<std::string> absolute = resolveSheetUrl(baseUrl, import.reference);
+    const std::optional<std::string> absolute = resolveSheetUrl(baseUrl, reference);
     if (!absolute)
         return;
     if (importStack_.size() >= kMaxImportDepth || importCount_ >= kMaxImports ||

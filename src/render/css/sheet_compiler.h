@@ -39,7 +39,7 @@ private:
     void includeSheet(const std::string& url, LayerId layer);
     // Takes the steps of the sheet `css` in the open slot.
     void placeSheet(std::string_view css, std::string_view baseUrl, LayerId layer);
-    void addImport(const CompiledSheet::Import& import, std::string_view baseUrl, LayerId layer);
+    void addImport(std::string_view reference, std::string_view baseUrl, LayerId layer);
     bool withinBounds(std::size_t bytes);
 
     RuleSet& rules_;
