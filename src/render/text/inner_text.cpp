@@ -112,6 +112,30 @@ bool isWhitespaceOnly(std::string_view text)
     return std::all_of(text.begin(), text.end(), isAsciiWhitespace);
 }
 
+// An in-flow box starts: the first letter and the first line go into it or
+// end.
+void enterInFlowBox(const Frame& frame, CollectionState& state)
+{
+    // The first letter is not looked for in a table (its own or an
+    // anonymous one around a row or cell), a flex or a grid container.
+    if (frame.outer == OuterBox::TableInternal ||
+        (frame.outer == OuterBox::BlockLevel && !hasTrait(frame.style.display, css::FlowContainer)))
+        state.firstLetter.reset();
+    // The first line ends at an atomic inline (Chromium styles no text
+    // after it), at a block boundary after text, and at a box that holds
+    // no first line; a first block starting it takes it.
+    if (!state.firstLine)
+        return;
+    const bool lineStarted = state.firstLine->hasInlines || !state.spaces.atLineStart();
+    if (frame.outer == OuterBox::AtomicInline || frame.outer == OuterBox::TableInternal ||
+        (frame.outer == OuterBox::BlockLevel && (lineStarted || !holdsFirstLine(frame))))
+        state.firstLine.reset();
+    else if (frame.outer == OuterBox::Inline)
+        state.firstLine->hasInlines = true;
+    else if (frame.outer == OuterBox::BlockLevel)
+        state.firstLine->inherited = frame.style.textTransform;
+}
+
 // Leading breaks and separators of an element's box: the rendered text
 // collection steps 6-9, run before the children rather than after them (a
 // separator goes before every cell and row but the first, so nothing needs
@@ -139,24 +163,7 @@ void enterElement(Frame& frame, CollectionState& state)
             frame.outerFirstLine = state.firstLine;
         state.firstLine.reset();
     } else {
-        // The first letter is not looked for in a table (its own or an
-        // anonymous one around a row or cell), a flex or a grid container.
-        if (frame.outer == OuterBox::TableInternal ||
-            (frame.outer == OuterBox::BlockLevel && !hasTrait(frame.style.display, css::FlowContainer)))
-            state.firstLetter.reset();
-        // The first line ends at an atomic inline (Chromium styles no text
-        // after it), at a block boundary after text, and at a box that holds
-        // no first line; a first block starting it takes it.
-        if (state.firstLine) {
-            const bool lineStarted = state.firstLine->hasInlines || !state.spaces.atLineStart();
-            if (frame.outer == OuterBox::AtomicInline || frame.outer == OuterBox::TableInternal ||
-                (frame.outer == OuterBox::BlockLevel && (lineStarted || !holdsFirstLine(frame))))
-                state.firstLine.reset();
-            else if (frame.outer == OuterBox::Inline)
-                state.firstLine->hasInlines = true;
-            else if (frame.outer == OuterBox::BlockLevel)
-                state.firstLine->inherited = frame.style.textTransform;
-        }
+        enterInFlowBox(frame, state);
     }
     if (isRuby(frame.style.display))
         state.spaces.separateFromZeroWidthSpace();
