@@ -36,7 +36,7 @@ std::string describe(const std::shared_ptr<const GeneratedContent>& box, const d
     const CounterStyles styles;
     std::deque<std::string> storage;
     std::vector<GeneratedText> pieces;
-    appendGeneratedText(*box->content, element, counters, styles, storage, pieces, quoteDepth);
+    appendGeneratedText(*box->content, box->quotes, element, counters, styles, storage, pieces, quoteDepth);
     std::string text;
     for (const GeneratedText& piece : pieces)
         text += piece.text;

@@ -68,7 +68,7 @@ struct InheritanceCase {
     bool inherited;
 };
 
-constexpr std::array<InheritanceCase, 10> kInheritance = {{
+constexpr std::array<InheritanceCase, 11> kInheritance = {{
     {"display", "inline-block", false},
     {"visibility", "hidden", true},
     {"white-space-collapse", "preserve", true},
@@ -79,6 +79,7 @@ constexpr std::array<InheritanceCase, 10> kInheritance = {{
     {"content-visibility", "auto", false},
     {"list-style-position", "inside", true},
     {"list-style-type", "none", true},
+    {"quotes", "none", true},
 }};
 
 TEST(PropertyRegistry, InheritsAsChromiumDoes)

@@ -348,6 +348,8 @@ std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInp
     // Inherited from the element unless the box sets its own.
     box->whiteSpaceCollapse = static_cast<WhiteSpaceCollapse>(
         keywordOf(PropertyId::WhiteSpaceCollapse).value_or(static_cast<std::uint8_t>(elementStyle.whiteSpaceCollapse)));
+    box->quotes = static_cast<Quotes>(
+        keywordOf(PropertyId::Quotes).value_or(static_cast<std::uint8_t>(elementStyle.quotes)));
     box->content = contentValue->content;
     box->counters = cascadeCounters([&](PropertyId property) { return winner(input, property); },
                                     elementStyle.counters.get(), elementStyle, substitutions);

@@ -42,6 +42,10 @@ enum class ListStylePosition : std::uint8_t { Outside, Inside };
 // its own last character; none and '' give no marker.
 enum class ListMarkerEnd : std::uint8_t { Space, None, Text };
 
+// Which quotation marks open-quote and close-quote write: the language's
+// (auto, and for now any strings given), or none at all.
+enum class Quotes : std::uint8_t { Auto, None };
+
 enum class Float : std::uint8_t { None, Left, Right };
 enum class Position : std::uint8_t { Static, Relative, Absolute, Fixed, Sticky };
 enum class ContentVisibility : std::uint8_t { Visible, Auto, Hidden };
@@ -77,7 +81,9 @@ struct GeneratedText {
     std::string_view text;
     bool counter = false;  // a counter's value (Chromium: ::first-letter looks past it)
     bool image = false;    // an image, no text: an atomic inline among the text
-    bool quote = false;    // a quotation mark (Chromium: capitalize looks past it)
+    // A closing quotation mark: Chromium's capitalize looks past it (not
+    // past an opening one, which starts a word as other text does).
+    bool closingQuote = false;
 };
 
 // Added: an element's ::before or ::after box. innerText leaves its text out,
@@ -90,6 +96,7 @@ struct GeneratedContent {
     std::shared_ptr<const CounterChanges> counters;  // null: none
     bool outOfFlow = false;                          // floated or absolutely positioned: not part of the line
     WhiteSpaceCollapse whiteSpaceCollapse = WhiteSpaceCollapse::Collapse;  // of the box's text
+    Quotes quotes = Quotes::Auto;                                          // of the box's text
 };
 
 // The fields of the properties in property_registry.cpp: each row says
@@ -106,6 +113,7 @@ struct ComputedStyle {
     ContentVisibility contentVisibility{};
     ListStylePosition listStylePosition{};
     ListMarkerEnd listMarkerEnd{};
+    Quotes quotes{};
 
     // For the resolver's own use when it computes the children: whether
     // children are blockified (a flex or grid container, or display:

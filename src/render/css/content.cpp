@@ -45,7 +45,7 @@ std::optional<ContentValue::Item::Kind> quoteKindOf(std::string_view keyword)
 // https://www.w3.org/TR/css-content-3/#quote-values: the quotes of the
 // initial `quotes` value, the outermost pair and then the one every deeper
 // level uses. A close-quote with no quote open writes nothing.
-std::string_view quoteText(ContentValue::Item::Kind kind, int& depth)
+std::string_view quoteMark(ContentValue::Item::Kind kind, int& depth)
 {
     using Kind = ContentValue::Item::Kind;
     switch (kind) {
@@ -61,6 +61,13 @@ std::string_view quoteText(ContentValue::Item::Kind kind, int& depth)
         return {};
     default: return {};
     }
+}
+
+// With quotes: none the marks still nest, but write nothing.
+std::string_view quoteText(ContentValue::Item::Kind kind, Quotes quotes, int& depth)
+{
+    const std::string_view mark = quoteMark(kind, depth);
+    return quotes == Quotes::None ? std::string_view() : mark;
 }
 
 // https://www.w3.org/TR/css-lists-3/#counter-functions:
@@ -164,15 +171,15 @@ std::optional<ContentValue> parseContentList(const TokenList& tokens, TokenRange
     return content;
 }
 
-void appendGeneratedText(const ContentValue& content, const Element* element, const CounterScopes& counters,
-                         const CounterStyles& styles, std::deque<std::string>& storage,
+void appendGeneratedText(const ContentValue& content, Quotes quotes, const Element* element,
+                         const CounterScopes& counters, const CounterStyles& styles, std::deque<std::string>& storage,
                          std::vector<GeneratedText>& pieces, int& quoteDepth)
 {
     std::vector<long long> values;
     for (const ContentValue::Item& item : content.items) {
         std::string_view text;
         bool counter = false;
-        bool quote = false;
+        bool closingQuote = false;
         switch (item.kind) {
         case ContentValue::Item::Kind::Text: text = item.text; break;
         case ContentValue::Item::Kind::Attribute: text = attributeValue(element, item.text); break;
@@ -181,8 +188,8 @@ void appendGeneratedText(const ContentValue& content, const Element* element, co
         case ContentValue::Item::Kind::CloseQuote:
         case ContentValue::Item::Kind::NoOpenQuote:
         case ContentValue::Item::Kind::NoCloseQuote:
-            text = quoteText(item.kind, quoteDepth);
-            quote = true;
+            text = quoteText(item.kind, quotes, quoteDepth);
+            closingQuote = item.kind == ContentValue::Item::Kind::CloseQuote;
             break;
         case ContentValue::Item::Kind::Counter:
         case ContentValue::Item::Kind::Counters: {
@@ -217,7 +224,7 @@ void appendGeneratedText(const ContentValue& content, const Element* element, co
         }
         }
         if (!text.empty())
-            pieces.push_back({.text = text, .counter = counter, .image = false, .quote = quote});
+            pieces.push_back({.text = text, .counter = counter, .image = false, .closingQuote = closingQuote});
     }
 }
 

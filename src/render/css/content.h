@@ -45,9 +45,10 @@ std::optional<ContentValue> parseContentList(const TokenList& tokens, TokenRange
 // scope as `styles` write them, into `storage`, so they live as long as all
 // three do. Empty pieces of text are left out; an image is a piece of its own.
 // `quoteDepth` is the nesting of quotes the boxes before this one in the
-// document opened and did not close; the quotes update it.
-void appendGeneratedText(const ContentValue& content, const dom::Element* element, const CounterScopes& counters,
-                         const CounterStyles& styles, std::deque<std::string>& storage,
+// document opened and did not close; the quotes update it, and `quotes`
+// says which marks they write.
+void appendGeneratedText(const ContentValue& content, Quotes quotes, const dom::Element* element,
+                         const CounterScopes& counters, const CounterStyles& styles, std::deque<std::string>& storage,
                          std::vector<GeneratedText>& pieces, int& quoteDepth);
 
 }  // namespace morvane::render::css

@@ -205,6 +205,28 @@ std::optional<SpecifiedValue> parseListStyleType(const TokenList& tokens, TokenR
     return SpecifiedValue{static_cast<std::uint8_t>(*end), nullptr, nullptr};
 }
 
+constexpr Keyword kQuotes[] = {
+    {"auto", Quotes::Auto},
+    {"none", Quotes::None},
+};
+
+// https://www.w3.org/TR/css-content-3/#quotes-property: auto | none |
+// [<string> <string>]+. The strings are kept as auto's marks for now.
+std::optional<SpecifiedValue> parseQuotes(const TokenList& tokens, TokenRange value)
+{
+    TokenStream in(tokens, value);
+    int strings = 0;
+    for (in.discardWhitespace(); !in.atEnd(); in.discardWhitespace()) {
+        if (in.next().type != TokenType::String)
+            return std::nullopt;
+        in.consume();
+        ++strings;
+    }
+    if (strings == 0 || strings % 2 != 0)
+        return std::nullopt;
+    return SpecifiedValue{static_cast<std::uint8_t>(Quotes::Auto), nullptr, nullptr};
+}
+
 constexpr std::array<Longhand, kLonghandCount> kLonghands = {{
     {PropertyId::Display, "display", false, "inline", kDisplay, parseDisplay, &kField<&ComputedStyle::display>},
     {PropertyId::Visibility, "visibility", true, "visible", kVisibility, nullptr, &kField<&ComputedStyle::visibility>},
@@ -227,6 +249,7 @@ constexpr std::array<Longhand, kLonghandCount> kLonghands = {{
      &kField<&ComputedStyle::listStylePosition>},
     {PropertyId::ListStyleType, "list-style-type", true, "disc", kListStyleType, parseListStyleType,
      &kField<&ComputedStyle::listMarkerEnd>},
+    {PropertyId::Quotes, "quotes", true, "auto", kQuotes, parseQuotes, &kField<&ComputedStyle::quotes>},
 }};
 
 constexpr bool rowsInIdOrder()

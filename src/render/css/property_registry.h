@@ -37,6 +37,7 @@ enum class PropertyId : std::uint8_t {
     CounterSet,
     ListStylePosition,
     ListStyleType,
+    Quotes,
     Count,  // not a property: how many there are
 };
 inline constexpr std::size_t kLonghandCount = static_cast<std::size_t>(PropertyId::Count);

@@ -461,8 +461,8 @@ void collectText(const Frame& parent, std::span<const css::GeneratedText> pieces
             // css_counters_test).
             if (!pieces[i].counter)
                 state.firstLetter.reset();
-            // Chromium: a word goes on past a quotation mark, as if it were not there.
-            if (!pieces[i].quote)
+            // Chromium: a word goes on past a closing quotation mark, as if it were not there.
+            if (!pieces[i].closingQuote)
                 passText(state.scratch, state.transform);
             continue;
         }
@@ -616,8 +616,8 @@ void collectGeneratedBox(Frame& owner, const css::GeneratedContent& box, Collect
     std::vector<css::GeneratedText>& text = state.generatedText;
     text.clear();
     state.counterText.clear();
-    css::appendGeneratedText(*box.content, owner.node, state.counters, state.counterStyles, state.counterText, text,
-                             state.quoteDepth);
+    css::appendGeneratedText(*box.content, box.quotes, owner.node, state.counters, state.counterStyles,
+                             state.counterText, text, state.quoteDepth);
     state.counters.leaveBox();
     if (box.outOfFlow)
         return;  // the line around it stays whole

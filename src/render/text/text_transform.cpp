@@ -73,20 +73,28 @@ bool isWordTransparent(char32_t cp)
            (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF;
 }
 
-// Letters, digits and combining marks continue a word for capitalize; so do
-// an apostrophe ("don't" is one word) and the other marks Chromium's word
-// breaking joins letters with (a middle dot, a hyphenation point, a left
-// single quotation mark). Arrows, shapes, dingbats and emoji end one, and so
-// do numbers other than digits (① ² ½); letters drawn in a circle or a
-// square (ⓐ 🅐) are letters, as are the ordinal indicators ª and º.
+// Marks that join the letters on both sides into one word (Unicode's word
+// boundaries, as Chromium's capitalize follows them): an apostrophe, single
+// quotation marks, a middle dot, a hyphenation point. After anything but a
+// letter they start no word of their own: the next letter starts one.
+bool joinsLetters(char32_t cp)
+{
+    return cp == '\'' || cp == 0xB7 || cp == 0x387 || cp == 0x5F4 || cp == 0x2018 || cp == 0x2019 || cp == 0x2027 ||
+           cp == 0xFE13;
+}
+
+// Letters, digits and combining marks continue a word for capitalize; so
+// does an apostrophe that ends the text before ("don't" is one word).
+// Arrows, shapes, dingbats and emoji end one, and so do numbers other than
+// digits (① ² ½); letters drawn in a circle or a square (ⓐ 🅐) are letters,
+// as are the ordinal indicators ª and º.
 bool continuesWord(char32_t cp)
 {
     if (cp < 0x80)
         return isAsciiAlphanumeric(static_cast<char>(cp)) || cp == '\'' || cp == '_';
-    if (cp == 0xAA || cp == 0xB5 || cp == 0xB7 || cp == 0xBA || cp == 0x2018 || cp == 0x2027 ||
-        (cp >= 0x24B6 && cp <= 0x24E9) || (cp >= 0x1F130 && cp <= 0x1F189))
+    if (cp == 0xAA || cp == 0xB5 || cp == 0xBA || (cp >= 0x24B6 && cp <= 0x24E9) || (cp >= 0x1F130 && cp <= 0x1F189))
         return true;
-    if (cp == 0xA0 || isWordTransparent(cp) || (cp >= 0x2000 && cp <= 0x2017) || (cp >= 0x201A && cp <= 0x206F))
+    if (cp == 0xA0 || isWordTransparent(cp) || (cp >= 0x2000 && cp <= 0x2018) || (cp >= 0x201A && cp <= 0x206F))
         return false;
     if ((cp >= 0x2190 && cp <= 0x2BFF) || (cp >= 0x1F000 && cp <= 0x1FAFF))
         return false;
@@ -99,7 +107,7 @@ bool continuesWord(char32_t cp)
 // the text before it would.
 bool continuesWordAfter(char32_t cp, bool before)
 {
-    return isWordTransparent(cp) ? before : continuesWord(cp);
+    return isWordTransparent(cp) || joinsLetters(cp) ? before : continuesWord(cp);
 }
 
 bool isCased(char32_t cp)
