@@ -537,8 +537,15 @@ void endTableRuns(Frame& frame, CollectionState& state)
 // table, where Chromium goes on with them after it.
 void enterDetailsBox(Frame& details, const dom::Node* child, CollectionState& state)
 {
-    const bool content = child != details.summary;
-    if (!details.summary || details.inDetailsContent == content)
+    if (!details.summary)
+        return;
+    // What display: contents lays out here goes where its ancestor among
+    // the details' children goes.
+    const dom::Node* own = child;
+    while (own->parent() && own->parent() != details.node)
+        own = own->parent();
+    const bool content = own != details.summary;
+    if (details.inDetailsContent == content)
         return;
     details.inDetailsContent = content;
     endTableRuns(details, state);
