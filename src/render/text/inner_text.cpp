@@ -117,8 +117,9 @@ bool isWhitespaceOnly(std::string_view text)
 void enterInFlowBox(const Frame& frame, CollectionState& state)
 {
     // The first letter is not looked for in a table (its own or an
-    // anonymous one around a row or cell), a flex or a grid container.
-    if (frame.outer == OuterBox::TableInternal ||
+    // anonymous one around a row, cell or caption), a flex or a grid
+    // container.
+    if (frame.outer == OuterBox::TableInternal || tablePartOf(frame.style.display) != TablePart::None ||
         (frame.outer == OuterBox::BlockLevel && !hasTrait(frame.style.display, css::FlowContainer)))
         state.firstLetter.reset();
     // The first line ends at an atomic inline (Chromium styles no text
