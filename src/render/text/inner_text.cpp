@@ -565,7 +565,9 @@ void placeChild(Frame& parent, const dom::Node* child, TablePart part, Collectio
     const dom::Text* whitespace = std::exchange(parent.deferredWhitespace, nullptr);
     parent.afterText = child && child->isText();
     placeInTable(parent, parent.anonymous, part, state);
-    if (whitespace && !parent.anonymous.table)
+    // Chromium: white space alone after an anonymous table in an inline box
+    // has no box.
+    if (whitespace && !parent.anonymous.table && !parent.childrenInInlineBox)
         collectText(parent, whitespace->data(), parent.style.whiteSpaceCollapse, parent.deferredSource, state);
 }
 
