@@ -263,6 +263,11 @@ TEST(InnerText, HiddenAndReplacedContent)
          "<table><caption style='content-visibility:hidden'>c</caption>"
          "<tr style='content-visibility:hidden'><td>a<td>b</table>",
          "c\na\tb"},
+        {"content-visibility: hidden skips a block ruby, not an inline one",
+         "<div style='content-visibility:hidden;display:block ruby'>a</div>"
+         "<span style='content-visibility:hidden;display:ruby;float:left'>b</span>"
+         "<div style='content-visibility:hidden;display:ruby'>c</div>",
+         "c"},
     });
 }
 
