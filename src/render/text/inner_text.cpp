@@ -579,16 +579,22 @@ void collectTextNode(const Frame& parent, Frame& layout, const dom::Text* node, 
 {
     const std::string_view text = node->data();
     enterDetailsBox(layout, node, state);
-    if (isWhitespaceOnly(text) && layout.anonymous.table) {
+    const bool whitespaceOnly = isWhitespaceOnly(text);
+    // Chromium: white space alone that is kept (pre, pre-wrap, pre-line,
+    // break-spaces) has a box like any text, one that ends an anonymous
+    // table, but among table parts or flex or grid items.
+    const bool keptWhitespace = whitespaceOnly && !layout.dropsWhitespaceOnlyText &&
+                                parent.style.whiteSpaceCollapse != css::WhiteSpaceCollapse::Collapse;
+    if (whitespaceOnly && !keptWhitespace && layout.anonymous.table) {
         layout.deferredWhitespace = node;
         layout.deferredSource = source;
         return;
     }
     // White space alone among table parts or flex or grid items has no box
     // (but after text), also where display: contents puts it there.
-    if (isWhitespaceOnly(text) && layout.dropsWhitespaceOnlyText && !layout.afterText)
+    if (whitespaceOnly && layout.dropsWhitespaceOnlyText && !layout.afterText)
         return;
-    if (!isWhitespaceOnly(text))
+    if (!whitespaceOnly || keptWhitespace)
         placeChild(layout, node, TablePart::None, state);
     collectText(parent, text, parent.style.whiteSpaceCollapse, source, state);
 }
