@@ -301,6 +301,13 @@ void applyElementRules(Box& box, ChildContent parentContent)
             box.style.textTransform = css::TextTransform::None;
         }
         break;
+    case Tag::Button:
+    case Tag::Fieldset:
+        // HTML's rendering of buttons and fieldsets: one with an inline
+        // display (not flex or grid) lays out as an inline block.
+        if (box.outer == OuterBox::Inline)
+            box.outer = OuterBox::AtomicInline;
+        break;
     case Tag::Details:
         if (!box.node->isSet(AttributeId::Open))
             box.content = ChildContent::SummaryOnly;
