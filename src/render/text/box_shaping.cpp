@@ -304,9 +304,14 @@ void applyElementRules(Box& box, ChildContent parentContent)
     case Tag::Button:
     case Tag::Fieldset:
         // HTML's rendering of buttons and fieldsets: one with an inline
-        // display (not flex or grid) lays out as an inline block.
+        // display (not flex or grid) lays out as an inline block, and its
+        // contents flow (a ruby display makes no ruby of them).
         if (box.outer == OuterBox::Inline)
             box.outer = OuterBox::AtomicInline;
+        if (box.style.display == Display::Ruby)
+            box.style.display = Display::InlineBlock;
+        else if (box.style.display == Display::BlockRuby)
+            box.style.display = Display::FlowRoot;
         break;
     case Tag::Details:
         if (!box.node->isSet(AttributeId::Open))
