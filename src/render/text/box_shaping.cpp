@@ -252,16 +252,19 @@ void shapeBoxByDisplay(Box& box)
 // A box with content-visibility: hidden has no boxes for its children where
 // it applies (CSS Contain 2: not to inline boxes, tables, table parts other
 // than cells, or ruby; Chromium: nor to a caption, but to every SVG box and
-// every MathML block).
-bool skipsContents(const Box& box)
+// every MathML block). A break among the text has an inline box whatever its
+// display, but whether containment applies goes by the display it is given:
+// a block-level or atomic <br> with content-visibility: hidden breaks no line.
+bool skipsContents(const Box& box, Display computedDisplay)
 {
-    const Display display = box.style.display;
     if (box.style.contentVisibility != css::ContentVisibility::Hidden)
         return false;
+    const bool breakInText = isBreakInText(box.node);
+    const Display display = breakInText ? computedDisplay : box.style.display;
+    const OuterBox outer = breakInText ? outerBoxOf(computedDisplay) : box.outer;
     if (tablePartOf(display) == TablePart::Cell || box.node->ns() == names::Namespace::Svg)
         return true;
-    return (box.outer == OuterBox::BlockLevel || box.outer == OuterBox::AtomicInline) &&
-           !hasTrait(display, css::NoContainment);
+    return (outer == OuterBox::BlockLevel || outer == OuterBox::AtomicInline) && !hasTrait(display, css::NoContainment);
 }
 
 // HTML elements whose boxes follow rules of their own.
@@ -502,7 +505,7 @@ void shapeBox(Box& box, const Box* parent)
             box.listBox = parent->listBox;  // a group shows its options as its list does
         break;
     }
-    if (skipsContents(box)) {
+    if (skipsContents(box, computedDisplay)) {
         box.content = ChildContent::Nothing;
         box.contentsSkipped = true;
     } else if (hasTrait(box.style.display, css::ChildrenUnrendered)) {

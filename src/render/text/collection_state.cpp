@@ -65,7 +65,7 @@ void enterAtomicInline(CollectionState& state)
     state.firstLetter.reset();  // the line starts with the box, not with a letter
 }
 
-void placeInsideMarker(CollectionState& state)
+void placeOnLine(CollectionState& state)
 {
     state.scratch.clear();
     const bool hadPendingSpace = state.spaces.hasPendingSpace();

@@ -98,8 +98,10 @@ void enterAtomicInline(CollectionState& state);
 // The line around an atomic inline goes on after it.
 void leaveAtomicInline(CollectionState& state);
 
-// An inside list marker that ends in other than a space sits here: its text
-// is no part of innerText, but like text on the line it keeps a space after it.
-void placeInsideMarker(CollectionState& state);
+// Something whose text is no part of innerText sits on the line here (an
+// inside list marker that ends in other than a space, a <br> that keeps
+// spaces): the space pending before it is written, and like text on the
+// line it keeps a space after it.
+void placeOnLine(CollectionState& state);
 
 }  // namespace morvane::render::text

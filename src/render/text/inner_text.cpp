@@ -513,7 +513,14 @@ void collectText(const Frame& parent, std::string_view text, css::WhiteSpaceColl
 // Step 5: <br> gives a line feed.
 void collectBreak(const Frame& frame, CollectionState& state)
 {
-    if (writesBox(frame))
+    // Chromium: like a line feed that keeps spaces, a <br> that keeps them
+    // keeps the collapsible space before it.
+    const css::WhiteSpaceCollapse whiteSpace = frame.style.whiteSpaceCollapse;
+    if (whiteSpace == css::WhiteSpaceCollapse::Preserve || whiteSpace == css::WhiteSpaceCollapse::BreakSpaces)
+        placeOnLine(state);
+    // Chromium: one whose box skips its contents (content-visibility: hidden
+    // on a block-level or atomic <br>) ends the line but writes nothing.
+    if (writesBox(frame) && !frame.contentsSkipped)
         state.builder.emitNewline();
     startNewLine(state);
     state.firstLetter.reset();  // the first line ended without a letter
@@ -687,7 +694,7 @@ void openElement(Frame& frame, CollectionState& state)
     enterElement(frame, state);
     if (frame.style.display == Display::ListItem && frame.style.listStylePosition == css::ListStylePosition::Inside &&
         frame.style.listMarkerEnd == css::ListMarkerEnd::Text)
-        placeInsideMarker(state);
+        placeOnLine(state);
     if (frame.style.before && hasGeneratedBoxes(frame))
         collectGeneratedBox(frame, *frame.style.before, state);
     if (hasDefaultSummary(frame)) {
