@@ -83,6 +83,22 @@ bool joinsLetters(char32_t cp)
            cp == 0xFE13;
 }
 
+// Scripts Chromium breaks into words by dictionary: Han, Hiragana, Katakana
+// (half-width too) and Hangul syllables. A letter after one starts a word
+// ("のiPhone" capitalizes as "のIPhone"), though one after Thai, Hangul
+// jamo or Yi does not.
+bool isDictionaryBrokenScript(char32_t cp)
+{
+    return (cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x31F0 && cp <= 0x31FF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
+           (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF66 && cp <= 0xFF9F) || (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
+bool isDigit(char32_t cp)
+{
+    return (cp >= '0' && cp <= '9') || (cp >= 0xFF10 && cp <= 0xFF19);
+}
+
 // Letters, digits and combining marks continue a word for capitalize; so
 // does an apostrophe that ends the text before ("don't" is one word).
 // Arrows, shapes, dingbats and emoji end one, and so do numbers other than
@@ -98,7 +114,8 @@ bool continuesWord(char32_t cp)
         return false;
     if ((cp >= 0x2190 && cp <= 0x2BFF) || (cp >= 0x1F000 && cp <= 0x1FAFF))
         return false;
-    if ((cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF00 && cp <= 0xFF0F) || (cp >= 0xA1 && cp <= 0xBF))
+    if ((cp >= 0x3000 && cp <= 0x303F) || (cp >= 0xFF00 && cp <= 0xFF0F) || (cp >= 0xA1 && cp <= 0xBF) ||
+        isDictionaryBrokenScript(cp))
         return false;
     return cp != 0xD7 && cp != 0xF7;
 }
@@ -370,12 +387,17 @@ void appendLowercase(std::string_view utf8, bool afterCased, CaseLanguage langua
 // stay as they are.
 void appendCapitalized(std::string_view utf8, bool afterLetter, std::string& out)
 {
+    // A mark that joins letters joins no digit to a letter: "1940's"
+    // capitalizes as "1940'S".
+    bool afterDigit = false;
     std::size_t i = 0;
     while (i < utf8.size()) {
         const char32_t cp = nextCodePoint(utf8, i);
         const CaseMapping* title = afterLetter ? nullptr : findMapping(kTitlecase, cp);
         appendUtf8(out, title && title->to[1] == 0 ? title->to[0] : cp);
-        afterLetter = continuesWordAfter(cp, afterLetter);
+        afterLetter = continuesWordAfter(cp, afterLetter) && !(afterDigit && joinsLetters(cp));
+        if (!isWordTransparent(cp))
+            afterDigit = isDigit(cp);
     }
 }
 
