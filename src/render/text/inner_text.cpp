@@ -777,6 +777,52 @@ bool laysOutBlocks(const Box& box, const dom::ShadowTrees& trees, const css::Sty
     return false;
 }
 
+// Whether a row follows `caption` in its table: a row, a row group with
+// anything in it, or the anonymous row around anything else with a box (in
+// an anonymous table, only its own rows and cells). Captions and columns
+// are no rows. Their styles are computed ahead to tell.
+bool rowFollowsCaption(const Frame& caption, const Box& parent, const css::StyleResolver& styles)
+{
+    const bool anonymousTable = !hasTrait(parent.style.display, css::TableRoot);
+    for (const dom::Node* node = caption.node->nextSibling(); node; node = node->nextSibling()) {
+        if (const dom::Text* text = node->asText()) {
+            if (!isWhitespaceOnly(text->data()))
+                return !anonymousTable;
+            continue;
+        }
+        const Element* sibling = node->asElement();
+        if (!sibling)
+            continue;
+        ComputedStyle style = styles.computeStyle(sibling, &parent.style);
+        if (!isBeingRendered(style))
+            continue;
+        const Box box = makeBox(sibling, std::move(style), &parent);
+        const Display display = box.style.display;
+        if (display == Display::TableCaption || hasTrait(display, css::ChildrenUnrendered))
+            continue;
+        if (!hasTrait(display, css::HoldsTableParts) || tablePartOf(display) != TablePart::ProperChild)
+            return !anonymousTable || tablePartOf(display) != TablePart::None;
+        for (const Element* child = sibling->firstElementChild(); child; child = child->nextElementSibling())
+            if (isBeingRendered(styles.computeStyle(child, &box.style)))
+                return true;
+    }
+    return false;
+}
+
+// Chromium writes a row's line feed right after the row when a row follows
+// in its table; this walk writes it as the next row starts. A caption
+// between the two takes its place after the line feed.
+void breakRowsBeforeCaption(const Frame& caption, const Box& parent, CollectionState& state,
+                            const css::StyleResolver& styles)
+{
+    TableState& table = state.tables.back();
+    if (caption.style.display != Display::TableCaption || !table.lineFeedBeforeNextRow)
+        return;
+    if (rowFollowsCaption(caption, parent, styles))
+        state.builder.emitNewline();
+    table.lineFeedBeforeNextRow = false;
+}
+
 // A list item whose marker sits outside holds a first line only when it
 // lays out blocks; it is asked only where a first line may reach it.
 void findFirstLineOfListItem(Frame& frame, const CollectionState& state, const dom::ShadowTrees& trees,
@@ -871,6 +917,7 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
             continue;
         }
         findFirstLineOfListItem(frame, state, trees, styles);
+        breakRowsBeforeCaption(frame, stack[parentIndex], state, styles);
         openElement(frame, state);
         if (frame.reordersChildren)
             reorderingHosts.push_back(child);
