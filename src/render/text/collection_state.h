@@ -43,6 +43,10 @@ struct CollectionState {
     // Whether the last text with a box ends inside a word, with no block
     // started since (the ends of blocks do not count).
     bool afterLetterInDocument = false;
+    // The last in-flow box of the current block container is a block (not
+    // one inside an inline box): inline content after it goes in an
+    // anonymous block, which the look back for a word stops at.
+    bool afterBlock = false;
     std::vector<TableState> tables{TableState{}};
     std::string scratch;
     // The builder holds the current line's pending space at its place (the

@@ -112,6 +112,16 @@ bool isWhitespaceOnly(std::string_view text)
     return std::all_of(text.begin(), text.end(), isAsciiWhitespace);
 }
 
+// An in-flow box, or a break among the text, takes its place in its block
+// container: inline-level content after a block goes in an anonymous
+// block, where the word before it ends.
+void placeInBlockContainer(CollectionState& state, bool inlineLevel)
+{
+    if (inlineLevel && state.afterBlock)
+        state.afterLetterInDocument = false;
+    state.afterBlock = false;
+}
+
 // An in-flow box starts: the first letter and the first line go into it or
 // end.
 void enterInFlowBox(const Frame& frame, CollectionState& state)
@@ -153,6 +163,7 @@ void enterElement(Frame& frame, CollectionState& state)
         holdPendingSpace(state);
         frame.outerSpaceHeld = state.spaceHeld;
         frame.outerPendingSpaceVisible = state.pendingSpaceVisible;
+        state.afterBlock = false;
         state.spaceHeld = false;
         frame.outerLine = state.spaces;
         state.spaces = WhiteSpaceCollapser{};
@@ -171,6 +182,8 @@ void enterElement(Frame& frame, CollectionState& state)
     if (isSvgTextBlock(frame))
         state.spaces.keepSegmentBreaksAtZeroWidthSpaces(true);
     const bool absolutelyPositioned = frame.outOfFlow && frame.style.floating == css::Float::None;
+    if (frame.outer != OuterBox::None && !frame.outOfFlow)
+        placeInBlockContainer(state, frame.outer == OuterBox::Inline || frame.outer == OuterBox::AtomicInline);
     switch (frame.outer) {
     case OuterBox::None:
     case OuterBox::Inline: break;
@@ -331,6 +344,10 @@ void leaveElement(const Frame& frame, CollectionState& state)
         state.spaces.keepSegmentBreaksAtZeroWidthSpaces(false);
     if (frame.outOfFlow) {
         breakLine(state);  // the box's last line
+        // Chromium: the text after the box goes on with the word of the
+        // box's last text, even one in a block inside it (not past a
+        // block or an atomic inline that comes after that text).
+        state.transform.afterLetter = state.afterLetterInDocument;
     } else {
         switch (frame.outer) {
         case OuterBox::None:
@@ -350,6 +367,7 @@ void leaveElement(const Frame& frame, CollectionState& state)
             startNewLine(state);
             if (frame.inInlineBox)
                 state.transform.afterLetter = afterLetter;
+            state.afterBlock = frame.outer == OuterBox::BlockLevel && !frame.inInlineBox;
             break;
         }
         }
@@ -363,6 +381,9 @@ void leaveElement(const Frame& frame, CollectionState& state)
         state.spaces = frame.outerLine;
         state.spaceHeld = frame.outerSpaceHeld;
         state.pendingSpaceVisible = frame.outerPendingSpaceVisible;
+        // Chromium: an anonymous block around inline content after a block
+        // starts before the out-of-flow boxes in front of that content.
+        state.afterBlock = false;
         state.firstLetter = frame.outerFirstLetter;
         state.firstLine = frame.outerFirstLine;
     }
@@ -491,8 +512,10 @@ void collectText(const Frame& parent, std::span<const css::GeneratedText> pieces
     if (!wroteSomething && (hadPendingSpace || !state.spaces.hasPendingSpace()))
         state.transform.afterLetter = afterLetterBefore;
     // Only white space that collapses away at a line start has no box.
-    if (wroteSomething || state.spaces.hasPendingSpace())
+    if (wroteSomething || state.spaces.hasPendingSpace()) {
         state.afterLetterInDocument = state.transform.afterLetter;
+        state.afterBlock = false;
+    }
     // A space still held back is this text's own unless the whole text was
     // spaces collapsing into an earlier one.
     if (state.spaces.hasPendingSpace() && (!hadPendingSpace || wroteSomething))
@@ -513,6 +536,8 @@ void collectText(const Frame& parent, std::string_view text, css::WhiteSpaceColl
 // Step 5: <br> gives a line feed.
 void collectBreak(const Frame& frame, CollectionState& state)
 {
+    placeInBlockContainer(state, true);
+    state.afterLetterInDocument = false;  // a line feed's text
     // Chromium: like a line feed that keeps spaces, a <br> that keeps them
     // keeps the collapsible space before it.
     const css::WhiteSpaceCollapse whiteSpace = frame.style.whiteSpaceCollapse;
@@ -609,6 +634,7 @@ void collectTextNode(const Frame& parent, Frame& layout, const dom::Text* node, 
 // A <wbr> writes nothing, but the segment break right after it goes.
 void collectWordBreak(CollectionState& state)
 {
+    placeInBlockContainer(state, true);
     state.spaces.appendWordBreak();
 }
 
