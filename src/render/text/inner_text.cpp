@@ -128,9 +128,10 @@ void enterInFlowBox(const Frame& frame, CollectionState& state)
 {
     // The first letter is not looked for in a table (its own or an
     // anonymous one around a row, cell or caption), a flex or a grid
-    // container.
+    // container, nor (Chromium) in a block inside an inline box.
     if (frame.outer == OuterBox::TableInternal || tablePartOf(frame.style.display) != TablePart::None ||
-        (frame.outer == OuterBox::BlockLevel && !hasTrait(frame.style.display, css::FlowContainer)))
+        (frame.outer == OuterBox::BlockLevel &&
+         (!hasTrait(frame.style.display, css::FlowContainer) || frame.inInlineBox)))
         state.firstLetter.reset();
     // The first line ends at an atomic inline (Chromium styles no text
     // after it), at a block boundary after text, and at a box that holds
