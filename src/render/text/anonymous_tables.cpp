@@ -115,6 +115,9 @@ void placeInTable(const Box& parent, AnonymousTableRuns& runs, TablePart part, C
         startNewLine(state);
         startCell(state, false);
         runs.cell = true;
+        // A block that capitalize's look back for a word stops at (around
+        // a positioned box in a row, say).
+        state.afterLetterInDocument = false;
     }
     // In an anonymous cell.
     if (part == TablePart::None)
