@@ -509,11 +509,13 @@ void collectText(const Frame& parent, std::span<const css::GeneratedText> pieces
     if (!pieces.empty() && breaksWord(pieces.back().text, true))
         state.transform.afterLetter = false;
     // Chromium: white space that collapses away entirely, at a line start or
-    // into a space before it, has no box, so it starts no word.
-    if (!wroteSomething && (hadPendingSpace || !state.spaces.hasPendingSpace()))
+    // into a space before it, has no box, so it starts no word; but in an
+    // inline box it has one.
+    const bool inInlineBox = source != TextSource::Generated && parent.outer == OuterBox::Inline;
+    if (!wroteSomething && (hadPendingSpace || !state.spaces.hasPendingSpace()) && !inInlineBox)
         state.transform.afterLetter = afterLetterBefore;
     // Only white space that collapses away at a line start has no box.
-    if (wroteSomething || state.spaces.hasPendingSpace()) {
+    if (wroteSomething || state.spaces.hasPendingSpace() || inInlineBox) {
         state.afterLetterInDocument = state.transform.afterLetter;
         state.afterBlock = false;
     }
