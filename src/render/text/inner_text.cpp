@@ -355,6 +355,10 @@ void leaveElement(const Frame& frame, CollectionState& state)
         case OuterBox::Inline: break;
         case OuterBox::AtomicInline:
             leaveAtomicInline(state);
+            // Chromium: the text after it goes on with the word of its last
+            // text, as after an out-of-flow box; it follows no block.
+            state.transform.afterLetter = state.afterLetterInDocument;
+            state.afterBlock = false;
             passText(shownText(frame), state.transform);
             break;
         case OuterBox::BlockLevel:
