@@ -74,6 +74,9 @@ struct Frame : Box {
     // laid out with it even where white space alone is dropped (Chromium
     // keeps white space that follows text).
     bool afterText = false;
+    // The last of the children in the flow is an inline box (an inline
+    // block too): Chromium gives white space after it a box of its own.
+    bool afterInlineBox = false;
     bool firstTaken = false;                             // SummaryOnly, SvgSwitch: the one child shown is past
     WhiteSpaceCollapser outerLine;                       // outOfFlow: the line around it, resumed on leaving
     bool outerSpaceHeld = false;                         // outOfFlow: that line's pending space is held
@@ -514,12 +517,13 @@ void collectText(const Frame& parent, std::span<const css::GeneratedText> pieces
         state.transform.afterLetter = false;
     // Chromium: white space that collapses away entirely, at a line start or
     // into a space before it, has no box, so it starts no word; but in an
-    // inline box it has one.
-    const bool inInlineBox = source != TextSource::Generated && parent.outer == OuterBox::Inline;
-    if (!wroteSomething && (hadPendingSpace || !state.spaces.hasPendingSpace()) && !inInlineBox)
+    // inline box or right after one it has one.
+    const bool boxed =
+        source != TextSource::Generated && (parent.outer == OuterBox::Inline || parent.afterInlineBox);
+    if (!wroteSomething && (hadPendingSpace || !state.spaces.hasPendingSpace()) && !boxed)
         state.transform.afterLetter = afterLetterBefore;
     // Only white space that collapses away at a line start has no box.
-    if (wroteSomething || state.spaces.hasPendingSpace() || inInlineBox) {
+    if (wroteSomething || state.spaces.hasPendingSpace() || boxed) {
         state.afterLetterInDocument = state.transform.afterLetter;
         state.afterBlock = false;
     }
@@ -613,7 +617,7 @@ void placeChild(Frame& parent, const dom::Node* child, TablePart part, Collectio
 // A Text child of `parent`'s box, laid out among the table parts of
 // `layout`'s: white space after a run of rows and cells waits to see what
 // follows; other text goes in the anonymous cell around it.
-void collectTextNode(const Frame& parent, Frame& layout, const dom::Text* node, TextSource source,
+void collectTextNode(Frame& parent, Frame& layout, const dom::Text* node, TextSource source,
                      CollectionState& state)
 {
     const std::string_view text = node->data();
@@ -636,6 +640,7 @@ void collectTextNode(const Frame& parent, Frame& layout, const dom::Text* node, 
     if (!whitespaceOnly || keptWhitespace)
         placeChild(layout, node, TablePart::None, state);
     collectText(parent, text, parent.style.whiteSpaceCollapse, source, state);
+    parent.afterInlineBox = false;
 }
 
 // A <wbr> writes nothing, but the segment break right after it goes.
@@ -904,7 +909,11 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
             if (top.reordersChildren)
                 reorderingHosts.pop_back();
             closeElement(top, state);
+            const bool inFlow = !top.outOfFlow && !top.layoutInParent;
+            const bool inlineBox = top.outer == OuterBox::Inline || top.outer == OuterBox::AtomicInline;
             stack.pop_back();
+            if (!stack.empty() && inFlow)
+                stack.back().afterInlineBox = inlineBox;
             continue;
         }
         if (!reorderingHosts.empty() && node->parent() == reorderingHosts.back())
@@ -947,6 +956,7 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
             placeChild(stack[layoutIndex], child, tablePartOf(frame.style.display), state);
         if (collectBreakElement(frame, state)) {
             stack.pop_back();
+            stack.back().afterInlineBox = false;  // a break is text
             continue;
         }
         findFirstLineOfListItem(frame, state, trees, styles);
