@@ -703,8 +703,9 @@ void collectGeneratedBox(Frame& owner, const css::GeneratedContent& box, Collect
     } else {
         startNewLine(state);
         state.afterLetterInDocument = false;  // a block starts
-        if (!text.empty())
-            state.firstLetter.reset();  // an image takes the place of the first letter too
+        // The first letter is in it, or (Chromium) nowhere, even when it is
+        // empty; an image takes the place of the first letter too.
+        state.firstLetter.reset();
     }
 }
 
