@@ -381,11 +381,11 @@ ChildBox childBoxIn(const Box& parent, const Element* child, bool& firstTaken)
     case ChildContent::OptionLabel: return ChildBox::None;
     case ChildContent::OptionsOnly:
         // Chromium: a <select> draws every option among its descendants,
-        // whatever the elements around it and their display.
-        if (child->is(Tag::Option) ||
-            (parent.node->is(Tag::Select) && (child->is(Tag::Optgroup) || child->is(Tag::Hr))))
+        // whatever the elements around it and their display (a separator
+        // <hr> breaks no line of its own).
+        if (child->is(Tag::Option) || (parent.node->is(Tag::Select) && child->is(Tag::Optgroup)))
             return ChildBox::Own;
-        return ChildBox::ContentsOnly;
+        return child->is(Tag::Hr) ? ChildBox::None : ChildBox::ContentsOnly;
     case ChildContent::SummaryOnly:
         if (firstTaken || !child->is(Tag::Summary))
             return ChildBox::None;
