@@ -102,13 +102,6 @@ bool isListBox(const Element* select)
     return size && parseNonNegativeInteger(size->value()).value_or(0) > 1;
 }
 
-// Chromium: a <br> or <wbr> is a break among the text whatever its style:
-// never a block or a table cell, nor moved by floats and positioning.
-bool isBreakInText(const Element* element)
-{
-    return element->is(Tag::Br) || element->is(Tag::Wbr);
-}
-
 bool isOutOfFlow(const Element* element, const ComputedStyle& style)
 {
     if (isBreakInText(element))
@@ -343,6 +336,11 @@ bool setsFirstLetter(const Box& box)
 }
 
 }  // namespace
+
+bool isBreakInText(const Element* element)
+{
+    return element->is(Tag::Br) || element->is(Tag::Wbr);
+}
 
 bool holdsFirstLine(const Box& box)
 {

@@ -80,6 +80,10 @@ inline bool isBeingRendered(const css::ComputedStyle& style)
     return style.display != css::Display::None;
 }
 
+// Chromium: a <br> or <wbr> is a break among the text whatever its style:
+// never a block or a table cell, nor moved by floats and positioning.
+bool isBreakInText(const dom::Element* element);
+
 // Whether the box lays out lines that ::first-line reaches: a block container
 // that is neither a table, a flex or grid container, nor a list item with a
 // marker outside and inline content (Chromium gives those no first line).

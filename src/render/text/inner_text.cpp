@@ -69,8 +69,8 @@ struct Frame : Box {
     // them follow, else it comes after the anonymous table.
     const dom::Text* deferredWhitespace = nullptr;
     TextSource deferredSource = TextSource::Node;
-    // The box placed last among the children is text, its own child's or
-    // (through display: contents) a descendant's: white space after it is
+    // The box placed last among the children is text (or a break), its own
+    // child's or (through display: contents) a descendant's: white space after it is
     // laid out with it even where white space alone is dropped (Chromium
     // keeps white space that follows text).
     bool afterText = false;
@@ -606,7 +606,8 @@ void placeChild(Frame& parent, const dom::Node* child, TablePart part, Collectio
     if (child)
         enterDetailsBox(parent, child, state);
     const dom::Text* whitespace = std::exchange(parent.deferredWhitespace, nullptr);
-    parent.afterText = child && child->isText();
+    // Chromium: a break is text too.
+    parent.afterText = child && (child->isText() || (child->asElement() && isBreakInText(child->asElement())));
     placeInTable(parent, parent.anonymous, part, state);
     // Chromium: white space alone after an anonymous table in an inline box
     // has no box.
