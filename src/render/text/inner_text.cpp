@@ -817,6 +817,19 @@ bool laysOutBlocks(const Box& box, const dom::ShadowTrees& trees, const css::Sty
     return false;
 }
 
+// The frame on top of the stack ends: its element's box closes, and the
+// parent's children go on after it.
+void closeFrame(std::vector<Frame>& stack, CollectionState& state)
+{
+    Frame& frame = stack.back();
+    closeElement(frame, state);
+    const bool inFlow = !frame.outOfFlow && !frame.layoutInParent;
+    const bool inlineBox = frame.outer == OuterBox::Inline || frame.outer == OuterBox::AtomicInline;
+    stack.pop_back();
+    if (!stack.empty() && inFlow)
+        stack.back().afterInlineBox = inlineBox;
+}
+
 // Whether a row follows `caption` in its table: a row, a row group with
 // anything in it, or the anonymous row around anything else with a box (in
 // an anonymous table, only its own rows and cells). Captions and columns
@@ -910,12 +923,7 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
         if (!node) {
             if (top.reordersChildren)
                 reorderingHosts.pop_back();
-            closeElement(top, state);
-            const bool inFlow = !top.outOfFlow && !top.layoutInParent;
-            const bool inlineBox = top.outer == OuterBox::Inline || top.outer == OuterBox::AtomicInline;
-            stack.pop_back();
-            if (!stack.empty() && inFlow)
-                stack.back().afterInlineBox = inlineBox;
+            closeFrame(stack, state);
             continue;
         }
         if (!reorderingHosts.empty() && node->parent() == reorderingHosts.back())
