@@ -450,6 +450,39 @@ css::WhiteSpaceCollapse inRubyContent(css::WhiteSpaceCollapse whiteSpace)
     return whiteSpace;
 }
 
+// A piece of text as white-space processing leaves it (in `state.scratch`,
+// not empty) goes on the line: transformed and written if it is a visible
+// node's; a generated piece only moves the first letter and the word on.
+void placeLaidOutPiece(const Frame& parent, const css::GeneratedText& piece, TextSource source, bool visible,
+                       CollectionState& state)
+{
+    if (source == TextSource::Generated) {
+        // Chromium: ::first-letter looks past a counter's text (cases in
+        // css_counters_test).
+        if (!piece.counter)
+            state.firstLetter.reset();
+        // Chromium: a word goes on past a closing quotation mark, as if it were not there.
+        if (!piece.closingQuote)
+            passText(state.scratch, state.transform);
+        return;
+    }
+    // OPTIMIZATION: text that no transform reaches is written as it
+    // stands (transformText is the reference).
+    if (!state.firstLetter && !state.firstLine &&
+        transformForText(parent.style.textTransform, piece.text) == css::TextTransform::None) {
+        passText(state.scratch, state.transform);
+        if (visible)
+            state.builder.emitText(state.scratch);
+        return;
+    }
+    // Transformed even when not written: capitalize needs to know whether
+    // a word goes on.
+    std::string transformed;
+    transformText(parent, state.scratch, piece.text, state, transformed);
+    if (visible)
+        state.builder.emitText(transformed);
+}
+
 // Step 4: a Text node's text after CSS white-space processing and
 // text-transform; step 2: nothing of it when it is not visible. A generated
 // box's text comes in pieces and is never written: all that counts of it is
@@ -486,31 +519,7 @@ void collectText(const Frame& parent, std::span<const css::GeneratedText> pieces
         }
         if (state.scratch.empty())
             continue;
-        if (source == TextSource::Generated) {
-            // Chromium: ::first-letter looks past a counter's text (cases in
-            // css_counters_test).
-            if (!pieces[i].counter)
-                state.firstLetter.reset();
-            // Chromium: a word goes on past a closing quotation mark, as if it were not there.
-            if (!pieces[i].closingQuote)
-                passText(state.scratch, state.transform);
-            continue;
-        }
-        // OPTIMIZATION: text that no transform reaches is written as it
-        // stands (transformText is the reference).
-        if (!state.firstLetter && !state.firstLine &&
-            transformForText(parent.style.textTransform, pieces[i].text) == css::TextTransform::None) {
-            passText(state.scratch, state.transform);
-            if (visible)
-                state.builder.emitText(state.scratch);
-            continue;
-        }
-        // Transformed even when not written: capitalize needs to know whether
-        // a word goes on.
-        std::string transformed;
-        transformText(parent, state.scratch, pieces[i].text, state, transformed);
-        if (visible)
-            state.builder.emitText(transformed);
+        placeLaidOutPiece(parent, pieces[i], source, visible, state);
     }
     state.scratch.clear();
     if (!pieces.empty() && breaksWord(pieces.back().text, true))
@@ -819,9 +828,11 @@ bool laysOutBlocks(const Box& box, const dom::ShadowTrees& trees, const css::Sty
 
 // The frame on top of the stack ends: its element's box closes, and the
 // parent's children go on after it.
-void closeFrame(std::vector<Frame>& stack, CollectionState& state)
+void closeFrame(std::vector<Frame>& stack, std::vector<const Element*>& reorderingHosts, CollectionState& state)
 {
     Frame& frame = stack.back();
+    if (frame.reordersChildren)
+        reorderingHosts.pop_back();
     closeElement(frame, state);
     const bool inFlow = !frame.outOfFlow && !frame.layoutInParent;
     const bool inlineBox = frame.outer == OuterBox::Inline || frame.outer == OuterBox::AtomicInline;
@@ -921,9 +932,7 @@ void innerText(const Element* element, const dom::ShadowTrees& trees, const css:
         Frame& layout = stack[top.layoutIndex];
         const dom::Node* node = top.children.next();
         if (!node) {
-            if (top.reordersChildren)
-                reorderingHosts.pop_back();
-            closeFrame(stack, state);
+            closeFrame(stack, reorderingHosts, state);
             continue;
         }
         if (!reorderingHosts.empty() && node->parent() == reorderingHosts.back())
