@@ -70,24 +70,34 @@ std::uint32_t attributeFeatureHash(const dom::Attribute& attribute)
     return featureHash(FeatureKind::Attribute, std::string(prefix) + ':' + std::string(attribute.localName()), true);
 }
 
-AncestorFilter filterOfAncestors(const Element* element, const AncestorFilter* parentFilter, bool quirksMode)
-{
-    const Element* parent = element->parentElement();
-    if (parentFilter && parent && parentFilter->owner == parent)
-        return *parentFilter;
-    // The parent style was not made by us for this parent: walk up.
-    AncestorFilter filter;
-    for (const Element* p = parent; p; p = p->parentElement())
-        addFeatures(filter, p, quirksMode);
-    filter.owner = parent;
-    return filter;
-}
-
 AncestorFilter withElement(AncestorFilter ancestors, const Element* element, bool quirksMode)
 {
     addFeatures(ancestors, element, quirksMode);
-    ancestors.owner = element;
     return ancestors;
+}
+
+AncestorFilter AncestorFilterPath::ofAncestors(const Element* element)
+{
+    // The ancestors from the parent up to the first on the path; the path
+    // past that one is left behind.
+    missing_.clear();
+    const Element* ancestor = element->parentElement();
+    auto place = places_.end();
+    for (; ancestor; ancestor = ancestor->parentElement()) {
+        place = places_.find(ancestor);
+        if (place != places_.end())
+            break;
+        missing_.push_back(ancestor);
+    }
+    const std::size_t kept = ancestor ? place->second + 1 : 0;
+    for (std::size_t i = kept; i < path_.size(); ++i)
+        places_.erase(path_[i].element);
+    path_.resize(kept);
+    for (auto it = missing_.rbegin(); it != missing_.rend(); ++it) {
+        places_.emplace(*it, path_.size());
+        path_.push_back({*it, withElement(path_.empty() ? AncestorFilter{} : path_.back().filter, *it, quirksMode_)});
+    }
+    return path_.empty() ? AncestorFilter{} : path_.back().filter;
 }
 
 bool mayContain(const AncestorFilter& filter, std::uint32_t hash)

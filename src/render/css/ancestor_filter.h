@@ -4,7 +4,6 @@
 // names; a selector lists the names its ancestors must have.
 
 #include "render/ascii.h"
-#include "render/css/computed_style.h"
 #include "render/css/element.h"
 #include "render/css/selector.h"
 #include "render/dom/node.h"
@@ -13,8 +12,17 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace morvane::render::css {
+
+// A Bloom filter of the names (tag, id, classes, attribute names) of an
+// element and all its ancestors, so that selectors that need an ancestor are
+// rejected without walking up the tree.
+struct AncestorFilter {
+    std::array<std::uint64_t, 16> bits{};
+};
 
 enum class FeatureKind : char { Tag = 't', Id = 'i', Class = 'c', Attribute = 'a' };
 
@@ -60,13 +68,34 @@ void forEachFeatureHash(const dom::Element* element, bool quirksMode, Visit&& vi
     }
 }
 
-// The filter of the ancestors of `element`: `parentFilter` when it was made
-// for the element's parent, else built by walking up.
-AncestorFilter filterOfAncestors(const dom::Element* element, const AncestorFilter* parentFilter, bool quirksMode);
-// `ancestors` with the element's own names added: the filter its children use.
+// `ancestors` with the names of `element`.
 AncestorFilter withElement(AncestorFilter ancestors, const dom::Element* element, bool quirksMode);
 
 bool mayContain(const AncestorFilter& filter, std::uint32_t hash);
+
+// The filters of the ancestors of the elements whose rules are matched,
+// made as matching asks for them: an element that shares a style (most do)
+// matches nothing and needs none. They are kept along the path from the
+// root to the element asked for last, as the styles are computed in tree
+// order: the next element's ancestors are mostly on it.
+class AncestorFilterPath {
+public:
+    explicit AncestorFilterPath(bool quirksMode) : quirksMode_(quirksMode) {}
+
+    // The filter of the names of `element`'s ancestors (its parent elements
+    // up to the root of its tree).
+    AncestorFilter ofAncestors(const dom::Element* element);
+
+private:
+    struct Step {
+        const dom::Element* element;
+        AncestorFilter filter;  // of the element and its ancestors
+    };
+    bool quirksMode_;
+    std::vector<Step> path_;  // from the root down
+    std::unordered_map<const dom::Element*, std::size_t> places_;  // each element's step on the path
+    std::vector<const dom::Element*> missing_;                     // scratch: ancestors off the path
+};
 
 // The names of both filters.
 AncestorFilter merged(const AncestorFilter& a, const AncestorFilter& b);

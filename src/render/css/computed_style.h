@@ -1,7 +1,6 @@
 #pragma once
 // The computed values of the properties that innerText depends on.
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -50,21 +49,13 @@ enum class Float : std::uint8_t { None, Left, Right };
 enum class Position : std::uint8_t { Static, Relative, Absolute, Fixed, Sticky };
 enum class ContentVisibility : std::uint8_t { Visible, Auto, Hidden };
 
-// Added for the resolver: a Bloom filter of the names (tag, id, classes,
-// attribute names) of an element and all its ancestors, so that selectors
-// that need an ancestor are rejected without walking up the tree.
-struct AncestorFilter {
-    std::array<std::uint64_t, 16> bits{};
-    const dom::Element* owner = nullptr;  // the element the filter was built for
-};
-
 // What the resolver notes beside an element's style to compute its
-// children's: the filter of its names and its ancestors', and its sharing
-// group (elements that style sharing took as alike, see style_sharing.h).
-// They say nothing of the style's values: two styles compare equal
-// whatever their notes hold.
+// children's: the element it made the style for, and its sharing group
+// (elements that style sharing took as alike, see style_sharing.h). They
+// say nothing of the style's values: two styles compare equal whatever
+// their notes hold.
 struct ResolverNotes {
-    AncestorFilter ancestorFilter;
+    const dom::Element* owner = nullptr;
     std::uint32_t sharingGroup = 0;  // 0: none
     friend bool operator==(const ResolverNotes&, const ResolverNotes&) { return true; }
 };

@@ -3,6 +3,7 @@
 // between elements and rules is done once: each cache is filled for a whole
 // subtree or sibling list at a time, in one pass over it.
 
+#include "render/css/ancestor_filter.h"
 #include "render/css/computed_style.h"
 #include "render/css/selector.h"
 #include "render/dom/node.h"

@@ -51,28 +51,13 @@ bool mediaMatches(const Element* element)
     return !media || evaluateMediaQueryList(media->value());
 }
 
-// Notes in `style` the ancestor filter that `element`'s children start
-// from: `ancestors` with the element's own names. An element without element
-// children, in its tree or a shadow tree, has no child to give it to: it
-// notes no filter (a null owner, which no element takes for its parent's).
-void noteFilterForChildren(ComputedStyle& style, const AncestorFilter& ancestors, const Element* element,
-                           bool quirksMode)
-{
-    if (!element->firstElementChild() && !element->shadowRoot()) {
-        style.notes.ancestorFilter.owner = nullptr;
-        return;
-    }
-    style.notes.ancestorFilter = withElement(ancestors, element, quirksMode);
-}
-
-// The style of an element that shares `shared`: its values, and its own
-// filter for its children. (Made here, so that computeStyle returns each of
-// its styles without a copy.)
-ComputedStyle sharedStyle(const ComputedStyle& shared, const AncestorFilter& ancestors, const Element* element,
-                          bool quirksMode)
+// The style of an element that shares `shared`: its values, noted as made
+// for the element. (Made here, so that computeStyle returns each of its
+// styles without a copy.)
+ComputedStyle sharedStyle(const ComputedStyle& shared, const Element* element)
 {
     ComputedStyle computed = shared;
-    noteFilterForChildren(computed, ancestors, element, quirksMode);
+    computed.notes.owner = element;
     return computed;
 }
 
@@ -165,7 +150,7 @@ struct AuthorRules {
 };
 
 struct StyleResolver::Impl {
-    explicit Impl(bool quirksMode) : userAgent(userAgentRules(quirksMode)) {}
+    explicit Impl(bool quirksMode) : userAgent(userAgentRules(quirksMode)), ancestorFilters(quirksMode) {}
 
     TreeRules userAgent;  // shared by every document, and applying in every tree
     AuthorRules document;
@@ -183,6 +168,7 @@ struct StyleResolver::Impl {
     // What the user-agent and document rules name, for style sharing.
     SharingNames sharingNames;
     std::optional<StyleSharingCache> sharing;
+    AncestorFilterPath ancestorFilters;  // for the elements that match rules
 
     // The author rules of the tree `root` holds (nullptr for the document's own).
     TreeRules* rulesOf(const dom::ShadowRoot* root)
@@ -571,10 +557,6 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
     Impl& impl = *impl_;
     StyleSharingCache& sharing = *impl.sharing;
     ++sharing.counts().styled;
-    // The Bloom filter of the ancestors' names (of the flat tree's ancestors:
-    // they include the tree's).
-    const AncestorFilter ancestors = filterOfAncestors(
-        element, parentStyle ? &parentStyle->notes.ancestorFilter : nullptr, impl.matchContext.quirksMode);
     // Elements in shadow trees, hosts and the elements slots take match the
     // rules of other trees too: they share no style.
     const dom::ShadowTrees& trees = impl.dom->shadowTrees();
@@ -585,10 +567,12 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
     if (keyed) {
         if (const ComputedStyle* shared = sharing.find(sharingKey, *parentStyle)) {
             ++sharing.counts().shared;
-            return sharedStyle(*shared, ancestors, element, impl.matchContext.quirksMode);
+            return sharedStyle(*shared, element);
         }
     }
 
+    // The Bloom filter of the ancestors' names (of the tree's ancestors).
+    const AncestorFilter ancestors = impl.ancestorFilters.ofAncestors(element);
     const StyleAttributes attributes(element);
     const Impl::RuleCollector rules(impl, element, ancestors, attributes);
     impl.input.clear();
@@ -598,7 +582,7 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
 
     ComputedStyle computed = cascadeStyle(impl.input, parentStyle, impl.computeCustomProperties, impl.substitutions);
     adjustComputedStyle(computed, element, parentStyle);
-    noteFilterForChildren(computed, ancestors, element, impl.matchContext.quirksMode);
+    computed.notes.owner = element;
     computed.notes.sharingGroup = sharing.newGroup();
     if (computed.display != Display::None && hasGeneratedContentBoxes(element))
         impl.cascadePseudoElements(rules, computed);

@@ -255,7 +255,7 @@ StyleSharingCache::StyleSharingCache(const SharingNames& names, bool caseFolded)
 bool StyleSharingCache::keyOf(const dom::Element* element, const ComputedStyle* parentStyle, Key& key) const
 {
     if (!parentStyle || parentStyle->notes.sharingGroup == 0 ||
-        parentStyle->notes.ancestorFilter.owner != element->parentElement() || element->shadowRoot())
+        parentStyle->notes.owner != element->parentElement() || element->shadowRoot())
         return false;
     key.element = element;
     key.parentGroup = parentStyle->notes.sharingGroup;
