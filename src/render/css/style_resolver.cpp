@@ -67,8 +67,20 @@ ComputedStyle sharedStyle(const ComputedStyle& shared, const Element* element)
 template <typename Visit>
 void forEachElement(const dom::Node& root, Visit&& visit)
 {
-    for (const Element* e = root.firstElementChild(); e; e = nextElementWithin(e, nullptr))
-        visit(e);
+    // OPTIMIZATION: every node in turn through the links themselves, not
+    // from element to element (a page's every element is visited).
+    const dom::Node* node = root.firstChild();
+    while (node) {
+        if (const Element* element = node->asElement())
+            visit(element);
+        if (const dom::Node* child = node->firstChild()) {
+            node = child;
+            continue;
+        }
+        while (node != &root && !node->nextSibling())
+            node = node->parent();
+        node = node == &root ? nullptr : node->nextSibling();
+    }
 }
 
 // A style sheet that an element brings in: a <style>'s text, or a <link
