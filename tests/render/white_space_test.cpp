@@ -106,8 +106,9 @@ TEST(WhiteSpaceProcessing, TextInPiecesCollapsesAsWhole)
     }
 }
 
-// Long runs of ordinary text are scanned a word at a time: whatever ends
-// the run, at whatever place in a word, collapses as anywhere else.
+// Long runs of ordinary text are scanned a block of bytes at a time:
+// whatever ends the run, at whatever place in a block, collapses as
+// anywhere else; where spaces are preserved, all of it stays.
 TEST(WhiteSpaceProcessing, RunsEndAtAnyPlace)
 {
     const struct {
@@ -125,21 +126,25 @@ TEST(WhiteSpaceProcessing, RunsEndAtAnyPlace)
         {"no-break space", "\xC2\xA0", "\xC2\xA0"},
     };
     const std::string words = "ab cd ef gh ij kl mn op qr st uv wx";
-    for (const auto& ending : endings) {
-        // Inside a word (at every place in a word of eight, as words and
-        // words of eight do not line up), and at the end.
-        for (std::size_t at = 1; at <= words.size(); ++at) {
-            const bool atEnd = at == words.size();
-            if (words[at - 1] == ' ' || (!atEnd && words[at] == ' '))
-                continue;
-            const std::string text = words.substr(0, at) + ending.inserted + words.substr(at);
-            // A space at the end waits for more text.
-            const std::string between = atEnd && std::string(ending.expected) == " " ? "" : ending.expected;
-            const std::string expected = words.substr(0, at) + between + words.substr(at);
-            WhiteSpaceCollapser collapser;
-            std::string out;
-            collapser.appendText(text, WhiteSpaceCollapse::Collapse, out);
-            EXPECT_EQ(out, expected) << ending.name << " after byte " << at;
+    for (const WhiteSpaceCollapse mode : {WhiteSpaceCollapse::Collapse, WhiteSpaceCollapse::Preserve}) {
+        for (const auto& ending : endings) {
+            // Inside a word (at every place in a block, as words and blocks
+            // do not line up), and at the end.
+            for (std::size_t at = 1; at <= words.size(); ++at) {
+                const bool atEnd = at == words.size();
+                if (words[at - 1] == ' ' || (!atEnd && words[at] == ' '))
+                    continue;
+                const std::string text = words.substr(0, at) + ending.inserted + words.substr(at);
+                // A collapsible space at the end waits for more text.
+                std::string between = mode == WhiteSpaceCollapse::Preserve ? ending.inserted : ending.expected;
+                if (atEnd && mode == WhiteSpaceCollapse::Collapse && between == " ")
+                    between.clear();
+                const std::string expected = words.substr(0, at) + between + words.substr(at);
+                WhiteSpaceCollapser collapser;
+                std::string out;
+                collapser.appendText(text, mode, out);
+                EXPECT_EQ(out, expected) << ending.name << " after byte " << at;
+            }
         }
     }
 }

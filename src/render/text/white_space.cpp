@@ -2,8 +2,15 @@
 
 #include "render/utf8.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace morvane::render::text {
 
@@ -23,23 +30,74 @@ bool isPrintableAscii(char c)
     return c > ' ' && c < 0x7F;
 }
 
-// Bytes of a word of eight: a high bit in each byte that is zero.
-std::uint64_t zeroBytes(std::uint64_t word)
+// What ends a run of text written as it stands, in a block of bytes: a bit
+// for each byte, the first byte's lowest.
+struct ByteClasses {
+    std::uint32_t unprintable;  // not printable ASCII (spaces and tabs among them)
+    std::uint32_t spaces;
+    std::uint32_t tabs;
+};
+
+#if defined(__SSE2__)
+constexpr std::size_t kBlockBytes = 16;
+
+ByteClasses classify(const char* block)
 {
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-    return ~(((word & kLow7) + kLow7) | word | kLow7);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    // (Bytes from 0x80 up compare below 0x21 as signed.)
+    const __m128i unprintable = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x21)),
+                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)));
+    return {static_cast<std::uint32_t>(_mm_movemask_epi8(unprintable)),
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))),
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))))};
 }
+#else
+constexpr std::size_t kBlockBytes = 8;
 
 constexpr std::uint64_t kEachByte = 0x0101010101010101u;
 constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 
-// Whether the eight bytes are printable ASCII or single spaces: bytes from
-// 0x20 to 0x7E, no two spaces side by side.
-bool isPrintableOrSingleSpaces(std::uint64_t word)
+// Bytes of a word of eight that equal `byte`: a high bit in each.
+std::uint64_t bytesEqual(std::uint64_t word, unsigned char byte)
 {
-    const std::uint64_t belowSpace = ~(((word & ~kHighBits) + (0x80 - 0x20) * kEachByte) | word) & kHighBits;
-    const std::uint64_t spaces = zeroBytes(word ^ (' ' * kEachByte));
-    return ((word & kHighBits) | belowSpace | zeroBytes(word ^ (0x7F * kEachByte)) | (spaces & (spaces << 8))) == 0;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    word ^= byte * kEachByte;
+    return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+// The high bit of each byte, gathered into a bit a byte.
+std::uint32_t highBitsOf(std::uint64_t bits)
+{
+    return static_cast<std::uint32_t>(((bits >> 7) * 0x0102040810204080u) >> 56);
+}
+
+ByteClasses classify(const char* block)
+{
+    std::uint64_t word;
+    std::memcpy(&word, block, sizeof word);
+    const std::uint64_t belowPrintable = ~(((word & ~kHighBits) + (0x80 - 0x21) * kEachByte) | word) & kHighBits;
+    return {highBitsOf((word & kHighBits) | belowPrintable | bytesEqual(word, 0x7F)),
+            highBitsOf(bytesEqual(word, ' ')), highBitsOf(bytesEqual(word, '\t'))};
+}
+#endif
+
+// The classes of the bytes of `text` from `at` on; bytes past its end are
+// printable ones.
+ByteClasses classifyAt(std::string_view text, std::size_t at)
+{
+    const std::size_t left = text.size() - at;
+    if (left >= kBlockBytes)
+        return classify(text.data() + at);
+    if (text.size() >= kBlockBytes) {
+        // The text's last block, the bytes before `at` shifted out.
+        ByteClasses last = classify(text.data() + text.size() - kBlockBytes);
+        const std::size_t shift = kBlockBytes - left;
+        return {last.unprintable >> shift, last.spaces >> shift, last.tabs >> shift};
+    }
+    char block[kBlockBytes];
+    std::fill(std::begin(block), std::end(block), 'x');
+    std::copy_n(text.data() + at, left, block);
+    return classify(block);
 }
 
 // The length of the run at the start of `utf8` that is written as it
@@ -49,32 +107,29 @@ bool isPrintableOrSingleSpaces(std::uint64_t word)
 // and every code point is one byte.
 std::size_t verbatimRun(std::string_view utf8, bool preserveSpaces)
 {
-    std::size_t end = 0;
     if (utf8.empty() || !isPrintableAscii(utf8[0]))
         return 0;
-    std::size_t i = 1;
-    // OPTIMIZATION: collapsed text eight bytes at a time, past the words
-    // that are all printable characters and single spaces (the loop below
-    // is the reference).
-    while (!preserveSpaces && i + 8 <= utf8.size() && !(utf8[i - 1] == ' ' && utf8[i] == ' ')) {
-        std::uint64_t word;
-        std::memcpy(&word, utf8.data() + i, sizeof word);
-        if (!isPrintableOrSingleSpaces(word))
+    // OPTIMIZATION: a block of bytes at a time, to the first byte that ends
+    // the run, as this loop finds it:
+    //   for (stop = 1; stop < size; ++stop)
+    //       if (!isPrintableAscii(utf8[stop]) && !keptSpace(utf8, stop)) break;
+    std::size_t stop = utf8.size();
+    std::uint32_t spaceBefore = 0;  // the first bit: the byte before the block is a space
+    for (std::size_t at = 0; at < utf8.size(); at += kBlockBytes) {
+        const ByteClasses classes = classifyAt(utf8, at);
+        const std::uint32_t kept = preserveSpaces ? classes.spaces | classes.tabs
+                                                  : classes.spaces & ~((classes.spaces << 1) | spaceBefore);
+        if (const std::uint32_t ends = classes.unprintable & ~kept) {
+            stop = at + static_cast<std::size_t>(std::countr_zero(ends));
             break;
-        i += 8;
-        end = utf8[i - 1] == ' ' ? i - 2 : i - 1;
-    }
-    for (; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        if (isPrintableAscii(c)) {
-            end = i;
-            continue;
         }
-        const bool keptSpace = preserveSpaces ? (c == ' ' || c == '\t') : (c == ' ' && utf8[i - 1] != ' ');
-        if (!keptSpace)
-            break;
+        spaceBefore = classes.spaces >> (kBlockBytes - 1);
     }
-    return end + 1;
+    // The run ends with its last printable character.
+    std::size_t end = stop;
+    while (!isPrintableAscii(utf8[end - 1]))
+        --end;
+    return end;
 }
 
 }  // namespace
