@@ -95,12 +95,12 @@ ImpliedListItem impliedListItem(const dom::Element* element, Display display)
         const bool reversed = isSet(element, names::AttributeId::Reversed);
         const std::optional<std::int32_t> start = parseInteger(attributeValue(element, names::AttributeId::Start));
         const long long first = start.value_or(reversed ? 0 : 1);
-        implied.reset = CounterDirective{std::string(kListItem), reversed ? first + 1 : first - 1, reversed};
+        implied.reset = ImpliedListItem::Reset{reversed ? first + 1 : first - 1, reversed};
         break;
     }
     case names::Tag::Ul:
     case names::Tag::Menu:
-    case names::Tag::Dir: implied.reset = CounterDirective{std::string(kListItem), 0, false}; break;
+    case names::Tag::Dir: implied.reset = ImpliedListItem::Reset{}; break;
     case names::Tag::Li: implied.increments = display == Display::ListItem; break;
     default: break;
     }

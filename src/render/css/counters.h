@@ -47,8 +47,12 @@ struct CounterChanges {
 // What an HTML list gives the list-item counter besides the properties
 // (https://html.spec.whatwg.org/multipage/rendering.html#lists).
 struct ImpliedListItem {
-    std::optional<CounterDirective> reset;  // ol, ul, menu, dir
-    bool increments = false;                // a list item
+    struct Reset {
+        long long value = 0;
+        bool reversed = false;
+    };
+    std::optional<Reset> reset;  // of list-item, by ol, ul, menu, dir
+    bool increments = false;     // a list item
 };
 ImpliedListItem impliedListItem(const dom::Element* element, Display display);
 
