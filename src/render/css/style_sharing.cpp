@@ -2,6 +2,7 @@
 
 #include "render/ascii.h"
 #include "render/css/element.h"
+#include "render/string_hash.h"
 
 #include <algorithm>
 #include <utility>
@@ -108,11 +109,6 @@ constexpr std::uint64_t kHashMultiplier = 0x9E3779B97F4A7C15u;
 std::uint64_t mixed(std::uint64_t hash, std::uint64_t value)
 {
     return (hash ^ value) * kHashMultiplier;
-}
-
-std::uint64_t hashOf(std::string_view text)
-{
-    return std::hash<std::string_view>{}(text);
 }
 
 // The hash of an attribute's name as sameName() compares it: a known name by
@@ -288,12 +284,12 @@ bool StyleSharingCache::keyOf(const dom::Element* element, const ComputedStyle* 
         const dom::Attribute& attribute = *key.compared[i];
         std::uint64_t hash = mixed(nameHash(attribute), 0);
         if ((key.presenceOnly >> i & 1) == 0)
-            hash = mixed(hash, hashOf(attribute.value()));
+            hash = mixed(hash, hashString(attribute.value()));
         attributes += hash;
     }
     std::uint64_t hash = mixed(key.parentGroup, static_cast<std::uint64_t>(element->tag()) << 2 |
                                                     static_cast<std::uint64_t>(element->ns()));
-    key.hash = mixed(mixed(hash, hashOf(key.classes)), attributes);
+    key.hash = mixed(mixed(hash, hashString(key.classes)), attributes);
     return true;
 }
 

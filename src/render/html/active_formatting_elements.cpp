@@ -1,8 +1,9 @@
 #include "render/html/active_formatting_elements.h"
 
+#include "render/string_hash.h"
+
 #include <algorithm>
 #include <cassert>
-#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -10,18 +11,13 @@ namespace morvane::render::html {
 
 namespace {
 
-std::uint64_t hashText(std::string_view text)
-{
-    return std::hash<std::string_view>{}(text);
-}
-
 // The same for the same tag, namespace and set of attributes, in any order.
 std::uint64_t signatureOf(const dom::Element& element)
 {
     std::uint64_t attributes = 0;
     for (const dom::Attribute& attribute : element.attributes())
         attributes +=
-            hashText(attribute.localName()) * 31 + hashText(attribute.value()) + static_cast<std::uint64_t>(attribute.ns);
+            hashString(attribute.localName()) * 31 + hashString(attribute.value()) + static_cast<std::uint64_t>(attribute.ns);
     return (static_cast<std::uint64_t>(element.tag()) << 2 | static_cast<std::uint64_t>(element.ns())) *
                0x9E3779B97F4A7C15ull ^
            attributes;
