@@ -162,14 +162,13 @@ void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceColla
         mode != css::WhiteSpaceCollapse::Collapse && mode != css::WhiteSpaceCollapse::PreserveSpaces;
     std::size_t i = 0;
     while (i < utf8.size()) {
-        if (!pendingSpace_) {
-            if (const std::size_t run = verbatimRun(utf8.substr(i), preserveSpaces); run > 0) {
-                out.append(utf8.substr(i, run));
-                i += run;
-                atLineStart_ = false;
-                last_ = static_cast<unsigned char>(utf8[i - 1]);
-                continue;
-            }
+        if (const std::size_t run = verbatimRun(utf8.substr(i), preserveSpaces); run > 0) {
+            flushPendingSpace(static_cast<unsigned char>(utf8[i]), out);
+            out.append(utf8.substr(i, run));
+            i += run;
+            atLineStart_ = false;
+            last_ = static_cast<unsigned char>(utf8[i - 1]);
+            continue;
         }
         char32_t cp = nextCodePoint(utf8, i);
         if (isSegmentBreak(cp) && preserveBreaks) {
