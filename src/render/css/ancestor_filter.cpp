@@ -76,25 +76,33 @@ AncestorFilter withElement(AncestorFilter ancestors, const Element* element, boo
     return ancestors;
 }
 
+std::optional<std::size_t> AncestorFilterPath::stepOf(const Element* element) const
+{
+    const std::size_t index = element->index();
+    if (index < steps_.size() && steps_[index] < path_.size() && path_[steps_[index]].element == element)
+        return steps_[index];
+    return std::nullopt;
+}
+
 AncestorFilter AncestorFilterPath::ofAncestors(const Element* element)
 {
     // The ancestors from the parent up to the first on the path; the path
     // past that one is left behind.
     missing_.clear();
-    const Element* ancestor = element->parentElement();
-    auto place = places_.end();
-    for (; ancestor; ancestor = ancestor->parentElement()) {
-        place = places_.find(ancestor);
-        if (place != places_.end())
+    std::size_t kept = 0;
+    for (const Element* ancestor = element->parentElement(); ancestor; ancestor = ancestor->parentElement()) {
+        if (const std::optional<std::size_t> step = stepOf(ancestor)) {
+            kept = *step + 1;
             break;
+        }
         missing_.push_back(ancestor);
     }
-    const std::size_t kept = ancestor ? place->second + 1 : 0;
-    for (std::size_t i = kept; i < path_.size(); ++i)
-        places_.erase(path_[i].element);
     path_.resize(kept);
     for (auto it = missing_.rbegin(); it != missing_.rend(); ++it) {
-        places_.emplace(*it, path_.size());
+        const std::size_t index = (*it)->index();
+        if (index >= steps_.size())
+            steps_.resize(index + 1);
+        steps_[index] = static_cast<std::uint32_t>(path_.size());
         path_.push_back({*it, withElement(path_.empty() ? AncestorFilter{} : path_.back().filter, *it, quirksMode_)});
     }
     return path_.empty() ? AncestorFilter{} : path_.back().filter;

@@ -11,8 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace morvane::render::css {
@@ -91,10 +91,15 @@ private:
         const dom::Element* element;
         AncestorFilter filter;  // of the element and its ancestors
     };
+    // The element's step on the path, if it is on it.
+    std::optional<std::size_t> stepOf(const dom::Element* element) const;
+
     bool quirksMode_;
     std::vector<Step> path_;  // from the root down
-    std::unordered_map<const dom::Element*, std::size_t> places_;  // each element's step on the path
-    std::vector<const dom::Element*> missing_;                     // scratch: ancestors off the path
+    // By element index: where each element was put on the path, still
+    // there if that step is its (the path is cut short without clearing).
+    std::vector<std::uint32_t> steps_;
+    std::vector<const dom::Element*> missing_;  // scratch: ancestors off the path
 };
 
 // The names of both filters.
