@@ -46,6 +46,19 @@ TEST(BadInput, PageLargerThanTheBoundIsRefused)
     expectFailureMentioning(renderBodyText(beyond), "larger than 256 MiB");
 }
 
+// A file whose size the system does not know ahead (/proc's report none)
+// is read to its end all the same.
+TEST(BadInput, FileOfUnknownSizeIsReadWhole)
+{
+    ASSERT_EQ(std::filesystem::file_size("/proc/self/smaps"), 0u);
+    const PageText page = renderBodyText("/proc/self/smaps");
+    ASSERT_TRUE(page.loaded) << page.error;
+    // Past what a first read of a file that claims no size takes.
+    EXPECT_GT(page.text.size(), 16384u);
+    EXPECT_NE(page.text.find("Rss:"), std::string::npos);
+    EXPECT_NE(page.text.rfind("VmFlags:"), page.text.find("VmFlags:"));
+}
+
 TEST(BadInput, UnreadableFile)
 {
     TempFolder folder;

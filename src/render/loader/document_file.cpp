@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -47,28 +48,36 @@ DocumentFile readFile(const std::string& path)
         file.error = "The file cannot be read (" + describeErrno(errno) + "): " + path;
         return file;
     }
-    file.bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
+    // Read straight into the result, a byte larger than the file says it
+    // is (so that its end is read without growing it), and grown if the file
+    // grows as it is read, up to a byte past the largest page.
+    constexpr std::size_t kLimit = MaxPageBytes + 1;
+    const std::size_t expected = static_cast<std::size_t>(info.st_size) + 1;
+    std::size_t size = 0;
+    file.bytes.resize(std::min(std::max<std::size_t>(expected, 4096), kLimit));
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (size == file.bytes.size())
+            file.bytes.resize(std::min(2 * size, kLimit));
+        const ssize_t n = ::read(fd, file.bytes.data() + size, file.bytes.size() - size);
         if (n == 0)
             break;
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             file.error = "The file cannot be read (" + describeErrno(errno) + "): " + path;
-            file.bytes.clear();
+            std::string().swap(file.bytes);
             ::close(fd);
             return file;
         }
-        if (file.bytes.size() + std::size_t(n) > MaxPageBytes) {
+        size += static_cast<std::size_t>(n);
+        if (size > MaxPageBytes) {
             file.error = pageTooLargeReason() + ": " + path;
             std::string().swap(file.bytes);
             ::close(fd);
             return file;
         }
-        file.bytes.append(buffer, static_cast<std::size_t>(n));
     }
+    file.bytes.resize(size);
     ::close(fd);
     file.loaded = true;
     return file;
