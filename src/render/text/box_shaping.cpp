@@ -315,9 +315,12 @@ void applyElementRules(Box& box, ChildContent parentContent)
         break;
     default: break;
     }
-    if (box.node->hasKind(names::Replaced) || isEmptyObject(box.node)) {
+    // A replaced element's contents never render, but where display:
+    // contents leaves it without a box (Chromium: on the few replaced
+    // elements it does not unbox, a <fencedframe>).
+    if (box.outer != OuterBox::None && (box.node->hasKind(names::Replaced) || isEmptyObject(box.node))) {
         box.content = ChildContent::Nothing;
-        if (box.outer == OuterBox::Inline || box.outer == OuterBox::None)
+        if (box.outer == OuterBox::Inline)
             box.outer = OuterBox::AtomicInline;
     }
 }
