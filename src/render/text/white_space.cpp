@@ -90,7 +90,7 @@ ByteClasses classifyAt(std::string_view text, std::size_t at)
         return classify(text.data() + at);
     if (text.size() >= kBlockBytes) {
         // The text's last block, the bytes before `at` shifted out.
-        ByteClasses last = classify(text.data() + text.size() - kBlockBytes);
+        const ByteClasses last = classify(text.data() + text.size() - kBlockBytes);
         const std::size_t shift = kBlockBytes - left;
         return {last.unprintable >> shift, last.spaces >> shift, last.tabs >> shift};
     }
