@@ -16,8 +16,8 @@ std::uint64_t signatureOf(const dom::Element& element)
 {
     std::uint64_t attributes = 0;
     for (const dom::Attribute& attribute : element.attributes())
-        attributes +=
-            hashString(attribute.localName()) * 31 + hashString(attribute.value()) + static_cast<std::uint64_t>(attribute.ns);
+        attributes += hashString(attribute.localName()) * 31 + hashString(attribute.value()) +
+                      static_cast<std::uint64_t>(attribute.ns);
     return (static_cast<std::uint64_t>(element.tag()) << 2 | static_cast<std::uint64_t>(element.ns())) *
                0x9E3779B97F4A7C15ull ^
            attributes;

@@ -70,9 +70,9 @@ struct Frame : Box {
     const dom::Text* deferredWhitespace = nullptr;
     TextSource deferredSource = TextSource::Node;
     // The box placed last among the children is text (or a break), its own
-    // child's or (through display: contents) a descendant's: white space after it is
-    // laid out with it even where white space alone is dropped (Chromium
-    // keeps white space that follows text).
+    // child's or (through display: contents) a descendant's: white space
+    // after it is laid out with it even where white space alone is dropped
+    // (Chromium keeps white space that follows text).
     bool afterText = false;
     // The last of the children in the flow is an inline box (an inline
     // block too): Chromium gives white space after it a box of its own.
@@ -616,7 +616,8 @@ void placeChild(Frame& parent, const dom::Node* child, TablePart part, Collectio
         enterDetailsBox(parent, child, state);
     const dom::Text* whitespace = std::exchange(parent.deferredWhitespace, nullptr);
     // Chromium: a break is text too.
-    parent.afterText = child && (child->isText() || (child->asElement() && isBreakInText(child->asElement())));
+    const Element* element = child ? child->asElement() : nullptr;
+    parent.afterText = child && (child->isText() || (element && isBreakInText(element)));
     placeInTable(parent, parent.anonymous, part, state);
     // Chromium: white space alone after an anonymous table in an inline box
     // has no box.
