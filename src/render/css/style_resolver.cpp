@@ -12,6 +12,7 @@
 #include "render/css/ua_stylesheet.h"
 #include "render/css/xml_stylesheet.h"
 #include "render/dom/document.h"
+#include "render/dom/tree_order.h"
 
 #include <optional>
 #include <span>
@@ -292,23 +293,29 @@ StyleResolver::StyleResolver(const dom::Document& document, const SheetSource& s
         if (const std::optional<std::string> url = resolveSheetUrl(baseUrl, link->href))
             author.addLinkedStyleSheet(*url);
     }
-    forEachElement(*document.node(), [&](const Element* element) {
-        styleAttributeUsesVar = styleAttributeUsesVar || usesVar(attributeValue(element, AttributeId::Style));
+    // OPTIMIZATION: the elements that may decide the sheets and those with
+    // a style attribute as the document listed them, not found by a walk
+    // of its whole tree.
+    for (const Element* element : dom::inTreeOrder(*document.node(), document.styleSheetElements())) {
         if (element->is(names::Tag::Base) && !baseFound && hasAttribute(element, AttributeId::Href)) {
             baseFound = true;
             baseUrl = resolveBaseUrl(documentUrl, attributeValue(element, AttributeId::Href));
-            return;
+            continue;
         }
         if (element->is(names::Tag::Meta) && !preferredTitle &&
             equalsIgnoringAsciiCase(attributeValue(element, AttributeId::HttpEquiv), "default-style")) {
             const std::string_view content = attributeValue(element, AttributeId::Content);
             if (!content.empty())
                 preferredTitle = std::string(content);
-            return;
+            continue;
         }
         if (const std::optional<ElementSheet> sheet = sheetOf(element, baseUrl, scratch, titleAllows))
             addSheet(author, *sheet, baseUrl);
-    });
+    }
+    // (Those outside the document's tree, in a <template>'s contents, say,
+    // only make variables computed where none are used.)
+    for (const Element* element : document.styleAttributeElements())
+        styleAttributeUsesVar = styleAttributeUsesVar || usesVar(attributeValue(element, AttributeId::Style));
     bool shadowTreesUseVariables = false;
     impl.compileShadowTreeSheets(usableSheets, baseUrl, documentEncoding, cache, quirks, shadowTreesUseVariables);
     impl.computeCustomProperties = author.usesVariables() || styleAttributeUsesVar || shadowTreesUseVariables;

@@ -84,6 +84,20 @@ AttributeList* newAttributeList(NodeArena& arena, std::size_t capacity, const At
     return list;
 }
 
+// Whether the element is one that decides the document's style sheets: one
+// that brings a sheet in, sets the base URL they are resolved against or
+// names the preferred set of titled sheets.
+bool decidesStyleSheets(const Element& element)
+{
+    switch (element.tag()) {
+    case names::Tag::Style: return element.isHtml() || element.ns() == names::Namespace::Svg;
+    case names::Tag::Link:
+    case names::Tag::Base:
+    case names::Tag::Meta: return element.isHtml();
+    default: return false;
+    }
+}
+
 }  // namespace
 
 Element* Document::createElement(names::Namespace ns, names::Tag tag, std::size_t attributeCapacity)
@@ -92,6 +106,8 @@ Element* Document::createElement(names::Namespace ns, names::Tag tag, std::size_
     ElementRareData* nameData = sharedNameData(tag);
     if (attributeCapacity > 0 || nameData)
         element->setAttributeList(newAttributeList(arena_, attributeCapacity, nullptr, nameData));
+    if (decidesStyleSheets(*element))
+        styleSheetElements_.push_back(element);
     return element;
 }
 
@@ -116,6 +132,8 @@ void Document::addAttribute(Element* element, const ParsedAttribute& attribute)
     }
     list->items()[count].assign({copyName(attribute.localName), arena_.copy(attribute.value), attribute.ns});
     list->setCount(count + 1);
+    if (list->items()[count].id == names::AttributeId::Style)
+        styleAttributeElements_.push_back(element);
 }
 
 std::string_view Document::copyName(std::string_view name)
@@ -136,6 +154,9 @@ void Document::shareAttributes(Element* copy, Element* original)
     AttributeList* list = original->attributeList();
     if (!list)
         return;
+    if (std::ranges::any_of(original->attributes(),
+                            [](const Attribute& attribute) { return attribute.id == names::AttributeId::Style; }))
+        styleAttributeElements_.push_back(copy);
     // The copy is of the same name, so it would share the same name data;
     // rare data of the original's own stays its own.
     if (list->rareData() != sharedNameData(original->tag())) {

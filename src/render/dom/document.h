@@ -48,6 +48,13 @@ public:
     // How many elements the document made: Element::index() is below it.
     std::uint32_t elementCount() const { return elementCount_; }
 
+    // The elements that decide which style sheets apply (<style>, <link>,
+    // <base> and <meta>, and SVG's <style>) and those given a style
+    // attribute, in the order the document made them, in its tree or not:
+    // what styling reads of the whole document, found without a walk.
+    std::span<const Element* const> styleSheetElements() const { return styleSheetElements_; }
+    std::span<const Element* const> styleAttributeElements() const { return styleAttributeElements_; }
+
     // The tag of local name `name`, giving a name the document has not met
     // yet an id of its own.
     names::Tag intern(std::string_view name);
@@ -106,6 +113,8 @@ private:
     std::unordered_map<std::string_view, names::Tag> otherTags_;
     std::array<std::string_view, 64> nameCopies_{};  // by copyName's hash of the name
     std::uint32_t elementCount_ = 0;
+    std::vector<const Element*> styleSheetElements_;
+    std::vector<const Element*> styleAttributeElements_;
     bool hasShadowRoots_ = false;
     ShadowTrees shadowTrees_;
     QuirksMode quirksMode_ = QuirksMode::NoQuirks;
