@@ -67,7 +67,7 @@ void startCell(CollectionState& state, bool visibleElement)
     table.tabBeforeNextCell = visibleElement;
 }
 
-void closeAnonymousRow(AnonymousTableRuns& runs, CollectionState& state)
+void closeOpenAnonymousRow(AnonymousTableRuns& runs, CollectionState& state)
 {
     closeAnonymousCell(runs, state);
     if (runs.row) {
@@ -76,15 +76,13 @@ void closeAnonymousRow(AnonymousTableRuns& runs, CollectionState& state)
     }
 }
 
-void closeAnonymousTable(const Box& parent, AnonymousTableRuns& runs, CollectionState& state)
+void closeOpenAnonymousTable(const Box& parent, AnonymousTableRuns& runs, CollectionState& state)
 {
-    if (!runs.table)
-        return;
     closeAnonymousRow(runs, state);
     closeAnonymousTable(parent.childrenInInlineBox, runs.table, state);
 }
 
-void placeInTable(const Box& parent, AnonymousTableRuns& runs, TablePart part, CollectionState& state)
+void placeAmongTableParts(const Box& parent, AnonymousTableRuns& runs, TablePart part, CollectionState& state)
 {
     if (!parent.tableStructure) {
         if (part == TablePart::None) {

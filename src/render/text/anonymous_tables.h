@@ -48,4 +48,30 @@ void closeAnonymousTable(const Box& parent, AnonymousTableRuns& runs, Collection
 // The children end: the anonymous row and cell around the last of them close.
 void closeAnonymousRow(AnonymousTableRuns& runs, CollectionState& state);
 
+// The work of the three above where there is any: they are inline, with the
+// answer for the usual case (a child that is no table part, in a box that is
+// none, with no anonymous table open).
+void placeAmongTableParts(const Box& parent, AnonymousTableRuns& runs, TablePart part, CollectionState& state);
+void closeOpenAnonymousTable(const Box& parent, AnonymousTableRuns& runs, CollectionState& state);
+void closeOpenAnonymousRow(AnonymousTableRuns& runs, CollectionState& state);
+
+inline void placeInTable(const Box& parent, AnonymousTableRuns& runs, TablePart part, CollectionState& state)
+{
+    if (!parent.tableStructure && part == TablePart::None && !runs.table)
+        return;
+    placeAmongTableParts(parent, runs, part, state);
+}
+
+inline void closeAnonymousTable(const Box& parent, AnonymousTableRuns& runs, CollectionState& state)
+{
+    if (runs.table)
+        closeOpenAnonymousTable(parent, runs, state);
+}
+
+inline void closeAnonymousRow(AnonymousTableRuns& runs, CollectionState& state)
+{
+    if (runs.cell || runs.row)
+        closeOpenAnonymousRow(runs, state);
+}
+
 }  // namespace morvane::render::text

@@ -340,11 +340,6 @@ bool setsFirstLetter(const Box& box)
 
 }  // namespace
 
-bool isBreakInText(const Element* element)
-{
-    return element->is(Tag::Br) || element->is(Tag::Wbr);
-}
-
 bool holdsFirstLine(const Box& box)
 {
     if (box.content != ChildContent::Normal)
@@ -459,15 +454,6 @@ const Element* openDetailsSummary(const Box& box)
 bool hasDefaultSummary(const Box& box)
 {
     return box.node->is(Tag::Details) && box.content != ChildContent::Nothing && !firstSummaryChild(box.node);
-}
-
-bool rendersTextChildren(const Box& parent)
-{
-    switch (parent.content) {
-    case ChildContent::Normal:
-    case ChildContent::SvgText: return true;
-    default: return false;
-    }
 }
 
 Box makeBox(const Element* element, ComputedStyle style, const Box* parent)

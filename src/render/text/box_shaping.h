@@ -82,7 +82,10 @@ inline bool isBeingRendered(const css::ComputedStyle& style)
 
 // Chromium: a <br> or <wbr> is a break among the text whatever its style:
 // never a block or a table cell, nor moved by floats and positioning.
-bool isBreakInText(const dom::Element* element);
+inline bool isBreakInText(const dom::Element* element)
+{
+    return element->is(names::Tag::Br) || element->is(names::Tag::Wbr);
+}
 
 // Whether the box lays out lines that ::first-line reaches: a block container
 // that is neither a table, a flex or grid container, nor a list item with a
@@ -127,6 +130,9 @@ const dom::Element* openDetailsSummary(const Box& box);
 bool hasDefaultSummary(const Box& box);
 
 // Whether the Text children of the box are laid out.
-bool rendersTextChildren(const Box& parent);
+inline bool rendersTextChildren(const Box& parent)
+{
+    return parent.content == ChildContent::Normal || parent.content == ChildContent::SvgText;
+}
 
 }  // namespace morvane::render::text

@@ -16,25 +16,6 @@ void requireLineBreaks(CollectionState& state, int count)
     state.builder.requireLineBreaks(count);
 }
 
-void breakLine(CollectionState& state)
-{
-    state.spaces.breakLine();
-    if (state.spaceHeld) {
-        state.builder.dropHeldSpace();
-        state.spaceHeld = false;
-    }
-}
-
-void startNewLine(CollectionState& state)
-{
-    // A first line that held spaces alone had no letter: the first letter
-    // is not looked for on the lines after it.
-    if (!state.spaces.atLineStart())
-        state.firstLetter.reset();
-    breakLine(state);
-    state.transform.afterLetter = false;
-}
-
 void takeHeldBackSpace(CollectionState& state, bool hadPendingSpace)
 {
     if (!hadPendingSpace || state.scratch.empty())

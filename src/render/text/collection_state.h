@@ -82,11 +82,26 @@ void holdPendingSpace(CollectionState& state);
 void requireLineBreaks(CollectionState& state, int count);
 
 // The line ends: its pending space goes with it.
-void breakLine(CollectionState& state);
+inline void breakLine(CollectionState& state)
+{
+    state.spaces.breakLine();
+    if (state.spaceHeld) {
+        state.builder.dropHeldSpace();
+        state.spaceHeld = false;
+    }
+}
 
 // A new line starts: the line ends, and text-transform: capitalize starts
 // afresh at the next letter.
-void startNewLine(CollectionState& state);
+inline void startNewLine(CollectionState& state)
+{
+    // A first line that held spaces alone had no letter: the first letter
+    // is not looked for on the lines after it.
+    if (!state.spaces.atLineStart())
+        state.firstLetter.reset();
+    breakLine(state);
+    state.transform.afterLetter = false;
+}
 
 // A collapsed space belongs to the text that held it, however late the
 // collapser lets it through: after the line's collapser wrote to `scratch`,

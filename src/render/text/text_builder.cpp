@@ -6,14 +6,7 @@
 
 namespace morvane::render::text {
 
-namespace {
-
-// Text is handed to the sink in blocks of at least this many bytes.
-constexpr std::size_t kHandOverBytes = 64 * 1024;
-
-}  // namespace
-
-void TextBuilder::emitText(std::string_view utf8)
+void TextBuilder::emitTextAfterBreaksOrSpaces(std::string_view utf8)
 {
     if (utf8.empty())
         return;

@@ -38,7 +38,18 @@ class TextBuilder {
 public:
     explicit TextBuilder(TextSink& sink) : sink_(sink) {}
 
-    void emitText(std::string_view utf8);
+    void emitText(std::string_view utf8)
+    {
+        // OPTIMIZATION: text with no breaks before it and no space held
+        // goes straight on (writeText is the reference).
+        if (pendingBreaks_ == 0 && held_.empty() && levels_.empty()) {
+            open_.append(utf8);
+            if (open_.size() >= kHandOverBytes)
+                handOverSettled();
+            return;
+        }
+        emitTextAfterBreaksOrSpaces(utf8);
+    }
     void emitNewline() { emitText("\n"); }
     void emitTab() { emitText("\t"); }
     void requireLineBreaks(int count);
@@ -102,6 +113,10 @@ private:
         std::size_t piece = 0;
     };
 
+    // Text is handed to the sink in blocks of at least this many bytes.
+    static constexpr std::size_t kHandOverBytes = 64 * 1024;
+
+    void emitTextAfterBreaksOrSpaces(std::string_view utf8);
     std::size_t written() const { return handedOver_ + open_.size(); }
     // Hands over the text before the first held space once there is a block of it.
     void handOverSettled();

@@ -207,14 +207,6 @@ void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceColla
     }
 }
 
-void WhiteSpaceCollapser::breakLine()
-{
-    pendingSpace_ = false;
-    pendingSegmentBreak_ = false;
-    atLineStart_ = true;
-    last_ = 0;
-}
-
 void WhiteSpaceCollapser::appendAtomicInline(std::string& out)
 {
     flushPendingSpace(0xFFFC, out);

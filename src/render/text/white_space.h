@@ -21,7 +21,13 @@ public:
 
     // The line ends here (a block boundary, <br>, a forced break): a held-back
     // space is dropped and leading spaces of the next line will be too.
-    void breakLine();
+    void breakLine()
+    {
+        pendingSpace_ = false;
+        pendingSegmentBreak_ = false;
+        atLineStart_ = true;
+        last_ = 0;
+    }
 
     // An atomic inline (image, form control, inline-block) sits here: it keeps
     // the spaces on both sides.
