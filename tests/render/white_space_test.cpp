@@ -61,6 +61,10 @@ TEST(WhiteSpaceProcessing, CollapsingTable)
          {{"a\xE2\x80\x8B\nb"}},
          "a\xE2\x80\x8B"
          "b"},
+        {"a zero width space at the end of other letters", {{"\xC3\xA9\xE2\x80\x8B\n\xC3\xA9"}},
+         "\xC3\xA9\xE2\x80\x8B\xC3\xA9"},
+        {"a zero width space at the start of them", {{"\xC3\xA9\n\xE2\x80\x8B\xC3\xA9"}},
+         "\xC3\xA9\xE2\x80\x8B\xC3\xA9"},
         {"wide characters keep the space", {{"\xE4\xB8\x80\n \xE4\xBA\x8C"}}, "\xE4\xB8\x80 \xE4\xBA\x8C"},
         {"a break at a piece's end stays a space", {{"\xE4\xB8\x80\n"}, {"\xE4\xBA\x8C"}}, "\xE4\xB8\x80 \xE4\xBA\x8C"},
         {"hangul keeps the space", {{"\xEA\xB0\x80\n\xEA\xB0\x80"}}, "\xEA\xB0\x80 \xEA\xB0\x80"},
@@ -145,6 +149,25 @@ TEST(WhiteSpaceProcessing, RunsEndAtAnyPlace)
                 collapser.appendText(text, mode, out);
                 EXPECT_EQ(out, expected) << ending.name << " after byte " << at;
             }
+        }
+    }
+}
+
+// Indentation collapses as a whole run, a block of bytes at a time: a segment
+// break anywhere in it is seen (after a zero width space it goes, with the
+// run), and the run ends where the text goes on.
+TEST(WhiteSpaceProcessing, LongRunsOfWhiteSpaceCollapse)
+{
+    const std::string zeroWidthSpace = "\xE2\x80\x8B";
+    for (std::size_t at = 0; at <= 40; ++at) {
+        for (const bool segmentBreak : {false, true}) {
+            const std::string run = std::string(at, ' ') + (segmentBreak ? "\n" : "\t") + std::string(40 - at, ' ');
+            WhiteSpaceCollapser collapser;
+            std::string out;
+            collapser.appendText("a" + zeroWidthSpace + run + "b" + run, WhiteSpaceCollapse::Collapse, out);
+            collapser.appendText("c", WhiteSpaceCollapse::Collapse, out);
+            const std::string between = segmentBreak ? "" : " ";
+            EXPECT_EQ(out, "a" + zeroWidthSpace + between + "b c") << "break after " << at << " spaces";
         }
     }
 }

@@ -25,15 +25,17 @@ bool isSegmentBreak(char32_t cp)
     return cp == '\n' || cp == '\r';
 }
 
-bool isPrintableAscii(char c)
+// The bytes white-space processing reads: spaces, tabs and segment breaks.
+// Every other byte, of any code point, is written as it stands.
+bool isWhiteSpaceByte(char c)
 {
-    return c > ' ' && c < 0x7F;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 // What ends a run of text written as it stands, in a block of bytes: a bit
 // for each byte, the first byte's lowest.
 struct ByteClasses {
-    std::uint32_t unprintable;  // not printable ASCII (spaces and tabs among them)
+    std::uint32_t whiteSpace;  // spaces, tabs and segment breaks
     std::uint32_t spaces;
     std::uint32_t tabs;
 };
@@ -44,18 +46,17 @@ constexpr std::size_t kBlockBytes = 16;
 ByteClasses classify(const char* block)
 {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-    // (Bytes from 0x80 up compare below 0x21 as signed.)
-    const __m128i unprintable = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x21)),
-                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)));
-    return {static_cast<std::uint32_t>(_mm_movemask_epi8(unprintable)),
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))),
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))))};
+    const __m128i spaces = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '));
+    const __m128i tabs = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'));
+    const __m128i breaks =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+    return {static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(spaces, tabs), breaks))),
+            static_cast<std::uint32_t>(_mm_movemask_epi8(spaces)), static_cast<std::uint32_t>(_mm_movemask_epi8(tabs))};
 }
 #else
 constexpr std::size_t kBlockBytes = 8;
 
 constexpr std::uint64_t kEachByte = 0x0101010101010101u;
-constexpr std::uint64_t kHighBits = 0x8080808080808080u;
 
 // Bytes of a word of eight that equal `byte`: a high bit in each.
 std::uint64_t bytesEqual(std::uint64_t word, unsigned char byte)
@@ -75,15 +76,16 @@ ByteClasses classify(const char* block)
 {
     std::uint64_t word;
     std::memcpy(&word, block, sizeof word);
-    const std::uint64_t belowPrintable = ~(((word & ~kHighBits) + (0x80 - 0x21) * kEachByte) | word) & kHighBits;
-    return {highBitsOf((word & kHighBits) | belowPrintable | bytesEqual(word, 0x7F)),
-            highBitsOf(bytesEqual(word, ' ')), highBitsOf(bytesEqual(word, '\t'))};
+    const std::uint64_t spaces = bytesEqual(word, ' ');
+    const std::uint64_t tabs = bytesEqual(word, '\t');
+    return {highBitsOf(spaces | tabs | bytesEqual(word, '\n') | bytesEqual(word, '\r')), highBitsOf(spaces),
+            highBitsOf(tabs)};
 }
 #endif
 
 // The classes of the bytes of `text` from `at` on; bytes past its end are
-// printable ones.
-ByteClasses classifyAt(std::string_view text, std::size_t at)
+// none of them. (Inline: it is most of the loops that call it.)
+[[gnu::always_inline]] inline ByteClasses classifyAt(std::string_view text, std::size_t at)
 {
     const std::size_t left = text.size() - at;
     if (left >= kBlockBytes)
@@ -92,7 +94,7 @@ ByteClasses classifyAt(std::string_view text, std::size_t at)
         // The text's last block, the bytes before `at` shifted out.
         const ByteClasses last = classify(text.data() + text.size() - kBlockBytes);
         const std::size_t shift = kBlockBytes - left;
-        return {last.unprintable >> shift, last.spaces >> shift, last.tabs >> shift};
+        return {last.whiteSpace >> shift, last.spaces >> shift, last.tabs >> shift};
     }
     char block[kBlockBytes];
     std::fill(std::begin(block), std::end(block), 'x');
@@ -101,35 +103,76 @@ ByteClasses classifyAt(std::string_view text, std::size_t at)
 }
 
 // The length of the run at the start of `utf8` that is written as it
-// stands once a printable character starts it: printable ASCII, with
-// single spaces between printable characters (any spaces and tabs where
-// they are preserved). No space in it collapses, no segment break is in it,
-// and every code point is one byte.
+// stands once a character other than white space starts it: such
+// characters, with single spaces between them (any spaces and tabs where
+// they are preserved). No space in it collapses and no segment break is in
+// it.
 std::size_t verbatimRun(std::string_view utf8, bool preserveSpaces)
 {
-    if (utf8.empty() || !isPrintableAscii(utf8[0]))
+    if (utf8.empty() || isWhiteSpaceByte(utf8[0]))
         return 0;
     // OPTIMIZATION: a block of bytes at a time, to the first byte that ends
     // the run, as this loop finds it:
     //   for (stop = 1; stop < size; ++stop)
-    //       if (!isPrintableAscii(utf8[stop]) && !keptSpace(utf8, stop)) break;
+    //       if (isWhiteSpaceByte(utf8[stop]) && !keptSpace(utf8, stop)) break;
     std::size_t stop = utf8.size();
     std::uint32_t spaceBefore = 0;  // the first bit: the byte before the block is a space
     for (std::size_t at = 0; at < utf8.size(); at += kBlockBytes) {
         const ByteClasses classes = classifyAt(utf8, at);
         const std::uint32_t kept = preserveSpaces ? classes.spaces | classes.tabs
                                                   : classes.spaces & ~((classes.spaces << 1) | spaceBefore);
-        if (const std::uint32_t ends = classes.unprintable & ~kept) {
+        if (const std::uint32_t ends = classes.whiteSpace & ~kept) {
             stop = at + static_cast<std::size_t>(std::countr_zero(ends));
             break;
         }
         spaceBefore = classes.spaces >> (kBlockBytes - 1);
     }
-    // The run ends with its last printable character.
+    // The run ends with its last character other than white space.
     std::size_t end = stop;
-    while (!isPrintableAscii(utf8[end - 1]))
+    while (isWhiteSpaceByte(utf8[end - 1]))
         --end;
     return end;
+}
+
+// The length of the run of white space at the start of `utf8`, and whether
+// a segment break is in it.
+std::size_t whiteSpaceRun(std::string_view utf8, bool& segmentBreak)
+{
+    // Most runs are a line feed or a space or two: a block's worth byte by byte.
+    std::size_t at = 0;
+    for (; at < std::min(utf8.size(), kBlockBytes); ++at) {
+        if (!isWhiteSpaceByte(utf8[at]))
+            return at;
+        segmentBreak = segmentBreak || utf8[at] == '\n' || utf8[at] == '\r';
+    }
+    // OPTIMIZATION: then (page source is indented) a block at a time.
+    constexpr std::uint32_t kBlock = (std::uint32_t{1} << kBlockBytes) - 1;
+    for (; at < utf8.size(); at += kBlockBytes) {
+        const ByteClasses classes = classifyAt(utf8, at);
+        const std::uint32_t breaks = classes.whiteSpace & ~(classes.spaces | classes.tabs);
+        if (const std::uint32_t others = ~classes.whiteSpace & kBlock) {
+            const int length = std::countr_zero(others);
+            segmentBreak = segmentBreak || (breaks & ((std::uint32_t{1} << length) - 1)) != 0;
+            return at + static_cast<std::size_t>(length);
+        }
+        segmentBreak = segmentBreak || breaks != 0;
+    }
+    return utf8.size();
+}
+
+// The first and the last code point of `utf8`, which is not empty.
+char32_t firstCodePoint(std::string_view utf8)
+{
+    std::size_t at = 0;
+    return nextCodePoint(utf8, at);
+}
+
+char32_t lastCodePoint(std::string_view utf8)
+{
+    std::size_t at = utf8.size() - 1;
+    while (at > 0 && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80)
+        --at;
+    return nextCodePoint(utf8, at);
 }
 
 }  // namespace
@@ -163,11 +206,22 @@ void WhiteSpaceCollapser::appendText(std::string_view utf8, css::WhiteSpaceColla
     std::size_t i = 0;
     while (i < utf8.size()) {
         if (const std::size_t run = verbatimRun(utf8.substr(i), preserveSpaces); run > 0) {
-            flushPendingSpace(static_cast<unsigned char>(utf8[i]), out);
-            out.append(utf8.substr(i, run));
+            const std::string_view verbatim = utf8.substr(i, run);
+            flushPendingSpace(firstCodePoint(verbatim), out);
+            out.append(verbatim);
             i += run;
             atLineStart_ = false;
-            last_ = static_cast<unsigned char>(utf8[i - 1]);
+            last_ = lastCodePoint(verbatim);
+            continue;
+        }
+        if (!preserveSpaces && !preserveBreaks) {
+            // Here a run of white space collapses whole.
+            bool segmentBreak = false;
+            i += whiteSpaceRun(utf8.substr(i), segmentBreak);
+            if (!atLineStart_) {
+                pendingSpace_ = true;
+                pendingSegmentBreak_ = pendingSegmentBreak_ || segmentBreak;
+            }
             continue;
         }
         char32_t cp = nextCodePoint(utf8, i);
