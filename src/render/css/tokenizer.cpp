@@ -9,6 +9,7 @@
 #include "render/utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -37,13 +38,28 @@ bool isHexDigit(char c)
 {
     return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
+// https://www.w3.org/TR/css-syntax-3/#ident-start-code-point and
+// #ident-code-point, by byte (any byte of a non-ASCII code point is one),
+// looked up: names are most of a sheet's bytes.
+enum NameClass : std::uint8_t { kNameStart = 1, kNameOnly = 2 };
+constexpr std::array<std::uint8_t, 256> kNameClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80 || c == '_')
+            classes[c] = kNameStart;
+        else if ((c >= '0' && c <= '9') || c == '-')
+            classes[c] = kNameOnly;
+    }
+    return classes;
+}();
+
 bool isNameStart(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0x80 || c == '_';
+    return kNameClasses[c] == kNameStart;
 }
 bool isNameChar(unsigned char c)
 {
-    return isNameStart(c) || isDigit(static_cast<char>(c)) || c == '-';
+    return kNameClasses[c] != 0;
 }
 bool isWhitespace(char c)
 {
