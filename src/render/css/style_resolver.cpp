@@ -16,6 +16,7 @@
 
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -182,6 +183,9 @@ struct StyleResolver::Impl {
     SharingNames sharingNames;
     std::optional<StyleSharingCache> sharing;
     AncestorFilterPath ancestorFilters;  // for the elements that match rules
+    // The declarations of each style attribute's text: pages repeat a few
+    // of them many times (the document keeps the texts).
+    std::unordered_map<std::string_view, DeclarationBlock> styleAttributeBlocks;
 
     // The author rules of the tree `root` holds (nullptr for the document's own).
     TreeRules* rulesOf(const dom::ShadowRoot* root)
@@ -199,7 +203,7 @@ struct StyleResolver::Impl {
     // The names of every element, made when first asked.
     const std::unordered_set<std::uint32_t>& namesInDocument();
     bool hasSubjectsInDocument(TreeRules& tree, const RuleData& rule);
-    void addStyleAttribute(const dom::Attribute* style, std::uint32_t context, DeclarationBlock& block);
+    void addStyleAttribute(const dom::Attribute* style, std::uint32_t context);
     void cascadePseudoElements(const RuleCollector& rules, ComputedStyle& computed);
 };
 
@@ -522,15 +526,19 @@ private:
 
 // The style attribute: author origin, above every rule. Its declarations are
 // kept in `block` for the cascade to read.
-void StyleResolver::Impl::addStyleAttribute(const dom::Attribute* style, std::uint32_t context, DeclarationBlock& block)
+void StyleResolver::Impl::addStyleAttribute(const dom::Attribute* style, std::uint32_t context)
 {
     if (!style || style->value().empty())
         return;
-    const TokenList tokens(style->value());
-    for (const auto& d : parseDeclarationList(tokens, {0, tokens.endIndex()}))
-        addDeclaration(tokens, d, block);
-    if (setsTooManyProperties(block))
-        block = {};
+    const auto [parsed, added] = styleAttributeBlocks.try_emplace(style->value());
+    DeclarationBlock& block = parsed->second;
+    if (added) {
+        const TokenList tokens(style->value());
+        for (const auto& d : parseDeclarationList(tokens, {0, tokens.endIndex()}))
+            addDeclaration(tokens, d, block);
+        if (setsTooManyProperties(block))
+            block = {};
+    }
     CascadeSource source{Origin::Author, context, true, 0, document.compiled.layerRank(0), 0, 0};
     input.add(block, source, computeCustomProperties);
 }
@@ -596,8 +604,7 @@ ComputedStyle StyleResolver::computeStyle(const Element* element, const Computed
     const Impl::RuleCollector rules(impl, element, ancestors, attributes);
     impl.input.clear();
     rules.collectMatchingRules(PseudoElement::None, impl.input);
-    DeclarationBlock inlineBlock;
-    impl.addStyleAttribute(attributes.style, rules.ownContext(), inlineBlock);
+    impl.addStyleAttribute(attributes.style, rules.ownContext());
 
     ComputedStyle computed = cascadeStyle(impl.input, parentStyle, impl.computeCustomProperties, impl.substitutions);
     adjustComputedStyle(computed, element, parentStyle);
