@@ -22,8 +22,8 @@ namespace {
 // Chromium: a box of its own kind is never a table or a table part. A
 // control drawn with the platform's look is then an inline-block (an
 // <input> with display: table-cell is no cell, and sits in an anonymous
-// one); any other box (an image, a frame, a fieldset) is a block, or an
-// inline-block for an inline table.
+// one); any other box (an image, a frame, a fieldset, an <svg> in HTML)
+// is a block, or an inline-block for an inline table.
 Display withoutTableLayout(const Element* element, Display display)
 {
     if (hasTrait(display, css::TableRoot))
@@ -482,15 +482,15 @@ void shapeBox(Box& box, const Box* parent)
     switch (element->ns()) {
     case names::Namespace::Svg: shapeSvgBox(box, parentContent); break;
     case names::Namespace::MathMl: shapeMathBox(box, parentContent); break;
-    case names::Namespace::Other: shapeBoxByDisplay(box); break;
-    case names::Namespace::Html:
-        shapeBoxByDisplay(box);
-        if (isRowOrCellAsBlock(element, computedDisplay, box.style.display))
-            box.requiredBreaks = 0;
+    case names::Namespace::Other:
+    case names::Namespace::Html: shapeBoxByDisplay(box); break;
+    }
+    if (isRowOrCellAsBlock(element, computedDisplay, box.style.display))
+        box.requiredBreaks = 0;
+    if (element->isHtml()) {
         applyElementRules(box, parentContent);
         if (box.content == ChildContent::OptionsOnly && parentContent == ChildContent::OptionsOnly)
             box.listBox = parent->listBox;  // a group shows its options as its list does
-        break;
     }
     if (skipsContents(box, computedDisplay)) {
         box.content = ChildContent::Nothing;
