@@ -5,14 +5,32 @@
 
 namespace morvane::render::css {
 
+namespace {
+
+// An outermost <svg> is a replaced element in HTML.
+bool isOutermostSvg(const Element* element)
+{
+    if (!element->is(names::Namespace::Svg, names::Tag::Svg))
+        return false;
+    const Element* parent = element->parentElement();
+    return !parent || parent->ns() != names::Namespace::Svg;
+}
+
+// https://www.w3.org/TR/css-display-3/#unbox: display: contents computes to
+// none on replaced elements and controls, and on SVG elements but the few
+// that leave their children in place (as Chromium has it).
+bool unboxedByContents(const Element* element)
+{
+    if (element->ns() == names::Namespace::Svg)
+        return isOutermostSvg(element) || !element->hasKind(names::SvgContentsKept);
+    return element->hasKind(names::UnboxedByContents);
+}
+
+}  // namespace
+
 bool isReplacedOrControl(const Element* element)
 {
-    // An outermost <svg> is a replaced element in HTML.
-    if (element->is(names::Namespace::Svg, names::Tag::Svg)) {
-        const Element* parent = element->parentElement();
-        return !parent || parent->ns() != names::Namespace::Svg;
-    }
-    return element->hasKind(names::UnboxedByContents);
+    return isOutermostSvg(element) || element->hasKind(names::UnboxedByContents);
 }
 
 bool hasGeneratedContentBoxes(const Element* element)
@@ -30,7 +48,7 @@ void adjustComputedStyle(ComputedStyle& style, const Element* element, const Com
     if (style.display == Display::Contents) {
         if (!parent)
             style.display = Display::Block;     // the root element always generates a box
-        else if (isReplacedOrControl(element))  // https://www.w3.org/TR/css-display-3/#unbox
+        else if (unboxedByContents(element))
             style.display = Display::None;
     }
 

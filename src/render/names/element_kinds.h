@@ -85,6 +85,9 @@ enum ElementKind : std::uint32_t {
     HeadContent = 1u << 23,   // a start tag "in body" (and after head, in template) processes as "in head"
     ModeDecider = 1u << 24,   // resetting the insertion mode appropriately (13.2.4.1) stops at it
     ListItemStop = 1u << 25,  // a special element but address, div and p: a <li>, <dd> or <dt> looks no further
+    // How the engine renders it, again.
+    SvgContentsKept = 1u << 26,  // an SVG element that display: contents leaves its children in place of
+                                 // (on any other it computes to none: CSS Display 3, appendix B)
 };
 
 namespace detail {

@@ -133,13 +133,15 @@ int requiredBreaksOf(OuterBox outer)
 void shapeSvgBox(Box& box, ChildContent parentContent)
 {
     const Element* element = box.node;
+    const bool inSvg = parentContent == ChildContent::SvgText || parentContent == ChildContent::SvgGraphics ||
+                       parentContent == ChildContent::SvgSwitch;
     box.outer = OuterBox::Inline;
-    if (parentContent == ChildContent::SvgText) {
-        box.content = element->hasKind(names::SvgInlineText) ? ChildContent::SvgText : ChildContent::Nothing;
-    } else if (parentContent != ChildContent::SvgGraphics && parentContent != ChildContent::SvgSwitch) {
+    if (!inSvg) {
         box.outer =
             outerBoxOf(box.style.display) == OuterBox::BlockLevel ? OuterBox::BlockLevel : OuterBox::AtomicInline;
         box.content = ChildContent::SvgGraphics;
+    } else if (parentContent == ChildContent::SvgText) {
+        box.content = element->hasKind(names::SvgInlineText) ? ChildContent::SvgText : ChildContent::Nothing;
     } else if (element->tag() == Tag::Text) {
         box.outer = OuterBox::BlockLevel;
         box.content = ChildContent::SvgText;
@@ -152,6 +154,10 @@ void shapeSvgBox(Box& box, ChildContent parentContent)
         box.content = element->hasKind(names::SvgContainer) ? ChildContent::SvgGraphics : ChildContent::Nothing;
     }
     box.requiredBreaks = requiredBreaksOf(box.outer);
+    // Inside, Chromium lays SVG out by rules of its own: a display other than
+    // none and contents changes nothing (a table part's makes no cell or row).
+    if (inSvg)
+        box.style.display = box.outer == OuterBox::BlockLevel ? Display::Block : Display::Inline;
 }
 
 // Chromium: the language that systemLanguage matches, that of an English
