@@ -75,6 +75,8 @@ enum ElementKind : std::uint32_t {
     NativeAppearance = 1u << 16,   // a control drawn with the platform's look (appearance: auto)
     SvgContainer = 1u << 17,       // an SVG element whose SVG children have boxes (g, defs, clipPath...)
     SvgInlineText = 1u << 18,      // an SVG element whose text renders inside <text> (tspan, textPath, a)
+    SvgContentsKept = 1u << 26,    // an SVG element whose children display: contents keeps (g, tspan, svg);
+                                   // on another it computes to none (CSS Display 3, appendix B)
     // What forms make of it.
     FormControl = 1u << 19,  // can be disabled (HTML standard 4.10.18.5)
     Submittable = 1u << 20,  // a submittable element (HTML standard 4.10.2)
@@ -85,9 +87,6 @@ enum ElementKind : std::uint32_t {
     HeadContent = 1u << 23,   // a start tag "in body" (and after head, in template) processes as "in head"
     ModeDecider = 1u << 24,   // resetting the insertion mode appropriately (13.2.4.1) stops at it
     ListItemStop = 1u << 25,  // a special element but address, div and p: a <li>, <dd> or <dt> looks no further
-    // How the engine renders it, again.
-    SvgContentsKept = 1u << 26,  // an SVG element that display: contents leaves its children in place of
-                                 // (on any other it computes to none: CSS Display 3, appendix B)
 };
 
 namespace detail {
