@@ -1,6 +1,7 @@
 // innerText behaviours through the whole engine: markup in a real file,
 // Chromium's text out.
 
+#include "render/dom/document.h"
 #include "render/page_text.h"
 
 #include <gtest/gtest.h>
@@ -494,6 +495,23 @@ TEST(InnerText, ReorderedSlotsWriteChildrenInTreeOrder)
          "slot=z>two</li><li>three</li></x-l></ul>",
          "one\ntwo\nthree"},
     });
+}
+
+// The elements that decide the sheets are found as the document lists them,
+// or by a walk of its whole tree when it made more than it lists: the same
+// sheets apply in the same order either way (foster parenting puts the
+// second <style> ahead of the first).
+TEST(InnerText, SheetsApplyInTreeOrderHoweverManyElementsDecideThem)
+{
+    TempFolder folder;
+    const std::string page = "<!DOCTYPE html><body><table><style>p { text-transform: uppercase }</style>"
+                             "<div><style>p { text-transform: lowercase }</style></div><tr><td>cell</td></tr></table>";
+    for (const std::size_t more : {std::size_t{0}, morvane::render::dom::Document::kListedElements + 1}) {
+        std::string filler;
+        for (std::size_t i = 0; i < more; ++i)
+            filler += "<meta name=x><i style=\"color: var(--c)\"></i>";
+        EXPECT_EQ(bodyTextOf(folder, page + filler + "<p>Some Text</p>"), "cell\n\nSOME TEXT") << more << " more";
+    }
 }
 
 TEST(InnerText, DocumentTypes)

@@ -85,6 +85,32 @@ void forEachElement(const dom::Node& root, Visit&& visit)
     }
 }
 
+// Calls `readSheetElement` for every element of the document's tree that
+// may decide its sheets, in tree order, and `readStyleAttribute` for every
+// element with a style attribute.
+template <typename ReadSheetElement, typename ReadStyleAttribute>
+void forEachStyleSource(const dom::Document& document, ReadSheetElement&& readSheetElement,
+                        ReadStyleAttribute&& readStyleAttribute)
+{
+    // OPTIMIZATION: the elements as the document listed them, not found by a
+    // walk of its whole tree, unless there were too many to list. (Style
+    // attributes outside the tree, in a <template>'s contents, say, only
+    // make variables computed where none are used.)
+    const auto sheetElements = document.styleSheetElements();
+    const auto styledElements = document.styleAttributeElements();
+    if (sheetElements && styledElements) {
+        for (const Element* element : dom::inTreeOrder(*document.node(), *sheetElements))
+            readSheetElement(element);
+        for (const Element* element : *styledElements)
+            readStyleAttribute(element);
+        return;
+    }
+    forEachElement(*document.node(), [&](const Element* element) {
+        readStyleAttribute(element);
+        readSheetElement(element);
+    });
+}
+
 // A style sheet that an element brings in: a <style>'s text, or a <link
 // rel=stylesheet>'s URL.
 struct ElementSheet {
@@ -297,29 +323,25 @@ StyleResolver::StyleResolver(const dom::Document& document, const SheetSource& s
         if (const std::optional<std::string> url = resolveSheetUrl(baseUrl, link->href))
             author.addLinkedStyleSheet(*url);
     }
-    // OPTIMIZATION: the elements that may decide the sheets and those with
-    // a style attribute as the document listed them, not found by a walk
-    // of its whole tree.
-    for (const Element* element : dom::inTreeOrder(*document.node(), document.styleSheetElements())) {
+    const auto readSheetElement = [&](const Element* element) {
         if (element->is(names::Tag::Base) && !baseFound && hasAttribute(element, AttributeId::Href)) {
             baseFound = true;
             baseUrl = resolveBaseUrl(documentUrl, attributeValue(element, AttributeId::Href));
-            continue;
+            return;
         }
         if (element->is(names::Tag::Meta) && !preferredTitle &&
             equalsIgnoringAsciiCase(attributeValue(element, AttributeId::HttpEquiv), "default-style")) {
             const std::string_view content = attributeValue(element, AttributeId::Content);
             if (!content.empty())
                 preferredTitle = std::string(content);
-            continue;
+            return;
         }
         if (const std::optional<ElementSheet> sheet = sheetOf(element, baseUrl, scratch, titleAllows))
             addSheet(author, *sheet, baseUrl);
-    }
-    // (Those outside the document's tree, in a <template>'s contents, say,
-    // only make variables computed where none are used.)
-    for (const Element* element : document.styleAttributeElements())
+    };
+    forEachStyleSource(document, readSheetElement, [&](const Element* element) {
         styleAttributeUsesVar = styleAttributeUsesVar || usesVar(attributeValue(element, AttributeId::Style));
+    });
     bool shadowTreesUseVariables = false;
     impl.compileShadowTreeSheets(usableSheets, baseUrl, documentEncoding, cache, quirks, shadowTreesUseVariables);
     impl.computeCustomProperties = author.usesVariables() || styleAttributeUsesVar || shadowTreesUseVariables;

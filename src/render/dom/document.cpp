@@ -107,7 +107,7 @@ Element* Document::createElement(names::Namespace ns, names::Tag tag, std::size_
     if (attributeCapacity > 0 || nameData)
         element->setAttributeList(newAttributeList(arena_, attributeCapacity, nullptr, nameData));
     if (decidesStyleSheets(*element))
-        styleSheetElements_.push_back(element);
+        listElement(styleSheetElements_, element);
     return element;
 }
 
@@ -133,7 +133,7 @@ void Document::addAttribute(Element* element, const ParsedAttribute& attribute)
     list->items()[count].assign({copyName(attribute.localName), arena_.copy(attribute.value), attribute.ns});
     list->setCount(count + 1);
     if (list->items()[count].id == names::AttributeId::Style)
-        styleAttributeElements_.push_back(element);
+        listElement(styleAttributeElements_, element);
 }
 
 std::string_view Document::copyName(std::string_view name)
@@ -156,7 +156,7 @@ void Document::shareAttributes(Element* copy, Element* original)
         return;
     if (std::ranges::any_of(original->attributes(),
                             [](const Attribute& attribute) { return attribute.id == names::AttributeId::Style; }))
-        styleAttributeElements_.push_back(copy);
+        listElement(styleAttributeElements_, copy);
     // The copy is of the same name, so it would share the same name data;
     // rare data of the original's own stays its own.
     if (list->rareData() != sharedNameData(original->tag())) {

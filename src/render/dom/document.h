@@ -52,8 +52,16 @@ public:
     // <base> and <meta>, and SVG's <style>) and those given a style
     // attribute, in the order the document made them, in its tree or not:
     // what styling reads of the whole document, found without a walk.
-    std::span<const Element* const> styleSheetElements() const { return styleSheetElements_; }
-    std::span<const Element* const> styleAttributeElements() const { return styleAttributeElements_; }
+    // Nothing when it made more than it lists (a walk finds them then).
+    static constexpr std::size_t kListedElements = 1024;
+    std::optional<std::span<const Element* const>> styleSheetElements() const
+    {
+        return listedElements(styleSheetElements_);
+    }
+    std::optional<std::span<const Element* const>> styleAttributeElements() const
+    {
+        return listedElements(styleAttributeElements_);
+    }
 
     // The tag of local name `name`, giving a name the document has not met
     // yet an id of its own.
@@ -96,6 +104,19 @@ public:
     const NodeArena& arena() const { return arena_; }
 
 private:
+    // Lists a page's few such elements, up to kListedElements and one more
+    // to say there were more: the lists stay small however many it makes.
+    static void listElement(std::vector<const Element*>& elements, const Element* element)
+    {
+        if (elements.size() <= kListedElements)
+            elements.push_back(element);
+    }
+    static std::optional<std::span<const Element* const>> listedElements(const std::vector<const Element*>& elements)
+    {
+        if (elements.size() > kListedElements)
+            return std::nullopt;
+        return std::span<const Element* const>(elements);
+    }
     Text* createText(std::string_view data, NodeType type);
     // The rare data the elements of a name beyond the known ones share (their
     // local name); nullptr for a known name.
