@@ -64,4 +64,13 @@ inline char32_t nextCodePoint(std::string_view s, std::size_t& i)
     return cp;
 }
 
+// The last code point of `s`, which is not empty.
+inline char32_t lastCodePoint(std::string_view s)
+{
+    std::size_t i = s.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+        --i;
+    return nextCodePoint(s, i);
+}
+
 }  // namespace morvane::render

@@ -463,10 +463,7 @@ void passText(std::string_view utf8, TransformContext& context)
 {
     if (utf8.empty())
         return;
-    std::size_t last = utf8.size() - 1;
-    while (last > 0 && (static_cast<unsigned char>(utf8[last]) & 0xC0) == 0x80)
-        --last;
-    context.afterLetter = continuesWord(nextCodePoint(utf8, last));
+    context.afterLetter = continuesWord(lastCodePoint(utf8));
 }
 
 void applyTextTransform(std::string_view utf8, css::TextTransform transform, CaseLanguage language,

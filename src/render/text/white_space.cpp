@@ -143,7 +143,7 @@ std::size_t whiteSpaceRun(std::string_view utf8, bool& segmentBreak)
     for (; at < std::min(utf8.size(), kBlockBytes); ++at) {
         if (!isWhiteSpaceByte(utf8[at]))
             return at;
-        segmentBreak = segmentBreak || utf8[at] == '\n' || utf8[at] == '\r';
+        segmentBreak = segmentBreak || isSegmentBreak(static_cast<unsigned char>(utf8[at]));
     }
     // OPTIMIZATION: then (page source is indented) a block at a time.
     constexpr std::uint32_t kBlock = (std::uint32_t{1} << kBlockBytes) - 1;
@@ -160,18 +160,10 @@ std::size_t whiteSpaceRun(std::string_view utf8, bool& segmentBreak)
     return utf8.size();
 }
 
-// The first and the last code point of `utf8`, which is not empty.
+// The first code point of `utf8`, which is not empty.
 char32_t firstCodePoint(std::string_view utf8)
 {
     std::size_t at = 0;
-    return nextCodePoint(utf8, at);
-}
-
-char32_t lastCodePoint(std::string_view utf8)
-{
-    std::size_t at = utf8.size() - 1;
-    while (at > 0 && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80)
-        --at;
     return nextCodePoint(utf8, at);
 }
 
