@@ -336,12 +336,14 @@ bool setsFirstLine(const Box& box)
     return box.node->isHtml() && box.style.firstLineTextTransform.has_value() && holdsFirstLine(box);
 }
 
-// ::first-letter applies to block containers only.
+// ::first-letter applies to block containers only: not to flex, grid or
+// table containers. Chromium: a button laid out inline has one, as an
+// inline block does (a fieldset does not).
 bool setsFirstLetter(const Box& box)
 {
     return box.style.firstLetterTextTransform.has_value() && box.content == ChildContent::Normal &&
-           (box.outer == OuterBox::BlockLevel || box.outer == OuterBox::AtomicInline ||
-            tablePartOf(box.style.display) == TablePart::Cell);
+           (hasTrait(box.style.display, css::FlowContainer) ||
+            (box.node->is(Tag::Button) && box.outer == OuterBox::AtomicInline));
 }
 
 }  // namespace
