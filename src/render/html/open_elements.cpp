@@ -1,6 +1,8 @@
 #include "render/html/open_elements.h"
 
 #include <algorithm>
+#include <bit>
+#include <utility>
 #include <cassert>
 
 namespace morvane::render::html {
@@ -11,19 +13,6 @@ namespace {
 // entries fit between two before the stack is labelled anew.
 constexpr std::uint64_t kLabelGap = std::uint64_t{1} << 32;
 
-bool isBoundary(std::uint32_t kinds, Scope scope)
-{
-    switch (scope) {
-    case Scope::Default: return kinds & ScopeBoundary;
-    case Scope::ListItem: return kinds & (ScopeBoundary | ListItemScopeBoundary);
-    case Scope::Button: return kinds & (ScopeBoundary | ButtonScopeBoundary);
-    case Scope::Table: return kinds & TableScopeBoundary;
-    }
-    return false;
-}
-
-constexpr Scope kScopes[] = {Scope::Default, Scope::ListItem, Scope::Button, Scope::Table};
-
 bool isLower(const OpenElements::Entry* a, const OpenElements::Entry* b)
 {
     return a->order < b->order;
@@ -31,7 +20,7 @@ bool isLower(const OpenElements::Entry* a, const OpenElements::Entry* b)
 
 // Adds `entry` to a list kept in stack order: at the end, but for an entry
 // put in below the top.
-void insertInOrder(std::vector<OpenElements::Entry*>& entries, OpenElements::Entry* entry)
+inline void insertInOrder(std::vector<OpenElements::Entry*>& entries, OpenElements::Entry* entry)
 {
     if (entries.empty() || isLower(entries.back(), entry))
         entries.push_back(entry);
@@ -39,7 +28,7 @@ void insertInOrder(std::vector<OpenElements::Entry*>& entries, OpenElements::Ent
         entries.insert(std::upper_bound(entries.begin(), entries.end(), entry, isLower), entry);
 }
 
-void eraseInOrder(std::vector<OpenElements::Entry*>& entries, const OpenElements::Entry* entry)
+inline void eraseInOrder(std::vector<OpenElements::Entry*>& entries, const OpenElements::Entry* entry)
 {
     if (!entries.empty() && entries.back() == entry) {
         entries.pop_back();
@@ -82,20 +71,22 @@ std::vector<OpenElements::Entry*>& OpenElements::chainTails(const Entry* entry)
     return entry->element->isHtml() ? htmlByName_ : foreignByName_;
 }
 
-template <typename Visit>
-void OpenElements::forEachCategory(const Entry* entry, Visit visit)
+std::uint8_t OpenElements::categoriesOf(std::uint32_t kinds)
 {
-    const dom::Element& element = *entry->element;
-    const std::uint32_t kinds = element.kinds();
-    if (kinds & Special)
-        visit(special_);
-    if (kinds & ListItemStop)
-        visit(listItemStops_);
-    if (kinds & ModeDecider)
-        visit(modeDeciders_);
-    for (const Scope scope : kScopes)
-        if (isBoundary(kinds, scope))
-            visit(boundaries_[static_cast<int>(scope)]);
+    constexpr std::pair<std::uint32_t, Category> kListOfKind[] = {
+        {Special, Category::Special},
+        {ListItemStop, Category::ListItemStop},
+        {ModeDecider, Category::ModeDecider},
+        {ScopeBoundary, Category::ScopeBoundary},
+        {ListItemScopeBoundary, Category::ListItemScopeBoundary},
+        {ButtonScopeBoundary, Category::ButtonScopeBoundary},
+        {TableScopeBoundary, Category::TableScopeBoundary},
+    };
+    std::uint8_t categories = 0;
+    for (const auto& [kind, category] : kListOfKind)
+        if (kinds & kind)
+            categories |= static_cast<std::uint8_t>(1u << static_cast<unsigned>(category));
+    return categories;
 }
 
 // Labels every entry anew, evenly apart: when no label is left between two
@@ -145,7 +136,9 @@ void OpenElements::link(Entry* entry, Entry* below)
         lowerSameName->aboveSameName = entry;
     (higherSameName ? higherSameName->belowSameName : tails[name]) = entry;
 
-    forEachCategory(entry, [entry](std::vector<Entry*>& entries) { insertInOrder(entries, entry); });
+    entry->categories = categoriesOf(entry->element->kinds());
+    for (unsigned bits = entry->categories; bits; bits &= bits - 1)
+        insertInOrder(categories_[std::countr_zero(bits)], entry);
 
     // The foreign elements right above an HTML element find it first.
     entry->htmlAtOrBelow = entry->element->isHtml() ? entry : below ? below->htmlAtOrBelow : nullptr;
@@ -168,7 +161,8 @@ void OpenElements::unlink(Entry* entry)
         entry->belowSameName->aboveSameName = entry->aboveSameName;
     (entry->aboveSameName ? entry->aboveSameName->belowSameName : tails[name]) = entry->belowSameName;
 
-    forEachCategory(entry, [entry](std::vector<Entry*>& entries) { eraseInOrder(entries, entry); });
+    for (unsigned bits = entry->categories; bits; bits &= bits - 1)
+        eraseInOrder(categories_[std::countr_zero(bits)], entry);
 
     if (entry->element->isHtml()) {
         const Entry* lower = entry->below ? entry->below->htmlAtOrBelow : nullptr;
@@ -231,17 +225,29 @@ const OpenElements::Entry* OpenElements::find(const dom::Element* element) const
 
 const OpenElements::Entry* OpenElements::firstSpecialAbove(const Entry* entry) const
 {
+    const std::vector<Entry*>& special = categories_[static_cast<std::size_t>(Category::Special)];
     const auto found =
-        std::upper_bound(special_.begin(), special_.end(), entry->order,
+        std::upper_bound(special.begin(), special.end(), entry->order,
                          [](std::uint64_t order, const Entry* special) { return order < special->order; });
-    return found == special_.end() ? nullptr : *found;
+    return found == special.end() ? nullptr : *found;
+}
+
+const OpenElements::Entry* OpenElements::lastBoundary(Scope scope) const
+{
+    switch (scope) {
+    case Scope::Default: return lastOf(Category::ScopeBoundary);
+    case Scope::ListItem: return higher(lastOf(Category::ScopeBoundary), lastOf(Category::ListItemScopeBoundary));
+    case Scope::Button: return higher(lastOf(Category::ScopeBoundary), lastOf(Category::ButtonScopeBoundary));
+    case Scope::Table: return lastOf(Category::TableScopeBoundary);
+    }
+    return nullptr;
 }
 
 bool OpenElements::inScope(const Entry* entry, Scope scope) const
 {
     // The walk from the current node meets the element before any boundary
     // above it; the element may be a boundary itself.
-    return atOrAbove(entry, lastOf(boundaries_[static_cast<int>(scope)]));
+    return atOrAbove(entry, lastBoundary(scope));
 }
 
 }  // namespace morvane::render::html

@@ -43,6 +43,7 @@ public:
         Entry* belowSameName = nullptr;
         Entry* aboveSameName = nullptr;
         const Entry* htmlAtOrBelow = nullptr;  // the nearest HTML element, this one or lower
+        std::uint8_t categories = 0;           // a bit for each list of categories it is in
     };
 
     // Whether `a` is `b` or higher on the stack; nullptr is below all.
@@ -79,11 +80,11 @@ public:
     }
     // The topmost foreign element whose lowercased name is `lowerName`.
     const Entry* topmostForeign(Tag lowerName) const { return lastOf(foreignByName_, lowerName); }
-    const Entry* topmostSpecial() const { return lastOf(special_); }
+    const Entry* topmostSpecial() const { return lastOf(Category::Special); }
     // The topmost list item stop (where the walks for <li>, <dd> and <dt> stop).
-    const Entry* topmostListItemStop() const { return lastOf(listItemStops_); }
+    const Entry* topmostListItemStop() const { return lastOf(Category::ListItemStop); }
     // The topmost element that decides the insertion mode when it is reset.
-    const Entry* topmostModeDecider() const { return lastOf(modeDeciders_); }
+    const Entry* topmostModeDecider() const { return lastOf(Category::ModeDecider); }
     // The lowest special element above `entry`.
     const Entry* firstSpecialAbove(const Entry* entry) const;
 
@@ -95,17 +96,31 @@ public:
     bool inScope(const Entry* entry, Scope scope) const;
 
 private:
-    static const Entry* lastOf(const std::vector<Entry*>& entries)
+    // The lists an entry may be in. A scope's boundaries are those of every
+    // scope and its own besides (an element is in one list of them or both).
+    enum class Category : std::uint8_t {
+        Special,
+        ListItemStop,
+        ModeDecider,
+        ScopeBoundary,
+        ListItemScopeBoundary,
+        ButtonScopeBoundary,
+        TableScopeBoundary,
+    };
+    static constexpr std::size_t kCategoryCount = 7;
+    static std::uint8_t categoriesOf(std::uint32_t kinds);
+
+    const Entry* lastOf(Category category) const
     {
+        const std::vector<Entry*>& entries = categories_[static_cast<std::size_t>(category)];
         return entries.empty() ? nullptr : entries.back();
     }
+    const Entry* lastBoundary(Scope scope) const;
     static const Entry* lastOf(const std::vector<Entry*>& byName, Tag name);
     Entry* allocate();
     void link(Entry* entry, Entry* below);
     void unlink(Entry* entry);
     void relabel();
-    // The lists of categories and names `entry` belongs to.
-    void forEachCategory(const Entry* entry, auto visit);
     std::vector<Entry*>& chainTails(const Entry* entry);
 
     std::deque<Entry> storage_;
@@ -116,10 +131,7 @@ private:
     EntriesByElement<Entry> entries_;
     std::vector<Entry*> htmlByName_;    // the last entry of each name's chain
     std::vector<Entry*> foreignByName_;
-    std::vector<Entry*> special_;
-    std::vector<Entry*> listItemStops_;
-    std::vector<Entry*> modeDeciders_;
-    std::vector<Entry*> boundaries_[4];  // by Scope
+    std::vector<Entry*> categories_[kCategoryCount];  // each in stack order
 };
 
 }  // namespace morvane::render::html
