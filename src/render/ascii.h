@@ -9,12 +9,46 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <bit>
+#include <emmintrin.h>
+#endif
+
 namespace morvane::render {
 
 // TAB, LF, FF, CR and SPACE.
 constexpr bool isAsciiWhitespace(char c)
 {
     return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+}
+
+// The length of the run of ASCII whitespace that `text` starts with. Page
+// source is indented: runs of dozens of spaces between tags are common.
+inline std::size_t asciiWhitespacePrefixLength(std::string_view text)
+{
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    // OPTIMIZATION: sixteen bytes at a time, as the loop below finds it.
+    for (; text.size() - at >= 16; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        const __m128i spaces = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+        const __m128i controls = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
+                                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))),
+                                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\f')));
+        const auto others = ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(spaces, controls))) & 0xFFFFu;
+        if (others != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(others));
+    }
+#endif
+    while (at < text.size() && isAsciiWhitespace(text[at]))
+        ++at;
+    return at;
+}
+
+inline bool isAsciiWhitespaceOnly(std::string_view text)
+{
+    return asciiWhitespacePrefixLength(text) == text.size();
 }
 
 constexpr bool isAsciiAlpha(char c)

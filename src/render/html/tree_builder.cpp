@@ -451,10 +451,7 @@ void TreeBuilder::closeCell()
 
 std::string_view TreeBuilder::leadingWhitespace(std::string_view text)
 {
-    std::size_t length = 0;
-    while (length < text.size() && isAsciiWhitespace(text[length]))
-        ++length;
-    return text.substr(0, length);
+    return text.substr(0, asciiWhitespacePrefixLength(text));
 }
 
 std::string_view TreeBuilder::takeLeadingWhitespace(const TreeToken& token, LeadingWhitespace use)

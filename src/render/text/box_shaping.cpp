@@ -68,7 +68,7 @@ bool hasFallbackContent(const Element* object)
 {
     for (const dom::Node* child = object->firstChild(); child; child = child->nextSibling()) {
         if (const dom::Text* text = child->asText()) {
-            if (!std::all_of(text->data().begin(), text->data().end(), isAsciiWhitespace))
+            if (!isAsciiWhitespaceOnly(text->data()))
                 return true;
         } else if (!child->asElement() || !child->asElement()->is(Tag::Param)) {
             return true;

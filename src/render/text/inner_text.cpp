@@ -110,11 +110,6 @@ bool isRuby(Display display)
     return display == Display::Ruby || display == Display::BlockRuby;
 }
 
-bool isWhitespaceOnly(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), isAsciiWhitespace);
-}
-
 // An in-flow box, or a break among the text, takes its place in its block
 // container: inline-level content after a block goes in an anonymous
 // block, where the word before it ends.
@@ -493,7 +488,7 @@ void collectText(const Frame& parent, std::span<const css::GeneratedText> pieces
 {
     if (parent.dropsWhitespaceOnlyText && !parent.afterText &&
         std::all_of(pieces.begin(), pieces.end(),
-                    [](const css::GeneratedText& piece) { return isWhitespaceOnly(piece.text); }))
+                    [](const css::GeneratedText& piece) { return isAsciiWhitespaceOnly(piece.text); }))
         return;
     if (parent.childrenInRuby)
         whiteSpace = inRubyContent(whiteSpace);
@@ -633,7 +628,7 @@ void collectTextNode(Frame& parent, Frame& layout, const dom::Text* node, TextSo
 {
     const std::string_view text = node->data();
     enterDetailsBox(layout, node, state);
-    const bool whitespaceOnly = isWhitespaceOnly(text);
+    const bool whitespaceOnly = isAsciiWhitespaceOnly(text);
     // Chromium: white space alone that is kept (pre, pre-wrap, pre-line,
     // break-spaces) has a box like any text, one that ends an anonymous
     // table, but among table parts or flex or grid items.
@@ -851,7 +846,7 @@ bool rowFollowsCaption(const Frame& caption, const Box& parent, const css::Style
     const bool anonymousTable = !hasTrait(parent.style.display, css::TableRoot);
     for (const dom::Node* node = caption.node->nextSibling(); node; node = node->nextSibling()) {
         if (const dom::Text* text = node->asText()) {
-            if (!isWhitespaceOnly(text->data()))
+            if (!isAsciiWhitespaceOnly(text->data()))
                 return !anonymousTable;
             continue;
         }
