@@ -189,6 +189,24 @@ TEST(TreeBuilder, NestedShadowHostsNestPastTheMaximumDepth)
 // makes the tree the page makes kept whole: no node loses what it copies,
 // whatever crosses the stretches given back (long text, markup read again,
 // a table's fostered text, tokens longer than a stretch).
+// Text in a table stays there only when it is all whitespace; any other
+// character foster-parents the whole run before the table. Long runs are
+// measured a block at a time: each whitespace character, and a letter, at
+// every place of the first blocks.
+TEST(TreeBuilder, WhitespaceInTablesIsToldFromOtherTextAtAnyPlaceInALongRun)
+{
+    for (const char odd : std::string(" \t\n\f\rx")) {
+        for (std::size_t at = 0; at < 40; ++at) {
+            std::string run(40, ' ');
+            run[at] = odd;
+            const dom::Document document = html::parseDocument("<table>" + run + "<tr><td>a</td></tr></table>");
+            const dom::Node* first = document.body()->firstChild();
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->isText(), odd == 'x') << "character " << int(odd) << " at " << at;
+        }
+    }
+}
+
 TEST(TreeBuilder, ReleasingTheReadTextKeepsTheTree)
 {
     std::string html = "<!DOCTYPE html><title>t</title><body>";
