@@ -68,7 +68,7 @@ struct InheritanceCase {
     bool inherited;
 };
 
-constexpr std::array<InheritanceCase, 11> kInheritance = {{
+constexpr std::array<InheritanceCase, 12> kInheritance = {{
     {"display", "inline-block", false},
     {"visibility", "hidden", true},
     {"white-space-collapse", "preserve", true},
@@ -80,6 +80,7 @@ constexpr std::array<InheritanceCase, 11> kInheritance = {{
     {"list-style-position", "inside", true},
     {"list-style-type", "none", true},
     {"quotes", "none", true},
+    {"writing-mode", "vertical-lr", true},
 }};
 
 TEST(PropertyRegistry, InheritsAsChromiumDoes)

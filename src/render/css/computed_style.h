@@ -48,6 +48,7 @@ enum class Quotes : std::uint8_t { Auto, None };
 enum class Float : std::uint8_t { None, Left, Right };
 enum class Position : std::uint8_t { Static, Relative, Absolute, Fixed, Sticky };
 enum class ContentVisibility : std::uint8_t { Visible, Auto, Hidden };
+enum class WritingMode : std::uint8_t { HorizontalTb, VerticalRl, VerticalLr, SidewaysRl, SidewaysLr };
 
 // What the resolver notes beside an element's style to compute its
 // children's: the element it made the style for, and its sharing group
@@ -105,6 +106,10 @@ struct ComputedStyle {
     ListStylePosition listStylePosition{};
     ListMarkerEnd listMarkerEnd{};
     Quotes quotes{};
+    WritingMode writingMode{};
+    // The writing mode of the box the element's children lay out in: its
+    // own, or through display: contents its parent's.
+    WritingMode childrenWritingMode{};
 
     // For the resolver's own use when it computes the children: whether
     // children are blockified (a flex or grid container, or display:

@@ -227,6 +227,16 @@ std::optional<SpecifiedValue> parseQuotes(const TokenList& tokens, TokenRange va
     return SpecifiedValue{static_cast<std::uint8_t>(Quotes::Auto), nullptr, nullptr};
 }
 
+// The SVG 1.1 values are kept as aliases (CSS Writing Modes 3, 3.1).
+constexpr Keyword kWritingMode[] = {
+    {"horizontal-tb", WritingMode::HorizontalTb}, {"vertical-rl", WritingMode::VerticalRl},
+    {"vertical-lr", WritingMode::VerticalLr},     {"sideways-rl", WritingMode::SidewaysRl},
+    {"sideways-lr", WritingMode::SidewaysLr},     {"lr", WritingMode::HorizontalTb},
+    {"lr-tb", WritingMode::HorizontalTb},         {"rl", WritingMode::HorizontalTb},
+    {"rl-tb", WritingMode::HorizontalTb},         {"tb", WritingMode::VerticalRl},
+    {"tb-rl", WritingMode::VerticalRl},
+};
+
 constexpr std::array<Longhand, kLonghandCount> kLonghands = {{
     {PropertyId::Display, "display", false, "inline", kDisplay, parseDisplay, &kField<&ComputedStyle::display>},
     {PropertyId::Visibility, "visibility", true, "visible", kVisibility, nullptr, &kField<&ComputedStyle::visibility>},
@@ -250,6 +260,8 @@ constexpr std::array<Longhand, kLonghandCount> kLonghands = {{
     {PropertyId::ListStyleType, "list-style-type", true, "disc", kListStyleType, parseListStyleType,
      &kField<&ComputedStyle::listMarkerEnd>},
     {PropertyId::Quotes, "quotes", true, "auto", kQuotes, parseQuotes, &kField<&ComputedStyle::quotes>},
+    {PropertyId::WritingMode, "writing-mode", true, "horizontal-tb", kWritingMode, nullptr,
+     &kField<&ComputedStyle::writingMode>},
 }};
 
 constexpr bool rowsInIdOrder()
@@ -369,6 +381,20 @@ bool parseListStyle(const TokenList& tokens, TokenRange value, std::span<Specifi
     return true;
 }
 
+// -webkit-writing-mode: writing-mode by another name, without the SVG 1.1
+// values (Chromium).
+bool parseWebkitWritingMode(const TokenList& tokens, TokenRange value, std::span<SpecifiedValue> values)
+{
+    const auto words = identifiers(tokens, value);
+    if (!words || words->size() != 1)
+        return false;
+    const auto mode = lookupKeyword(std::span(kWritingMode).first(5), (*words)[0]);
+    if (!mode)
+        return false;
+    values[0].keyword = *mode;
+    return true;
+}
+
 // all: nothing but the CSS-wide keywords.
 bool parseAll(const TokenList&, TokenRange, std::span<SpecifiedValue>)
 {
@@ -378,6 +404,7 @@ bool parseAll(const TokenList&, TokenRange, std::span<SpecifiedValue>)
 constexpr PropertyId kWhiteSpaceLonghands[] = {PropertyId::WhiteSpaceCollapse, PropertyId::TextWrapMode};
 constexpr PropertyId kTextWrapLonghands[] = {PropertyId::TextWrapMode};
 constexpr PropertyId kListStyleLonghands[] = {PropertyId::ListStylePosition, PropertyId::ListStyleType};
+constexpr PropertyId kWritingModeLonghands[] = {PropertyId::WritingMode};
 constexpr std::array<PropertyId, kLonghandCount> kAllLonghands = [] {
     std::array<PropertyId, kLonghandCount> all{};
     for (std::size_t i = 0; i < all.size(); ++i)
@@ -389,6 +416,7 @@ constexpr Shorthand kShorthands[] = {
     {"white-space", kWhiteSpaceLonghands, parseWhiteSpace},
     {"text-wrap", kTextWrapLonghands, parseTextWrap},
     {"list-style", kListStyleLonghands, parseListStyle},
+    {"-webkit-writing-mode", kWritingModeLonghands, parseWebkitWritingMode},
     {"all", kAllLonghands, parseAll},
 };
 

@@ -38,6 +38,7 @@ enum class PropertyId : std::uint8_t {
     ListStylePosition,
     ListStyleType,
     Quotes,
+    WritingMode,
     Count,  // not a property: how many there are
 };
 inline constexpr std::size_t kLonghandCount = static_cast<std::size_t>(PropertyId::Count);

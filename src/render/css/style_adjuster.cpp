@@ -71,6 +71,13 @@ void adjustComputedStyle(ComputedStyle& style, const Element* element, const Com
     if (element->is(names::Tag::Legend))
         style.display = blockified(style.display);
 
+    // Chromium (CSS Writing Modes 4, 2.3): an inline box whose writing mode
+    // differs from its parent box's lays out as an inline block.
+    const WritingMode parentMode = parent ? parent->childrenWritingMode : style.writingMode;
+    if (style.display == Display::Inline && style.writingMode != parentMode)
+        style.display = Display::InlineBlock;
+    style.childrenWritingMode = style.display == Display::Contents ? parentMode : style.writingMode;
+
     // MathML boxes lay out their children as math, which blockifies them.
     const bool mathContainer = element->ns() == names::Namespace::MathMl && style.display != Display::Contents;
     style.blockifiesChildren = hasTrait(style.display, BlockifiesChildren) || mathContainer ||
