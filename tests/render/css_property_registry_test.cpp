@@ -68,7 +68,7 @@ struct InheritanceCase {
     bool inherited;
 };
 
-constexpr std::array<InheritanceCase, 12> kInheritance = {{
+constexpr std::array<InheritanceCase, 13> kInheritance = {{
     {"display", "inline-block", false},
     {"visibility", "hidden", true},
     {"white-space-collapse", "preserve", true},
@@ -81,6 +81,7 @@ constexpr std::array<InheritanceCase, 12> kInheritance = {{
     {"list-style-type", "none", true},
     {"quotes", "none", true},
     {"writing-mode", "vertical-lr", true},
+    {"unicode-bidi", "isolate", false},
 }};
 
 TEST(PropertyRegistry, InheritsAsChromiumDoes)

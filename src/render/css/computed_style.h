@@ -49,6 +49,7 @@ enum class Float : std::uint8_t { None, Left, Right };
 enum class Position : std::uint8_t { Static, Relative, Absolute, Fixed, Sticky };
 enum class ContentVisibility : std::uint8_t { Visible, Auto, Hidden };
 enum class WritingMode : std::uint8_t { HorizontalTb, VerticalRl, VerticalLr, SidewaysRl, SidewaysLr };
+enum class UnicodeBidi : std::uint8_t { Normal, Embed, Isolate, BidiOverride, IsolateOverride, Plaintext };
 
 // What the resolver notes beside an element's style to compute its
 // children's: the element it made the style for, and its sharing group
@@ -107,6 +108,7 @@ struct ComputedStyle {
     ListMarkerEnd listMarkerEnd{};
     Quotes quotes{};
     WritingMode writingMode{};
+    UnicodeBidi unicodeBidi{};
     // The writing mode of the box the element's children lay out in: its
     // own, or through display: contents its parent's.
     WritingMode childrenWritingMode{};

@@ -237,6 +237,18 @@ constexpr Keyword kWritingMode[] = {
     {"tb-rl", WritingMode::VerticalRl},
 };
 
+constexpr Keyword kUnicodeBidi[] = {
+    {"normal", UnicodeBidi::Normal},
+    {"embed", UnicodeBidi::Embed},
+    {"isolate", UnicodeBidi::Isolate},
+    {"bidi-override", UnicodeBidi::BidiOverride},
+    {"isolate-override", UnicodeBidi::IsolateOverride},
+    {"plaintext", UnicodeBidi::Plaintext},
+    {"-webkit-isolate", UnicodeBidi::Isolate},
+    {"-webkit-isolate-override", UnicodeBidi::IsolateOverride},
+    {"-webkit-plaintext", UnicodeBidi::Plaintext},
+};
+
 constexpr std::array<Longhand, kLonghandCount> kLonghands = {{
     {PropertyId::Display, "display", false, "inline", kDisplay, parseDisplay, &kField<&ComputedStyle::display>},
     {PropertyId::Visibility, "visibility", true, "visible", kVisibility, nullptr, &kField<&ComputedStyle::visibility>},
@@ -262,6 +274,8 @@ constexpr std::array<Longhand, kLonghandCount> kLonghands = {{
     {PropertyId::Quotes, "quotes", true, "auto", kQuotes, parseQuotes, &kField<&ComputedStyle::quotes>},
     {PropertyId::WritingMode, "writing-mode", true, "horizontal-tb", kWritingMode, nullptr,
      &kField<&ComputedStyle::writingMode>},
+    {PropertyId::UnicodeBidi, "unicode-bidi", false, "normal", kUnicodeBidi, nullptr,
+     &kField<&ComputedStyle::unicodeBidi>},
 }};
 
 constexpr bool rowsInIdOrder()

@@ -39,6 +39,7 @@ enum class PropertyId : std::uint8_t {
     ListStyleType,
     Quotes,
     WritingMode,
+    UnicodeBidi,
     Count,  // not a property: how many there are
 };
 inline constexpr std::size_t kLonghandCount = static_cast<std::size_t>(PropertyId::Count);

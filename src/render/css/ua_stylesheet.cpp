@@ -63,6 +63,11 @@ details[open] > summary:first-of-type { list-style-type: disclosure-open; }
 /* Chromium: ruby text only in a ruby; an <rt> elsewhere is inline. */
 ruby > rt { display: ruby-text; }
 
+/* Chromium: only the dir attribute's valid values isolate. */
+bdi, output, [dir="ltr" i], [dir="rtl" i], [dir="auto" i] { unicode-bidi: isolate; }
+bdo { unicode-bidi: isolate-override; }
+textarea[dir="auto" i], pre[dir="auto" i] { unicode-bidi: plaintext; }
+
 listing, plaintext, pre, xmp { white-space: pre; }
 pre[wrap] { white-space: pre-wrap; }
 textarea { white-space: pre-wrap; }

@@ -110,6 +110,14 @@ bool isRuby(Display display)
     return display == Display::Ruby || display == Display::BlockRuby;
 }
 
+// Chromium lays out the bidi controls of an inline box that embeds,
+// isolates or overrides around its contents: a zero width space on one
+// side removes no segment break on the other.
+bool hasBidiControls(const Frame& frame)
+{
+    return frame.outer == OuterBox::Inline && !frame.outOfFlow && frame.style.unicodeBidi != css::UnicodeBidi::Normal;
+}
+
 // An in-flow box, or a break among the text, takes its place in its block
 // container: inline-level content after a block goes in an anonymous
 // block, where the word before it ends.
@@ -176,7 +184,7 @@ void enterElement(Frame& frame, CollectionState& state)
     } else {
         enterInFlowBox(frame, state);
     }
-    if (isRuby(frame.style.display))
+    if (isRuby(frame.style.display) || hasBidiControls(frame))
         state.spaces.separateFromZeroWidthSpace();
     if (isSvgTextBlock(frame))
         state.spaces.keepSegmentBreaksAtZeroWidthSpaces(true);
@@ -337,7 +345,7 @@ void leaveElement(const Frame& frame, CollectionState& state)
         state.firstLetter.reset();
     if (frame.setsFirstLine || frame.outer == OuterBox::BlockLevel)
         state.firstLine.reset();  // the first line ends with the block, even an empty one
-    if (isRuby(frame.style.display) || frame.style.display == Display::RubyText)
+    if (isRuby(frame.style.display) || frame.style.display == Display::RubyText || hasBidiControls(frame))
         state.spaces.separateFromZeroWidthSpace();
     if (isSvgTextBlock(frame))
         state.spaces.keepSegmentBreaksAtZeroWidthSpaces(false);

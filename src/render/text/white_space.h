@@ -38,9 +38,9 @@ public:
     // right after it.
     void appendWordBreak();
 
-    // A ruby starts or ends here, or its annotation ends. Chromium lays them
-    // out apart: a zero width space before such a place removes no segment
-    // break after it.
+    // A ruby starts or ends here, or its annotation ends, or the bidi
+    // controls of an inline box sit here. Chromium lays them out apart: a
+    // zero width space before such a place removes no segment break after it.
     void separateFromZeroWidthSpace();
 
     // Chromium: in SVG text a zero width space removes no segment break.
