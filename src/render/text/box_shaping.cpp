@@ -250,10 +250,11 @@ void shapeBoxByDisplay(Box& box)
 
 // A box with content-visibility: hidden has no boxes for its children where
 // it applies (CSS Contain 2: not to inline boxes, tables, table parts other
-// than cells, or ruby; Chromium: nor to a caption, but to every SVG box and
-// every MathML block). A break among the text has an inline box whatever its
-// display, but whether containment applies goes by the display it is given:
-// a block-level or atomic <br> with content-visibility: hidden breaks no line.
+// than cells, or ruby; Chromium: nor to a caption, but to every SVG box,
+// every MathML block and a canvas). A break among the text has an inline
+// box whatever its display, but whether containment applies goes by the
+// display it is given: a block-level or atomic <br> with
+// content-visibility: hidden breaks no line.
 bool skipsContents(const Box& box, Display computedDisplay)
 {
     if (box.style.contentVisibility != css::ContentVisibility::Hidden)
@@ -261,7 +262,10 @@ bool skipsContents(const Box& box, Display computedDisplay)
     const bool breakInText = isBreakInText(box.node);
     const Display display = breakInText ? computedDisplay : box.style.display;
     const OuterBox outer = breakInText ? outerBoxOf(computedDisplay) : box.outer;
-    if (tablePartOf(display) == TablePart::Cell || box.node->ns() == names::Namespace::Svg)
+    // Chromium: a canvas is a replaced element to containment, even where it
+    // lays out its fallback content as an inline box.
+    if (tablePartOf(display) == TablePart::Cell || box.node->ns() == names::Namespace::Svg ||
+        box.node->is(Tag::Canvas))
         return true;
     return (outer == OuterBox::BlockLevel || outer == OuterBox::AtomicInline) && !hasTrait(display, css::NoContainment);
 }
