@@ -76,8 +76,13 @@ void TreeBuilder::dispatch(const TreeToken& token)
 bool TreeBuilder::usesHtmlRules(const TreeToken& token) const
 {
     const dom::Element* node = adjustedCurrentNode();
-    if (!node || node->isHtml() || token.kind == TokenKind::EndOfFile)
-        return true;
+    return !node || node->isHtml() || token.kind == TokenKind::EndOfFile || foreignNodeTakesHtml(node, token);
+}
+
+// Whether the token goes by the HTML rules with a foreign element as the
+// adjusted current node: at an integration point.
+bool TreeBuilder::foreignNodeTakesHtml(const dom::Element* node, const TreeToken& token) const
+{
     const bool startTag = token.kind == TokenKind::StartTag;
     const bool characters = token.kind == TokenKind::Characters;
     if (isMathTextIntegrationPoint(node)) {

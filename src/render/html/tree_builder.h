@@ -110,6 +110,7 @@ private:
     void dispatch(const TreeToken& token);
     void processUsing(Mode mode, const TreeToken& token);
     bool usesHtmlRules(const TreeToken& token) const;
+    bool foreignNodeTakesHtml(const dom::Element* node, const TreeToken& token) const;
     dom::Element* adjustedCurrentNode() const { return context_ && open_.size() == 1 ? context_ : open_.current(); }
 
     // The insertion modes (13.2.6.4), each named after the standard.
