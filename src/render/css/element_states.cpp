@@ -178,4 +178,13 @@ bool isRtl(const Element* e)
     return false;
 }
 
+const dom::Element* detailsSummary(const dom::Element* details)
+{
+    for (const dom::Element* child = details->firstElementChild(); child; child = child->nextElementSibling()) {
+        if (child->is(names::Tag::Summary))
+            return child;
+    }
+    return nullptr;
+}
+
 }  // namespace morvane::render::css

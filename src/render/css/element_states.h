@@ -40,4 +40,7 @@ bool matchesLang(const dom::Element* element, std::string_view ranges);
 // The directionality from the nearest dir attribute of "ltr" or "rtl".
 bool isRtl(const dom::Element* element);
 
+// A <details> element's summary: its first <summary> child, or nullptr.
+const dom::Element* detailsSummary(const dom::Element* details);
+
 }  // namespace morvane::render::css

@@ -2,6 +2,7 @@
 
 #include "render/css/display_types.h"
 #include "render/css/element.h"
+#include "render/css/element_states.h"
 
 namespace morvane::render::css {
 
@@ -24,6 +25,15 @@ bool unboxedByContents(const Element* element)
     if (element->ns() == names::Namespace::Svg)
         return isOutermostSvg(element) || !element->hasKind(names::SvgContentsKept);
     return element->hasKind(names::UnboxedByContents);
+}
+
+// Chromium lays out the children of a <details>, but for its summary, in a
+// block of its own (its shadow tree's content slot), whatever the details'
+// display: a flex or grid details does not blockify them.
+bool inDetailsContent(const Element* element)
+{
+    const Element* details = element->parentElement();
+    return details && details->is(names::Tag::Details) && detailsSummary(details) != element;
 }
 
 }  // namespace
@@ -55,7 +65,7 @@ void adjustComputedStyle(ComputedStyle& style, const Element* element, const Com
     // https://www.w3.org/TR/css-display-3/#transformations: the root, floats,
     // absolutely positioned boxes and the children of flex and grid containers
     // are block-level.
-    const bool parentBlockifies = parent && parent->blockifiesChildren;
+    const bool parentBlockifies = parent && parent->blockifiesChildren && !inDetailsContent(element);
     const bool parentInlinifies = parent && parent->inlinifiesChildren;
     if (parentInlinifies && !outOfFlow) {
         // CSS Ruby: the children of a ruby container are inlinified, and

@@ -240,10 +240,12 @@ void shapeBoxByDisplay(Box& box)
     const Display display = box.style.display;
     box.outer = outerBoxOf(display);
     box.tableStructure = hasTrait(display, css::HoldsTableParts);
-    // Chromium: but for the flex box of a button or fieldset.
+    // Chromium: but for the flex box of a button or fieldset, and a details,
+    // whose children but its summary lay out in a block of its own.
     box.dropsWhitespaceOnlyText =
         hasTrait(display, css::DropsWhitespaceText) &&
-        !(hasTrait(display, css::BlockifiesChildren) && (box.node->is(Tag::Button) || box.node->is(Tag::Fieldset)));
+        !(hasTrait(display, css::BlockifiesChildren) &&
+          (box.node->is(Tag::Button) || box.node->is(Tag::Fieldset) || box.node->is(Tag::Details)));
     box.opensTable = hasTrait(display, css::TableRoot);
     box.requiredBreaks = requiredBreaksOf(box.outer);
 }
@@ -443,29 +445,17 @@ void showOption(ComputedStyle& style, const Box& list)
         style.visibility = list.style.visibility;
 }
 
-namespace {
-
-const Element* firstSummaryChild(const Element* details)
-{
-    for (const Element* child = details->firstElementChild(); child; child = child->nextElementSibling()) {
-        if (child->is(Tag::Summary))
-            return child;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 const Element* openDetailsSummary(const Box& box)
 {
     if (!box.node->is(Tag::Details) || box.content != ChildContent::Normal)
         return nullptr;
-    return firstSummaryChild(box.node);
+    return css::detailsSummary(box.node);
 }
 
 bool hasDefaultSummary(const Box& box)
 {
-    return box.node->is(Tag::Details) && box.content != ChildContent::Nothing && !firstSummaryChild(box.node);
+    return box.node->is(Tag::Details) && box.content != ChildContent::Nothing && !css::detailsSummary(box.node);
 }
 
 Box makeBox(const Element* element, ComputedStyle style, const Box* parent)
