@@ -227,7 +227,9 @@ std::optional<SpecifiedValue> parseQuotes(const TokenList& tokens, TokenRange va
     return SpecifiedValue{static_cast<std::uint8_t>(Quotes::Auto), nullptr, nullptr};
 }
 
-// The SVG 1.1 values are kept as aliases (CSS Writing Modes 3, 3.1).
+// The CSS values first, then the SVG 1.1 ones kept as aliases (CSS Writing
+// Modes 3, 3.1).
+constexpr std::size_t kCssWritingModes = 5;
 constexpr Keyword kWritingMode[] = {
     {"horizontal-tb", WritingMode::HorizontalTb}, {"vertical-rl", WritingMode::VerticalRl},
     {"vertical-lr", WritingMode::VerticalLr},     {"sideways-rl", WritingMode::SidewaysRl},
@@ -402,7 +404,7 @@ bool parseWebkitWritingMode(const TokenList& tokens, TokenRange value, std::span
     const auto words = identifiers(tokens, value);
     if (!words || words->size() != 1)
         return false;
-    const auto mode = lookupKeyword(std::span(kWritingMode).first(5), (*words)[0]);
+    const auto mode = lookupKeyword(std::span(kWritingMode).first(kCssWritingModes), (*words)[0]);
     if (!mode)
         return false;
     values[0].keyword = *mode;

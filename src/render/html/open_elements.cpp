@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <utility>
 #include <cassert>
+#include <utility>
 
 namespace morvane::render::html {
 
@@ -225,11 +225,11 @@ const OpenElements::Entry* OpenElements::find(const dom::Element* element) const
 
 const OpenElements::Entry* OpenElements::firstSpecialAbove(const Entry* entry) const
 {
-    const std::vector<Entry*>& special = categories_[static_cast<std::size_t>(Category::Special)];
+    const std::vector<Entry*>& specials = categories_[static_cast<std::size_t>(Category::Special)];
     const auto found =
-        std::upper_bound(special.begin(), special.end(), entry->order,
+        std::upper_bound(specials.begin(), specials.end(), entry->order,
                          [](std::uint64_t order, const Entry* special) { return order < special->order; });
-    return found == special.end() ? nullptr : *found;
+    return found == specials.end() ? nullptr : *found;
 }
 
 const OpenElements::Entry* OpenElements::lastBoundary(Scope scope) const
