@@ -324,8 +324,11 @@ std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInp
     }
     if (display == Display::None)
         return nullptr;
-    if (display == Display::Contents)
-        display = Display::Inline;  // its contents are inline children of the element
+    // Its contents are inline children of the element; without a box of its
+    // own it neither floats nor is positioned.
+    const bool contents = display == Display::Contents;
+    if (contents)
+        display = Display::Inline;
     // The box's own keyword for `property`, if a rule gives one.
     const auto keywordOf = [&](PropertyId property) -> std::optional<std::uint8_t> {
         const MatchedDeclaration* d = winner(input, property);
@@ -338,8 +341,8 @@ std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInp
     };
     // A float or an absolutely positioned box is out of the line's flow.
     const auto position = static_cast<Position>(keywordOf(PropertyId::Position).value_or(0));
-    const bool outOfFlow = static_cast<Float>(keywordOf(PropertyId::Float).value_or(0)) != Float::None ||
-                           position == Position::Absolute || position == Position::Fixed;
+    const bool outOfFlow = !contents && (static_cast<Float>(keywordOf(PropertyId::Float).value_or(0)) != Float::None ||
+                                         position == Position::Absolute || position == Position::Fixed);
     if (elementStyle.blockifiesChildren || outOfFlow)
         display = blockified(display);
     auto box = std::make_shared<GeneratedContent>();
