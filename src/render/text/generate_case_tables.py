@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes case_tables.inc, the Unicode case mappings that text-transform needs.
+"""Writes case_tables.inc, the Unicode case mappings that text-transform needs,
+and the punctuation that ::first-letter takes along with the letter.
 
 Run by hand after a Unicode update; the build only reads the committed output:
     python3 generate_case_tables.py /usr/share/unicode > case_tables.inc
@@ -84,6 +85,25 @@ def emit_greek(folder, upper, decompositions):
     print("};")
 
 
+def emit_punctuation(folder):
+    # Every punctuation category (Pc, Pd, Ps, Pe, Pi, Pf, Po), as Chromium's
+    # ::first-letter takes it, in ranges.
+    ranges = []
+    for line in (folder / "UnicodeData.txt").read_text().splitlines():
+        fields = line.split(";")
+        cp = int(fields[0], 16)
+        if not fields[2].startswith("P"):
+            continue
+        if ranges and ranges[-1][1] == cp - 1:
+            ranges[-1][1] = cp
+        else:
+            ranges.append([cp, cp])
+    print("constexpr CodePointRange kPunctuation[] = {")
+    for first, last in ranges:
+        print("    {0x%X, 0x%X}," % (first, last))
+    print("};")
+
+
 def emit(name, table):
     rows = sorted((cp, to) for cp, to in table.items() if to != [cp])
     print(f"constexpr CaseMapping {name}[] = {{")
@@ -106,6 +126,7 @@ def main():
     emit("kLowercase", lower)
     emit("kTitlecase", title)
     emit_greek(folder, simple_upper, read_decompositions(folder))
+    emit_punctuation(folder)
 
 
 main()

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace morvane::render::text {
 
@@ -29,6 +30,11 @@ struct GreekLetter {
     char32_t letter;
     char32_t capital;  // of the base letter, without its marks
     std::uint8_t flags;
+};
+
+struct CodePointRange {
+    char32_t first;
+    char32_t last;
 };
 
 #include "render/text/case_tables.inc"
@@ -484,36 +490,15 @@ void applyTextTransform(std::string_view utf8, css::TextTransform transform, Cas
 
 namespace {
 
-// Punctuation that ::first-letter takes along with the letter: the ASCII
-// marks and the common quotation marks (Unicode Ps, Pe, Pi, Pf and Po).
+// Punctuation that ::first-letter takes along with the letter: every
+// Unicode punctuation category (Chromium: dashes and connectors too), and
+// no symbols ($, +, <, =, > and the like).
 bool isFirstLetterPunctuation(char32_t cp)
 {
-    if (cp < 0x80)  // printable, and neither a letter nor a digit
-        return cp > ' ' && cp < 0x7F && !isAsciiAlphanumeric(static_cast<char>(cp));
-    switch (cp) {
-    case 0xA1:
-    case 0xA7:
-    case 0xAB:
-    case 0xB6:
-    case 0xB7:
-    case 0xBB:
-    case 0xBF:
-    case 0x2018:
-    case 0x2019:
-    case 0x201A:
-    case 0x201B:
-    case 0x201C:
-    case 0x201D:
-    case 0x201E:
-    case 0x201F:
-    case 0x2039:
-    case 0x203A:
-    case 0x300C:
-    case 0x300D:
-    case 0x300E:
-    case 0x300F: return true;
-    default: return cp >= 0x2020 && cp <= 0x2027;
-    }
+    const auto* end = std::end(kPunctuation);
+    const auto* it = std::upper_bound(std::begin(kPunctuation), end, cp,
+                                      [](char32_t c, const CodePointRange& range) { return c < range.first; });
+    return it != std::begin(kPunctuation) && cp <= std::prev(it)->last;
 }
 
 bool isFirstLetterSpace(char32_t cp)
