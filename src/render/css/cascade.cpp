@@ -301,6 +301,19 @@ std::optional<TextTransform> cascadeTextTransform(const CascadeInput& input, con
     return transform;
 }
 
+bool cascadeFirstLetterOutOfFlow(const CascadeInput& input, const ComputedStyle& elementStyle,
+                                 SubstitutionCache& substitutions)
+{
+    const auto keywordOf = [&](PropertyId property) -> std::uint8_t {
+        const MatchedDeclaration* d = winner(input, property);
+        if (!d)
+            return 0;
+        const auto value = substituted(*d->declaration, property, elementStyle, substitutions);
+        return value && value->kind == ValueKind::Keyword ? value->keyword : 0;
+    };
+    return static_cast<Float>(keywordOf(PropertyId::Float)) != Float::None || keywordOf(PropertyId::InitialLetter) != 0;
+}
+
 std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInput& input,
                                                                 const ComputedStyle& elementStyle,
                                                                 SubstitutionCache& substitutions)

@@ -83,6 +83,11 @@ ComputedStyle cascadeStyle(const CascadeInput& input, const ComputedStyle* paren
 std::optional<TextTransform> cascadeTextTransform(const CascadeInput& input, const ComputedStyle& elementStyle,
                                                   SubstitutionCache& substitutions);
 
+// Whether the declarations for ::first-letter float it or sink it
+// (initial-letter): it is then out of the line it starts.
+bool cascadeFirstLetterOutOfFlow(const CascadeInput& input, const ComputedStyle& elementStyle,
+                                 SubstitutionCache& substitutions);
+
 // The ::before or ::after box that the declarations give an element whose
 // style is `elementStyle`, or null when it has none.
 std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInput& input,

@@ -131,6 +131,8 @@ struct ComputedStyle {
     // a rule sets one (nothing: the element's own applies).
     std::optional<TextTransform> firstLineTextTransform;
     std::optional<TextTransform> firstLetterTextTransform;
+    // The ::first-letter floats or sinks (initial-letter): out of the line.
+    bool firstLetterOutOfFlow = false;
 
     // Every value alike (the resolver's notes aside): what a child inherits
     // from either is the same.

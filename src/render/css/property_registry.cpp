@@ -251,6 +251,32 @@ constexpr Keyword kUnicodeBidi[] = {
     {"-webkit-plaintext", UnicodeBidi::Plaintext},
 };
 
+constexpr Keyword kInitialLetterNormal[] = {
+    {"normal", 0},
+};
+
+// https://www.w3.org/TR/css-inline-3/#sizing-drop-initials: <number [1,∞]>
+// <integer [1,∞]> | <number [1,∞]> && [ drop | raise ]?; only whether the
+// letter sinks is kept (keyword 1).
+std::optional<SpecifiedValue> parseInitialLetter(const TokenList& tokens, TokenRange value)
+{
+    const auto atLeastOne = [](const Token& t, bool integer) {
+        return t.type == TokenType::Number && t.number >= 1 && (!integer || t.isInteger);
+    };
+    const auto isPosition = [](const Token& t) { return t.isIdent("drop") || t.isIdent("raise"); };
+    std::vector<const Token*> words;
+    TokenStream in(tokens, value);
+    for (in.discardWhitespace(); !in.atEnd(); in.discardWhitespace())
+        words.push_back(&in.consume());
+    const bool valid = (words.size() == 1 && atLeastOne(*words[0], false)) ||
+                       (words.size() == 2 && atLeastOne(*words[0], false) &&
+                        (atLeastOne(*words[1], true) || isPosition(*words[1]))) ||
+                       (words.size() == 2 && isPosition(*words[0]) && atLeastOne(*words[1], false));
+    if (!valid)
+        return std::nullopt;
+    return SpecifiedValue{1, nullptr, nullptr};
+}
+
 constexpr std::array<Longhand, kLonghandCount> kLonghands = {{
     {PropertyId::Display, "display", false, "inline", kDisplay, parseDisplay, &kField<&ComputedStyle::display>},
     {PropertyId::Visibility, "visibility", true, "visible", kVisibility, nullptr, &kField<&ComputedStyle::visibility>},
@@ -278,6 +304,7 @@ constexpr std::array<Longhand, kLonghandCount> kLonghands = {{
      &kField<&ComputedStyle::writingMode>},
     {PropertyId::UnicodeBidi, "unicode-bidi", false, "normal", kUnicodeBidi, nullptr,
      &kField<&ComputedStyle::unicodeBidi>},
+    {PropertyId::InitialLetter, "initial-letter", false, "normal", kInitialLetterNormal, parseInitialLetter, nullptr},
 }};
 
 constexpr bool rowsInIdOrder()

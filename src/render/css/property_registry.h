@@ -40,6 +40,7 @@ enum class PropertyId : std::uint8_t {
     Quotes,
     WritingMode,
     UnicodeBidi,
+    InitialLetter,
     Count,  // not a property: how many there are
 };
 inline constexpr std::size_t kLonghandCount = static_cast<std::size_t>(PropertyId::Count);
@@ -70,7 +71,7 @@ struct Longhand {
     std::string_view initial;           // the initial value, as CSS
     std::span<const Keyword> keywords;  // its values that are one keyword; the first of each value names it
     LonghandParser parse;               // the rest of its grammar, or null
-    const ComputedField* field;         // null: only ::before and ::after boxes read it
+    const ComputedField* field;         // null: only pseudo-elements' boxes read it
 };
 
 // The grammar of a shorthand: sets `values`, one per longhand in its row's

@@ -590,6 +590,7 @@ void StyleResolver::Impl::cascadePseudoElements(const RuleCollector& rules, Comp
             break;
         case PseudoElement::FirstLetter:
             computed.firstLetterTextTransform = cascadeTextTransform(pseudoInput, computed, substitutions);
+            computed.firstLetterOutOfFlow = cascadeFirstLetterOutOfFlow(pseudoInput, computed, substitutions);
             break;
         case PseudoElement::None:
         case PseudoElement::Slotted:

@@ -347,7 +347,8 @@ bool setsFirstLine(const Box& box)
 // inline block does (a fieldset does not).
 bool setsFirstLetter(const Box& box)
 {
-    return box.style.firstLetterTextTransform.has_value() && box.content == ChildContent::Normal &&
+    return (box.style.firstLetterTextTransform.has_value() || box.style.firstLetterOutOfFlow) &&
+           box.content == ChildContent::Normal &&
            (hasTrait(box.style.display, css::FlowContainer) ||
             (box.node->is(Tag::Button) && box.outer == OuterBox::AtomicInline));
 }

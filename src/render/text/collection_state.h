@@ -54,9 +54,14 @@ struct CollectionState {
     // line's in its frame).
     bool spaceHeld = false;
     bool pendingSpaceVisible = true;  // the held-back space's text is visible
-    // The ::first-letter text-transform of the block container around the
-    // current line, until the line's first text takes it.
-    std::optional<css::TextTransform> firstLetter;
+    // The ::first-letter of the block container around the current line,
+    // until the line's first text takes it: the text-transform it has of its
+    // own, and whether it floats or sinks.
+    struct FirstLetter {
+        std::optional<css::TextTransform> transform;
+        bool outOfFlow = false;
+    };
+    std::optional<FirstLetter> firstLetter;
     // The ::first-line text-transform of the block container whose first
     // line is being laid out, until that line ends; text whose own
     // transform is that of the innermost block the line is in (`inherited`)

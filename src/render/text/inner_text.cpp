@@ -81,7 +81,7 @@ struct Frame : Box {
     WhiteSpaceCollapser outerLine;                       // outOfFlow: the line around it, resumed on leaving
     bool outerSpaceHeld = false;                         // outOfFlow: that line's pending space is held
     bool outerPendingSpaceVisible = true;                // outOfFlow: and whether its text is visible
-    std::optional<css::TextTransform> outerFirstLetter;  // outOfFlow: the line's first letter, still to come
+    std::optional<CollectionState::FirstLetter> outerFirstLetter;  // outOfFlow: the line's first letter, still to come
     std::optional<CollectionState::FirstLine> outerFirstLine;  // outOfFlow: the first line, still going on
     // The frame whose box lays out this one's children among the table
     // parts around them: its own, or for display: contents the parent's.
@@ -217,7 +217,8 @@ void enterElement(Frame& frame, CollectionState& state)
     if (visible && frame.requiredBreaks > 0)
         requireLineBreaks(state, frame.requiredBreaks);
     if (frame.setsFirstLetter)
-        state.firstLetter = frame.style.firstLetterTextTransform;
+        state.firstLetter = CollectionState::FirstLetter{frame.style.firstLetterTextTransform,
+                                                         frame.style.firstLetterOutOfFlow};
     if (frame.setsFirstLine)
         state.firstLine = CollectionState::FirstLine{*frame.style.firstLineTextTransform, frame.style.textTransform};
 
@@ -400,6 +401,32 @@ void leaveElement(const Frame& frame, CollectionState& state)
     }
 }
 
+// Chromium: a floated or sunk ::first-letter (the first `letter` bytes of
+// `rest`) leaves the line: it takes its own transform, else the first
+// line's, the first line's style reaches no further text, and the line
+// after it starts afresh, at a new word and without the collapsible space
+// that followed it. The rest of the text.
+std::string_view takeFirstLetterOutOfLine(const Frame& parent, std::string_view rest, std::size_t letter,
+                                          std::string_view original, const CollectionState::FirstLetter& firstLetter,
+                                          CollectionState& state, std::string& transformed)
+{
+    const css::TextTransform transform = firstLetter.transform ? *firstLetter.transform
+                                         : state.firstLine      ? state.firstLine->transform
+                                                                : transformForText(parent.style.textTransform, original);
+    applyTextTransform(rest.substr(0, letter), transform, parent.language, state.transform, transformed);
+    rest.remove_prefix(letter);
+    state.firstLine.reset();
+    state.transform.afterLetter = false;
+    const css::WhiteSpaceCollapse whiteSpace = parent.style.whiteSpaceCollapse;
+    if (whiteSpace == css::WhiteSpaceCollapse::Collapse || whiteSpace == css::WhiteSpaceCollapse::PreserveBreaks) {
+        if (rest.empty())
+            state.spaces.breakLine();  // a space that follows is at the line's start
+        else if (rest.front() == ' ')
+            rest.remove_prefix(1);
+    }
+    return rest;
+}
+
 // A Text node's text on the line, after white-space processing: the
 // ::first-letter and ::first-line transforms where they reach, then the
 // element's own (`original` is the node's text before processing).
@@ -408,17 +435,21 @@ void transformText(const Frame& parent, std::string_view rest, std::string_view 
 {
     if (state.firstLetter && !isFirstLetterSpaceOnly(rest)) {
         const std::size_t letter = firstLetterLength(rest);
-        // Chromium: on a first line with a ::first-line style, innerText
-        // leaves the ::first-letter text out.
-        // FIXME: so it does for a ::first-letter rule that sets no
-        // property we compute (only color, say), which the style lacks.
-        if (state.firstLine)
+        const CollectionState::FirstLetter firstLetter = *std::exchange(state.firstLetter, std::nullopt);
+        if (firstLetter.outOfFlow) {
+            rest = takeFirstLetterOutOfLine(parent, rest, letter, original, firstLetter, state, transformed);
+        } else if (state.firstLine) {
+            // Chromium: on a first line with a ::first-line style, innerText
+            // leaves the ::first-letter text out.
+            // FIXME: so it does for a ::first-letter rule that sets no
+            // property we compute (only color, say), which the style lacks.
             passText(rest.substr(0, letter), state.transform);
-        else
-            applyTextTransform(rest.substr(0, letter), *state.firstLetter, parent.language, state.transform,
+            rest.remove_prefix(letter);
+        } else if (firstLetter.transform) {
+            applyTextTransform(rest.substr(0, letter), *firstLetter.transform, parent.language, state.transform,
                                transformed);
-        rest.remove_prefix(letter);
-        state.firstLetter.reset();
+            rest.remove_prefix(letter);
+        }
     }
     if (state.firstLine) {
         // The first line runs to a preserved line break, a <br> or the
@@ -461,7 +492,14 @@ void placeLaidOutPiece(const Frame& parent, const css::GeneratedText& piece, Tex
 {
     if (source == TextSource::Generated) {
         // Chromium: ::first-letter looks past a counter's text (cases in
-        // css_counters_test).
+        // css_counters_test). One that floats or sinks leaves the line (see
+        // takeFirstLetterOutOfLine).
+        if (!piece.counter && state.firstLetter && state.firstLetter->outOfFlow &&
+            !isFirstLetterSpaceOnly(state.scratch)) {
+            state.firstLine.reset();
+            if (firstLetterLength(state.scratch) == state.scratch.size())
+                state.spaces.breakLine();
+        }
         if (!piece.counter)
             state.firstLetter.reset();
         // Chromium: a word goes on past a closing quotation mark, as if it were not there.
