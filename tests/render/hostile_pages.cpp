@@ -70,6 +70,17 @@ HostilePage countersOnEveryElement(int paragraphs)
                   repeat("<p>x</p>", paragraphs)}}};
 }
 
+HostilePage detailsChildren(int children)
+{
+    std::string body;
+    for (int i = 0; i < children; ++i)
+        body += "<div style=\"order:" + std::to_string(i) + "\">d</div>";
+    for (int i = 0; i < children; ++i)
+        body += "<summary style=\"order:" + std::to_string(i) + "\">s</summary>";
+    return {"details-children-" + std::to_string(children),
+            {{"index.html", "<!DOCTYPE html><details open style=\"display:flex\">" + body + "</details>"}}};
+}
+
 HostilePage nestedListCounters(int depth)
 {
     return {"nested-list-counters-" + std::to_string(depth),
@@ -550,6 +561,7 @@ std::vector<HostilePage> allHostilePages(double scale)
         longContentString(scaled(1000000), scaled(1000)),
         countersOnEveryElement(scaled(100000)),
         nestedListCounters(scaled(100000)),
+        detailsChildren(scaled(100000)),
     };
     for (HostilePage& page : selectorPages(scale))
         pages.push_back(std::move(page));

@@ -55,6 +55,11 @@ HostilePage countersOnEveryElement(int paragraphs);
 // the values of every list around it; each item holds "x".
 HostilePage nestedListCounters(int depth);
 
+// An open flex <details> with `children` <div>s and then as many <summary>s,
+// each with a style attribute of its own (so none shares a style): each
+// child asks which is the details' summary.
+HostilePage detailsChildren(int children);
+
 // `rules` rules "div:has(.kN) span{display:none}" over `divs` divs; div i
 // holds <b class=k(i * kHasClassStep)>i</b> and <span>s</span>. The rules
 // may have a universal anchor (":has(.kN) span") or a universal subject

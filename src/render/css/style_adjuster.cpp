@@ -2,7 +2,6 @@
 
 #include "render/css/display_types.h"
 #include "render/css/element.h"
-#include "render/css/element_states.h"
 
 namespace morvane::render::css {
 
@@ -27,13 +26,22 @@ bool unboxedByContents(const Element* element)
     return element->hasKind(names::UnboxedByContents);
 }
 
-// Chromium lays out the children of a <details>, but for its summary, in a
-// block of its own (its shadow tree's content slot), whatever the details'
-// display: a flex or grid details does not blockify them.
+// Chromium lays out the children of a <details>, but for its summary (its
+// first <summary> child), in a block of its own (its shadow tree's content
+// slot), whatever the details' display: a flex or grid details does not
+// blockify them. (A summary looks back to the one before it only, so that
+// many children cost no more than a walk over them once.)
 bool inDetailsContent(const Element* element)
 {
     const Element* details = element->parentElement();
-    return details && details->is(names::Tag::Details) && detailsSummary(details) != element;
+    if (!details || !details->is(names::Tag::Details))
+        return false;
+    if (!element->is(names::Tag::Summary))
+        return true;
+    for (const Element* before = element->previousElementSibling(); before; before = before->previousElementSibling())
+        if (before->is(names::Tag::Summary))
+            return true;
+    return false;
 }
 
 }  // namespace
