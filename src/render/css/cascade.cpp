@@ -279,6 +279,19 @@ std::shared_ptr<const CounterChanges> cascadeCounters(WinnerOf&& winnerOf, const
     return std::make_shared<const CounterChanges>(std::move(changes));
 }
 
+// A pseudo-element's own keyword for `property`, if a rule gives one.
+std::optional<std::uint8_t> pseudoElementKeyword(const CascadeInput& input, PropertyId property,
+                                                 const ComputedStyle& elementStyle, SubstitutionCache& substitutions)
+{
+    const MatchedDeclaration* d = winner(input, property);
+    if (!d)
+        return std::nullopt;
+    const auto value = substituted(*d->declaration, property, elementStyle, substitutions);
+    if (!value || value->kind != ValueKind::Keyword)
+        return std::nullopt;
+    return value->keyword;
+}
+
 }  // namespace
 
 std::optional<TextTransform> cascadeTextTransform(const CascadeInput& input, const ComputedStyle& elementStyle,
@@ -304,12 +317,8 @@ std::optional<TextTransform> cascadeTextTransform(const CascadeInput& input, con
 bool cascadeFirstLetterOutOfFlow(const CascadeInput& input, const ComputedStyle& elementStyle,
                                  SubstitutionCache& substitutions)
 {
-    const auto keywordOf = [&](PropertyId property) -> std::uint8_t {
-        const MatchedDeclaration* d = winner(input, property);
-        if (!d)
-            return 0;
-        const auto value = substituted(*d->declaration, property, elementStyle, substitutions);
-        return value && value->kind == ValueKind::Keyword ? value->keyword : 0;
+    const auto keywordOf = [&](PropertyId property) {
+        return pseudoElementKeyword(input, property, elementStyle, substitutions).value_or(0);
     };
     return static_cast<Float>(keywordOf(PropertyId::Float)) != Float::None || keywordOf(PropertyId::InitialLetter) != 0;
 }
@@ -342,15 +351,8 @@ std::shared_ptr<const GeneratedContent> cascadeGeneratedContent(const CascadeInp
     const bool contents = display == Display::Contents;
     if (contents)
         display = Display::Inline;
-    // The box's own keyword for `property`, if a rule gives one.
-    const auto keywordOf = [&](PropertyId property) -> std::optional<std::uint8_t> {
-        const MatchedDeclaration* d = winner(input, property);
-        if (!d)
-            return std::nullopt;
-        const auto value = substituted(*d->declaration, property, elementStyle, substitutions);
-        if (!value || value->kind != ValueKind::Keyword)
-            return std::nullopt;
-        return value->keyword;
+    const auto keywordOf = [&](PropertyId property) {
+        return pseudoElementKeyword(input, property, elementStyle, substitutions);
     };
     // A float or an absolutely positioned box is out of the line's flow.
     const auto position = static_cast<Position>(keywordOf(PropertyId::Position).value_or(0));
