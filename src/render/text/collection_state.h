@@ -56,10 +56,13 @@ struct CollectionState {
     bool pendingSpaceVisible = true;  // the held-back space's text is visible
     // The ::first-letter of the block container around the current line,
     // until the line's first text takes it: the text-transform it has of its
-    // own, and whether it floats or sinks.
+    // own, whether it floats or sinks, and the ::first-line text-transform of
+    // its block, which it inherits even where the block holds no first line
+    // (Chromium: a list item with its marker outside).
     struct FirstLetter {
         std::optional<css::TextTransform> transform;
         bool outOfFlow = false;
+        std::optional<css::TextTransform> lineTransform;
     };
     std::optional<FirstLetter> firstLetter;
     // The ::first-line text-transform of the block container whose first

@@ -218,7 +218,8 @@ void enterElement(Frame& frame, CollectionState& state)
         requireLineBreaks(state, frame.requiredBreaks);
     if (frame.setsFirstLetter)
         state.firstLetter = CollectionState::FirstLetter{frame.style.firstLetterTextTransform,
-                                                         frame.style.firstLetterOutOfFlow};
+                                                         frame.style.firstLetterOutOfFlow,
+                                                         frame.style.firstLineTextTransform};
     if (frame.setsFirstLine)
         state.firstLine = CollectionState::FirstLine{*frame.style.firstLineTextTransform, frame.style.textTransform};
 
@@ -403,16 +404,18 @@ void leaveElement(const Frame& frame, CollectionState& state)
 
 // Chromium: a floated or sunk ::first-letter (the first `letter` bytes of
 // `rest`) leaves the line: it takes its own transform, else the first
-// line's, the first line's style reaches no further text, and the line
+// line's (its block's, even where the block holds no first line), else the
+// text's; the first line's style reaches no further text, and the line
 // after it starts afresh, at a new word and without the collapsible space
 // that followed it. The rest of the text.
 std::string_view takeFirstLetterOutOfLine(const Frame& parent, std::string_view rest, std::size_t letter,
                                           std::string_view original, const CollectionState::FirstLetter& firstLetter,
                                           CollectionState& state, std::string& transformed)
 {
-    const css::TextTransform transform = firstLetter.transform ? *firstLetter.transform
-                                         : state.firstLine      ? state.firstLine->transform
-                                                                : transformForText(parent.style.textTransform, original);
+    const css::TextTransform inherited = state.firstLine ? state.firstLine->transform
+                                          : firstLetter.lineTransform.value_or(
+                                                transformForText(parent.style.textTransform, original));
+    const css::TextTransform transform = firstLetter.transform.value_or(inherited);
     applyTextTransform(rest.substr(0, letter), transform, parent.language, state.transform, transformed);
     rest.remove_prefix(letter);
     state.firstLine.reset();
