@@ -497,14 +497,14 @@ void placeLaidOutPiece(const Frame& parent, const css::GeneratedText& piece, Tex
         // Chromium: ::first-letter looks past a counter's text (cases in
         // css_counters_test). One that floats or sinks leaves the line (see
         // takeFirstLetterOutOfLine).
-        if (!piece.counter && state.firstLetter && state.firstLetter->outOfFlow &&
-            !isFirstLetterSpaceOnly(state.scratch)) {
-            state.firstLine.reset();
-            if (firstLetterLength(state.scratch) == state.scratch.size())
-                state.spaces.breakLine();
-        }
-        if (!piece.counter)
+        if (!piece.counter) {
+            if (state.firstLetter && state.firstLetter->outOfFlow && !isFirstLetterSpaceOnly(state.scratch)) {
+                state.firstLine.reset();
+                if (firstLetterLength(state.scratch) == state.scratch.size())
+                    state.spaces.breakLine();
+            }
             state.firstLetter.reset();
+        }
         // Chromium: a word goes on past a closing quotation mark, as if it were not there.
         if (!piece.closingQuote)
             passText(state.scratch, state.transform);
